@@ -1,0 +1,28 @@
+#include "EMCommon.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <unistd.h>
+
+NS_EM_BEGIN
+
+void EMLog(const char* format, ...)
+{
+    static const size_t kMaxLogLength = 16 * 1024;
+    char line[7 + kMaxLogLength + 2];
+    std::memcpy(line, "Ember: ", 7);
+    char* msg = line + 7;
+    std::memset(msg, 0, kMaxLogLength + 1);
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(msg, kMaxLogLength, format, ap);
+    va_end(ap);
+    size_t n = 7 + std::strlen(msg);
+    line[n++] = '\n';
+    // One write per line so lines from the loader threads never interleave.
+    std::fflush(stdout);
+    ssize_t w = ::write(STDOUT_FILENO, line, n);
+    (void)w;
+}
+
+NS_EM_END
