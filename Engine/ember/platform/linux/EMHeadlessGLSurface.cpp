@@ -1,0 +1,149 @@
+#include "EMHeadlessGLSurface.h"
+
+#include "EMCommon.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+NS_EM_BEGIN
+
+namespace {
+
+EMHeadlessGLSurface* s_sharedSurface = nullptr;
+
+EGLDisplay surfacelessDisplay()
+{
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    if (display != EGL_NO_DISPLAY) {
+        return display;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        EMLog("EGL: eglGetPlatformDisplayEXT is missing");
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d == EGL_NO_DISPLAY) {
+        EMLog("EGL: no surfaceless display (0x%04X)", eglGetError());
+        return EGL_NO_DISPLAY;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(d, &major, &minor)) {
+        EMLog("EGL: eglInitialize failed (0x%04X)", eglGetError());
+        return EGL_NO_DISPLAY;
+    }
+    // The display stays initialised for the life of the process: surfaces come and go on it.
+    display = d;
+    return display;
+}
+
+} // namespace
+
+EMHeadlessGLSurface::~EMHeadlessGLSurface()
+{
+    destroy();
+}
+
+bool EMHeadlessGLSurface::create(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        EMLog("EGL: pbuffer size %dx%d refused", width, height);
+        return false;
+    }
+    destroy();
+    EGLDisplay display = surfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        return false;
+    }
+    const EGLint configAttribs[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+        EGL_NONE,
+    };
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+        EMLog("EGL: no RGBA8 D24S8 pbuffer config (0x%04X)", eglGetError());
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        EMLog("EGL: OpenGL ES API not available (0x%04X)", eglGetError());
+        return false;
+    }
+    const EGLint contextAttribs[] = { EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE };
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT) {
+        EMLog("EGL: eglCreateContext failed (0x%04X)", eglGetError());
+        return false;
+    }
+    const EGLint surfaceAttribs[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE) {
+        EMLog("EGL: eglCreatePbufferSurface %dx%d failed (0x%04X)", width, height, eglGetError());
+        eglDestroyContext(display, context);
+        return false;
+    }
+    m_display = display;
+    m_config = config;
+    m_context = context;
+    m_surface = surface;
+    m_width = width;
+    m_height = height;
+    if (!makeCurrent()) {
+        destroy();
+        return false;
+    }
+    s_sharedSurface = this;
+    return true;
+}
+
+void EMHeadlessGLSurface::destroy()
+{
+    if (m_display) {
+        EGLDisplay display = static_cast<EGLDisplay>(m_display);
+        if (eglGetCurrentContext() == static_cast<EGLContext>(m_context)) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        if (m_surface) {
+            eglDestroySurface(display, static_cast<EGLSurface>(m_surface));
+        }
+        if (m_context) {
+            eglDestroyContext(display, static_cast<EGLContext>(m_context));
+        }
+    }
+    m_display = m_config = m_context = m_surface = nullptr;
+    m_width = m_height = 0;
+    if (s_sharedSurface == this) {
+        s_sharedSurface = nullptr;
+    }
+}
+
+bool EMHeadlessGLSurface::makeCurrent()
+{
+    if (!m_context) {
+        return false;
+    }
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(m_display), static_cast<EGLSurface>(m_surface),
+                        static_cast<EGLSurface>(m_surface), static_cast<EGLContext>(m_context))) {
+        EMLog("EGL: eglMakeCurrent failed (0x%04X)", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+void EMHeadlessGLSurface::swapBuffers()
+{
+    if (m_context) {
+        eglSwapBuffers(static_cast<EGLDisplay>(m_display), static_cast<EGLSurface>(m_surface));
+    }
+}
+
+EMHeadlessGLSurface* EMHeadlessGLSurface::sharedSurface()
+{
+    return s_sharedSurface;
+}
+
+NS_EM_END

@@ -1,0 +1,74 @@
+// The headless surface every GL test draws into, and the call-counting shim.
+#include "EMTestGL.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+using ember::test::EMTestGL;
+
+TEST(EMHeadlessGLSurface, GivesTheRequestedFormatAndReadsBackAClear)
+{
+    EMTestGL gl(40, 24);
+    ASSERT_TRUE(gl.isReady());
+    EXPECT_EQ(gl.width(), 40);
+    EXPECT_EQ(gl.height(), 24);
+    struct Bits { GLenum name; GLint want; } bits[] = {
+        { GL_RED_BITS, 8 }, { GL_GREEN_BITS, 8 }, { GL_BLUE_BITS, 8 }, { GL_ALPHA_BITS, 8 },
+        { GL_DEPTH_BITS, 24 }, { GL_STENCIL_BITS, 8 },
+    };
+    for (const Bits& b : bits) {
+        GLint v = 0;
+        glGetIntegerv(b.name, &v);
+        EXPECT_EQ(v, b.want) << std::hex << b.name;
+    }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 40);
+    EXPECT_EQ(viewport[3], 24);
+
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    auto px = gl.pixel(39, 23);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_NEAR(px[1], 128, 1);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 255);
+    EXPECT_EQ(gl.pixels().size(), 40u * 24u * 4u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(EMHeadlessGLSurface, RefusesABadSizeAndCanBeMadeAgain)
+{
+    ember::EMHeadlessGLSurface s;
+    EXPECT_FALSE(s.create(0, 10));
+    EXPECT_FALSE(s.create(10, -1));
+    EXPECT_FALSE(s.isReady());
+    ASSERT_TRUE(s.create(8, 8));
+    EXPECT_EQ(ember::EMHeadlessGLSurface::sharedSurface(), &s);
+    ASSERT_TRUE(s.create(16, 4));
+    EXPECT_EQ(s.getWidth(), 16);
+    s.destroy();
+    EXPECT_EQ(ember::EMHeadlessGLSurface::sharedSurface(), nullptr);
+}
+
+TEST(EMTestGLShim, CountsCallsThatReachTheDriver)
+{
+    EMTestGL gl(4, 4);
+    ASSERT_TRUE(gl.isReady());
+    EMTestGL::resetCallCounts();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(EMTestGL::callCount("glBlendFunc"), 2u);
+    EXPECT_EQ(EMTestGL::enableCount(GL_BLEND), 1u);
+    EXPECT_EQ(EMTestGL::disableCount(GL_DEPTH_TEST), 1u);
+    EXPECT_EQ(EMTestGL::callCount("glUseProgram"), 0u);
+    // The calls were forwarded, not swallowed.
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint src = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    EXPECT_EQ(src, GL_ONE);
+    EMTestGL::resetCallCounts();
+    EXPECT_EQ(EMTestGL::callCount("glBlendFunc"), 0u);
+}
