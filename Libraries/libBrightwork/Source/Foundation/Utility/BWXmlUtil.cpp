@@ -1,0 +1,239 @@
+#include "BWXmlUtil.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "BWLog.h"
+
+NS_EM_BEGIN
+namespace brightwork {
+
+namespace {
+
+template <typename T, typename E>
+T ReadAttribute(const E* element, const char* name, int type, T defaultValue)
+{
+    T value = 0;
+    return BWXmlUtil::GetAttributeValue(element, name, type, &value) ? value : defaultValue;
+}
+
+template <typename T, typename E>
+T ReadElement(const E* element, int type, T defaultValue)
+{
+    T value = 0;
+    return BWXmlUtil::GetElementValueAs(element, type, &value) ? value : defaultValue;
+}
+
+} // namespace
+
+bool BWXmlUtil::ConvertText(const char* text, int type, void* out)
+{
+    if (!text || !out || type < TYPE_INT32 || type > TYPE_FLOAT || text[0] == '\0') {
+        return false;
+    }
+    // The strto* family gives exactly what sscanf's "%d", "%u", "%lld", "%llu" and "%f" give (blanks
+    // skipped, trailing characters ignored, narrowing as glibc's scanf narrows) at a fraction of the
+    // cost; tables read hundreds of thousands of attributes at start-up.
+    char* end = nullptr;
+    switch (type) {
+    case TYPE_INT32: {
+        long v = strtol(text, &end, 10);
+        if (end != text) *static_cast<int*>(out) = static_cast<int>(v);
+        break;
+    }
+    case TYPE_UINT32: {
+        unsigned long v = strtoul(text, &end, 10);
+        if (end != text) *static_cast<unsigned int*>(out) = static_cast<unsigned int>(v);
+        break;
+    }
+    case TYPE_INT64: {
+        long long v = strtoll(text, &end, 10);
+        if (end != text) *static_cast<int64_t*>(out) = static_cast<int64_t>(v);
+        break;
+    }
+    case TYPE_UINT64: {
+        unsigned long long v = strtoull(text, &end, 10);
+        if (end != text) *static_cast<uint64_t*>(out) = static_cast<uint64_t>(v);
+        break;
+    }
+    case TYPE_FLOAT: {
+        float v = strtof(text, &end);
+        if (end != text) *static_cast<float*>(out) = v;
+        break;
+    }
+    }
+    return true;
+}
+
+// ---- RapidXML ----
+
+bool BWXmlUtil::ParseXml(Document* document, char* text)
+{
+    if (!document || !text) {
+        return false;
+    }
+    // A UTF-8 byte-order mark is not XML to the parser.
+    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
+        text += 3;
+    }
+    try {
+        document->parse<0>(text);
+    } catch (const rapidxml::parse_error&) {
+        document->clear();
+        BW_LOG_ERROR("XML Buffer Parse Error.!");
+        return false;
+    }
+    return true;
+}
+
+const char* BWXmlUtil::GetElementName(const Element* element)
+{
+    return element ? element->name() : "";
+}
+
+const char* BWXmlUtil::GetAttribute(const Element* element, const char* name)
+{
+    if (!element || !name || name[0] == '\0') {
+        return "";
+    }
+    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    return attribute ? attribute->value() : "";
+}
+
+const char* BWXmlUtil::GetElementValue(const Element* element)
+{
+    if (!element) {
+        return "";
+    }
+    if (element->value_size() > 0) {
+        return element->value();
+    }
+    const Element* child = element->first_node();
+    return child ? child->value() : "";
+}
+
+bool BWXmlUtil::GetAttributeValue(const Element* element, const char* name, int type, void* out)
+{
+    if (!element || !name || name[0] == '\0') {
+        return false;
+    }
+    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    return attribute && ConvertText(attribute->value(), type, out);
+}
+
+bool BWXmlUtil::GetElementValueAs(const Element* element, int type, void* out)
+{
+    return element && ConvertText(GetElementValue(element), type, out);
+}
+
+int BWXmlUtil::GetAttributeInt(const Element* e, const char* name, int d)
+{
+    return ReadAttribute<int>(e, name, TYPE_INT32, d);
+}
+
+unsigned int BWXmlUtil::GetAttributeUInt(const Element* e, const char* name, unsigned int d)
+{
+    return ReadAttribute<unsigned int>(e, name, TYPE_UINT32, d);
+}
+
+int64_t BWXmlUtil::GetAttributeInt64(const Element* e, const char* name, int64_t d)
+{
+    return ReadAttribute<int64_t>(e, name, TYPE_INT64, d);
+}
+
+uint64_t BWXmlUtil::GetAttributeUInt64(const Element* e, const char* name, uint64_t d)
+{
+    return ReadAttribute<uint64_t>(e, name, TYPE_UINT64, d);
+}
+
+float BWXmlUtil::GetAttributeFloat(const Element* e, const char* name, float d)
+{
+    return ReadAttribute<float>(e, name, TYPE_FLOAT, d);
+}
+
+int BWXmlUtil::GetElementInt(const Element* e, int d)
+{
+    return ReadElement<int>(e, TYPE_INT32, d);
+}
+
+unsigned int BWXmlUtil::GetElementUInt(const Element* e, unsigned int d)
+{
+    return ReadElement<unsigned int>(e, TYPE_UINT32, d);
+}
+
+// ---- tinyxml2 ----
+
+bool BWXmlUtil::ParseXml(tinyxml2::XMLDocument* document, const char* text)
+{
+    if (!document || !text) {
+        return false;
+    }
+    document->Parse(text);
+    if (document->ErrorID() != tinyxml2::XML_SUCCESS) {
+        BW_LOG_ERROR("XML Buffer Parse Error. Description : %s, %s; Error ID : %d.", document->ErrorName(),
+                     document->ErrorStr(), static_cast<int>(document->ErrorID()));
+        return false;
+    }
+    return true;
+}
+
+const char* BWXmlUtil::GetAttribute(const tinyxml2::XMLElement* element, const char* name)
+{
+    if (!element || !name || name[0] == '\0') {
+        return "";
+    }
+    const char* value = element->Attribute(name);
+    return value ? value : "";
+}
+
+bool BWXmlUtil::GetAttributeValue(const tinyxml2::XMLElement* element, const char* name, int type, void* out)
+{
+    if (!element || !name || name[0] == '\0') {
+        return false;
+    }
+    return ConvertText(element->Attribute(name), type, out);
+}
+
+bool BWXmlUtil::GetElementValueAs(const tinyxml2::XMLElement* element, int type, void* out)
+{
+    return element && ConvertText(element->GetText(), type, out);
+}
+
+int BWXmlUtil::GetAttributeInt(const tinyxml2::XMLElement* e, const char* name, int d)
+{
+    return ReadAttribute<int>(e, name, TYPE_INT32, d);
+}
+
+unsigned int BWXmlUtil::GetAttributeUInt(const tinyxml2::XMLElement* e, const char* name, unsigned int d)
+{
+    return ReadAttribute<unsigned int>(e, name, TYPE_UINT32, d);
+}
+
+int64_t BWXmlUtil::GetAttributeInt64(const tinyxml2::XMLElement* e, const char* name, int64_t d)
+{
+    return ReadAttribute<int64_t>(e, name, TYPE_INT64, d);
+}
+
+uint64_t BWXmlUtil::GetAttributeUInt64(const tinyxml2::XMLElement* e, const char* name, uint64_t d)
+{
+    return ReadAttribute<uint64_t>(e, name, TYPE_UINT64, d);
+}
+
+float BWXmlUtil::GetAttributeFloat(const tinyxml2::XMLElement* e, const char* name, float d)
+{
+    return ReadAttribute<float>(e, name, TYPE_FLOAT, d);
+}
+
+int BWXmlUtil::GetElementInt(const tinyxml2::XMLElement* e, int d)
+{
+    return ReadElement<int>(e, TYPE_INT32, d);
+}
+
+unsigned int BWXmlUtil::GetElementUInt(const tinyxml2::XMLElement* e, unsigned int d)
+{
+    return ReadElement<unsigned int>(e, TYPE_UINT32, d);
+}
+
+} // namespace brightwork
+NS_EM_END
