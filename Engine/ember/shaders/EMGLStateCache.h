@@ -1,0 +1,48 @@
+// The process-wide cache of OpenGL ES state: program, blend pair, bound textures, enabled vertex
+// attribute arrays and the bound vertex array object. Each operation reaches GL only when the asked
+// state differs from the recorded one. Main thread only (the GL context's thread); no lock.
+#pragma once
+
+#include "EMGL.h"
+
+NS_EM_BEGIN
+
+// Fixed vertex attribute indices of every engine program.
+enum emVertexAttrib {
+    kEMVertexAttrib_Position = 0,
+    kEMVertexAttrib_Color = 1,
+    kEMVertexAttrib_TexCoords = 2,
+    kEMVertexAttrib_MAX = 3,
+};
+
+// Enable bits for emGLEnableVertexAttribs.
+enum emVertexAttribFlags {
+    kEMVertexAttribFlag_None = 0,
+    kEMVertexAttribFlag_Position = 1 << 0,
+    kEMVertexAttribFlag_Color = 1 << 1,
+    kEMVertexAttribFlag_TexCoords = 1 << 2,
+    kEMVertexAttribFlag_PosColorTex = kEMVertexAttribFlag_Position | kEMVertexAttribFlag_Color | kEMVertexAttribFlag_TexCoords,
+};
+
+// Texture units the cache tracks.
+static const int kEMMaxActiveTexture = 16;
+
+// The director's draw counter: every draw call adds one; the statistics display shows and resets it.
+extern unsigned int g_uNumberOfDraws;
+#define EM_INCREMENT_GL_DRAWS(n) (::ember::g_uNumberOfDraws += (n))
+
+void emGLUseProgram(GLuint program);
+void emGLDeleteProgram(GLuint program);
+void emGLBlendFunc(GLenum sfactor, GLenum dfactor);
+void emGLSetBlending(GLenum sfactor, GLenum dfactor);
+void emGLBindTexture2D(GLuint textureId);
+void emGLBindTexture2DN(GLuint textureUnit, GLuint textureId);
+void emGLDeleteTexture(GLuint textureId);
+void emGLBindVAO(GLuint vaoId);
+void emGLEnableVertexAttribs(unsigned int flags);
+// Nodes pass their server-state flags; nothing is switched per node.
+void emGLEnable(int serverStateFlags);
+void emGLInvalidateStateCache();
+void emGLMarkProjectionDirty();
+
+NS_EM_END
