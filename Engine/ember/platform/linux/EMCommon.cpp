@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 NS_EM_BEGIN
@@ -22,6 +23,22 @@ void EMLog(const char* format, ...)
     // One write per line so lines from the loader threads never interleave.
     std::fflush(stdout);
     ssize_t w = ::write(STDOUT_FILENO, line, n);
+    (void)w;
+}
+
+void EMMessageBox(const char* message, const char* title)
+{
+    // No window system here: the alert is a block of lines on standard error, and like the platform
+    // alert the call does not wait for anyone to press "OK".
+    std::string text = "Alert";
+    if (title && *title) {
+        text += ": ";
+        text += title;
+    }
+    text += "\n";
+    text += message ? message : "";
+    text += "\n[OK]\n";
+    ssize_t w = ::write(STDERR_FILENO, text.data(), text.size());
     (void)w;
 }
 
