@@ -1,0 +1,270 @@
+#include "EMPackage.h"
+
+#include <cstring>
+#include <string>
+#include <zlib.h>
+
+#include "EMPlatformFileUtilsLinux.h"
+
+NS_EM_BEGIN
+
+namespace {
+
+uint32_t readLE32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+EMPackageHeader decodeHeader(const unsigned char* p)
+{
+    EMPackageHeader h;
+    std::memcpy(h.magic, p, 4);
+    h.zero0 = readLE32(p + 4);
+    std::memcpy(h.version, p + 8, 4);
+    h.zero1 = readLE32(p + 12);
+    h.totalSize = readLE32(p + 16);
+    h.indexOffset = readLE32(p + 20);
+    h.entryCount = readLE32(p + 24);
+    h.indexLength = readLE32(p + 28);
+    h.reserved = readLE32(p + 32);
+    return h;
+}
+
+// A seek or length beyond what `long` holds cannot be a valid package on this platform.
+bool fileLength(FILE* f, uint64_t& length)
+{
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        return false;
+    }
+    long end = std::ftell(f);
+    if (end < 0) {
+        return false;
+    }
+    length = uint64_t(end);
+    return true;
+}
+
+// Exact comparison within the record's 48 bytes: the requested name plus its terminator must
+// fit, and the record must hold the same bytes followed by a NUL.
+bool nameMatches(const unsigned char* record, const char* name, size_t nameLength)
+{
+    return nameLength < kEMPackageNameSize && std::memcmp(record, name, nameLength) == 0 && record[nameLength] == 0;
+}
+
+} // namespace
+
+void EMPackageUnscramble(unsigned char* buffer, unsigned int length)
+{
+    if (!buffer || length == 0) {
+        return;
+    }
+    const unsigned char k = kEMPackageScrambleKey;
+    // Branch-free so the loop vectorises; whole entries pass through it on every read.
+    for (unsigned int i = 0; i < length; ++i) {
+        unsigned char b = buffer[i];
+        unsigned char flip = (unsigned char)(-(unsigned char)((b != 0) & (b != k)));
+        buffer[i] = (unsigned char)(b ^ (k & flip));
+    }
+}
+
+void EMPackageFreeBuffer(unsigned char*& buffer)
+{
+    delete[] buffer;
+    buffer = nullptr;
+}
+
+EMPackageEntry EMPackageDecodeEntry(const unsigned char* record)
+{
+    EMPackageEntry e;
+    std::memcpy(e.name, record, kEMPackageNameSize);
+    e.dataOffset = readLE32(record + 48);
+    e.reserved0 = readLE32(record + 52);
+    e.unpackedSize = readLE32(record + 56);
+    e.storedSize = readLE32(record + 60);
+    e.compressed = readLE32(record + 64);
+    e.scrambled = readLE32(record + 68);
+    e.reserved1 = readLE32(record + 72);
+    return e;
+}
+
+FILE* EMPackageOpen(const char* packagePath, EMPackageHeader& header, unsigned char*& index)
+{
+    header = EMPackageHeader();
+    EMPackageFreeBuffer(index);
+    if (!packagePath || !*packagePath) {
+        return nullptr;
+    }
+    FILE* f = std::fopen(packagePath, "rb");
+    if (!f) {
+        return nullptr;
+    }
+    unsigned char raw[kEMPackageHeaderSize];
+    if (std::fread(raw, 1, sizeof(raw), f) != sizeof(raw)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    EMPackageHeader h = decodeHeader(raw);
+    bool ok = std::memcmp(h.magic, "XPKG", 4) == 0 && h.zero0 == 0
+        && std::memcmp(h.version, "0090", 4) == 0 && h.zero1 == 0
+        && h.totalSize != 0 && h.entryCount != 0 && h.indexOffset == kEMPackageHeaderSize
+        && uint64_t(h.indexLength) == uint64_t(h.entryCount) * kEMPackageEntrySize;
+    uint64_t length = 0;
+    // The index must lie inside the file before it is allocated.
+    ok = ok && fileLength(f, length) && length == h.totalSize
+        && uint64_t(h.indexOffset) + h.indexLength <= length
+        && std::fseek(f, long(h.indexOffset), SEEK_SET) == 0;
+    if (!ok) {
+        std::fclose(f);
+        return nullptr;
+    }
+    unsigned char* block = new unsigned char[h.indexLength]();
+    if (std::fread(block, 1, h.indexLength, f) != h.indexLength) {
+        delete[] block;
+        std::fclose(f);
+        return nullptr;
+    }
+    EMPackageUnscramble(block, h.indexLength);
+    header = h;
+    index = block;
+    return f;
+}
+
+int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned char*& buffer, int32_t& size)
+{
+    EMPackageFreeBuffer(buffer);
+    size = 0;
+    if (!entryName || !*entryName || !packagePath || !*packagePath) {
+        return 0;
+    }
+    EMPackageHeader header;
+    unsigned char* index = nullptr;
+    FILE* f = EMPackageOpen(packagePath, header, index);
+    if (!f) {
+        return 0;
+    }
+    const size_t nameLength = std::strlen(entryName);
+    const unsigned char* record = nullptr;
+    for (uint32_t i = 0; i < header.entryCount; ++i) {
+        const unsigned char* r = index + size_t(i) * kEMPackageEntrySize;
+        if (nameMatches(r, entryName, nameLength)) {
+            record = r;
+            break;
+        }
+    }
+    if (!record) {
+        std::fclose(f);
+        EMPackageFreeBuffer(index);
+        return 0;
+    }
+    const EMPackageEntry e = EMPackageDecodeEntry(record);
+    EMPackageFreeBuffer(index);
+
+    // Every size is checked against the file before anything is allocated; the header's total
+    // size equals the file length (checked on open).
+    const uint64_t fileSize = header.totalSize;
+    const uint64_t span = e.compressed ? e.storedSize : e.unpackedSize;
+    bool ok = e.unpackedSize <= kEMPackageMaxUnpackedSize && uint64_t(e.dataOffset) + span <= fileSize
+        && (!e.compressed || e.storedSize != 0) && std::fseek(f, long(e.dataOffset), SEEK_SET) == 0;
+    unsigned char* result = nullptr;
+    if (ok && e.compressed) {
+        unsigned char* stored = new unsigned char[size_t(e.storedSize) + 1]();
+        ok = std::fread(stored, 1, e.storedSize, f) == e.storedSize;
+        if (ok) {
+            result = new unsigned char[size_t(e.unpackedSize) + 1]();
+            uLongf destLength = e.unpackedSize;
+            // An empty entry still needs a valid output pointer for zlib.
+            int rc = ::uncompress(result, &destLength, stored, e.storedSize);
+            ok = rc == Z_OK;
+        }
+        delete[] stored;
+    } else if (ok) {
+        result = new unsigned char[size_t(e.unpackedSize) + 1]();
+        // A short read means the index lies about the file: the read fails rather than hand out
+        // zero-filled bytes as the entry.
+        ok = std::fread(result, 1, e.unpackedSize, f) == e.unpackedSize;
+    }
+    std::fclose(f);
+    if (!ok) {
+        delete[] result;
+        return 0;
+    }
+    result[e.unpackedSize] = 0;
+    if (e.scrambled && e.unpackedSize != 0) {
+        EMPackageUnscramble(result, e.unpackedSize);
+    }
+    buffer = result;
+    size = int32_t(e.unpackedSize);
+    return 1;
+}
+
+int EMResHashDecode(const unsigned char* data, uint32_t length, EMResHashHeader& header, unsigned char*& buffer,
+                    int32_t& size)
+{
+    EMPackageFreeBuffer(buffer);
+    size = 0;
+    header = EMResHashHeader();
+    if (!data || length == 0) {
+        return 0;
+    }
+    // A file shorter than its header is not a catalogue; nothing beyond `length` is read.
+    if (length < kEMResHashHeaderSize) {
+        return 0;
+    }
+    EMResHashHeader h;
+    std::memcpy(h.magic, data, 4);
+    std::memcpy(h.version, data + 4, 4);
+    h.fileLength = readLE32(data + 8);
+    for (int i = 0; i < 5; ++i) {
+        h.words[i] = readLE32(data + 12 + 4 * i);
+    }
+    h.unpackedLength = readLE32(data + 32);
+    h.compressedLength = readLE32(data + 36);
+    header = h;
+
+    bool ok = std::memcmp(h.magic, "XPKG", 4) == 0 && std::memcmp(h.version, "0090", 4) == 0 && h.fileLength != 0;
+    for (int i = 0; i < 5; ++i) {
+        ok = ok && h.words[i] != 0;
+    }
+    ok = ok && h.unpackedLength != 0 && h.compressedLength != 0 && h.fileLength == length
+        && h.compressedLength <= length - kEMResHashHeaderSize && h.unpackedLength <= kEMPackageMaxUnpackedSize;
+    if (!ok) {
+        return 0;
+    }
+    unsigned char* result = new unsigned char[size_t(h.unpackedLength) + 1]();
+    uLongf destLength = h.unpackedLength;
+    if (::uncompress(result, &destLength, data + kEMResHashHeaderSize, h.compressedLength) != Z_OK) {
+        delete[] result;
+        return 0;
+    }
+    result[h.unpackedLength] = 0;
+    EMPackageUnscramble(result, h.unpackedLength);
+    buffer = result;
+    size = int32_t(h.unpackedLength);
+    return 1;
+}
+
+int EMResHashRead(EMResHashHeader& header, unsigned char*& buffer, int32_t& size, const char* subDirectory)
+{
+    EMPackageFreeBuffer(buffer);
+    size = 0;
+    EMPlatformFileUtils* files = EMPlatformFileUtilsLinux::sharedPlatformFileUtils();
+    if (!files->isReady()) {
+        return 0;
+    }
+    std::string path = files->getPackageDirectory(1);
+    if (subDirectory) {
+        path += subDirectory;
+    }
+    path += "res_hash";
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!files->getFileData(path.c_str(), data, dataSize) || !data || dataSize <= 0) {
+        files->releaseFileData(data);
+        return 0;
+    }
+    int rc = EMResHashDecode(data, uint32_t(dataSize), header, buffer, size);
+    files->releaseFileData(data);
+    return rc;
+}
+
+NS_EM_END
