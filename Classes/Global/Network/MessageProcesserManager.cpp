@@ -1,0 +1,6 @@
+#include "MessageProcesserManager.h"
+
+MessageProcesserManager::~MessageProcesserManager()
+{
+    m_processers.clear();
+}

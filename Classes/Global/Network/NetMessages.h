@@ -1,0 +1,60 @@
+// The received message classes, one per type the client understands. Each is a CNetMsg that accepts
+// only its own type and keeps a typed view of its header; its Process runs on the main thread and
+// hands the body to the feature's processer. Built and decoded on the network thread.
+#pragma once
+
+#include "CNetMsg.h"
+
+template <uint16_t kType>
+class TReceivedMsg : public CNetMsg
+{
+public:
+    static constexpr uint16_t kMsgType = kType;
+
+    bool Decode(const void* bytes, uint32_t count) override
+    {
+        return CNetMsg::Decode(bytes, count) && GetType() == kType;
+    }
+
+protected:
+    // The body starts right behind the header this points at.
+    const NetMsgHeader* m_header = reinterpret_cast<const NetMsgHeader*>(GetBuffer());
+};
+
+// Login road.
+class MsgGetLoginServerAddr : public TReceivedMsg<101> {};
+class MsgCreateAccountResult : public TReceivedMsg<201> {};
+// The server's heartbeat answer: the network layer drops it before dispatch.
+class CMsgPing : public TReceivedMsg<202> {};
+class MsgSystemText : public TReceivedMsg<203> {};
+class MsgLoginResult : public TReceivedMsg<301> {};
+class MsgGetServerList : public TReceivedMsg<303> {};
+class MsgCharacterServerAddress : public TReceivedMsg<305> {};
+class MsgGetCharacterListResult : public TReceivedMsg<308> {};
+class MsgGameServerAddress : public TReceivedMsg<310> {};
+class MsgGameGreeting : public TReceivedMsg<312> {};
+class MsgCreateCharacterResult : public TReceivedMsg<401> {};
+// World and character.
+class MsgNpcTalk : public TReceivedMsg<702> {};
+class MsgTaskResult : public TReceivedMsg<750> {};
+class MsgCharacterInfo : public TReceivedMsg<900> {};
+class MsgMap : public TReceivedMsg<1000> {};
+class MsgChat : public TReceivedMsg<1101> {};
+class MsgSystemOperate : public TReceivedMsg<1201> {};
+class MsgReward : public TReceivedMsg<1901> {};
+class MsgMail : public TReceivedMsg<2401> {};
+class MsgLotteryOperateResult : public TReceivedMsg<4101> {};
+class MsgObjOperateResult : public TReceivedMsg<6000> {};
+class MsgHero : public TReceivedMsg<7001> {};
+class CMsgBattle : public TReceivedMsg<8001> {};
+class CMsgActivity : public TReceivedMsg<9002> {};
+class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
+class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
+class MsgCoolingOperateResult : public TReceivedMsg<10002> {};
+class MsgStoreOperateResult : public TReceivedMsg<11002> {};
+class MsgTalentOperateResult : public TReceivedMsg<12002> {};
+class MsgRuneOperateResult : public TReceivedMsg<13002> {};
+class MsgArenaOperateResult : public TReceivedMsg<14002> {};
+class MsgRankOperateResult : public TReceivedMsg<16002> {};
+class MsgNewbieGuideOperateResult : public TReceivedMsg<18002> {};
+class CMsgExpeditionCopy : public TReceivedMsg<19002> {};

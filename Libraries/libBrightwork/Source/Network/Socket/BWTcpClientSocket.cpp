@@ -1,0 +1,68 @@
+#include "BWTcpClientSocket.h"
+
+#include "BWLog.h"
+#include "SocketAddress.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+NS_EM_BEGIN
+namespace brightwork {
+
+BWTcpClientSocket::BWTcpClientSocket(bool blockingAfterConnect)
+    : BWNetworkConnection(true), m_blockingAfterConnect(blockingAfterConnect)
+{
+}
+
+BWTcpClientSocket::~BWTcpClientSocket()
+{
+    Close();
+}
+
+void BWTcpClientSocket::SetAddress(const char* host, int32_t port, bool blockingAfterConnect)
+{
+    m_host = host ? host : "";
+    m_port = port;
+    m_blockingAfterConnect = blockingAfterConnect;
+}
+
+bool BWTcpClientSocket::connect()
+{
+    if (IsOpen()) {
+        BW_LOG_DEBUG("Connection Is Alive");
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    std::memset(&m_serverAddress, 0, sizeof(m_serverAddress));
+    SocketAddress address(m_host.c_str(), static_cast<uint16_t>(m_port));
+    address.Resolve();
+    m_serverAddress.sin_family = AF_INET;
+    std::memcpy(&m_serverAddress.sin_addr.s_addr, address.GetAddress(), 4);
+    m_serverAddress.sin_port = htons(address.GetPort());
+    if (!address.IsResolved()) {
+        BW_LOG_ERROR("Address Error");
+        ::close(fd);
+        return false;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&m_serverAddress), sizeof(m_serverAddress)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const int err = errno;
+    m_descriptor = fd;
+    m_blocking = m_blockingAfterConnect;
+    // Attach applies the blocking flag.
+    Attach();
+    char buf[128];
+    BW_LOG_DEBUG("Connect To Server %s:%d Success, With Error : %s", m_host.c_str(), m_port,
+                 strerror_r(err, buf, sizeof(buf)));
+    return true;
+}
+
+} // namespace brightwork
+NS_EM_END
