@@ -1,5 +1,9 @@
 #include "EMAction.h"
 
+#include "EMDirector.h"
+#include "EMNode.h"
+#include "EMPointMath.h"
+
 NS_EM_BEGIN
 
 EMAction* EMAction::create()
@@ -38,6 +42,102 @@ void EMAction::startWithTarget(EMNode* target)
 void EMAction::stop()
 {
     m_target = nullptr;
+}
+
+NS_EM_END
+
+// ---- EMFollow ----
+
+NS_EM_BEGIN
+
+EMFollow::~EMFollow()
+{
+    EM_SAFE_RELEASE(m_followedNode);
+}
+
+EMFollow* EMFollow::create(EMNode* followedNode, const EMBounds& rect)
+{
+    EMFollow* follow = new EMFollow();
+    if (follow->initWithTarget(followedNode, rect)) {
+        follow->autorelease();
+        return follow;
+    }
+    delete follow;
+    return nullptr;
+}
+
+bool EMFollow::initWithTarget(EMNode* followedNode, const EMBounds& rect)
+{
+    EM_SAFE_RETAIN(followedNode);
+    EM_SAFE_RELEASE(m_followedNode);
+    m_followedNode = followedNode;
+    m_boundarySet = !rect.equals(EMBoundsZero);
+    m_boundaryFullyCovered = false;
+
+    const EMExtent winSize = EMDirector::sharedDirector()->getWinSize();
+    m_fullScreenSize = EMCoord(winSize.width, winSize.height);
+    m_halfScreenSize = m_fullScreenSize * 0.5f;
+
+    if (m_boundarySet) {
+        m_leftBoundary = -((rect.origin.x + rect.size.width) - m_fullScreenSize.x);
+        m_rightBoundary = -rect.origin.x;
+        m_topBoundary = -rect.origin.y;
+        m_bottomBoundary = -((rect.origin.y + rect.size.height) - m_fullScreenSize.y);
+        // A boundary narrower than the screen pins that axis to the middle of the two limits.
+        if (m_rightBoundary < m_leftBoundary) {
+            m_rightBoundary = m_leftBoundary = (m_leftBoundary + m_rightBoundary) / 2;
+        }
+        if (m_topBoundary < m_bottomBoundary) {
+            m_topBoundary = m_bottomBoundary = (m_topBoundary + m_bottomBoundary) / 2;
+        }
+        if (m_topBoundary == m_bottomBoundary && m_leftBoundary == m_rightBoundary) {
+            m_boundaryFullyCovered = true;
+        }
+    }
+    return true;
+}
+
+EMObject* EMFollow::copyWithZone(EMCopyContext* context)
+{
+    EMCopyContext* newContext = nullptr;
+    EMFollow* copy = nullptr;
+    if (context && context->m_pCopyObject) {
+        copy = static_cast<EMFollow*>(context->m_pCopyObject);
+    } else {
+        copy = new EMFollow();
+        context = newContext = new EMCopyContext(copy);
+    }
+    EMAction::copyWithZone(context);
+    delete newContext;
+    return copy;
+}
+
+bool EMFollow::isDone()
+{
+    return !m_followedNode || !m_followedNode->isRunning();
+}
+
+void EMFollow::stop()
+{
+    m_target = nullptr;
+    EMAction::stop();
+}
+
+void EMFollow::step(float dt)
+{
+    if (!m_target || !m_followedNode) {
+        return;
+    }
+    if (m_boundarySet) {
+        if (m_boundaryFullyCovered) {
+            return;
+        }
+        const EMCoord p = m_halfScreenSize - m_followedNode->getPosition();
+        m_target->setPosition(EMCoord(clampf(p.x, m_leftBoundary, m_rightBoundary),
+                                      clampf(p.y, m_bottomBoundary, m_topBoundary)));
+    } else {
+        m_target->setPosition(m_halfScreenSize - m_followedNode->getPosition());
+    }
 }
 
 NS_EM_END

@@ -3,6 +3,7 @@
 // Main thread only.
 #pragma once
 
+#include "EMGeometry.h"
 #include "EMObject.h"
 
 NS_EM_BEGIN
@@ -61,6 +62,41 @@ public:
 
 protected:
     float m_duration = 0.0f;
+};
+
+// Keeps a followed node at the centre of the window by moving the target (the node that holds
+// it), within an optional boundary. Ends by itself when the followed node leaves the running scene.
+class EMFollow : public EMAction
+{
+public:
+    EMFollow() {}
+    ~EMFollow() override;
+
+    // The zero rectangle means no boundary.
+    static EMFollow* create(EMNode* followedNode, const EMBounds& rect = EMBoundsZero);
+    bool initWithTarget(EMNode* followedNode, const EMBounds& rect = EMBoundsZero);
+
+    // The copy carries only the tag: no followed node, no boundary.
+    EMObject* copyWithZone(EMCopyContext* context) override;
+    bool isDone() override;
+    void stop() override;
+    // dt is not used: the target follows the followed node's current position.
+    void step(float dt) override;
+
+    bool isBoundarySet() const { return m_boundarySet; }
+    void setBoudarySet(bool value) { m_boundarySet = value; }
+
+protected:
+    // Retained.
+    EMNode* m_followedNode = nullptr;
+    bool m_boundarySet = false;
+    bool m_boundaryFullyCovered = false;
+    EMCoord m_halfScreenSize;
+    EMCoord m_fullScreenSize;
+    float m_leftBoundary = 0.0f;
+    float m_rightBoundary = 0.0f;
+    float m_topBoundary = 0.0f;
+    float m_bottomBoundary = 0.0f;
 };
 
 NS_EM_END
