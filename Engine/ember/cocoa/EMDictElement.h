@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "EMPlatformMacros.h"
 
@@ -23,7 +24,7 @@ public:
 private:
     friend class EMDictionary;
 
-    EMDictElement(const std::string& strKey, EMObject* object) : m_strKey(strKey), m_object(object) {}
+    EMDictElement(std::string_view strKey, EMObject* object) : m_strKey(strKey), m_object(object) {}
     EMDictElement(intptr_t intKey, EMObject* object) : m_intKey(intKey), m_object(object) {}
 
     // The whole key is kept: lookups hash the whole text, so a cut key could never be found again.

@@ -25,7 +25,7 @@ EMDictionary* EMDictionary::createWithDictionary(EMDictionary* source)
     return dict;
 }
 
-EMDictElement* EMDictionary::findElement(const std::string& key) const
+EMDictElement* EMDictionary::findElement(std::string_view key) const
 {
     auto it = m_strIndex.find(key);
     return it == m_strIndex.end() ? nullptr : it->second;
@@ -37,7 +37,7 @@ EMDictElement* EMDictionary::findElement(intptr_t key) const
     return it == m_intIndex.end() ? nullptr : it->second;
 }
 
-EMObject* EMDictionary::objectForKey(const std::string& key) const
+EMObject* EMDictionary::objectForKey(std::string_view key) const
 {
     if (m_keyKind == kKeyKindUndecided || m_count == 0) {
         return nullptr;
@@ -55,7 +55,7 @@ EMObject* EMDictionary::objectForKey(intptr_t key) const
     return element ? element->m_object : nullptr;
 }
 
-EMString* EMDictionary::valueForKey(const std::string& key) const
+EMString* EMDictionary::valueForKey(std::string_view key) const
 {
     EMString* value = dynamic_cast<EMString*>(objectForKey(key));
     if (!value) {
@@ -77,7 +77,7 @@ void EMDictionary::appendElement(EMDictElement* element)
     m_count++;
 }
 
-void EMDictionary::setObject(EMObject* object, const std::string& key)
+void EMDictionary::setObject(EMObject* object, std::string_view key)
 {
     if (m_keyKind == kKeyKindUndecided) {
         m_keyKind = kKeyKindString;
@@ -86,14 +86,15 @@ void EMDictionary::setObject(EMObject* object, const std::string& key)
     if (element && element->m_object == object) {
         return;
     }
-    // The old value dies only after the new one is in place: it may own the new value or the key.
+    // The key is copied before anything goes (it may be the old element's text or the old value's),
+    // and the old value dies only after the new one is in place: it may own the new value.
     EMObject* old = element ? element->m_object : nullptr;
+    object->retain();
+    EMDictElement* fresh = new EMDictElement(key, object);
     if (old) {
         old->retain();
         removeObjectForElement(element);
     }
-    object->retain();
-    EMDictElement* fresh = new EMDictElement(key, object);
     appendElement(fresh);
     m_strIndex[fresh->m_strKey] = fresh;
     EM_SAFE_RELEASE(old);
@@ -109,18 +110,18 @@ void EMDictionary::setObject(EMObject* object, intptr_t key)
         return;
     }
     EMObject* old = element ? element->m_object : nullptr;
+    object->retain();
+    EMDictElement* fresh = new EMDictElement(key, object);
     if (old) {
         old->retain();
         removeObjectForElement(element);
     }
-    object->retain();
-    EMDictElement* fresh = new EMDictElement(key, object);
     appendElement(fresh);
     m_intIndex[key] = fresh;
     EM_SAFE_RELEASE(old);
 }
 
-void EMDictionary::removeObjectForKey(const std::string& key)
+void EMDictionary::removeObjectForKey(std::string_view key)
 {
     if (m_keyKind == kKeyKindUndecided || m_count == 0) {
         return;

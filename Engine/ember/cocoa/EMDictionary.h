@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "EMDictElement.h"
@@ -33,14 +34,14 @@ public:
     KeyKind getKeyKind() const { return m_keyKind; }
     EMDictElement* getFirstElement() const { return m_first; }
 
-    EMObject* objectForKey(const std::string& key) const;
+    EMObject* objectForKey(std::string_view key) const;
     EMObject* objectForKey(intptr_t key) const;
     // The string under the key, or a new autoreleased empty string (never null).
-    EMString* valueForKey(const std::string& key) const;
+    EMString* valueForKey(std::string_view key) const;
 
-    void setObject(EMObject* object, const std::string& key);
+    void setObject(EMObject* object, std::string_view key);
     void setObject(EMObject* object, intptr_t key);
-    void removeObjectForKey(const std::string& key);
+    void removeObjectForKey(std::string_view key);
     void removeObjectForKey(intptr_t key);
     // Each EMString of the array, first to last.
     void removeObjectsForKeys(EMArray* keys);
@@ -49,12 +50,13 @@ public:
     void removeAllObjects();
 
 private:
-    EMDictElement* findElement(const std::string& key) const;
+    EMDictElement* findElement(std::string_view key) const;
     EMDictElement* findElement(intptr_t key) const;
     void appendElement(EMDictElement* element);
 
     // Hash index over the elements; only the one of the key kind is used.
-    std::unordered_map<std::string, EMDictElement*> m_strIndex;
+    // String keys view the element's own key text, so each key is stored once.
+    std::unordered_map<std::string_view, EMDictElement*> m_strIndex;
     std::unordered_map<intptr_t, EMDictElement*> m_intIndex;
     EMDictElement* m_first = nullptr;
     EMDictElement* m_last = nullptr;

@@ -135,6 +135,20 @@ TEST_F(DictionaryTest, IterationMayRemoveTheCurrentElement)
     d->removeObjectForElement(nullptr);
 }
 
+TEST_F(DictionaryTest, KeyTextOwnedByTheReplacedEntrySurvivesTheReplacement)
+{
+    EMDictionary* d = EMDictionary::create();
+    EMString* k = new EMString("self");
+    d->setObject(k, "self");
+    k->release();
+    // The key text lives in the value being replaced and in its element.
+    d->setObject(EMString::create("new"), static_cast<EMString*>(d->objectForKey("self"))->getString());
+    EXPECT_EQ("new", d->valueForKey("self")->getString());
+    d->setObject(EMString::create("newer"), d->getFirstElement()->getStrKey());
+    EXPECT_EQ("newer", d->valueForKey("self")->getString());
+    EXPECT_EQ(1u, d->count());
+}
+
 TEST_F(DictionaryTest, IntegerKeysArePointerSized)
 {
     EMDictionary* d = EMDictionary::create();
