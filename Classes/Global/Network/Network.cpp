@@ -59,6 +59,7 @@ uint32_t SystemMs()
 
 Network::Clock s_clock = &SystemMs;
 INetworkStatusListener* s_statusListener = nullptr;
+Network::DispatchObserver s_dispatchObserver = nullptr;
 
 } // namespace
 
@@ -80,6 +81,11 @@ Network::~Network()
 void Network::SetStatusListener(INetworkStatusListener* listener)
 {
     s_statusListener = listener;
+}
+
+void Network::SetDispatchObserver(DispatchObserver observer)
+{
+    s_dispatchObserver = observer;
 }
 
 void Network::SetClock(Clock clock)
@@ -127,6 +133,9 @@ void Network::DispatchMessages()
     }
     // Processing runs without the lock: a processer may post, and the network thread keeps cutting.
     for (auto& msg : taken) {
+        if (s_dispatchObserver) {
+            s_dispatchObserver(*msg);
+        }
         msg->Process();
         msg.reset();
     }

@@ -59,6 +59,9 @@ public:
 
     // The game shell's hook for CheckStatus (none: nobody is told).
     static void SetStatusListener(INetworkStatusListener* listener);
+    // Sees each message right before it processes itself (main thread): tests and diagnostics.
+    using DispatchObserver = void (*)(const CNetMsg& msg);
+    static void SetDispatchObserver(DispatchObserver observer);
     // The millisecond clock behind the heartbeat; nullptr restores the system clock.
     static void SetClock(Clock clock);
     static uint32_t NowMs();

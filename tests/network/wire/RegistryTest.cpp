@@ -1,6 +1,8 @@
 // The message creator's table and the processer registry.
 #include "BWLog.h"
+#include "CBufferResolve.h"
 #include "MessageProcesserManager.h"
+#include "Network.h"
 #include "NetMessageCreator.h"
 #include "NetMessages.h"
 
@@ -98,4 +100,62 @@ TEST(MessageProcesserManager, OneProcesserPerClassUntilTheRegistryGoes)
     EXPECT_EQ(fresh->handled, 0);
     EXPECT_EQ(MessageProcesserManager::GetInstance()->GetProcesserCount(), 1u);
     MessageProcesserManager::DestroyInstance();
+}
+
+namespace {
+
+// A feature as the later message classes are built: the class reads its operation code through a
+// local copy of the shared cursor and hands the rest to its processer.
+struct TestProcesser : IMessageProcesser
+{
+    std::vector<uint32_t> codes;
+    std::vector<uint32_t> results;
+    void OnReply(uint32_t code, CBufferResolve& r)
+    {
+        codes.push_back(code);
+        results.push_back(r.ReadU32());
+    }
+};
+
+class TestReply : public TReceivedMsg<1201>
+{
+public:
+    void Process() override
+    {
+        TestProcesser* p = MessageProcesserManager::GetInstance()->GetProcesser<TestProcesser>();
+        if (!p) {
+            return;
+        }
+        CBufferResolve r = Network::GetInstance()->GetBufferResolve();
+        r.Clear();
+        r.SetBody(*this);
+        const uint32_t code = r.ReadU32();
+        if (code == 1203) {
+            p->OnReply(code, r);
+        }
+    }
+};
+
+} // namespace
+
+TEST(MessageProcesserManager, AReceivedClassHandsItsBodyToItsProcesser)
+{
+    struct Case { uint32_t code; uint32_t result; size_t bodySize; };
+    // Known code, unknown code (ignored), and a body cut short after the code (result reads 0).
+    const Case cases[] = { { 1203, 10000, 8 }, { 1299, 1, 8 }, { 1203, 10000, 4 } };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = Frame(1201, c.bodySize);
+        std::memcpy(f.data() + 8, &c.code, 4);
+        if (c.bodySize >= 8) {
+            std::memcpy(f.data() + 12, &c.result, 4);
+        }
+        TestReply msg;
+        ASSERT_TRUE(msg.Decode(f.data(), static_cast<uint32_t>(f.size())));
+        msg.Process();
+    }
+    TestProcesser* p = MessageProcesserManager::GetInstance()->GetProcesser<TestProcesser>();
+    EXPECT_EQ(p->codes, (std::vector<uint32_t>{ 1203, 1203 }));
+    EXPECT_EQ(p->results, (std::vector<uint32_t>{ 10000, 0 }));
+    MessageProcesserManager::DestroyInstance();
+    Network::DestroyInstance();
 }
