@@ -1,10 +1,118 @@
 #include "CNetMsg.h"
 
+#include "BWMutex.h"
+
 #include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NET_MSG_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NET_MSG_ASAN 1
+#endif
+#endif
+#ifdef NET_MSG_ASAN
+#include <sanitizer/asan_interface.h>
+#define NET_MSG_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define NET_MSG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define NET_MSG_POISON(p, n) ((void)(p), (void)(n))
+#define NET_MSG_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Room for CNetMsg and any received class (which adds one pointer).
+constexpr std::size_t kBlockSize = sizeof(CNetMsg) + 64;
+// At most 4 MB kept back. Messages are made on one thread and freed on the other, hence the lock.
+constexpr int kCachedBlocks = 64;
+
+// Freed message blocks whose buffer is all zero again: a message leaves its block as it found it
+// (its destructor clears what it wrote), so the next message on the block skips the 64 KB fill.
+// Cached blocks are poisoned for the address checker, which still sees every use after free.
+struct BlockCache
+{
+    ember::brightwork::BWMutex mutex;
+    void* blocks[kCachedBlocks] = {};
+    int count = 0;
+    BlockCache() { mutex.Init(); }
+    ~BlockCache()
+    {
+        for (int i = 0; i < count; ++i) {
+            NET_MSG_UNPOISON(blocks[i], kBlockSize);
+            ::operator delete(blocks[i]);
+        }
+        count = 0;
+        mutex.Destroy();
+    }
+};
+BlockCache s_cache;
+
+// The block operator new just handed out with a zero buffer; the constructor that follows on the
+// same thread takes the mark.
+thread_local const void* t_zeroedBlock = nullptr;
+
+} // namespace
+
+void* CNetMsg::operator new(std::size_t size)
+{
+    if (size > kBlockSize) {
+        return ::operator new(size);
+    }
+    void* block = nullptr;
+    s_cache.mutex.Lock();
+    if (s_cache.count > 0) {
+        block = s_cache.blocks[--s_cache.count];
+    }
+    s_cache.mutex.Unlock();
+    if (!block) {
+        return ::operator new(kBlockSize);
+    }
+    NET_MSG_UNPOISON(block, kBlockSize);
+    t_zeroedBlock = block;
+    return block;
+}
+
+void CNetMsg::operator delete(void* block, std::size_t size)
+{
+    if (!block) {
+        return;
+    }
+    if (size > kBlockSize) {
+        ::operator delete(block);
+        return;
+    }
+    s_cache.mutex.Lock();
+    const bool kept = s_cache.count < kCachedBlocks;
+    if (kept) {
+        NET_MSG_POISON(block, kBlockSize);
+        s_cache.blocks[s_cache.count++] = block;
+    }
+    s_cache.mutex.Unlock();
+    if (!kept) {
+        ::operator delete(block);
+    }
+}
 
 CNetMsg::CNetMsg()
 {
-    std::memset(m_buffer, 0, sizeof(m_buffer));
+    // The base sits at the start of every message block, so this is the block operator new marked.
+    if (t_zeroedBlock == static_cast<const void*>(this)) {
+        t_zeroedBlock = nullptr;
+        // The buffer's bytes are the ones the last owner left: zero. Tell the compiler they are
+        // real, not the indeterminate contents of fresh storage.
+        asm volatile("" : : "r"(m_buffer) : "memory");
+    } else {
+        std::memset(m_buffer, 0, sizeof(m_buffer));
+    }
+}
+
+CNetMsg::~CNetMsg()
+{
+    ClearWritten(0);
+    // Keeps the clearing: stores into an object that ends here would otherwise count as dead.
+    asm volatile("" : : "r"(m_buffer) : "memory");
 }
 
 uint16_t CNetMsg::ReadU16(uint32_t offset) const

@@ -5,6 +5,7 @@
 
 #include "NetMsgHeader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CNetMsg
@@ -16,9 +17,15 @@ public:
     static constexpr uint32_t kMaxBodySize = kMaxFrameLength - NetMsgHeader::kSize; // 65,526
 
     CNetMsg();
-    virtual ~CNetMsg() = default;
+    virtual ~CNetMsg();
     CNetMsg(const CNetMsg&) = delete;
     CNetMsg& operator=(const CNetMsg&) = delete;
+
+    // Message storage comes from a small cache of freed blocks whose buffers are zero again: a read
+    // cut into dozens of frames would otherwise return each 64 KB block to the system, fault it in
+    // again and fill it again.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // Copies a whole received frame; fails unless its length field equals count and its type is
     // non-zero. The buffer is all zero behind the frame afterwards, whatever happened.

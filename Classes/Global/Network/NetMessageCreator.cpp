@@ -7,43 +7,51 @@
 
 namespace {
 
+// Default-initialised on purpose: make_unique would value-initialise these classes (their
+// constructors are implicit) and zero the 64 KB buffer a second time behind CNetMsg's own fill.
+template <typename T>
+std::unique_ptr<CNetMsg> Make()
+{
+    return std::unique_ptr<CNetMsg>(new T);
+}
+
 std::unique_ptr<CNetMsg> NewMessage(uint16_t type)
 {
     switch (type) {
-    case MsgGetLoginServerAddr::kMsgType: return std::make_unique<MsgGetLoginServerAddr>();
-    case MsgCreateAccountResult::kMsgType: return std::make_unique<MsgCreateAccountResult>();
-    case CMsgPing::kMsgType: return std::make_unique<CMsgPing>();
-    case MsgSystemText::kMsgType: return std::make_unique<MsgSystemText>();
-    case MsgLoginResult::kMsgType: return std::make_unique<MsgLoginResult>();
-    case MsgGetServerList::kMsgType: return std::make_unique<MsgGetServerList>();
-    case MsgCharacterServerAddress::kMsgType: return std::make_unique<MsgCharacterServerAddress>();
-    case MsgGetCharacterListResult::kMsgType: return std::make_unique<MsgGetCharacterListResult>();
-    case MsgGameServerAddress::kMsgType: return std::make_unique<MsgGameServerAddress>();
-    case MsgGameGreeting::kMsgType: return std::make_unique<MsgGameGreeting>();
-    case MsgCreateCharacterResult::kMsgType: return std::make_unique<MsgCreateCharacterResult>();
-    case MsgNpcTalk::kMsgType: return std::make_unique<MsgNpcTalk>();
-    case MsgTaskResult::kMsgType: return std::make_unique<MsgTaskResult>();
-    case MsgCharacterInfo::kMsgType: return std::make_unique<MsgCharacterInfo>();
-    case MsgMap::kMsgType: return std::make_unique<MsgMap>();
-    case MsgChat::kMsgType: return std::make_unique<MsgChat>();
-    case MsgSystemOperate::kMsgType: return std::make_unique<MsgSystemOperate>();
-    case MsgReward::kMsgType: return std::make_unique<MsgReward>();
-    case MsgMail::kMsgType: return std::make_unique<MsgMail>();
-    case MsgLotteryOperateResult::kMsgType: return std::make_unique<MsgLotteryOperateResult>();
-    case MsgObjOperateResult::kMsgType: return std::make_unique<MsgObjOperateResult>();
-    case MsgHero::kMsgType: return std::make_unique<MsgHero>();
-    case CMsgBattle::kMsgType: return std::make_unique<CMsgBattle>();
-    case CMsgActivity::kMsgType: return std::make_unique<CMsgActivity>();
-    case MsgDaySignOperateResult::kMsgType: return std::make_unique<MsgDaySignOperateResult>();
-    case MsgRechargeOperateResult::kMsgType: return std::make_unique<MsgRechargeOperateResult>();
-    case MsgCoolingOperateResult::kMsgType: return std::make_unique<MsgCoolingOperateResult>();
-    case MsgStoreOperateResult::kMsgType: return std::make_unique<MsgStoreOperateResult>();
-    case MsgTalentOperateResult::kMsgType: return std::make_unique<MsgTalentOperateResult>();
-    case MsgRuneOperateResult::kMsgType: return std::make_unique<MsgRuneOperateResult>();
-    case MsgArenaOperateResult::kMsgType: return std::make_unique<MsgArenaOperateResult>();
-    case MsgRankOperateResult::kMsgType: return std::make_unique<MsgRankOperateResult>();
-    case MsgNewbieGuideOperateResult::kMsgType: return std::make_unique<MsgNewbieGuideOperateResult>();
-    case CMsgExpeditionCopy::kMsgType: return std::make_unique<CMsgExpeditionCopy>();
+    case MsgGetLoginServerAddr::kMsgType: return Make<MsgGetLoginServerAddr>();
+    case MsgCreateAccountResult::kMsgType: return Make<MsgCreateAccountResult>();
+    case CMsgPing::kMsgType: return Make<CMsgPing>();
+    case MsgSystemText::kMsgType: return Make<MsgSystemText>();
+    case MsgLoginResult::kMsgType: return Make<MsgLoginResult>();
+    case MsgGetServerList::kMsgType: return Make<MsgGetServerList>();
+    case MsgCharacterServerAddress::kMsgType: return Make<MsgCharacterServerAddress>();
+    case MsgGetCharacterListResult::kMsgType: return Make<MsgGetCharacterListResult>();
+    case MsgGameServerAddress::kMsgType: return Make<MsgGameServerAddress>();
+    case MsgGameGreeting::kMsgType: return Make<MsgGameGreeting>();
+    case MsgCreateCharacterResult::kMsgType: return Make<MsgCreateCharacterResult>();
+    case MsgNpcTalk::kMsgType: return Make<MsgNpcTalk>();
+    case MsgTaskResult::kMsgType: return Make<MsgTaskResult>();
+    case MsgCharacterInfo::kMsgType: return Make<MsgCharacterInfo>();
+    case MsgMap::kMsgType: return Make<MsgMap>();
+    case MsgChat::kMsgType: return Make<MsgChat>();
+    case MsgSystemOperate::kMsgType: return Make<MsgSystemOperate>();
+    case MsgReward::kMsgType: return Make<MsgReward>();
+    case MsgMail::kMsgType: return Make<MsgMail>();
+    case MsgLotteryOperateResult::kMsgType: return Make<MsgLotteryOperateResult>();
+    case MsgObjOperateResult::kMsgType: return Make<MsgObjOperateResult>();
+    case MsgHero::kMsgType: return Make<MsgHero>();
+    case CMsgBattle::kMsgType: return Make<CMsgBattle>();
+    case CMsgActivity::kMsgType: return Make<CMsgActivity>();
+    case MsgDaySignOperateResult::kMsgType: return Make<MsgDaySignOperateResult>();
+    case MsgRechargeOperateResult::kMsgType: return Make<MsgRechargeOperateResult>();
+    case MsgCoolingOperateResult::kMsgType: return Make<MsgCoolingOperateResult>();
+    case MsgStoreOperateResult::kMsgType: return Make<MsgStoreOperateResult>();
+    case MsgTalentOperateResult::kMsgType: return Make<MsgTalentOperateResult>();
+    case MsgRuneOperateResult::kMsgType: return Make<MsgRuneOperateResult>();
+    case MsgArenaOperateResult::kMsgType: return Make<MsgArenaOperateResult>();
+    case MsgRankOperateResult::kMsgType: return Make<MsgRankOperateResult>();
+    case MsgNewbieGuideOperateResult::kMsgType: return Make<MsgNewbieGuideOperateResult>();
+    case CMsgExpeditionCopy::kMsgType: return Make<CMsgExpeditionCopy>();
     default: return nullptr;
     }
 }

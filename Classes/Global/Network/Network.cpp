@@ -327,10 +327,7 @@ void Network::SendQueued()
         return;
     }
     std::deque<std::unique_ptr<CNetMsg>> taken;
-    {
-        Locked lock(s_locks.sendQueue);
-        taken.swap(m_outgoing);
-    }
+    TakeQueued(taken);
     std::deque<std::unique_ptr<CNetMsg>> left;
     for (auto& msg : taken) {
         if (!m_link) {
@@ -351,6 +348,19 @@ void Network::SendQueued()
         for (auto& msg : left) {
             m_outgoing.push_back(std::move(msg));
         }
+    }
+}
+
+void Network::TakeQueued(std::deque<std::unique_ptr<CNetMsg>>& out)
+{
+    std::deque<std::unique_ptr<CNetMsg>> taken;
+    {
+        Locked lock(s_locks.sendQueue);
+        taken.swap(m_outgoing);
+    }
+    // Moved out after the lock is released: the main thread is never held up by the copy.
+    for (auto& msg : taken) {
+        out.push_back(std::move(msg));
     }
 }
 

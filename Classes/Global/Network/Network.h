@@ -72,6 +72,8 @@ public:
     void SendQueued();
     void Heartbeat();
     void ClearQueues();
+    // Moves every queued message, in posting order, to the back of out (the send step's swap).
+    void TakeQueued(std::deque<std::unique_ptr<CNetMsg>>& out);
     // One pass of the connected state: receive, send, beat. The network thread runs it; tests pump it.
     void RunPass();
     // The cutter: appends bytes read from the link to the receive buffer and cuts every whole frame.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -142,4 +143,28 @@ TEST(ReceivedMessages, EachClassDecodesOnlyItsOwnType)
     EXPECT_FALSE(other.Decode(login.data(), 24));
     CMsgPing ping;
     EXPECT_FALSE(ping.Decode(login.data(), 24));
+}
+
+TEST(CNetMsg, AReusedMessageBlockStartsAllZero)
+{
+    // Blocks go back to a cache and come out again: whatever a message wrote must not show through.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<CNetMsg>> held;
+        for (int i = 0; i < 70; ++i) {
+            held.push_back(std::make_unique<MsgChat>());
+            const std::vector<uint8_t> f = Frame(1101, 65535 - 8 - static_cast<size_t>(i));
+            ASSERT_TRUE(held.back()->Decode(f.data(), static_cast<uint32_t>(f.size())));
+        }
+        held.clear();
+        for (int i = 0; i < 70; ++i) {
+            std::unique_ptr<CNetMsg> m(i % 2 ? static_cast<CNetMsg*>(new MsgHero) : new CNetMsg);
+            const uint8_t* b = m->GetBuffer();
+            for (uint32_t k = 0; k < CNetMsg::kBufferSize; ++k) {
+                ASSERT_EQ(b[k], 0) << "round " << round << " message " << i << " byte " << k;
+            }
+            m->Init(303, 1);
+            const uint8_t body[3] = { 9, 9, 9 };
+            m->Append(body, 3);
+        }
+    }
 }
