@@ -13,10 +13,7 @@
 #include <webp/decode.h>
 
 #include "EMCommon.h"
-#if __has_include("EMConfiguration.h")
 #include "EMConfiguration.h"
-#define EM_IMAGE_HAS_CONFIGURATION 1
-#endif
 
 NS_EM_BEGIN
 
@@ -71,12 +68,10 @@ uint32_t EMImage::maxDecodableSide()
     uint32_t limit = 65535;
     // Read the gathered value only: the configuration is created on the main thread before any
     // loader worker starts, and asking GL here would need a context on this thread.
-#ifdef EM_IMAGE_HAS_CONFIGURATION
     int32_t maxTexture = EMConfiguration::sharedConfiguration()->getMaxTextureSize();
     if (maxTexture > 0 && uint32_t(maxTexture) < limit) {
         limit = uint32_t(maxTexture);
     }
-#endif
     return limit;
 }
 
