@@ -1,14 +1,41 @@
 #include "EMDirector.h"
 
+#include "EMAccelerometer.h"
 #include "EMActionManager.h"
+#include "EMApplication.h"
+#include "EMArray.h"
 #include "EMAutoreleasePool.h"
+#include "EMCommon.h"
+#include "EMConfiguration.h"
+#include "EMDirectorCaller.h"
+#include "EMEGLView.h"
+#include "EMGLStateCache.h"
+#include "EMKeypadDispatcher.h"
+#include "EMScene.h"
 #include "EMScheduler.h"
+#include "EMShaderCache.h"
+#include "EMTouchDispatcher.h"
+#include "mathkit.h"
+
+#include <cstring>
+#include <typeinfo>
 
 NS_EM_BEGIN
 
 namespace {
+
 EMDirector* gSharedDirector = nullptr;
+
+const size_t kStatsTextLength = 10;
+
+// The application's hooks when the game's application object exists. A director driven by hand
+// (tests of the node tree, tools) has none, and then there is nobody to tell.
+EMApplication* application()
+{
+    return EMApplication::hasSharedApplication() ? EMApplication::sharedApplication() : nullptr;
 }
+
+} // namespace
 
 EMDirector* EMDirector::sharedDirector()
 {
@@ -19,24 +46,87 @@ EMDirector* EMDirector::sharedDirector()
     return gSharedDirector;
 }
 
+EMDirector* EMDirector::existingDirector()
+{
+    return gSharedDirector;
+}
+
 bool EMDirector::init()
 {
+    setDefaultValues();
+
     m_scheduler = new EMScheduler();
     m_actionManager = new EMActionManager();
     m_scheduler->scheduleUpdateForTarget(m_actionManager, kSchedulePrioritySystem, false);
+    m_pTouchDispatcher = new EMTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new EMKeypadDispatcher();
+    m_pAccelerometer = new EMAccelerometer();
+
     m_deltaTime = 0.0f;
+    m_bPurgeDirecotorInNextLoop = false;
+    m_pobOpenGLView = nullptr;
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_bPaused = false;
+    m_totalFrames = 0;
+    m_uFrames = 0;
+    m_fSecondsPerFrame = 0.0f;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack = new EMArray();
+    m_pLastUpdate = new emTimeval();
+    m_winSizeInPoints = EMExtent(0, 0);
+    m_fContentScaleFactor = 1.0f;
+    m_pszFPS = new char[kStatsTextLength];
+    m_pszFPS[0] = '\0';
+    m_pNotificationNode = nullptr;
+    m_pProjectionDelegate = nullptr;
+
     EMAutoreleasePoolStack::sharedPoolManager()->push();
     return true;
 }
 
 EMDirector::~EMDirector()
 {
+    EM_SAFE_RELEASE(m_pRunningScene);
+    EM_SAFE_RELEASE(m_pNotificationNode);
+    EM_SAFE_RELEASE(m_pobScenesStack);
     EM_SAFE_RELEASE(m_scheduler);
     EM_SAFE_RELEASE(m_actionManager);
+    EM_SAFE_RELEASE(m_pTouchDispatcher);
+    EM_SAFE_RELEASE(m_pKeypadDispatcher);
+    EM_SAFE_DELETE(m_pAccelerometer);
     EMAutoreleasePoolStack::sharedPoolManager()->pop();
     EMAutoreleasePoolStack::purgePoolManager();
+    EM_SAFE_DELETE(m_pLastUpdate);
+    EM_SAFE_DELETE_ARRAY(m_pszFPS);
     if (gSharedDirector == this) {
         gSharedDirector = nullptr;
+    }
+}
+
+uint32_t EMDirector::getClassTypeInfo()
+{
+    static const uint32_t id = emHashTypeName(typeid(EMDirector).name());
+    return id;
+}
+
+void EMDirector::setDefaultValues()
+{
+    EMConfiguration* conf = EMConfiguration::sharedConfiguration();
+    double fps = conf->getNumber("ember.fps", 60);
+    m_oldAnimationInterval = m_animationInterval = 1.0 / fps;
+    m_bDisplayStats = conf->getBool("ember.display_fps", false);
+    const char* projection = conf->getCString("ember.gl.projection", "3d");
+    if (std::strcmp(projection, "3d") == 0) {
+        m_eProjection = emProjection3D;
+    } else if (std::strcmp(projection, "2d") == 0) {
+        m_eProjection = emProjection2D;
+    } else if (std::strcmp(projection, "custom") == 0) {
+        m_eProjection = emProjectionCustom;
+    } else {
+        m_eProjection = emProjection3D;
     }
 }
 
@@ -58,12 +148,334 @@ void EMDirector::setActionManager(EMActionManager* actionManager)
     }
 }
 
+void EMDirector::setTouchDispatcher(EMTouchDispatcher* touchDispatcher)
+{
+    if (m_pTouchDispatcher != touchDispatcher) {
+        EM_SAFE_RETAIN(touchDispatcher);
+        EM_SAFE_RELEASE(m_pTouchDispatcher);
+        m_pTouchDispatcher = touchDispatcher;
+    }
+}
+
+void EMDirector::setKeypadDispatcher(EMKeypadDispatcher* keypadDispatcher)
+{
+    EM_SAFE_RETAIN(keypadDispatcher);
+    EM_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = keypadDispatcher;
+}
+
+void EMDirector::setAccelerometer(EMAccelerometer* accelerometer)
+{
+    if (m_pAccelerometer != accelerometer) {
+        EM_SAFE_DELETE(m_pAccelerometer);
+        m_pAccelerometer = accelerometer;
+    }
+}
+
+void EMDirector::setNotificationNode(EMNode* node)
+{
+    EM_SAFE_RETAIN(node);
+    EM_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void EMDirector::setOpenGLView(EMEGLView* openGLView)
+{
+    if (!openGLView) {
+        EMLog("EMDirector: setOpenGLView needs a view");
+        return;
+    }
+    if (openGLView == m_pobOpenGLView) {
+        return;
+    }
+    EMConfiguration::sharedConfiguration()->gatherGPUInfo();
+    delete m_pobOpenGLView;
+    m_pobOpenGLView = openGLView;
+    m_winSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    setGLDefaultValues();
+    m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+    m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+void EMDirector::setGLDefaultValues()
+{
+    emGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void EMDirector::setViewport()
+{
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_winSizeInPoints.width, m_winSizeInPoints.height);
+    }
+}
+
+void EMDirector::setProjection(emDirectorProjection projection)
+{
+    const EMExtent size = m_winSizeInPoints;
+    setViewport();
+    switch (projection) {
+    case emProjection2D: {
+        mkGLMatrixMode(MK_GL_PROJECTION);
+        mkGLLoadIdentity();
+        mkMat4 ortho;
+        mkMat4OrthographicProjection(&ortho, 0, size.width, 0, size.height, -1024, 1024);
+        mkGLMultMatrix(&ortho);
+        mkGLMatrixMode(MK_GL_MODELVIEW);
+        mkGLLoadIdentity();
+        break;
+    }
+    case emProjection3D: {
+        float zeye = size.height / 1.1566f;
+        mkMat4 perspective, lookAt;
+        mkGLMatrixMode(MK_GL_PROJECTION);
+        mkGLLoadIdentity();
+        mkMat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zeye * 2);
+        mkGLMultMatrix(&perspective);
+        mkGLMatrixMode(MK_GL_MODELVIEW);
+        mkGLLoadIdentity();
+        mkVec3 eye, center, up;
+        mkVector3Fill(&eye, size.width / 2, size.height / 2, zeye);
+        mkVector3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+        mkVector3Fill(&up, 0.0f, 1.0f, 0.0f);
+        mkMat4LookAt(&lookAt, &eye, &center, &up);
+        mkGLMultMatrix(&lookAt);
+        break;
+    }
+    case emProjectionCustom:
+        if (m_pProjectionDelegate) {
+            m_pProjectionDelegate->updateProjection();
+        }
+        break;
+    default:
+        EMLog("EMDirector: unknown projection %d", int(projection));
+        break;
+    }
+    m_eProjection = projection;
+    emGLMarkProjectionDirty();
+}
+
+EMExtent EMDirector::getWinSizeInPixels() const
+{
+    return EMExtent(m_winSizeInPoints.width * m_fContentScaleFactor, m_winSizeInPoints.height * m_fContentScaleFactor);
+}
+
+EMExtent EMDirector::getVisibleSize()
+{
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : EMExtent(0, 0);
+}
+
+EMCoord EMDirector::getVisibleOrigin()
+{
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : EMCoord(0, 0);
+}
+
+EMCoord EMDirector::convertToGL(const EMCoord& point)
+{
+    mkMat4 projection, modelView, transform, inverse;
+    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
+    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
+    mkMat4Multiply(&transform, &projection, &modelView);
+    if (!mkMat4Inverse(&inverse, &transform)) {
+        return point;
+    }
+    float zClip = transform.mat[14] / transform.mat[15];
+    EMExtent glSize = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize() : m_winSizeInPoints;
+    if (glSize.width == 0 || glSize.height == 0) {
+        return point;
+    }
+    float cx = 2.0f * point.x / glSize.width - 1.0f;
+    float cy = 1.0f - 2.0f * point.y / glSize.height;
+    const float* m = inverse.mat;
+    float x = m[0] * cx + m[4] * cy + m[8] * zClip + m[12];
+    float y = m[1] * cx + m[5] * cy + m[9] * zClip + m[13];
+    float w = m[3] * cx + m[7] * cy + m[11] * zClip + m[15];
+    if (w != 0.0f) {
+        x /= w;
+        y /= w;
+    }
+    return EMCoord(x, y);
+}
+
+void EMDirector::runWithScene(EMScene* scene)
+{
+    if (!scene) {
+        EMLog("EMDirector: runWithScene needs a scene");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+    startAnimation();
+}
+
+void EMDirector::replaceScene(EMScene* scene)
+{
+    if (!scene) {
+        EMLog("EMDirector: replaceScene needs a scene");
+        return;
+    }
+    uint32_t count = m_pobScenesStack->count();
+    if (count == 0) {
+        EMLog("EMDirector: replaceScene before runWithScene");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(count - 1, scene);
+    m_pNextScene = scene;
+}
+
+void EMDirector::end()
+{
+    m_bPurgeDirecotorInNextLoop = true;
+}
+
+void EMDirector::pause()
+{
+    if (m_bPaused) {
+        return;
+    }
+    m_oldAnimationInterval = m_animationInterval;
+    // Four frames a second keep the screen alive while the scheduler stands.
+    setAnimationInterval(1.0 / 4.0);
+    m_bPaused = true;
+}
+
+void EMDirector::resume()
+{
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_oldAnimationInterval);
+    EMClock::gettimeofday(m_pLastUpdate, nullptr);
+    m_bPaused = false;
+    m_deltaTime = 0;
+}
+
+void EMDirector::calculateDeltaTime()
+{
+    emTimeval now;
+    EMClock::gettimeofday(&now, nullptr);
+    m_deltaTime = float(now.tv_sec - m_pLastUpdate->tv_sec) + float(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    if (m_deltaTime < 0) {
+        m_deltaTime = 0;
+    }
+    *m_pLastUpdate = now;
+}
+
+void EMDirector::drawScene()
+{
+    calculateDeltaTime();
+    if (!m_bPaused) {
+        m_scheduler->update(m_deltaTime);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The switch happens after the scheduler's pass and before drawing.
+    if (m_pNextScene) {
+        setNextScene();
+    }
+    mkGLPushMatrix();
+    if (m_pRunningScene) {
+        m_pRunningScene->visit();
+    }
+    if (m_pNotificationNode) {
+        m_pNotificationNode->visit();
+    }
+    if (m_bDisplayStats) {
+        showStats();
+    }
+    mkGLPopMatrix();
+    m_totalFrames++;
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats) {
+        emTimeval now;
+        EMClock::gettimeofday(&now, nullptr);
+        m_fSecondsPerFrame =
+            float(now.tv_sec - m_pLastUpdate->tv_sec) + float(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    }
+}
+
+void EMDirector::setNextScene()
+{
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+    m_pRunningScene->onEnter();
+    m_pRunningScene->onEnterTransitionDidFinish();
+}
+
+void EMDirector::createStatsLabel()
+{
+    // The statistics labels need the atlas label and the texture cache; until those exist the
+    // display only counts frames.
+}
+
+void EMDirector::showStats()
+{
+    m_uFrames++;
+    m_fAccumDt += m_deltaTime;
+    g_uNumberOfDraws = 0;
+}
+
 void EMDirector::purgeDirector()
 {
     m_scheduler->unscheduleAll();
+    m_pTouchDispatcher->removeAllDelegates();
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
     stopAnimation();
+
+    // The engine caches, in this order (each joins as its cache exists): bitmap-font configurations,
+    // draw primitives, animations and sprite frames, textures, shaders, file utilities, configuration,
+    // resource manager; then the GL state cache.
+    EMShaderCache::purgeSharedShaderCache();
+    EMConfiguration::purgeConfiguration();
+    emGLInvalidateStateCache();
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->end();
+        m_pobOpenGLView = nullptr;
+    } else {
+        // Without a view nobody else stops the driver; a tick after the purge would build a director.
+        EMDirectorCaller::destroy();
+    }
+
     // The last reference: the destructor clears the shared director.
     release();
+}
+
+void EMDisplayLinkDirector::startAnimation()
+{
+    EMClock::gettimeofday(m_pLastUpdate, nullptr);
+    m_invalid = false;
+    if (EMApplication* app = application()) {
+        app->setAnimationInterval(m_animationInterval);
+    }
+}
+
+void EMDisplayLinkDirector::stopAnimation()
+{
+    m_invalid = true;
 }
 
 void EMDisplayLinkDirector::setAnimationInterval(double interval)
@@ -72,6 +484,31 @@ void EMDisplayLinkDirector::setAnimationInterval(double interval)
     if (!m_invalid) {
         stopAnimation();
         startAnimation();
+    }
+}
+
+void EMDisplayLinkDirector::mainLoop()
+{
+    if (m_bPurgeDirecotorInNextLoop) {
+        m_bPurgeDirecotorInNextLoop = false;
+        purgeDirector();
+        // `this` is gone: only the application is touched from here.
+        if (EMApplication* app = application()) {
+            app->applicationDidPurgeDirector();
+        }
+        return;
+    }
+    if (m_invalid) {
+        return;
+    }
+    EMApplication* app = application();
+    if (app) {
+        app->applicationWillUpdateFrame();
+    }
+    drawScene();
+    EMAutoreleasePoolStack::sharedPoolManager()->pop();
+    if (app) {
+        app->applicationDidUpdateFrame();
     }
 }
 

@@ -1,10 +1,7 @@
 #include "EMGLProgram.h"
 
 #include "EMCommon.h"
-#if __has_include("EMDirector.h")
 #include "EMDirector.h"
-#define EM_HAS_DIRECTOR 1
-#endif
 #include "matrix.h"
 
 #include <cmath>
@@ -237,12 +234,8 @@ void EMGLProgram::setBuiltinUniforms()
     setUniformMatrix4v(m_uniforms[kEMUniformMVPMatrix], mvp.mat, 1);
 
     if (m_usesTime) {
-#ifdef EM_HAS_DIRECTOR
         EMDirector* director = EMDirector::sharedDirector();
         float t = float(double(director->getTotalFrames()) * director->getAnimationInterval());
-#else
-        float t = 0.0f;
-#endif
         setUniformFloat4(m_uniforms[kEMUniformTime], t / 10.0f, t, t * 2.0f, t * 4.0f);
         setUniformFloat4(m_uniforms[kEMUniformSinTime], t / 8.0f, t / 4.0f, t / 2.0f, std::sin(t));
         setUniformFloat4(m_uniforms[kEMUniformCosTime], t / 8.0f, t / 4.0f, t / 2.0f, std::cos(t));
