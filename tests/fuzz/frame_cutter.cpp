@@ -1,5 +1,5 @@
 // The receive buffer's frame cutter on random streams cut at random points. Input: one control
-// byte (low 4 bits: how many split bytes follow; bit 7: repeat the stream up to 140 KB so that
+// byte (low 4 bits: how many split bytes follow; bit 7: repeat the stream past 72 KB so that
 // long frames complete and the buffer compacts and doubles), the split bytes, then the stream.
 #include "CNetMsg.h"
 #include "Network.h"
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> stream(data + 1 + splits, data + size);
     if ((control & 0x80) && !stream.empty()) {
         const size_t unit = stream.size();
-        while (stream.size() < 140000) {
+        while (stream.size() < 72000) {
             stream.insert(stream.end(), stream.begin(), stream.begin() + static_cast<long>(unit));
         }
     }

@@ -203,6 +203,12 @@ void GameServerPeer::SetAnswerHeartbeats(bool answer)
     m_answerHeartbeats = answer;
 }
 
+void GameServerPeer::SetReading(bool reading)
+{
+    m_reading = reading;
+    Wake();
+}
+
 void GameServerPeer::ReplyTo(uint16_t type, const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -217,7 +223,7 @@ void GameServerPeer::Run()
         int n = 0;
         fds[n++] = { m_wakeFd, POLLIN, 0 };
         fds[n++] = { m_listenFd, POLLIN, 0 };
-        if (m_clientFd >= 0) {
+        if (m_clientFd >= 0 && m_reading) {
             fds[n++] = { m_clientFd, POLLIN, 0 };
         }
         int waitMs = 20;

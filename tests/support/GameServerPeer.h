@@ -61,6 +61,8 @@ public:
 
     // Heartbeats (type 202) are answered with a header-only 202 unless switched off.
     void SetAnswerHeartbeats(bool answer);
+    // Stops (false) or resumes reading the connection, so the client's writes back up.
+    void SetReading(bool reading);
     // Every frame of the given type received from now on is answered with these bytes.
     void ReplyTo(uint16_t type, const std::vector<uint8_t>& bytes);
 
@@ -101,6 +103,7 @@ private:
     bool m_scriptBusy = false;
     int m_connections = 0;
     bool m_answerHeartbeats = true;
+    std::atomic<bool> m_reading{ true };
     std::atomic<bool> m_quit{ false };
     std::thread m_thread;
 };

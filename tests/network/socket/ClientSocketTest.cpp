@@ -169,3 +169,19 @@ TEST(BWTcpClientSocket, WritingToAGonePeerIsABrokenLinkNotASignal)
     }
     EXPECT_EQ(r, -1); // and the process is still here: no SIGPIPE
 }
+
+TEST(BWTcpClientSocket, AWriteCutShortByItsWaitIsABrokenLink)
+{
+    GameServerPeer peer;
+    peer.SetReading(false);
+    // Non-blocking after the connect, so each write returns what fit and the wait decides.
+    BWTcpClientSocket s(false);
+    s.SetAddress("127.0.0.1", peer.GetPort(), false);
+    ASSERT_TRUE(s.connect());
+    // More than the two socket buffers hold: part goes out, then the wait runs out midway.
+    std::vector<uint8_t> big(64 * 1024 * 1024, 5);
+    EXPECT_EQ(s.WriteData(big.data(), static_cast<uint32_t>(big.size()), 200), -1);
+    // With the buffers full, a write that cannot start times out with nothing written.
+    const uint8_t frame[8] = { 1, 0, 8, 0, 202, 0, 0, 0 };
+    EXPECT_EQ(s.WriteData(frame, 8, 50), 0);
+}
