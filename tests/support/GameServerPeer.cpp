@@ -82,13 +82,15 @@ std::vector<uint8_t> GameServerPeer::MakeFrame(uint16_t type, const std::vector<
                                                uint16_t flag, uint16_t reserved)
 {
     const size_t length = 8 + body.size();
-    std::vector<uint8_t> f(8);
+    std::vector<uint8_t> f(length, 0);
     const uint16_t fields[4] = { flag, static_cast<uint16_t>(length), type, reserved };
     for (int i = 0; i < 4; ++i) {
         f[2 * i] = static_cast<uint8_t>(fields[i] & 0xFF);
         f[2 * i + 1] = static_cast<uint8_t>(fields[i] >> 8);
     }
-    f.insert(f.end(), body.begin(), body.end());
+    if (!body.empty()) {
+        std::memcpy(f.data() + 8, body.data(), body.size());
+    }
     return f;
 }
 

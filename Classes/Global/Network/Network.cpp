@@ -7,6 +7,7 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstring>
 
 using ember::brightwork::BWMutex;
@@ -57,9 +58,10 @@ uint32_t SystemMs()
     return static_cast<uint32_t>(tv.tv_sec) * 1000u + static_cast<uint32_t>(tv.tv_usec) / 1000u;
 }
 
-Network::Clock s_clock = &SystemMs;
-INetworkStatusListener* s_statusListener = nullptr;
-Network::DispatchObserver s_dispatchObserver = nullptr;
+// Installed from the main thread; the clock is also read on the network thread.
+std::atomic<Network::Clock> s_clock{ &SystemMs };
+std::atomic<INetworkStatusListener*> s_statusListener{ nullptr };
+std::atomic<Network::DispatchObserver> s_dispatchObserver{ nullptr };
 
 } // namespace
 
@@ -95,7 +97,7 @@ void Network::SetClock(Clock clock)
 
 uint32_t Network::NowMs()
 {
-    return s_clock();
+    return s_clock.load()();
 }
 
 bool Network::SendMessageEx(uint16_t type, const void* data, int32_t size)
@@ -132,9 +134,10 @@ void Network::DispatchMessages()
         taken.swap(m_received);
     }
     // Processing runs without the lock: a processer may post, and the network thread keeps cutting.
+    const DispatchObserver observer = s_dispatchObserver.load();
     for (auto& msg : taken) {
-        if (s_dispatchObserver) {
-            s_dispatchObserver(*msg);
+        if (observer) {
+            observer(*msg);
         }
         msg->Process();
         msg.reset();
@@ -148,13 +151,14 @@ void Network::CheckStatus()
         Locked lock(s_locks.status);
         status = m_status;
     }
-    if (!s_statusListener) {
+    INetworkStatusListener* listener = s_statusListener.load();
+    if (!listener) {
         return;
     }
     if (status < 0) {
-        s_statusListener->OnConnectionLost();
+        listener->OnConnectionLost();
     } else {
-        s_statusListener->OnConnectionAlive();
+        listener->OnConnectionAlive();
     }
 }
 

@@ -239,3 +239,27 @@ TEST_F(NetworkTest, QueuedMessagesWaitWhileNoServerAnswersAndClearQueuesDropsThe
     EXPECT_EQ(net->GetQueuedCount(), 0u);
     EXPECT_EQ(net->GetReceivedCount(), 0u);
 }
+
+TEST_F(NetworkTest, ASenderBuildsItsBodyInTheSharedByteBuffer)
+{
+    ConnectToPeer();
+    peer.SetAnswerHeartbeats(false);
+    // As every sender does: copy the descriptor, reset it, append, send storage and length.
+    ByteBuffer b = net->GetByteBuffer();
+    b.Reset();
+    b.AppendU32(18004);
+    b.AppendU64(0x55667788, 0x11223344);
+    const char name[8] = "hero";
+    b.Append(name, 8);
+    ASSERT_EQ(b.GetLength(), 20);
+    EXPECT_EQ(b.GetCapacity(), 0xFFFF);
+    ASSERT_TRUE(SendMessageEx(18001, b.GetBuffer(), b.GetLength()));
+    net->SendQueued();
+    ASSERT_TRUE(peer.WaitForFrames(1, 5000));
+    const GameServerPeer::Frame f = peer.GetFrames()[0];
+    EXPECT_EQ(f.type, 18001);
+    EXPECT_EQ(f.length, 28);
+    const uint8_t expected[20] = { 0x54, 0x46, 0, 0, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,
+                                   'h', 'e', 'r', 'o', 0, 0, 0, 0 };
+    EXPECT_EQ(f.body, std::vector<uint8_t>(expected, expected + 20));
+}
