@@ -44,11 +44,7 @@ void EMAction::stop()
     m_target = nullptr;
 }
 
-NS_EM_END
-
 // ---- EMFollow ----
-
-NS_EM_BEGIN
 
 EMFollow::~EMFollow()
 {

@@ -1,6 +1,7 @@
 #include "NodeTestSupport.h"
 
 #include "EMComponent.h"
+#include "EMGridBase.h"
 #include "mathkit.h"
 
 using namespace emtest;
@@ -347,6 +348,9 @@ TEST_F(Node, NodeOutlivesThePurgedDirector)
 {
     EMNode* node = new EMNode();
     node->onEnter();
+    // Its components leave through the node's scheduler while the node is destroyed, after the
+    // director let go of that scheduler.
+    node->addComponent(EMComponent::create());
     ProbeAction::Counters counters;
     node->runAction(ProbeAction::create(&counters));
     node->scheduleUpdate();
@@ -357,4 +361,27 @@ TEST_F(Node, NodeOutlivesThePurgedDirector)
     node->onExit();
     node->cleanup();
     node->release();
+}
+
+TEST_F(Node, ActiveGridWrapsTheSubtreeDrawing)
+{
+    std::vector<std::string> log;
+    class LogGrid : public EMGridBase {
+    public:
+        explicit LogGrid(std::vector<std::string>* log) : m_log(log) {}
+        void beforeDraw() override { m_log->push_back("before"); }
+        void blit() override { m_log->push_back("blit"); }
+        std::vector<std::string>* m_log;
+    };
+    DrawNode* node = DrawNode::create(&log, "node");
+    node->addChild(DrawNode::create(&log, "child"));
+    LogGrid* grid = new LogGrid(&log);
+    node->setGrid(grid);
+    grid->release();
+    node->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"node", "child"}));
+    log.clear();
+    grid->setActive(true);
+    node->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "node", "child", "blit"}));
 }
