@@ -20,10 +20,18 @@ EMConfiguration* s_sharedConfiguration = nullptr;
 // GL_MAX_SAMPLES_APPLE and GL_MAX_SAMPLES share this value.
 const GLenum kMaxSamplesEnum = 0x8D57;
 
+// Values are stored with their creation reference handed to the dictionary, not autoreleased: the
+// configuration is built before the director pushes the first pool.
+void store(EMDictionary* dict, EMObject* value, const char* key)
+{
+    dict->setObject(value, key);
+    value->release();
+}
+
 EMString* glText(GLenum name)
 {
     const char* s = reinterpret_cast<const char*>(glGetString(name));
-    return EMString::create(s ? s : "");
+    return new EMString(s ? s : "");
 }
 
 } // namespace
@@ -50,24 +58,24 @@ void EMConfiguration::purgeConfiguration()
 bool EMConfiguration::init()
 {
     m_pValueDict = new EMDictionary();
-    m_pValueDict->setObject(EMString::create(emberVersion()), "ember.version");
-    m_pValueDict->setObject(EMBool::create(false), "ember.compiled_with_profiler");
-    m_pValueDict->setObject(EMBool::create(true), "ember.compiled_with_gl_state_cache");
+    store(m_pValueDict, new EMString(emberVersion()), "ember.version");
+    store(m_pValueDict, new EMBool(false), "ember.compiled_with_profiler");
+    store(m_pValueDict, new EMBool(true), "ember.compiled_with_gl_state_cache");
     return true;
 }
 
 void EMConfiguration::gatherGPUInfo()
 {
-    m_pValueDict->setObject(glText(GL_VENDOR), "gl.vendor");
-    m_pValueDict->setObject(glText(GL_RENDERER), "gl.renderer");
-    m_pValueDict->setObject(glText(GL_VERSION), "gl.version");
+    store(m_pValueDict, glText(GL_VENDOR), "gl.vendor");
+    store(m_pValueDict, glText(GL_RENDERER), "gl.renderer");
+    store(m_pValueDict, glText(GL_VERSION), "gl.version");
 
     m_pGlExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
-    m_pValueDict->setObject(EMInteger::create(m_nMaxTextureSize), "gl.max_texture_size");
+    store(m_pValueDict, new EMInteger(m_nMaxTextureSize), "gl.max_texture_size");
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &m_nMaxTextureUnits);
-    m_pValueDict->setObject(EMInteger::create(m_nMaxTextureUnits), "gl.max_texture_units");
+    store(m_pValueDict, new EMInteger(m_nMaxTextureUnits), "gl.max_texture_units");
 
     // A context that does not know the samples enum answers GL_INVALID_ENUM: store 0 and leave no
     // error behind for the next check.
@@ -79,18 +87,18 @@ void EMConfiguration::gatherGPUInfo()
         samples = 0;
     }
     m_nMaxSamplesAllowed = samples;
-    m_pValueDict->setObject(EMInteger::create(m_nMaxSamplesAllowed), "gl.max_samples_allowed");
+    store(m_pValueDict, new EMInteger(m_nMaxSamplesAllowed), "gl.max_samples_allowed");
 
     m_bSupportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
-    m_pValueDict->setObject(EMBool::create(m_bSupportsPVRTC), "gl.supports_PVRTC");
+    store(m_pValueDict, new EMBool(m_bSupportsPVRTC), "gl.supports_PVRTC");
     m_bSupportsNPOT = true;
-    m_pValueDict->setObject(EMBool::create(m_bSupportsNPOT), "gl.supports_NPOT");
+    store(m_pValueDict, new EMBool(m_bSupportsNPOT), "gl.supports_NPOT");
     m_bSupportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA888");
-    m_pValueDict->setObject(EMBool::create(m_bSupportsBGRA8888), "gl.supports_BGRA8888");
+    store(m_pValueDict, new EMBool(m_bSupportsBGRA8888), "gl.supports_BGRA8888");
     m_bSupportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
-    m_pValueDict->setObject(EMBool::create(m_bSupportsDiscardFramebuffer), "gl.supports_discard_framebuffer");
+    store(m_pValueDict, new EMBool(m_bSupportsDiscardFramebuffer), "gl.supports_discard_framebuffer");
     m_bSupportsShareableVAO = checkForGLExtension("vertex_array_object");
-    m_pValueDict->setObject(EMBool::create(m_bSupportsShareableVAO), "gl.supports_vertex_array_object");
+    store(m_pValueDict, new EMBool(m_bSupportsShareableVAO), "gl.supports_vertex_array_object");
 }
 
 bool EMConfiguration::checkForGLExtension(const std::string& searchName) const

@@ -9,11 +9,13 @@
 #include "EMConfiguration.h"
 #include "EMDirectorCaller.h"
 #include "EMEGLView.h"
+#include "EMFileUtils.h"
 #include "EMGLStateCache.h"
 #include "EMKeypadDispatcher.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
 #include "EMShaderCache.h"
+#include "EMTexture2D.h"
 #include "EMTouchDispatcher.h"
 #include "mathkit.h"
 
@@ -128,6 +130,15 @@ void EMDirector::setDefaultValues()
     } else {
         m_eProjection = emProjection3D;
     }
+    const char* pixelFormat = conf->getCString("ember.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba8888") == 0) {
+        EMTexture2D::setDefaultAlphaPixelFormat(kEMPixelFormat_RGBA8888);
+    } else if (std::strcmp(pixelFormat, "rgba4444") == 0) {
+        EMTexture2D::setDefaultAlphaPixelFormat(kEMPixelFormat_RGBA4444);
+    } else if (std::strcmp(pixelFormat, "rgba5551") == 0) {
+        EMTexture2D::setDefaultAlphaPixelFormat(kEMPixelFormat_RGB5A1);
+    }
+    EMTexture2D::setPVRImagesHavePremultipliedAlpha(conf->getBool("ember.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void EMDirector::setScheduler(EMScheduler* scheduler)
@@ -449,6 +460,7 @@ void EMDirector::purgeDirector()
     // draw primitives, animations and sprite frames, textures, shaders, file utilities, configuration,
     // resource manager; then the GL state cache.
     EMShaderCache::purgeSharedShaderCache();
+    EMFileUtils::purgeFileUtils();
     EMConfiguration::purgeConfiguration();
     emGLInvalidateStateCache();
 

@@ -407,3 +407,27 @@ TEST_F(DirectorTest, ClearsAndDrawsTheSceneIntoTheSurface)
     EXPECT_EQ(outside[1], 0);
     EXPECT_EQ(outside[3], 255);
 }
+
+TEST_F(DirectorTest, PurgeEmptiesTheCachesAndTheGLStateCache)
+{
+    EMDirector* d = launch(LogScene::create(&log, "A"));
+    d->mainLoop();
+    EMGLProgram* held = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionColor);
+    held->retain();
+    held->use();
+    EXPECT_GT(EMConfiguration::sharedConfiguration()->getMaxTextureSize(), 0);
+    d->end();
+    d->mainLoop();
+    EXPECT_EQ(app.purges, 1);
+    EXPECT_EQ(EMDirector::existingDirector(), nullptr);
+    // The program was current before the purge; the invalidated cache sends it again.
+    EMTestGL::resetCallCounts();
+    held->use();
+    EXPECT_EQ(EMTestGL::callCount("glUseProgram"), 1u);
+    // A fresh configuration has not seen the GL context; a fresh shader cache has new programs.
+    EXPECT_EQ(EMConfiguration::sharedConfiguration()->getMaxTextureSize(), 0);
+    EXPECT_NE(EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionColor), held);
+    held->release();
+    EMShaderCache::purgeSharedShaderCache();
+    EMConfiguration::purgeConfiguration();
+}
