@@ -20,7 +20,6 @@
 #include "mathkit.h"
 
 #include <cstring>
-#include <typeinfo>
 
 NS_EM_BEGIN
 
@@ -110,7 +109,7 @@ EMDirector::~EMDirector()
 
 uint32_t EMDirector::getClassTypeInfo()
 {
-    static const uint32_t id = emHashTypeName(typeid(EMDirector).name());
+    static const uint32_t id = emHashTypeName("EMDirector");
     return id;
 }
 
