@@ -1,6 +1,5 @@
 #include "EMResourceManager.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
@@ -53,13 +52,7 @@ EMResourceManager::~EMResourceManager() {}
 uint32_t EMResourceManager::getClassTypeInfo()
 {
     // A function-local static: its first computation is safe against concurrent callers.
-    static const uint32_t id = [] {
-        uint32_t h = 0;
-        for (const char* p = typeid(EMResourceManager).name(); *p; ++p) {
-            h = (h * 16777619u) ^ uint32_t(std::toupper(static_cast<unsigned char>(*p)));
-        }
-        return h;
-    }();
+    static const uint32_t id = emHashTypeName(typeid(EMResourceManager).name());
     return id;
 }
 

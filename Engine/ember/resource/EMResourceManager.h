@@ -11,6 +11,7 @@
 #include "EMFileLoader.h"
 #include "EMResourceInfo.h"
 #include "EMTextureLoader.h"
+#include "TypeInfo.h"
 
 NS_EM_BEGIN
 
@@ -20,13 +21,13 @@ class EMTexturePVR;
 // Number of language keys (indices 0 to 26).
 static const unsigned int kEMLanguageCount = 27;
 
-class EMResourceManager
+class EMResourceManager : public TypeInfo
 {
 public:
     EMResourceManager();
-    virtual ~EMResourceManager();
+    ~EMResourceManager() override;
 
-    virtual uint32_t getClassTypeInfo();
+    uint32_t getClassTypeInfo() override;
 
     static EMResourceManager* sharedResourceManager();
     static void purgeSharedManager();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EMConfiguration.h"
+#include "EMDirector.h"
 #include "EMGLProgram.h"
 #include "EMGLStateCache.h"
 #include "EMImage.h"
@@ -76,8 +77,7 @@ EMTexture2D::~EMTexture2D()
 
 EMExtent EMTexture2D::getContentSize()
 {
-    // Points equal pixels until the director carries a content scale factor.
-    float scale = 1.0f;
+    float scale = EMDirector::sharedDirector()->getContentScaleFactor();
     return EMExtent(m_contentSize.width / scale, m_contentSize.height / scale);
 }
 
