@@ -1,0 +1,235 @@
+#include "EMSpriteFrameCache.h"
+
+#include <cmath>
+#include <string>
+
+#include "EMArray.h"
+#include "EMCommon.h"
+#include "EMDictionary.h"
+#include "EMFileUtils.h"
+#include "EMGeometry.h"
+#include "EMResourceManager.h"
+#include "EMSpriteFrame.h"
+#include "EMString.h"
+#include "EMTextureLoader.h"
+
+NS_EM_BEGIN
+
+namespace {
+
+EMSpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
+
+// Registration road of the texture loader's worker: its main-thread callback hands over the sheet.
+void addLoadedSheet(EMDictionary* sheet, EMTexture2D* texture)
+{
+    EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, texture);
+}
+
+EMDictionary* dictionaryValue(EMDictionary* dict, const char* key)
+{
+    return dict ? dynamic_cast<EMDictionary*>(dict->objectForKey(std::string_view(key))) : nullptr;
+}
+
+float floatValue(EMDictionary* dict, const char* key)
+{
+    return dict->valueForKey(key)->floatValue();
+}
+
+} // namespace
+
+EMSpriteFrameCache::EMSpriteFrameCache() : m_spriteFrames(new EMDictionary()), m_spriteFramesAliases(new EMDictionary())
+{
+}
+
+EMSpriteFrameCache::~EMSpriteFrameCache()
+{
+    EM_SAFE_RELEASE(m_spriteFrames);
+    EM_SAFE_RELEASE(m_spriteFramesAliases);
+}
+
+EMSpriteFrameCache* EMSpriteFrameCache::sharedSpriteFrameCache()
+{
+    if (!s_sharedSpriteFrameCache) {
+        s_sharedSpriteFrameCache = new EMSpriteFrameCache();
+        EMTextureLoader::setSheetFramesHandler(&addLoadedSheet);
+    }
+    return s_sharedSpriteFrameCache;
+}
+
+void EMSpriteFrameCache::purgeSharedSpriteFrameCache()
+{
+    EM_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache);
+}
+
+uint32_t EMSpriteFrameCache::getFrameCount() const
+{
+    return m_spriteFrames->count();
+}
+
+void EMSpriteFrameCache::addFramesFromDictionary(EMDictionary* sheet, EMTexture2D* texture, const char* sheetName)
+{
+    if (!sheet || !texture) {
+        return;
+    }
+    EMDictionary* metadata = dictionaryValue(sheet, "metadata");
+    EMDictionary* frames = dictionaryValue(sheet, "frames");
+    if (!frames) {
+        return;
+    }
+    const int format = metadata ? metadata->valueForKey("format")->intValue() : 0;
+    if (format < 0 || format > 3) {
+        EMLog("EMSpriteFrameCache: unsupported sheet format %d", format);
+        return;
+    }
+
+    for (EMDictElement* e = frames->getFirstElement(); e; e = e->getNextElement()) {
+        EMDictionary* f = dynamic_cast<EMDictionary*>(e->getObject());
+        const char* name = e->getStrKey();
+        if (!f || m_spriteFrames->objectForKey(std::string_view(name))) {
+            continue;
+        }
+        EMSpriteFrame* frame = new EMSpriteFrame();
+        if (format == 0) {
+            const float x = floatValue(f, "x");
+            const float y = floatValue(f, "y");
+            const float w = floatValue(f, "width");
+            const float h = floatValue(f, "height");
+            const float ox = floatValue(f, "offsetX");
+            const float oy = floatValue(f, "offsetY");
+            const int ow = std::abs(f->valueForKey("originalWidth")->intValue());
+            const int oh = std::abs(f->valueForKey("originalHeight")->intValue());
+            frame->initWithTexture(texture, EMBounds(x, y, w, h), false, EMCoord(ox, oy),
+                                   EMExtent(float(ow), float(oh)));
+        } else if (format == 1 || format == 2) {
+            const EMBounds rect = EMBoundsFromString(f->valueForKey("frame")->getCString());
+            const bool rotated = format == 2 && f->valueForKey("rotated")->boolValue();
+            const EMCoord offset = EMCoordFromString(f->valueForKey("offset")->getCString());
+            const EMExtent source = EMExtentFromString(f->valueForKey("sourceSize")->getCString());
+            frame->initWithTexture(texture, rect, rotated, offset, source);
+        } else {
+            const EMExtent spriteSize = EMExtentFromString(f->valueForKey("spriteSize")->getCString());
+            const EMCoord spriteOffset = EMCoordFromString(f->valueForKey("spriteOffset")->getCString());
+            const EMExtent source = EMExtentFromString(f->valueForKey("spriteSourceSize")->getCString());
+            const EMBounds textureRect = EMBoundsFromString(f->valueForKey("textureRect")->getCString());
+            const bool rotated = f->valueForKey("textureRotated")->boolValue();
+            if (EMArray* aliases = dynamic_cast<EMArray*>(f->objectForKey(std::string_view("aliases")))) {
+                for (uint32_t i = 0; i < aliases->count(); ++i) {
+                    EMString* alias = dynamic_cast<EMString*>(aliases->objectAtIndex(i));
+                    if (alias) {
+                        m_spriteFramesAliases->setObject(EMString::create(name), alias->getCString());
+                    }
+                }
+            }
+            frame->initWithTexture(texture, EMBounds(textureRect.origin.x, textureRect.origin.y, spriteSize.width,
+                                                     spriteSize.height),
+                                   rotated, spriteOffset, source);
+        }
+        frame->setSheetName(sheetName ? sheetName : "");
+        m_spriteFrames->setObject(frame, name);
+        frame->release();
+    }
+}
+
+void EMSpriteFrameCache::addFramesFromPlist(const char* plist, EMTexture2D* texture)
+{
+    if (!plist) {
+        return;
+    }
+    EMFileUtils* files = EMFileUtils::sharedFileUtils();
+    const std::string full = files->fullPathForFilename(plist);
+    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    addFramesFromDictionary(sheet, texture, plist);
+    EM_SAFE_RELEASE(sheet);
+}
+
+void EMSpriteFrameCache::addFramesFromPlist(const char* plist, const char* textureFileName)
+{
+    if (!plist || !textureFileName) {
+        return;
+    }
+    EMTexture2D* texture = EMResourceManager::sharedResourceManager()->getTexture(textureFileName);
+    if (texture) {
+        addFramesFromPlist(plist, texture);
+    }
+}
+
+void EMSpriteFrameCache::addFramesFromPlist(const char* plist)
+{
+    if (!plist || m_loadedFileNames.count(plist)) {
+        return;
+    }
+    EMFileUtils* files = EMFileUtils::sharedFileUtils();
+    const std::string full = files->fullPathForFilename(plist);
+    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    if (!sheet) {
+        return;
+    }
+    std::string textureName;
+    if (EMDictionary* metadata = dictionaryValue(sheet, "metadata")) {
+        textureName = metadata->valueForKey("textureFileName")->getCString();
+    }
+    if (!textureName.empty()) {
+        textureName = files->fullPathFromRelativeFile(textureName.c_str(), plist);
+    } else {
+        textureName = plist;
+        const size_t dot = textureName.find_last_of('.');
+        if (dot != std::string::npos) {
+            textureName.erase(dot);
+        }
+        textureName += ".png";
+    }
+    EMTexture2D* texture = EMResourceManager::sharedResourceManager()->getTexture(textureName.c_str());
+    if (texture) {
+        addFramesFromDictionary(sheet, texture, plist);
+        m_loadedFileNames.insert(plist);
+    } else {
+        EMLog("EMSpriteFrameCache: no texture %s for sheet %s", textureName.c_str(), plist);
+    }
+    sheet->release();
+}
+
+void EMSpriteFrameCache::removeFramesFromPlist(const char* plist)
+{
+    if (!plist) {
+        return;
+    }
+    EMFileUtils* files = EMFileUtils::sharedFileUtils();
+    const std::string full = files->fullPathForFilename(plist);
+    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    // Only the frames this sheet registered: a name that an earlier sheet claimed stays.
+    removeFramesFromDictionary(sheet, plist);
+    m_loadedFileNames.erase(plist);
+    EM_SAFE_RELEASE(sheet);
+}
+
+void EMSpriteFrameCache::removeFramesFromDictionary(EMDictionary* sheet, const char* sheetName)
+{
+    EMDictionary* frames = dictionaryValue(sheet, "frames");
+    if (!frames) {
+        return;
+    }
+    EMArray* keys = EMArray::create();
+    for (EMDictElement* e = frames->getFirstElement(); e; e = e->getNextElement()) {
+        EMSpriteFrame* frame = static_cast<EMSpriteFrame*>(m_spriteFrames->objectForKey(std::string_view(e->getStrKey())));
+        if (frame && (!sheetName || frame->getSheetName() == sheetName)) {
+            keys->addObject(EMString::create(e->getStrKey()));
+        }
+    }
+    m_spriteFrames->removeObjectsForKeys(keys);
+}
+
+EMSpriteFrame* EMSpriteFrameCache::frameForName(const char* name)
+{
+    if (!name) {
+        return nullptr;
+    }
+    EMObject* frame = m_spriteFrames->objectForKey(std::string_view(name));
+    if (!frame) {
+        if (EMString* key = dynamic_cast<EMString*>(m_spriteFramesAliases->objectForKey(std::string_view(name)))) {
+            frame = m_spriteFrames->objectForKey(std::string_view(key->getCString()));
+        }
+    }
+    return static_cast<EMSpriteFrame*>(frame);
+}
+
+NS_EM_END
