@@ -105,12 +105,15 @@ bool SEAudioManager::init(int32_t mode)
     soundEngine_ = SESoundEngine::create();
     // The long sources' players mix through their own context on the engine's device.
     SEFilePlayer::setDevice(soundEngine_->openALDevice());
-    audioSourceChannels = EMArray::createWithCapacity(2);
-    audioSourceChannels->retain();
+    // Nothing here goes through the autorelease pool: the background initialisation runs this on
+    // its own thread, and the pools belong to the main thread.
+    audioSourceChannels = new EMArray();
+    audioSourceChannels->initWithCapacity(2);
     for (int32_t channel = 0; channel < 2; ++channel) {
-        SELongAudioSource* source = SELongAudioSource::create();
+        SELongAudioSource* source = new SELongAudioSource();
         source->setBackgroundMusic(channel == 0);
         audioSourceChannels->addObject(source);
+        source->release();
     }
     backgroundMusic_ = static_cast<SELongAudioSource*>(audioSourceChannels->objectAtIndex(0));
     backgroundMusic_->setDelegate(this);
@@ -340,8 +343,6 @@ void SEAudioManager::audioSessionResumed()
 void SEAudioManager::badAlContextHandler()
 {
     if (_interrupted && !alcGetCurrentContext()) {
-        // The end-of-interruption steps, whose first step would otherwise refuse to run.
-        _interrupted = true;
         audioSessionResumed();
     }
 }

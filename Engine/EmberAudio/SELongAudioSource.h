@@ -63,6 +63,7 @@ public:
     void audioPlayerEndInterruption(SEFilePlayer* player) override;
 
 private:
+    friend class SEAudioManager;
     SELongAudioSource() = default;
 
     SEFilePlayer* audioSourcePlayer_ = nullptr;

@@ -5,12 +5,14 @@
 #include "AudioEngine.h"
 #include "AudioTestSupport.h"
 #include "EmberAudio.h"
+#include "EMInteger.h"
 #include "SEAudioManager.h"
 #include "SEAudioSession.h"
 #include "SEFilePlayer.h"
 #include "SELongAudioSource.h"
 #include "SENotificationCenter.h"
 #include "SESoundEngine.h"
+#include "SESoundSource.h"
 
 using namespace audiotest;
 using ember::AudioEngine;
@@ -298,6 +300,75 @@ TEST_F(MusicTest, ModesPickTheCategory)
     EXPECT_FALSE(am->isDeviceMuted());
     SEAudioSession::sharedSession()->setRoute("");
     EXPECT_TRUE(am->isDeviceMuted());
+}
+
+TEST_F(MusicTest, ResignBehavioursStopAndResumeTheLongSources)
+{
+    AudioEngine* engine = AudioEngine::sharedEngine();
+    SEAudioManager* am = manager();
+    ember::SENotificationCenter* center = ember::SENotificationCenter::defaultCenter();
+    engine->playBackgroundMusic(music, true);
+    // Without auto-handling nothing observes the application.
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+
+    am->setResignBehavior(1, true);
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_TRUE(am->backgroundMusic()->systemPaused());
+    EXPECT_EQ(SEAudioSession::kCategoryAmbient, SEAudioSession::sharedSession()->category());
+    EXPECT_EQ(SEAudioSession::kCategorySoloAmbient, am->audioSessionCategory());
+    center->postNotification("UIApplicationDidBecomeActiveNotification");
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    EXPECT_FALSE(am->backgroundMusic()->systemPaused());
+    EXPECT_EQ(SEAudioSession::kCategorySoloAmbient, SEAudioSession::sharedSession()->category());
+
+    am->setResignBehavior(2, true);
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    center->postNotification("UIApplicationDidBecomeActiveNotification");
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    engine->playBackgroundMusic(music, true);
+    center->postNotification("UIApplicationWillTerminateNotification");
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+}
+
+TEST_F(MusicTest, InterruptTargetGroupMutesAndDisablesItsMembers)
+{
+    Pool pool;
+    SEAudioManager* am = manager();
+    ember::SESoundEngine* se = am->soundEngine();
+    ember::SEAudioInterruptTargetGroup* group = ember::SEAudioInterruptTargetGroup::create();
+    group->setMute(true);
+    ASSERT_TRUE(group->addAudioInterruptTarget(se));  // takes the group's values
+    EXPECT_TRUE(se->mute());
+    EXPECT_FALSE(group->addAudioInterruptTarget(ember::EMInteger::create(3)));
+    ASSERT_TRUE(group->addAudioInterruptTarget(am->backgroundMusic()));
+    EXPECT_TRUE(am->backgroundMusic()->mute());
+    group->setMute(false);
+    EXPECT_FALSE(se->mute());
+    EXPECT_FALSE(am->backgroundMusic()->mute());
+    group->setEnabled(false);
+    EXPECT_FALSE(se->enabled());
+    EXPECT_FALSE(am->backgroundMusic()->enabled());
+    EXPECT_EQ(2u, group->count());
+    group->removeAudioInterruptTarget(se);
+    group->setEnabled(true);
+    EXPECT_FALSE(se->enabled());
+    EXPECT_TRUE(am->backgroundMusic()->enabled());
+}
+
+TEST(AudioManagerStart, BackgroundInitialisationUsesTheConfiguredMode)
+{
+    WaveBackEnd backEnd;
+    SEAudioManager::initAsynchronously(3);
+    EXPECT_NE(0, SEAudioManager::sharedManagerState());
+    SEAudioManager::initAsynchronously(1);  // only from state 0
+    SEAudioManager* am = SEAudioManager::sharedManager();
+    EXPECT_EQ(2, SEAudioManager::sharedManagerState());
+    EXPECT_EQ(3, am->mode());
+    EXPECT_TRUE(am->soundEngine()->functioning());
+    SEAudioManager::end();
+    EXPECT_EQ(nullptr, SEAudioManager::existingManager());
 }
 
 } // namespace
