@@ -32,13 +32,13 @@ TEST(AsynchBufferLoad, GrowsTheTableWhileTheMainThreadPlays)
         engine->loadBuffersAsynchronously(requests);
     }
     int played = 0;
-    while (engine->asynchLoadProgress() < 1.0f) {
+    do {
         if (engine->playSound(0, 0, 1, 0, 1, false) < kSESoundResultNotPlayable) {
             ++played;
         }
         engine->validateBufferId(64);
         engine->unloadBuffer(1);
-    }
+    } while (engine->asynchLoadProgress() < 1.0f);
     engine->waitForAsynchronousLoad();
     EXPECT_EQ(1, completions.load());
     EXPECT_FLOAT_EQ(1.0f, engine->asynchLoadProgress());
