@@ -182,6 +182,8 @@ void EMActionManager::update(float dt)
     for (emActionTargetEntry* element = m_head; element;) {
         m_currentTarget = element;
         m_currentTargetSalvaged = false;
+        // Records are scattered on the heap: fetch the next one while this one's actions step.
+        __builtin_prefetch(element->next);
         if (!element->paused && element->actions && element->actions->count > 0) {
             for (element->actionIndex = 0; element->actionIndex < element->actions->count; ++element->actionIndex) {
                 element->currentAction = static_cast<EMAction*>(element->actions->items[element->actionIndex]);

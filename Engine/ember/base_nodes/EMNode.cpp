@@ -506,10 +506,23 @@ void EMNode::visit()
         sortAllChildren();
         emArray* data = m_children->getData();
         uint32_t i = 0;
+        // Siblings lie anywhere on the heap; fetching the next one while this one is visited
+        // hides much of the memory latency of large trees.
+        auto prefetchChild = [data](uint32_t k) {
+            if (k < data->count) {
+                const char* p = reinterpret_cast<const char*>(data->items[k]);
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+                __builtin_prefetch(p + 128);
+                __builtin_prefetch(p + 192);
+            }
+        };
+        prefetchChild(0);
         // Children behind the node first, up to the first with z order 0 or more.
         for (; i < data->count; ++i) {
             EMNode* child = static_cast<EMNode*>(data->items[i]);
             if (child && child->m_zOrder < 0) {
+                prefetchChild(i + 1);
                 child->visit();
             } else {
                 break;
@@ -519,6 +532,7 @@ void EMNode::visit()
         // The count is read again after each child: one appended during the pass is visited too.
         for (; i < data->count; ++i) {
             if (EMNode* child = static_cast<EMNode*>(data->items[i])) {
+                prefetchChild(i + 1);
                 child->visit();
             }
         }

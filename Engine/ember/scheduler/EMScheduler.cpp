@@ -481,6 +481,8 @@ void EMScheduler::update(float dt)
     for (List* list : lists) {
         for (ListEntry* entry = list->head; entry;) {
             ListEntry* next = entry->next;
+            // Entries are scattered on the heap: fetch the next one while this target runs.
+            __builtin_prefetch(next);
             if (!entry->paused && !entry->markedForDeletion) {
                 entry->target->update(dt);
             }
@@ -494,6 +496,7 @@ void EMScheduler::update(float dt)
     for (TimerEntry* element = m_timersHead; element;) {
         m_currentTarget = element;
         m_currentTargetSalvaged = false;
+        __builtin_prefetch(element->next);
         if (!element->paused) {
             // By index: timers removed during a call move the index back, so none is skipped.
             for (element->timerIndex = 0; element->timerIndex < element->timers->count; ++element->timerIndex) {
