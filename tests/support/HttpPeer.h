@@ -1,0 +1,108 @@
+// A loopback HTTP/1.1 peer for tests: listens on 127.0.0.1 on a free port, answers each request with
+// the answer scripted for its path (status, header lines, body, a delay, a body cut short, or no answer
+// at all) and records every request as it arrived. Optionally speaks TLS with a self-signed
+// certificate made at start-up, which a verifying client must refuse. Also gives a listener whose
+// backlog is full (a host that does not answer) and a closed port (a refusal). Each connection has
+// its own thread; every wait is bounded and the peer stops by itself after its lifetime. Public calls
+// are safe from any thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HttpPeer
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        std::string reason = "OK";
+        // Complete lines without line ends; Content-Length and Connection are added.
+        std::vector<std::string> headers;
+        std::string body;
+        int delayMs = 0;
+        // Bytes of the body actually sent (the declared length stays the full one); -1: all.
+        int sendBodyBytes = -1;
+        // Read the request, then hold the connection open without a byte of answer.
+        bool never = false;
+    };
+
+    struct Request
+    {
+        std::string method;
+        std::string path;
+        // Every header line as received, without its line end.
+        std::vector<std::string> headerLines;
+        std::string body;
+    };
+
+    enum class Mode { kPlain, kTls };
+
+    explicit HttpPeer(Mode mode = Mode::kPlain, int lifetimeMs = 20000);
+    ~HttpPeer();
+    HttpPeer(const HttpPeer&) = delete;
+    HttpPeer& operator=(const HttpPeer&) = delete;
+
+    bool isListening() const { return m_listenFd >= 0; }
+    uint16_t port() const { return m_port; }
+    // "http://127.0.0.1:<port><path>" (https in TLS mode).
+    std::string url(const std::string& path) const;
+
+    // Paths without an answer get 404.
+    void answer(const std::string& path, const Answer& answer);
+    void redirect(const std::string& path, const std::string& location);
+
+    std::vector<Request> requests() const;
+    bool waitForRequests(size_t count, int timeoutMs) const;
+    // Answers written out in full (connection closed after it).
+    bool waitForAnswered(size_t count, int timeoutMs) const;
+    // TLS handshakes that failed (the client refused the certificate or hung up).
+    int failedHandshakes() const { return m_failedHandshakes.load(); }
+
+    // A listening port whose accept queue is full: connects to it hang until the client gives up.
+    // The returned object keeps it so; port() gives the port.
+    class Unanswering
+    {
+    public:
+        Unanswering();
+        ~Unanswering();
+        Unanswering(const Unanswering&) = delete;
+        Unanswering& operator=(const Unanswering&) = delete;
+        uint16_t port() const { return m_port; }
+
+    private:
+        int m_listenFd = -1;
+        std::vector<int> m_fillers;
+        uint16_t m_port = 0;
+    };
+
+    // A port that nothing listens on at the moment of the call.
+    static uint16_t closedPort();
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    bool stopping() const;
+
+    Mode m_mode;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    int64_t m_deadlineMs = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_failedHandshakes{0};
+    void* m_tlsContext = nullptr;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::map<std::string, Answer> m_answers;
+    std::vector<Request> m_requests;
+    size_t m_answered = 0;
+    std::vector<std::thread> m_connections;
+    std::thread m_acceptor;
+};
