@@ -1,0 +1,180 @@
+// Sprites: quads and texture coordinates (plain, flipped, rotated frames, trimmed offsets), the
+// colour of the quad, drawing read back from the surface, and the HSL mode's program, blend pair
+// and uniforms.
+#include "SpriteFixture.h"
+
+#include "EMGLProgram.h"
+#include "EMShaderCache.h"
+#include "EMSprite.h"
+#include "EMSpriteFrame.h"
+#include "EMTextureCache.h"
+
+using namespace ember;
+using spritetest::Fixture;
+
+namespace {
+
+class SpriteTest : public Fixture
+{
+protected:
+    float uniform(EMGLProgram* p, const char* name)
+    {
+        float v = -1;
+        glGetUniformfv(p->getProgram(), glGetUniformLocation(p->getProgram(), name), &v);
+        return v;
+    }
+};
+
+TEST_F(SpriteTest, WholeTextureQuadAndFlip)
+{
+    EMSprite* s = EMSprite::createFromTexture(solidTexture(64, 32, 255, 255, 255));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize().width, 64);
+    EXPECT_EQ(s->getContentSize().height, 32);
+    EXPECT_EQ(s->getAnchorPoint().x, 0.5f);
+    const emVertexPCT_Quad& q = s->getQuad();
+    EXPECT_EQ(q.bl.vertices.x, 0);
+    EXPECT_EQ(q.bl.vertices.y, 0);
+    EXPECT_EQ(q.tr.vertices.x, 64);
+    EXPECT_EQ(q.tr.vertices.y, 32);
+    EXPECT_EQ(q.bl.texCoords.u, 0);
+    EXPECT_EQ(q.bl.texCoords.v, 1);
+    EXPECT_EQ(q.tr.texCoords.u, 1);
+    EXPECT_EQ(q.tr.texCoords.v, 0);
+
+    s->setFlipX(true);
+    EXPECT_EQ(s->getQuad().bl.texCoords.u, 1);
+    EXPECT_EQ(s->getQuad().tr.texCoords.u, 0);
+    EXPECT_EQ(s->getQuad().tr.texCoords.v, 0);
+    EXPECT_EQ(s->getQuad().tr.vertices.x, 64);
+}
+
+TEST_F(SpriteTest, RotatedFrameCoordinatesAndFlips)
+{
+    EMTexture2D* t = solidTexture(256, 256, 255, 255, 255);
+    EMSpriteFrame* f = EMSpriteFrame::createWithTexture(t, EMBounds(10, 20, 30, 40), true, EMCoordZero,
+                                                        EMExtent(30, 40));
+    EMSprite* s = EMSprite::createFromFrame(f);
+    ASSERT_NE(s, nullptr);
+    const emVertexPCT_Quad& q = s->getQuad();
+    EXPECT_FLOAT_EQ(q.bl.texCoords.u, 10 / 256.0f);
+    EXPECT_FLOAT_EQ(q.bl.texCoords.v, 20 / 256.0f);
+    EXPECT_FLOAT_EQ(q.tr.texCoords.u, 50 / 256.0f);
+    EXPECT_FLOAT_EQ(q.tr.texCoords.v, 50 / 256.0f);
+    // A rotated rect: flip X swaps top and bottom (v), flip Y swaps left and right (u).
+    s->setFlipX(true);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.texCoords.u, 10 / 256.0f);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.texCoords.v, 50 / 256.0f);
+    s->setFlipX(false);
+    s->setFlipY(true);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.texCoords.u, 50 / 256.0f);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.texCoords.v, 20 / 256.0f);
+    EXPECT_TRUE(s->isFrameDisplayed(f));
+    EXPECT_EQ(EMSprite::createFromFrame(nullptr), nullptr);
+    EXPECT_EQ(EMSprite::createFromTexture(nullptr), nullptr);
+}
+
+TEST_F(SpriteTest, TrimmedFrameOffsetsTheQuad)
+{
+    EMSpriteFrame* f = EMSpriteFrame::createWithTexture(solidTexture(128, 128, 255, 255, 255), EMBounds(0, 0, 90, 80),
+                                                        false, EMCoord(2, -3), EMExtent(100, 100));
+    EMSprite* s = EMSprite::createFromFrame(f);
+    EXPECT_EQ(s->getQuad().bl.vertices.x, 7);
+    EXPECT_EQ(s->getQuad().bl.vertices.y, 7);
+    EXPECT_EQ(s->getContentSize().width, 100);
+    EXPECT_EQ(s->getQuad().tr.vertices.x, 97);
+    // Flipped in X the offset mirrors: x = -2 + 5.
+    s->setFlipX(true);
+    EXPECT_EQ(s->getQuad().bl.vertices.x, 3);
+}
+
+TEST_F(SpriteTest, OpacityModifiesTheQuadColour)
+{
+    EMSprite* s = EMSprite::createFromTexture(solidTexture(4, 4, 255, 255, 255));
+    s->setOpacityModifyRGB(true);
+    s->setColor(emRgb8{ 255, 128, 0 });
+    s->setOpacity(128);
+    const emRgba8 c = s->getQuad().tl.colors;
+    EXPECT_EQ(c.r, 128);
+    EXPECT_EQ(c.g, 64);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 128);
+    EXPECT_EQ(s->getQuad().br.colors.r, 128);
+}
+
+TEST_F(SpriteTest, DrawsWhereItIsPlaced)
+{
+    EMSprite* s = EMSprite::createFromTexture(solidTexture(8, 8, 0, 255, 0));
+    s->setPosition(EMCoord(20, 30));
+    test::EMTestGL::resetCallCounts();
+    s->visit();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 1u);
+    EXPECT_EQ(gl.pixel(20, 30), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
+    EXPECT_EQ(gl.pixel(16, 26), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
+    EXPECT_EQ(gl.pixel(25, 30), (std::array<uint8_t, 4>{ 0, 0, 0, 0 }));
+}
+
+TEST_F(SpriteTest, NullTextureShowsTheWhiteTexture)
+{
+    EMSprite* s = EMSprite::create();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getTexture(), EMTextureCache::sharedTextureCache()->textureForPath(kEMWhiteTextureKey));
+    EXPECT_EQ(s->getTexture()->getPixelsWide(), 2u);
+    s->setTexture(nullptr);
+    EXPECT_EQ(s->getTexture(), EMTextureCache::sharedTextureCache()->textureForPath(kEMWhiteTextureKey));
+}
+
+TEST_F(SpriteTest, LightnessSwitchesToTheHslProgram)
+{
+    EMSprite* s = EMSprite::createFromTexture(solidTexture(8, 8, 100, 100, 100));
+    s->setPosition(EMCoord(10, 10));
+    s->setOpacity(204);
+    EMGLProgram* hsl = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_Position_HSL);
+    s->setLightness(0.3f);
+    EXPECT_TRUE(s->isHslMode());
+    EXPECT_EQ(s->getShaderProgram(), hsl);
+    EXPECT_EQ(s->getBlendFunc().src, GLenum(GL_SRC_ALPHA));
+    s->visit();
+    EXPECT_FLOAT_EQ(uniform(hsl, "AddLig"), 0.3f);
+    EXPECT_FLOAT_EQ(uniform(hsl, "AddAlpha"), 204 / 255.0f);
+    EXPECT_FLOAT_EQ(uniform(hsl, "AddRed"), 1.0f);
+
+    s->setLightness(0);
+    EXPECT_EQ(s->getBlendFunc().src, GLenum(GL_ONE));
+    EXPECT_EQ(s->getShaderProgram(), hsl);
+
+    s->setLightness(0.5f);
+    s->setTexture(solidTexture(4, 4, 255, 255, 255));
+    EXPECT_TRUE(s->isHslMode());
+    EXPECT_EQ(s->getShaderProgram(), hsl);
+    EXPECT_FLOAT_EQ(s->getLightness(), 0.5f);
+    EXPECT_EQ(s->getBlendFunc().src, GLenum(GL_SRC_ALPHA));
+}
+
+TEST_F(SpriteTest, DisplayFrameRoundTrip)
+{
+    EMTexture2D* t = solidTexture(64, 64, 255, 255, 255);
+    EMSpriteFrame* f = EMSpriteFrame::createWithTexture(t, EMBounds(4, 8, 16, 12), false, EMCoord(1, 2),
+                                                        EMExtent(20, 20));
+    EMSprite* s = EMSprite::createFromFrame(f);
+    EMSpriteFrame* back = s->getDisplayFrame();
+    EXPECT_TRUE(back->getRectInPixels().equals(f->getRectInPixels()));
+    EXPECT_TRUE(back->getOffsetInPixels().equals(f->getOffsetInPixels()));
+    EXPECT_TRUE(back->getUntrimmedSizeInPixels().equals(f->getUntrimmedSizeInPixels()));
+    EXPECT_TRUE(s->isFrameDisplayed(back));
+
+    // An animation frame by index; an absent animation changes nothing.
+    EMSpriteFrame* g = EMSpriteFrame::createWithTexture(t, EMBounds(0, 0, 8, 8), false, EMCoordZero, EMExtent(8, 8));
+    EMAnimation* anim = EMAnimation::create();
+    anim->addSpriteFrame(f);
+    anim->addSpriteFrame(g);
+    EMAnimationCache::sharedAnimationCache()->addAnimation(anim, "walk");
+    s->setDisplayFrameFromAnimation("walk", 1);
+    EXPECT_TRUE(s->isFrameDisplayed(g));
+    s->setDisplayFrameFromAnimation("run", 0);
+    EXPECT_TRUE(s->isFrameDisplayed(g));
+    EXPECT_EQ(EMAnimationCache::sharedAnimationCache()->animationByName("run"), nullptr);
+}
+
+} // namespace
