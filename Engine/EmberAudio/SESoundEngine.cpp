@@ -1,5 +1,6 @@
 #include "SESoundEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "EMArray.h"
@@ -170,6 +171,10 @@ SESoundEngine::~SESoundEngine()
 {
     // The loader uses the table and the context: it ends before either goes.
     joinLoader();
+    for (SESoundSource* source : _heldSources) {
+        source->_engineGone();
+    }
+    _heldSources.clear();
     if (context) {
         // Made current even when an interruption left none, so its sources and buffers can go.
         alcMakeContextCurrent(context);
@@ -673,6 +678,16 @@ void SESoundEngine::_sourceAttached(int32_t sourceIndex, ALuint bufferName)
     if (sourceIndex >= 0 && sourceIndex < sourceTotal_) {
         _sources[sourceIndex].attachedBufferId = bufferName;
     }
+}
+
+void SESoundEngine::_sourceHeld(SESoundSource* source)
+{
+    _heldSources.push_back(source);
+}
+
+void SESoundEngine::_sourceReleased(SESoundSource* source)
+{
+    _heldSources.erase(std::remove(_heldSources.begin(), _heldSources.end(), source), _heldSources.end());
 }
 
 void SESoundEngine::_unlockSource(int32_t sourceIndex)

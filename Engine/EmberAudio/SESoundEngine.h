@@ -145,6 +145,8 @@ public:
     // Used by SESoundSource: its buffer attachment and the lock bit of its status word.
     void _sourceAttached(int32_t sourceIndex, ALuint bufferName);
     void _unlockSource(int32_t sourceIndex);
+    void _sourceHeld(SESoundSource* source);
+    void _sourceReleased(SESoundSource* source);
 
     static const char* const kBadAlContextNotification;
     static const char* const kAsynchLoadCompleteNotification;
@@ -165,6 +167,8 @@ private:
     _sourceInfo _sources[kSEMaxSources];
     int32_t sourceTotal_ = 0;
     std::vector<_sourceGroup> _sourceGroups;
+    // Sound sources do not retain the engine; the engine tells those still held that it is gone.
+    std::vector<SESoundSource*> _heldSources;
     ALCcontext* context = nullptr;
     ALCdevice* device_ = nullptr;
     float _preMuteGain = 1.0f;

@@ -12,6 +12,9 @@ bool SESoundSource::init(ALuint sourceId, int32_t sourceIndex, SESoundEngine* so
     _sourceId = sourceId;
     _sourceIndex = sourceIndex;
     _engine = soundEngine;
+    if (_engine) {
+        _engine->_sourceHeld(this);
+    }
     return true;
 }
 
@@ -19,6 +22,7 @@ SESoundSource::~SESoundSource()
 {
     if (_engine) {
         _engine->_unlockSource(_sourceIndex);
+        _engine->_sourceReleased(this);
     }
 }
 

@@ -43,6 +43,8 @@ public:
     bool enabled() const { return enabled_; }
     int32_t lastError() const { return lastError_; }
     ALuint sourceId() const { return _sourceId; }
+    // The engine went first: nothing of it is touched afterwards.
+    void _engineGone() { _engine = nullptr; }
 
 private:
     bool checkError();

@@ -44,6 +44,12 @@ struct WaveBackEnd
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         setenv("EM_BUNDLE_PATH", dir.c_str(), 1);
     }
+    ~WaveBackEnd()
+    {
+        if (dir.rfind("/tmp/emaudio.", 0) == 0) {
+            std::system(("rm -rf '" + dir + "'").c_str());
+        }
+    }
     std::string path(const char* name) const { return dir + "/" + name; }
 };
 

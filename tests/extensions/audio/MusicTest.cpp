@@ -258,6 +258,20 @@ TEST_F(MusicTest, APlayWithoutContextDuringAnInterruptionRestoresIt)
     ember::SENotificationCenter::defaultCenter()->removeObserver(&bad);
 }
 
+TEST_F(MusicTest, EndingDuringAnInterruptionClosesTheDevice)
+{
+    // No context is current: the engine still destroys its own, after the players' one.
+    EmberAudio::AudioEngine::sharedEngine()->playBackgroundMusic(music.c_str(), true);
+    runFor(0.3, pump);
+    SEAudioSession::sharedSession()->simulateInterruptionBegin();
+    ASSERT_EQ(nullptr, alcGetCurrentContext());
+    AudioEngine::end();
+    EXPECT_EQ(nullptr, SEFilePlayer::playersContext());
+    // The back end wrote its sizes at the close: the file reads as the music so far.
+    Measure m = measure(backEnd.wav);
+    EXPECT_GT(m.length, 0.2);
+}
+
 TEST_F(MusicTest, AStarvedSourceIsReplayed)
 {
     AudioEngine* engine = AudioEngine::sharedEngine();

@@ -260,6 +260,22 @@ TEST_F(SoundEngineTest, HeldSoundSourceLocksItsSourceUntilReleased)
     EXPECT_EQ(engine->sourceName(0), engine->playSound(0, 0, 1, 0, 1, false));
 }
 
+TEST_F(SoundEngineTest, AHeldSourceOutlivingItsEngineLetsGoSafely)
+{
+    ASSERT_TRUE(engine->loadBuffer(0, tone));
+    SESoundSource* held = nullptr;
+    {
+        Pool pool;
+        held = engine->soundSourceForSound(0, 0);
+        ASSERT_NE(nullptr, held);
+        held->retain();
+    }
+    EM_SAFE_RELEASE_NULL(engine);
+    EXPECT_FLOAT_EQ(-1.0f, held->durationInSeconds());
+    EXPECT_FALSE(held->setSoundId(0));
+    held->release();
+}
+
 struct DecodeCase
 {
     const char* name;
