@@ -27,7 +27,7 @@ TEST_F(ActionManager, ActionRemovingItselfDuringItsStepIsReleasedOnceAfterwards)
     };
     for (const Case& c : {Case{"removeAction", false}, Case{"removeAllActionsFromTarget", true}}) {
         EMNode* node = runningNode();
-        ProbeAction::Counters counters;
+        ProbeAction::Counters &counters = newCounters();
         ProbeAction* action = ProbeAction::create(&counters);
         action->done = true;
         bool aliveInStep = false;
@@ -57,7 +57,7 @@ TEST_F(ActionManager, ActionRemovingItselfDuringItsStepIsReleasedOnceAfterwards)
 TEST_F(ActionManager, RemovingAnEarlierActionDuringTheLoopSkipsNothing)
 {
     EMNode* node = runningNode();
-    ProbeAction::Counters a, b, c;
+    ProbeAction::Counters &a = newCounters(), &b = newCounters(), &c = newCounters();
     ProbeAction* first = ProbeAction::create(&a);
     ProbeAction* second = ProbeAction::create(&b);
     ProbeAction* third = ProbeAction::create(&c);
@@ -79,7 +79,7 @@ TEST_F(ActionManager, RemovingAnEarlierActionDuringTheLoopSkipsNothing)
 TEST_F(ActionManager, FinishedActionIsStoppedThenRemovedAndLaterActionsStillStep)
 {
     EMNode* node = runningNode();
-    ProbeAction::Counters a, b;
+    ProbeAction::Counters &a = newCounters(), &b = newCounters();
     ProbeAction* finishing = ProbeAction::create(&a);
     ProbeAction* after = ProbeAction::create(&b);
     finishing->done = true;
@@ -103,7 +103,7 @@ TEST_F(ActionManager, TargetGettingItsFirstActionDuringThePassIsSteppedInThatPas
 {
     EMNode* first = runningNode();
     EMNode* second = runningNode();
-    ProbeAction::Counters a, b;
+    ProbeAction::Counters &a = newCounters(), &b = newCounters();
     ProbeAction* adder = ProbeAction::create(&a);
     adder->onStep = [&](ProbeAction*) {
         if (a.steps == 1) {
@@ -120,7 +120,7 @@ TEST_F(ActionManager, TargetGettingItsFirstActionDuringThePassIsSteppedInThatPas
 TEST_F(ActionManager, RemoveAllThenAddDuringTheStepStartsNextFrameAndKeepsTheRecord)
 {
     EMNode* node = runningNode();
-    ProbeAction::Counters a, b;
+    ProbeAction::Counters &a = newCounters(), &b = newCounters();
     ProbeAction* resetter = ProbeAction::create(&a);
     resetter->onStep = [&](ProbeAction*) {
         node->stopAllActions();
@@ -139,7 +139,7 @@ TEST_F(ActionManager, PausedRecordsStayPaused)
 {
     EMNode* node = runningNode();
     EMNode* alreadyPaused = runningNode();
-    ProbeAction::Counters a, b, c;
+    ProbeAction::Counters &a = newCounters(), &b = newCounters(), &c = newCounters();
     node->runAction(ProbeAction::create(&a));
     alreadyPaused->runAction(ProbeAction::create(&b));
     actionManager->pauseTarget(alreadyPaused);
@@ -163,7 +163,7 @@ TEST_F(ActionManager, PausedRecordsStayPaused)
 TEST_F(ActionManager, UnknownActionsAndTargetsAreIgnored)
 {
     EMNode* node = EMNode::create();
-    ProbeAction::Counters a;
+    ProbeAction::Counters &a = newCounters();
     ProbeAction* loose = ProbeAction::create(&a);
     actionManager->removeAction(nullptr);
     actionManager->removeAction(loose);
@@ -178,7 +178,7 @@ TEST_F(ActionManager, DestructorReleasesEveryTargetAndAction)
 {
     EMActionManager* own = new EMActionManager();
     EMNode* node = EMNode::create();
-    ProbeAction::Counters a;
+    ProbeAction::Counters &a = newCounters();
     own->addAction(ProbeAction::create(&a), node, false);
     drainPool();
     EXPECT_EQ(node->retainCount(), 1u);
@@ -231,7 +231,7 @@ TEST_F(ActionManager, FollowKeepsTheFollowedNodeCentredWithinItsBoundary)
     EXPECT_FLOAT_EQ(layer->getPositionX(), 7);
 
     // Done once the followed node leaves the running scene.
-    ProbeAction::Counters other;
+    ProbeAction::Counters &other = newCounters();
     layer->runAction(ProbeAction::create(&other));
     layer->removeChild(hero);
     EXPECT_FALSE(hero->isRunning());

@@ -273,7 +273,7 @@ TEST_F(Node, LifecycleOrderAcrossTheTree)
 TEST_F(Node, ActionsAndTimersWaitForTheNodeToEnter)
 {
     LifecycleNode* node = LifecycleNode::create();
-    ProbeAction::Counters counters;
+    ProbeAction::Counters &counters = newCounters();
     node->runAction(ProbeAction::create(&counters));
     node->schedule(schedule_selector(LifecycleNode::tick));
     frame(0.1f);
@@ -321,7 +321,7 @@ TEST_F(Node, SwitchingSchedulerOrActionManagerDropsTheOldEntries)
 {
     EMNode* node = EMNode::create();
     node->onEnter();
-    ProbeAction::Counters counters;
+    ProbeAction::Counters &counters = newCounters();
     node->runAction(ProbeAction::create(&counters));
     node->scheduleUpdate();
     EMScheduler* own = new EMScheduler();
@@ -351,7 +351,7 @@ TEST_F(Node, NodeOutlivesThePurgedDirector)
     // Its components leave through the node's scheduler while the node is destroyed, after the
     // director let go of that scheduler.
     node->addComponent(EMComponent::create());
-    ProbeAction::Counters counters;
+    ProbeAction::Counters &counters = newCounters();
     node->runAction(ProbeAction::create(&counters));
     node->scheduleUpdate();
     drainPool();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@
 namespace emtest {
 
 using namespace ember;
+
+// What a probe action records. Owned by the fixture, not the test body: probes are often released
+// by the pool drain in TearDown, after the body's locals are gone.
+struct ProbeCounters {
+    int steps = 0;
+    int isDoneCalls = 0;
+    int stops = 0;
+    bool destroyed = false;
+};
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -38,10 +48,14 @@ protected:
 
     static void drainPool() { EMAutoreleasePoolStack::sharedPoolManager()->pop(); }
     void frame(float dt) { scheduler->update(dt); }
+    ProbeCounters& newCounters() { return m_probeCounters.emplace_back(); }
 
     EMDirector* director = nullptr;
     EMScheduler* scheduler = nullptr;
     EMActionManager* actionManager = nullptr;
+
+private:
+    std::deque<ProbeCounters> m_probeCounters;
 };
 
 // A target that logs its per-frame update under its name.
@@ -58,12 +72,7 @@ private:
 // An action that counts what the manager asks of it and runs a hook inside its step.
 class ProbeAction : public EMAction {
 public:
-    struct Counters {
-        int steps = 0;
-        int isDoneCalls = 0;
-        int stops = 0;
-        bool destroyed = false;
-    };
+    using Counters = ProbeCounters;
     explicit ProbeAction(Counters* counters) : m_counters(counters) {}
     ~ProbeAction() override { m_counters->destroyed = true; }
     static ProbeAction* create(Counters* counters)

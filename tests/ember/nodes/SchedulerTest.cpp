@@ -41,7 +41,7 @@ TEST_F(Scheduler, FrameRunsActionManagerThenPrioritiesInOrder)
     // The action manager's update shows through an action's step.
     EMNode* node = EMNode::create();
     node->onEnter();
-    ProbeAction::Counters counters;
+    ProbeAction::Counters &counters = newCounters();
     ProbeAction* probe = ProbeAction::create(&counters);
     probe->onStep = [&](ProbeAction*) { log.push_back("actions"); };
     node->runAction(probe);
