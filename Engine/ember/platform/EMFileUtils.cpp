@@ -1,7 +1,6 @@
 #include "EMFileUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
@@ -24,13 +23,8 @@ void EMFileUtils::purgeFileUtils()
 
 uint32_t EMFileUtils::getClassTypeInfo()
 {
-    static const uint32_t id = [] {
-        uint32_t h = 0;
-        for (const char* c = "EMFileUtils"; *c; ++c) {
-            h = (h * 16777619u) ^ uint32_t(std::toupper((unsigned char)*c));
-        }
-        return h;
-    }();
+    // The platform subclass keeps this, so both report the number of EMFileUtils.
+    static const uint32_t id = emHashTypeName("EMFileUtils");
     return id;
 }
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "EMPlatformFileProtocol.h"
+#include "TypeInfo.h"
 
 NS_EM_BEGIN
 
 class EMArray;
 class EMDictionary;
 
-class EMFileUtils : public EMPlatformFileProtocol
+class EMFileUtils : public TypeInfo, public EMPlatformFileProtocol
 {
 public:
     // The first call creates the platform subclass, stores it, then runs init.
@@ -25,7 +26,7 @@ public:
     static void purgeFileUtils();
 
     // The per-class number of EMFileUtils, hashed once from its type name.
-    virtual uint32_t getClassTypeInfo();
+    uint32_t getClassTypeInfo() override;
     ~EMFileUtils() override;
     virtual void purgeCachedEntries();
     // Exactly the file's bytes (no terminator; a zero-byte file gives a zero-length buffer), owned

@@ -258,5 +258,5 @@ TEST_F(FileUtils, WritablePathAndTheProtocolRoots)
     EXPECT_FALSE(m_fu->isPopupNotify());
     m_fu->setPopupNotify(true);
     EXPECT_EQ(m_fu->getClassTypeInfo(), EMFileUtils::sharedFileUtils()->getClassTypeInfo());
-    EXPECT_NE(m_fu->getClassTypeInfo(), 0u);
+    EXPECT_EQ(m_fu->getClassTypeInfo(), emHashTypeName("EMFileUtils"));
 }
