@@ -1,6 +1,6 @@
 // Draw node and draw primitives: vertex counts and band geometry of polygons, buffer growth, the
 // draw colour, segment counts, and the shapes read back from the surface.
-#include "DrawFixture.h"
+#include "../sprites/SpriteFixture.h"
 
 #include "EMDrawNode.h"
 #include "EMDrawingPrimitives.h"
@@ -8,7 +8,7 @@
 #include "EMShaderCache.h"
 
 using namespace ember;
-using drawtest::Fixture;
+using spritetest::Fixture;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Progress timer: radial fans and bars built from the sprite's quad, clamping, type changes, and
 // the shown part read back from the surface.
-#include "DrawFixture.h"
+#include "../sprites/SpriteFixture.h"
 
 #include "EMProgressTimer.h"
 #include "EMSprite.h"
 
 using namespace ember;
-using drawtest::Fixture;
+using spritetest::Fixture;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Fixture of the sprite, atlas and batch tests: a headless surface with the director's 2-D
+// Fixture of the sprite, atlas, batch, draw node and progress timer tests: a headless surface with the director's 2-D
 // projection (one point is one pixel, origin bottom left), small solid or quartered textures made
 // in the test, and the engine caches torn down after each case.
 #pragma once

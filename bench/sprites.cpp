@@ -1,0 +1,218 @@
+// 10,000 moving 32x32 sprites of one texture on the headless 960x640 surface: in a batch node
+// (one atlas, one draw per 16384 quads), beside a hand-written baseline (the same quads moved in
+// one array, uploaded to one buffer per frame and drawn in chunks of 16384), and as plain sprites
+// that draw themselves. Every timed frame ends with glFinish, so the GPU work (llvmpipe) is timed,
+// not only the queuing of the commands.
+#include "EMAutoreleasePool.h"
+#include "EMDirector.h"
+#include "EMEGLView.h"
+#include "EMGLProgram.h"
+#include "EMGLStateCache.h"
+#include "EMHeadlessGLSurface.h"
+#include "EMNode.h"
+#include "EMShaderCache.h"
+#include "EMSprite.h"
+#include "EMSpriteBatchNode.h"
+#include "EMTexture2D.h"
+#include "EMTextureAtlas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+USING_NS_EM;
+
+namespace {
+
+const int kSprites = 10000;
+const float kSize = 32.0f;
+
+struct Surface
+{
+    EMHeadlessGLSurface surface;
+    bool ready = false;
+
+    Surface()
+    {
+        ready = surface.create(960, 640);
+        if (ready) {
+            EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
+            EMDirector* d = EMDirector::sharedDirector();
+            d->setOpenGLView(EMEGLView::sharedOpenGLView());
+            d->setProjection(emProjection2D);
+        }
+    }
+    ~Surface()
+    {
+        if (ready) {
+            EMAutoreleasePoolStack::sharedPoolManager()->pop();
+            EMDirector* d = EMDirector::sharedDirector();
+            d->end();
+            d->mainLoop();
+            surface.destroy();
+        }
+    }
+};
+
+EMTexture2D* makeTexture()
+{
+    std::vector<unsigned char> px(32 * 32 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<unsigned char>(i % 251);
+        px[i + 1] = 128;
+        px[i + 2] = 200;
+        px[i + 3] = 255;
+    }
+    EMTexture2D* t = new EMTexture2D();
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 32, 32, EMExtent(32, 32));
+    t->autorelease();
+    return t;
+}
+
+// Where sprite i stands in a frame: spread over the surface, drifting on a small circle.
+inline void placeOf(int i, int frame, float* x, float* y)
+{
+    const float phase = float(frame) * 0.05f + float(i) * 0.01f;
+    *x = float((i * 37) % 944) + 8.0f * std::cos(phase);
+    *y = float((i * 53) % 624) + 8.0f * std::sin(phase);
+}
+
+void moveSprites(EMArray* sprites, int frame)
+{
+    emArray* data = sprites->getData();
+    for (uint32_t i = 0; i < data->count; ++i) {
+        float x, y;
+        placeOf(int(i), frame, &x, &y);
+        static_cast<EMNode*>(data->items[i])->setPosition(EMCoord(x, y));
+    }
+}
+
+void frameWith(benchmark::State& state, EMNode* root, EMArray* sprites)
+{
+    int frame = 0;
+    unsigned draws = 0;
+    for (auto _ : state) {
+        moveSprites(sprites, ++frame);
+        glClear(GL_COLOR_BUFFER_BIT);
+        g_uNumberOfDraws = 0;
+        root->visit();
+        draws = g_uNumberOfDraws;
+        glFinish();
+    }
+    state.counters["draws"] = draws;
+}
+
+void BM_BatchNode(benchmark::State& state)
+{
+    Surface s;
+    if (!s.ready) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    EMTexture2D* texture = makeTexture();
+    EMSpriteBatchNode* batch = EMSpriteBatchNode::create(texture, kSprites);
+    for (int i = 0; i < kSprites; ++i) {
+        batch->addChild(EMSprite::createFromTexture(texture));
+    }
+    frameWith(state, batch, batch->getChildren());
+}
+
+void BM_UnbatchedSprites(benchmark::State& state)
+{
+    Surface s;
+    if (!s.ready) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    EMTexture2D* texture = makeTexture();
+    EMNode* root = EMNode::create();
+    for (int i = 0; i < kSprites; ++i) {
+        root->addChild(EMSprite::createFromTexture(texture));
+    }
+    frameWith(state, root, root->getChildren());
+}
+
+// The hand-written floor: the same quads in one array, moved in place, one buffer upload per frame,
+// chunks of 16384 quads with the attributes pointed at each chunk's first quad.
+void BM_BaselineVBO(benchmark::State& state)
+{
+    Surface s;
+    if (!s.ready) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    EMTexture2D* texture = makeTexture();
+    std::vector<emVertexPCT_Quad> quads(kSprites);
+    std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
+    for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
+        const uint16_t b = uint16_t(i * 4);
+        const uint16_t q[6] = { b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1) };
+        std::copy(q, q + 6, indices.begin() + i * 6);
+    }
+    const emRgba8 white = { 255, 255, 255, 255 };
+    for (emVertexPCT_Quad& q : quads) {
+        q.tl = { { 0, 0, 0 }, white, { 0, 0 } };
+        q.bl = { { 0, 0, 0 }, white, { 0, 1 } };
+        q.tr = { { 0, 0, 0 }, white, { 1, 0 } };
+        q.br = { { 0, 0, 0 }, white, { 1, 1 } };
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    EMGLProgram* program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+
+    int frame = 0;
+    unsigned draws = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < kSprites; ++i) {
+            float x, y;
+            placeOf(i, frame, &x, &y);
+            x -= kSize / 2;
+            y -= kSize / 2;
+            emVertexPCT_Quad& q = quads[size_t(i)];
+            q.bl.vertices = { x, y, 0 };
+            q.br.vertices = { x + kSize, y, 0 };
+            q.tl.vertices = { x, y + kSize, 0 };
+            q.tr.vertices = { x + kSize, y + kSize, 0 };
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        draws = 0;
+        program->use();
+        program->setBuiltinUniforms();
+        emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        emGLBindTexture2D(texture->getName());
+        emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(emVertexPCT_Quad)), quads.data(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        for (uint32_t start = 0; start < uint32_t(kSprites); start += kEMMaxQuadsPerDraw) {
+            const uint32_t n = std::min<uint32_t>(kEMMaxQuadsPerDraw, uint32_t(kSprites) - start);
+            const uintptr_t base = uintptr_t(start) * sizeof(emVertexPCT_Quad);
+            glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
+                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
+            glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(emVertexPCT),
+                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
+            glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
+                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++draws;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glFinish();
+    }
+    glDeleteBuffers(2, buffers);
+    state.counters["draws"] = draws;
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselineVBO)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchNode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnbatchedSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
