@@ -1,0 +1,65 @@
+// The one registry of player-data objects: creates each on first request and keeps it until the
+// game ends, updates all of them every frame, clears all of them on a reconnect or a return to the
+// entrance scene, and owns the local database ("bramble" in the writable root). Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <typeinfo>
+
+#include "BWSQLiteDatabase.h"
+#include "BWSingletonClass.h"
+#include "IData.h"
+
+class DynamicData : public ember::brightwork::BWSingletonClass<DynamicData>
+{
+public:
+    DynamicData() = default;
+    ~DynamicData() override;
+    DynamicData(const DynamicData&) = delete;
+    DynamicData& operator=(const DynamicData&) = delete;
+
+    // The object of class T, created on first request; null when its Init() fails (the next
+    // request tries again with a new object).
+    template <typename T>
+    T* GetData();
+
+    bool InitData(IData* data);
+    void UpdateAll(float dt);
+    void ClearAllData();
+    void DeleteAllData();
+
+    // The open local database, opened (and created) first when needed; null on failure.
+    ember::brightwork::BWSQLiteDatabase* OpenDatabase();
+    void CloseDatabase();
+    void DeleteDatabase();
+
+    size_t GetDataCount() const { return m_dataObjects.size(); }
+
+private:
+    std::string DatabasePath() const;
+
+    std::map<std::string, IData*> m_dataObjects;
+    ember::brightwork::BWSQLiteDatabase* m_database = nullptr;
+};
+
+template <typename T>
+T* DynamicData::GetData()
+{
+    const char* name = typeid(T).name();
+    if (!name || name[0] == '\0') {
+        return nullptr;
+    }
+    std::string key(name);
+    auto found = m_dataObjects.find(key);
+    if (found != m_dataObjects.end()) {
+        return dynamic_cast<T*>(found->second);
+    }
+    T* data = new T();
+    if (!InitData(data)) {
+        delete data;
+        return nullptr;
+    }
+    m_dataObjects[key] = data;
+    return data;
+}

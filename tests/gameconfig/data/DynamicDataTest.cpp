@@ -1,0 +1,118 @@
+// The player-data registry: one object per class, a failing Init keeps nothing, the per-frame and
+// clearing passes, and the local database file in the writable root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../ConfigFixture.h"
+#include "DynamicData.h"
+
+using cfgtest::ConfigFixture;
+
+namespace {
+
+int g_constructed = 0;
+int g_inits = 0;
+std::vector<std::string> g_calls;
+
+struct MailData : public IData
+{
+    MailData() { ++g_constructed; }
+    bool Init() override
+    {
+        ++g_inits;
+        return true;
+    }
+    void Update(float dt) override { g_calls.push_back("mail update " + std::to_string(dt)); }
+    void _Clear() override { g_calls.push_back("mail clear"); }
+};
+
+struct RefusingData : public IData
+{
+    RefusingData() { ++g_constructed; }
+    bool Init() override
+    {
+        ++g_inits;
+        return false;
+    }
+};
+
+struct PlainData : public IData
+{
+};
+
+class Registry : public ConfigFixture
+{
+protected:
+    void TearDown() override
+    {
+        DynamicData::DestroyInstance();
+        ConfigFixture::TearDown();
+    }
+    DynamicData* data() { return DynamicData::GetInstance(); }
+};
+
+} // namespace
+
+TEST_F(Registry, OneObjectPerClassInitialisedOnce)
+{
+    data()->ClearAllData(); // nothing to clear
+    MailData* mail = data()->GetData<MailData>();
+    ASSERT_NE(nullptr, mail);
+    EXPECT_EQ(mail, data()->GetData<MailData>());
+    EXPECT_EQ(1, g_constructed);
+    EXPECT_EQ(1, g_inits);
+    data()->UpdateAll(0.5f);
+    data()->ClearAllData();
+    EXPECT_EQ((std::vector<std::string>{"mail update 0.500000", "mail clear"}), g_calls);
+    EXPECT_EQ(mail, data()->GetData<MailData>()); // clearing keeps the objects
+    EXPECT_FALSE(data()->InitData(nullptr));
+}
+
+TEST_F(Registry, AFailingInitGivesNullAndAFreshObjectEachTime)
+{
+    EXPECT_EQ(nullptr, data()->GetData<RefusingData>());
+    EXPECT_EQ(nullptr, data()->GetData<RefusingData>());
+    EXPECT_EQ(2, g_constructed);
+    EXPECT_EQ(2, g_inits);
+    EXPECT_EQ(0u, data()->GetDataCount());
+}
+
+TEST_F(Registry, TheBaseClearReportsTheMissingOverride)
+{
+    data()->GetData<PlainData>();
+    testing::internal::CaptureStdout();
+    data()->ClearAllData();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("You Must Override This Function : _Clear")) << out;
+    data()->DeleteAllData();
+    EXPECT_EQ(0u, data()->GetDataCount());
+}
+
+TEST_F(Registry, TheDatabaseLivesInTheWritableRoot)
+{
+    const std::string file = m_root + "bramble";
+    // No file yet: deleting only closes.
+    data()->DeleteDatabase();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ember::brightwork::BWSQLiteDatabase* db = data()->OpenDatabase();
+    ASSERT_NE(nullptr, db);
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_TRUE(db->DirectStatement("create table t (a integer)"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(db, data()->OpenDatabase());
+    data()->CloseDatabase();
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(db, data()->OpenDatabase()); // the object stays for the next open
+    data()->DeleteDatabase();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(db->IsOpen());
+
+    // A root that cannot hold the file: null, and the next open tries again.
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root + "bramble"); // a directory in the file's place
+    EXPECT_EQ(nullptr, data()->OpenDatabase());
+    std::filesystem::remove_all(m_root + "bramble");
+    EXPECT_NE(nullptr, data()->OpenDatabase());
+}
