@@ -81,17 +81,19 @@ struct Fixture
 {
     std::vector<std::string> paths;
     std::vector<std::vector<short>> pcm;
+    std::string dir;
 
     Fixture()
     {
         char pattern[] = "/tmp/emaudiobench.XXXXXX";
-        std::string dir = mkdtemp(pattern);
+        dir = mkdtemp(pattern);
         for (int i = 0; i < kFiles; ++i) {
             pcm.push_back(tonePcm(i));
             paths.push_back(dir + "/fx" + std::to_string(i) + ".wav");
             writeWav(paths.back(), pcm.back());
         }
     }
+    ~Fixture() { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
 
 Fixture& fixture()

@@ -24,6 +24,12 @@ bool s_configured = false;
 int32_t s_state = 0;
 std::thread s_initialiser;
 
+// The background initialisation's one operation.
+struct SEAsynchInitialiser
+{
+    void main() { SEAudioManager::sharedManager(); }
+};
+
 const int32_t kActivationRetries = 10;
 const double kActivationRetryPause = 0.5;
 
@@ -65,7 +71,7 @@ void SEAudioManager::initAsynchronously(int32_t mode)
     if (s_initialiser.joinable()) {
         s_initialiser.join();
     }
-    s_initialiser = std::thread([]() { SEAudioManager::sharedManager(); });
+    s_initialiser = std::thread([]() { SEAsynchInitialiser().main(); });
 }
 
 int32_t SEAudioManager::sharedManagerState()

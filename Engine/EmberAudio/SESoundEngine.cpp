@@ -8,6 +8,7 @@
 #include "EMDouble.h"
 #include "EMFloat.h"
 #include "EMInteger.h"
+#include "SEAsynchBufferLoader.h"
 #include "SEAudioFileData.h"
 #include "SENotificationCenter.h"
 #include "SESoundSource.h"
@@ -488,7 +489,7 @@ void SESoundEngine::loadBuffersAsynchronously(EMArray* loadRequests)
     asynchLoadProgress_ = 0.0f;
     // The loader thread touches no reference count: it gets plain copies of the requests, and the
     // engine joins it before it goes instead of being retained by it.
-    std::vector<std::pair<int32_t, std::string>> requests;
+    SEAsynchBufferLoader::Requests requests;
     if (loadRequests) {
         for (uint32_t i = 0; i < loadRequests->count(); ++i) {
             if (SEBufferLoadRequest* r = dynamic_cast<SEBufferLoadRequest*>(loadRequests->objectAtIndex(i))) {
@@ -499,16 +500,8 @@ void SESoundEngine::loadBuffersAsynchronously(EMArray* loadRequests)
     if (_loader.joinable()) {
         _loader.join();
     }
-    _loader = std::thread([this, requests]() {
-        asynchLoadProgress_ = 0.0f;
-        float step = requests.empty() ? 0.0f : 1.0f / float(requests.size());
-        for (const auto& r : requests) {
-            loadBuffer(r.first, r.second);
-            asynchLoadProgress_ = asynchLoadProgress_.load() + step;
-        }
-        asynchLoadProgress_ = 1.0f;
-        SENotificationCenter::defaultCenter()->postNotification(kAsynchLoadCompleteNotification);
-    });
+    SEAsynchBufferLoader loader(std::move(requests), this);
+    _loader = std::thread([loader]() mutable { loader.main(); });
 }
 
 void SESoundEngine::waitForAsynchronousLoad()
