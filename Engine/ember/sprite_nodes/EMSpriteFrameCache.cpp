@@ -211,7 +211,8 @@ void EMSpriteFrameCache::removeFramesFromDictionary(EMDictionary* sheet, const c
     EMArray* keys = EMArray::create();
     for (EMDictElement* e = frames->getFirstElement(); e; e = e->getNextElement()) {
         EMSpriteFrame* frame = static_cast<EMSpriteFrame*>(m_spriteFrames->objectForKey(std::string_view(e->getStrKey())));
-        if (frame && (!sheetName || frame->getSheetName() == sheetName)) {
+        // A frame of unknown sheet (registered without a name) goes by its name, as before.
+        if (frame && (!sheetName || frame->getSheetName().empty() || frame->getSheetName() == sheetName)) {
             keys->addObject(EMString::create(e->getStrKey()));
         }
     }

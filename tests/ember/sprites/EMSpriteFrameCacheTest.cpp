@@ -198,6 +198,19 @@ TEST_F(FrameCacheTest, RemovingASheetTakesOnlyItsOwnFrames)
     EXPECT_EQ(cache()->getFrameCount(), 0u);
 }
 
+// The texture loader hands sheets over without their name: such frames go by name on removal.
+TEST_F(FrameCacheTest, FramesOfUnknownSheetAreRemovedByName)
+{
+    const std::string plist = writeSheet("async.plist", 1, frameDict("bg", str("frame", "{{0,0},{8,8}}")));
+    EMDictionary* sheet = EMFileUtils::sharedFileUtils()->createEMDictionaryWithContentsOfFile(plist);
+    ASSERT_NE(sheet, nullptr);
+    cache()->addFramesFromDictionary(sheet, solidTexture(8, 8, 255, 255, 255));
+    sheet->release();
+    ASSERT_NE(cache()->frameForName("bg"), nullptr);
+    cache()->removeFramesFromPlist(plist.c_str());
+    EXPECT_EQ(cache()->frameForName("bg"), nullptr);
+}
+
 TEST_F(FrameCacheTest, SpriteKeepsItsFrameAfterRemoval)
 {
     const std::string plist = writeSheet("keep.plist", 1, frameDict("k", str("frame", "{{0,0},{8,8}}")));
@@ -208,6 +221,12 @@ TEST_F(FrameCacheTest, SpriteKeepsItsFrameAfterRemoval)
     cache()->removeFramesFromPlist(plist.c_str());
     EXPECT_EQ(s->getTexture(), t);
     EXPECT_EQ(s->getTextureRect().size.width, 8);
+
+    // Sprites and batch nodes from a resource name go through the resource manager.
+    EMSprite* byName = EMSprite::createFromFile((m_dir + "/keep.png").c_str());
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->getTexture(), t);
+    EXPECT_EQ(EMSprite::createFromFile("no/such.png"), nullptr);
 }
 
 } // namespace
