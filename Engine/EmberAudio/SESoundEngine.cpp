@@ -532,15 +532,13 @@ uint32_t SESoundEngine::playSound(int32_t soundId, int32_t sourceGroupId, float 
     if (!enabled_ || !functioning_) {
         return kSESoundResultNotPlayable;
     }
-    ALuint buffer = 0;
-    {
-        std::lock_guard<std::recursive_mutex> guard(_mutexBufferLoad);
-        if (soundId < 0 || soundId >= int32_t(_buffers.size()) ||
-            _buffers[size_t(soundId)].bufferState != kSEBufferLoaded) {
-            return kSESoundResultNotPlayable;
-        }
-        buffer = _buffers[size_t(soundId)].bufferId;
+    // Held to the end: the loader may reload this buffer, and its unload reads the attachments.
+    std::lock_guard<std::recursive_mutex> guard(_mutexBufferLoad);
+    if (soundId < 0 || soundId >= int32_t(_buffers.size()) ||
+        _buffers[size_t(soundId)].bufferState != kSEBufferLoaded) {
+        return kSESoundResultNotPlayable;
     }
+    ALuint buffer = _buffers[size_t(soundId)].bufferId;
     if (sourceGroupId < 0 || sourceGroupId >= int32_t(_sourceGroups.size())) {
         return kSESoundResultNoSource;
     }
@@ -668,6 +666,7 @@ SESoundSource* SESoundEngine::soundSourceForSound(int32_t soundId, int32_t sourc
 
 void SESoundEngine::_sourceAttached(int32_t sourceIndex, ALuint bufferName)
 {
+    std::lock_guard<std::recursive_mutex> guard(_mutexBufferLoad);
     if (sourceIndex >= 0 && sourceIndex < sourceTotal_) {
         _sources[sourceIndex].attachedBufferId = bufferName;
     }

@@ -28,6 +28,9 @@ TEST(AsynchBufferLoad, GrowsTheTableWhileTheMainThreadPlays)
         // Ids far past the table make the loader grow it several times.
         for (int32_t i = 0; i < 12; ++i) {
             requests->addObject(SEBufferLoadRequest::create(64 + i * 16, tone));
+            // Reloading the buffer the main thread plays unloads it first, which detaches it
+            // from the sources that play it.
+            requests->addObject(SEBufferLoadRequest::create(0, tone));
         }
         engine->loadBuffersAsynchronously(requests);
     }
