@@ -25,6 +25,10 @@ void addLoadedSheet(EMDictionary* sheet, EMTexture2D* texture)
     EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, texture);
 }
 
+// Installed before main: a sheet loaded in the background before anything asked for the frame cache
+// still has its frames registered (the handler makes the cache).
+const bool s_loaderHandlerInstalled = (EMTextureLoader::setSheetFramesHandler(&addLoadedSheet), true);
+
 EMDictionary* dictionaryValue(EMDictionary* dict, const char* key)
 {
     return dict ? dynamic_cast<EMDictionary*>(dict->objectForKey(std::string_view(key))) : nullptr;
