@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "BWFormat.h"
@@ -49,7 +50,8 @@ public:
         if (faults > 0) {
             ReportMismatch(id);
         }
-        return std::string(buffer, length);
+        // The buffer's text: a "%c" of 0 ends it, as it ends a C string.
+        return std::string(buffer, strnlen(buffer, length));
     }
 
 private:

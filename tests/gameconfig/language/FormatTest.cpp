@@ -123,3 +123,31 @@ TEST(Format, TheWalkerTakesAnyBufferSize)
     EXPECT_EQ(0, BWFormatWalk(buffer, sizeof(buffer), nullptr, nullptr, 0, &length));
     EXPECT_STREQ("", buffer);
 }
+
+TEST(Format, AnyTextIsSafeWithAnyArguments)
+{
+    // Texts from a downloaded file can hold anything: random formats over the characters that
+    // matter never read past the arguments (ASan/UBSan would say so) and always stay in bounds.
+    const char alphabet[] = "%%%%sdinpxXcfgeEaAL*$.0123456789-+ #'lhjztqCSm!";
+    unsigned seed = 7;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFF; };
+    char format[24];
+    char out[72];
+    for (int round = 0; round < 20000; ++round) {
+        size_t n = next() % (sizeof(format) - 1);
+        for (size_t i = 0; i < n; ++i) {
+            format[i] = alphabet[next() % (sizeof(alphabet) - 1)];
+        }
+        format[n] = '\0';
+        size_t capacity = 1 + next() % 64;
+        out[capacity] = 'G';
+        size_t length = 0;
+        const ember::brightwork::BWFormatArg args[] = {
+            ember::brightwork::BWMakeFormatArg("Ash"), ember::brightwork::BWMakeFormatArg(-7),
+            ember::brightwork::BWMakeFormatArg(2.5), ember::brightwork::BWMakeFormatArg(uint64_t(1) << 40)};
+        BWFormatWalk(out, capacity, format, args, next() % 5, &length);
+        ASSERT_LT(length, capacity) << format;
+        ASSERT_EQ('\0', out[length]) << format;
+        ASSERT_EQ('G', out[capacity]) << format;
+    }
+}
