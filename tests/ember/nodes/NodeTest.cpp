@@ -1,7 +1,10 @@
 #include "NodeTestSupport.h"
 
 #include "EMComponent.h"
+#include "EMGrabber.h"
 #include "EMGridBase.h"
+#include "EMTestGL.h"
+#include "EMTexture2D.h"
 #include "mathkit.h"
 
 using namespace emtest;
@@ -363,25 +366,72 @@ TEST_F(Node, NodeOutlivesThePurgedDirector)
     node->release();
 }
 
-TEST_F(Node, ActiveGridWrapsTheSubtreeDrawing)
+TEST_F(Node, ActiveGridRendersTheSubtreeIntoItsTexture)
 {
-    std::vector<std::string> log;
-    class LogGrid : public EMGridBase {
+    ember::test::EMTestGL gl(8, 8);
+    ASSERT_TRUE(gl.isReady());
+
+    class CountingGrid : public EMGridBase {
     public:
-        explicit LogGrid(std::vector<std::string>* log) : m_log(log) {}
-        void beforeDraw() override { m_log->push_back("before"); }
-        void blit() override { m_log->push_back("blit"); }
-        std::vector<std::string>* m_log;
+        void blit() override { blits++; }
+        int blits = 0;
     };
-    DrawNode* node = DrawNode::create(&log, "node");
-    node->addChild(DrawNode::create(&log, "child"));
-    LogGrid* grid = new LogGrid(&log);
+    // Paints whatever frame buffer is bound green.
+    class PaintNode : public EMNode {
+    public:
+        void draw() override
+        {
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    };
+
+    const std::vector<unsigned char> texels(4 * 4 * 4, 0);
+    EMTexture2D* texture = new EMTexture2D();
+    texture->initWithData(texels.data(), kEMPixelFormat_RGBA8888, 4, 4, EMExtent(4, 4));
+    EMGrabber* grabber = new EMGrabber();
+    ASSERT_TRUE(grabber->grab(texture));
+    CountingGrid* grid = new CountingGrid();
+    grid->setTexture(texture);
+    grid->setGrabber(grabber);
+    texture->release();
+    grabber->release();
+
+    EMNode* node = EMNode::create();
     node->setGrid(grid);
     grid->release();
+    PaintNode* painter = new PaintNode();
+    node->addChild(painter);
+    painter->release();
+
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // Inactive: the subtree draws straight into the bound frame buffer.
     node->visit();
-    EXPECT_EQ(log, (std::vector<std::string>{"node", "child"}));
-    log.clear();
+    EXPECT_EQ(grid->blits, 0);
+    EXPECT_EQ(gl.pixel(0, 0)[1], 255);
+
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const emDirectorProjection projection = director->getProjection();
     grid->setActive(true);
     node->visit();
-    EXPECT_EQ(log, (std::vector<std::string>{"before", "node", "child", "blit"}));
+    EXPECT_EQ(grid->blits, 1);
+    // The window kept its colour and its clear colour; the texture took the drawing.
+    const auto screen = gl.pixel(0, 0);
+    EXPECT_EQ(screen[0], 255);
+    EXPECT_EQ(screen[1], 0);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 1);
+    EXPECT_FLOAT_EQ(clear[1], 0);
+    EXPECT_EQ(director->getProjection(), projection);
+    glBindFramebuffer(GL_FRAMEBUFFER, grabber->getFBO());
+    unsigned char texel[4] = {0, 0, 0, 0};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(texel[0], 0);
+    EXPECT_EQ(texel[1], 255);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
