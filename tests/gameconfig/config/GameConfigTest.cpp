@@ -181,3 +181,42 @@ TEST_F(Registry, RegisterConfigFileIgnoresEmptyNamesAndKeepsDuplicates)
     EXPECT_FALSE(config()->AddToLoadList(nullptr));
     table->release();
 }
+
+TEST_F(Registry, ATableTellsItsListenerOfEachFileAndOfItsCompletion)
+{
+    struct Spy : public ConfigFileDelegate
+    {
+        void OnConfigFileLoaded(int loaded, int registered) override
+        {
+            events.push_back(std::to_string(loaded) + "/" + std::to_string(registered));
+        }
+        void OnConfigLoadFinished() override { events.push_back(table->IsAllLoaded() ? "finished" : "early"); }
+        void OnConfigFileFailed(const char* path) override { events.push_back(std::string("failed ") + path); }
+        IConfig* table = nullptr;
+        std::vector<std::string> events;
+    };
+    HeroConfig* hero = new HeroConfig();
+    hero->_RegisterConfigFiles();
+    Spy spy;
+    spy.table = hero;
+    hero->SetConfigFileDelegate(&spy);
+    for (const char* name : {"hero.xml", "hero_star.xml", "hero_class.xml", "hero_init_attr.xml"}) {
+        cfgtest::Bytes bytes("<r/>");
+        hero->OnFileDataLoaded(name, bytes.get(), bytes.size());
+    }
+    EXPECT_EQ((std::vector<std::string>{"1/4", "2/4", "3/4", "4/4", "finished"}), spy.events);
+    EXPECT_TRUE(hero->GetLoadedFiles().empty());
+
+    // A failed parse counts nothing and starts the table's list again.
+    LanguageConfig* language = new LanguageConfig();
+    language->_RegisterConfigFiles();
+    spy.events.clear();
+    spy.table = language;
+    language->SetConfigFileDelegate(&spy);
+    cfgtest::Bytes broken("<r><s/></r>");
+    language->OnFileDataLoaded("Language.xml", broken.get(), broken.size());
+    EXPECT_EQ((std::vector<std::string>{"failed Language.xml"}), spy.events);
+    EXPECT_TRUE(language->GetLoadedFiles().empty());
+    hero->release();
+    language->release();
+}

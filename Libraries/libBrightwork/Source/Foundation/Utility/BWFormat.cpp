@@ -30,9 +30,9 @@ struct Output
 
     // snprintf's answer is the full length; only what fits is kept.
     template <typename V>
-    bool Format(const char* spec, V value)
+    bool Format(const char* pattern, V value)
     {
-        int n = std::snprintf(buffer + pos, capacity - pos, spec, value);
+        int n = std::snprintf(buffer + pos, capacity - pos, pattern, value);
         if (n < 0) {
             buffer[pos] = '\0';
             return false;
@@ -93,13 +93,13 @@ unsigned long long UnsignedOf(const BWFormatArg& arg, Length length)
 }
 
 // Formats one fitting conversion; false when the argument does not fit it (or snprintf refuses
-// the spec, e.g. a width beyond INT_MAX).
-bool FormatOne(Output& out, char* spec, size_t specLen, char conv, Length length, const BWFormatArg& arg)
+// the pattern, e.g. a width beyond INT_MAX).
+bool FormatOne(Output& out, char* pattern, size_t patternLen, char conv, Length length, const BWFormatArg& arg)
 {
     const bool integer = arg.kind == BWFormatArg::KIND_SIGNED || arg.kind == BWFormatArg::KIND_UNSIGNED;
-    // The spec is rewritten with the length modifier that matches the value handed to snprintf;
+    // The pattern is rewritten with the length modifier that matches the value handed to snprintf;
     // the written modifier (already applied by the cast) would not.
-    char* lengthAt = spec + specLen;
+    char* lengthAt = pattern + patternLen;
     auto finish = [&](const char* modifier) {
         size_t m = std::strlen(modifier);
         std::memcpy(lengthAt, modifier, m);
@@ -111,23 +111,23 @@ bool FormatOne(Output& out, char* spec, size_t specLen, char conv, Length length
     case 'i':
         if (!integer) return false;
         finish("ll");
-        return out.Format(spec, SignedOf(arg, length));
+        return out.Format(pattern, SignedOf(arg, length));
     case 'o':
     case 'u':
     case 'x':
     case 'X':
         if (!integer) return false;
         finish("ll");
-        return out.Format(spec, UnsignedOf(arg, length));
+        return out.Format(pattern, UnsignedOf(arg, length));
     case 'c':
         if (!integer) return false;
         if (length == LEN_L) {
             finish("l");
-            return out.Format(spec, static_cast<wint_t>(UnsignedOf(arg, LEN_NONE)));
+            return out.Format(pattern, static_cast<wint_t>(UnsignedOf(arg, LEN_NONE)));
         }
         if (length != LEN_NONE) return false;
         finish("");
-        return out.Format(spec, static_cast<int>(SignedOf(arg, LEN_NONE)));
+        return out.Format(pattern, static_cast<int>(SignedOf(arg, LEN_NONE)));
     case 'e':
     case 'E':
     case 'f':
@@ -139,15 +139,15 @@ bool FormatOne(Output& out, char* spec, size_t specLen, char conv, Length length
         if (arg.kind != BWFormatArg::KIND_DOUBLE) return false;
         if (length == LEN_BIG_L || length == LEN_LL) {
             finish("L");
-            return out.Format(spec, static_cast<long double>(arg.d));
+            return out.Format(pattern, static_cast<long double>(arg.d));
         }
         if (length != LEN_NONE && length != LEN_L) return false;
         finish("");
-        return out.Format(spec, arg.d);
+        return out.Format(pattern, arg.d);
     case 's':
         if (arg.kind != BWFormatArg::KIND_TEXT || length != LEN_NONE) return false;
         finish("");
-        return out.Format(spec, arg.text ? arg.text : "(null)");
+        return out.Format(pattern, arg.text ? arg.text : "(null)");
     default:
         return false;
     }
@@ -193,12 +193,12 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
         // "n$" forms make printf read arguments the text chooses; they are never formatted.
         const char* q = percent + 1;
         bool refused = false;
-        char spec[64];
-        size_t specLen = 0;
-        spec[specLen++] = '%';
+        char pattern[64];
+        size_t patternLen = 0;
+        pattern[patternLen++] = '%';
         auto take = [&](char c) {
-            if (specLen < sizeof(spec) - 4) {
-                spec[specLen++] = c;
+            if (patternLen < sizeof(pattern) - 4) {
+                pattern[patternLen++] = c;
             } else {
                 refused = true;
             }
@@ -261,7 +261,7 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
             ++next;
             if (!refused && arg && conv != 'n' && conv != 'p') {
                 size_t before = out.pos;
-                written = FormatOne(out, spec, specLen, conv, len, *arg);
+                written = FormatOne(out, pattern, patternLen, conv, len, *arg);
                 if (!written) {
                     out.pos = before;
                     buffer[before] = '\0';
