@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "EMGeometry.h"
 #include "EMObject.h"
 
 NS_EM_BEGIN
@@ -87,8 +88,8 @@ private:
 };
 
 // Size the text needs in pixels with the named font: the widest line by the sum of the line
-// heights, each line word-wrapped to the constraint (0 = no limit). False when no font is usable.
-bool emMeasureMultilineText(const char* text, const char* fontName, int32_t fontSize,
-                            float constraintWidth, float constraintHeight, float* outWidth, float* outHeight);
+// heights, each line word-wrapped to the constraint (0 = no limit). Zero when no font is usable.
+EMExtent emMeasureMultilineText(const char* text, const char* fontName, int32_t fontSize, float constraintWidth,
+                                float constraintHeight);
 
 NS_EM_END

@@ -5,6 +5,7 @@
 
 #include "EMConfiguration.h"
 #include "EMDirector.h"
+#include "EMFontDefinition.h"
 #include "EMGLProgram.h"
 #include "EMGLStateCache.h"
 #include "EMImage.h"
@@ -206,6 +207,41 @@ bool EMTexture2D::initWithImage(EMImage* image)
     std::free(converted);
     m_hasPremultipliedAlpha = image->isPremultipliedAlpha();
     return true;
+}
+
+bool EMTexture2D::initWithString(const char* text, const _emFontDefinition& definition)
+{
+    unsigned int vertical;
+    switch (definition.m_vertAlignment) {
+    case kEMVerticalTextAlignmentTop: vertical = 0x10; break;
+    case kEMVerticalTextAlignmentCenter: vertical = 0x30; break;
+    case kEMVerticalTextAlignmentBottom: vertical = 0x20; break;
+    default: return false;
+    }
+    unsigned int horizontal = 0x1;
+    if (definition.m_alignment == kEMTextAlignmentCenter) {
+        horizontal = 0x3;
+    } else if (definition.m_alignment == kEMTextAlignmentRight) {
+        horizontal = 0x2;
+    }
+    emImageTextAlign align = emImageTextAlign(vertical | horizontal);
+
+    bool shadow = definition.m_shadowEnabled;
+    bool stroke = definition.m_strokeEnabled;
+    EMImage* image = new EMImage();
+    bool ok = image->initWithString(
+        text, int32_t(definition.m_dimensions.width), int32_t(definition.m_dimensions.height), align,
+        definition.m_fontName.c_str(), definition.m_fontSize, definition.m_fontFillColor.r / 255.0f,
+        definition.m_fontFillColor.g / 255.0f, definition.m_fontFillColor.b / 255.0f, shadow,
+        shadow ? definition.m_shadowOffset.width : 0.0f, shadow ? definition.m_shadowOffset.height : 0.0f,
+        shadow ? definition.m_shadowOpacity : 0.0f, shadow ? definition.m_shadowBlur : 0.0f, stroke,
+        stroke ? definition.m_strokeColor.r / 255.0f : 0.0f, stroke ? definition.m_strokeColor.g / 255.0f : 0.0f,
+        stroke ? definition.m_strokeColor.b / 255.0f : 0.0f, stroke ? definition.m_strokeSize : 0.0f);
+    if (ok) {
+        ok = initWithImage(image);
+    }
+    image->release();
+    return ok;
 }
 
 void EMTexture2D::setAliasTexParameters()

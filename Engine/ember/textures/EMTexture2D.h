@@ -15,6 +15,7 @@ NS_EM_BEGIN
 
 class EMGLProgram;
 class EMImage;
+struct _emFontDefinition;
 
 typedef enum {
     kEMPixelFormat_RGBA8888 = 0,
@@ -83,6 +84,8 @@ public:
                       unsigned int pixelsHigh, const EMExtent& contentSize);
     // False for a null image or one larger than the GL maximum texture size.
     bool initWithImage(EMImage* image);
+    // Renders the text into an image first; false for a vertical alignment outside the three.
+    bool initWithString(const char* text, const _emFontDefinition& definition);
     void setAliasTexParameters();
 
     // Takes over a GL texture made elsewhere (the PVR road); the texture deletes it when destroyed.

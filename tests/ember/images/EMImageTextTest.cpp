@@ -55,9 +55,7 @@ Raster render(const char* text, int w, int h, emImageTextAlign align, const char
 
 float lineHeight()
 {
-    float w = 0, h = 0;
-    emMeasureMultilineText("Ag", kFont, kSize, 0, 0, &w, &h);
-    return h;
+    return emMeasureMultilineText("Ag", kFont, kSize, 0, 0).height;
 }
 
 } // namespace
@@ -89,8 +87,7 @@ TEST(EMImageText, HorizontalCodeAlignsTheLine)
     Raster left = render("Hi", 200, 50, 0x11);
     Raster right = render("Hi", 200, 50, 0x12);
     Raster centre = render("Hi", 200, 50, 0x13);
-    float w = 0, h = 0;
-    emMeasureMultilineText("Hi", kFont, kSize, 0, 0, &w, &h);
+    float w = emMeasureMultilineText("Hi", kFont, kSize, 0, 0).width;
     int l = left.firstInkedColumn();
     EXPECT_NEAR(l + (200 - w), right.firstInkedColumn(), 1);
     EXPECT_NEAR(l + (200 - w) / 2, centre.firstInkedColumn(), 1);
@@ -98,12 +95,13 @@ TEST(EMImageText, HorizontalCodeAlignsTheLine)
 
 TEST(EMImageText, TwoLinesFitTheirWidestLineAndSummedHeights)
 {
-    float w1, h1, w2, h2, w, h;
-    ASSERT_TRUE(emMeasureMultilineText("short", kFont, kSize, 0, 0, &w1, &h1));
-    ASSERT_TRUE(emMeasureMultilineText("a wider line", kFont, kSize, 0, 0, &w2, &h2));
-    ASSERT_TRUE(emMeasureMultilineText("short\na wider line", kFont, kSize, 0, 0, &w, &h));
-    EXPECT_EQ(w2, w);
-    EXPECT_EQ(h1 + h2, h);
+    EMExtent one = emMeasureMultilineText("short", kFont, kSize, 0, 0);
+    EMExtent two = emMeasureMultilineText("a wider line", kFont, kSize, 0, 0);
+    EMExtent both = emMeasureMultilineText("short\na wider line", kFont, kSize, 0, 0);
+    float w2 = two.width, h1 = one.height, h2 = two.height;
+    ASSERT_GT(one.width, 0);
+    EXPECT_EQ(w2, both.width);
+    EXPECT_EQ(h1 + h2, both.height);
     Raster r = render("short\na wider line", 0, 0, 0x11);
     ASSERT_TRUE(r.ok);
     EXPECT_NEAR(w2, r.w, 1);
@@ -112,13 +110,11 @@ TEST(EMImageText, TwoLinesFitTheirWidestLineAndSummedHeights)
 
 TEST(EMImageText, WordWrapKeepsLinesInsideTheWidth)
 {
-    float w, h;
-    ASSERT_TRUE(emMeasureMultilineText("one two three four", kFont, kSize, 120, 0, &w, &h));
-    EXPECT_LE(w, 120);
-    EXPECT_GE(h, 3 * lineHeight());
+    EMExtent wrapped = emMeasureMultilineText("one two three four", kFont, kSize, 120, 0);
+    EXPECT_LE(wrapped.width, 120);
+    EXPECT_GE(wrapped.height, 3 * lineHeight());
     // A height constraint keeps only the lines that fit.
-    ASSERT_TRUE(emMeasureMultilineText("one two three four", kFont, kSize, 120, 85, &w, &h));
-    EXPECT_EQ(2 * lineHeight(), h);
+    EXPECT_EQ(2 * lineHeight(), emMeasureMultilineText("one two three four", kFont, kSize, 120, 85).height);
 }
 
 TEST(EMImageText, StrokeAddsItsCeilingAndDrawsAtStartMinusMargin)

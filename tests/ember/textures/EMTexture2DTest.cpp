@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EMConfiguration.h"
+#include "EMFontDefinition.h"
 #include "EMGLStateCache.h"
 #include "EMImage.h"
 #include "EMTestGL.h"
@@ -228,4 +229,45 @@ TEST_F(EMTexture2DTest, AliasParametersAndDeletion)
     EXPECT_EQ(1u, test::EMTestGL::callCount("glDeleteTextures"));
     EXPECT_FALSE(glIsTexture(name));
     image->release();
+}
+
+TEST_F(EMTexture2DTest, TextTexturesFollowTheFontDefinition)
+{
+    _emFontDefinition definition;
+    definition.m_fontName = "fonts/DejaVu Sans.ttf";
+    definition.m_fontSize = 20;
+    definition.m_alignment = kEMTextAlignmentLeft;
+    definition.m_fontFillColor = {255, 0, 0};
+    EMTexture2D* texture = new EMTexture2D();
+    ASSERT_TRUE(texture->initWithString("Hi", definition));
+    EMExtent size = emMeasureMultilineText("Hi", "DejaVu Sans", 20, 0, 0);
+    EXPECT_EQ(unsigned(size.width), texture->getPixelsWide());
+    EXPECT_EQ(unsigned(size.height), texture->getPixelsHigh());
+    EXPECT_TRUE(texture->hasPremultipliedAlpha());
+    std::vector<unsigned char> px = readBack(texture);
+    bool red = false;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        ASSERT_EQ(px[i + 3], px[i]); // premultiplied red
+        red |= px[i + 3] == 255;
+    }
+    EXPECT_TRUE(red);
+    texture->release();
+
+    // Stroke values reach the image only when the stroke is on.
+    definition.m_strokeSize = 4.0f;
+    EMTexture2D* plain = new EMTexture2D();
+    ASSERT_TRUE(plain->initWithString("Hi", definition));
+    EXPECT_EQ(unsigned(size.width), plain->getPixelsWide());
+    definition.m_strokeEnabled = true;
+    EMTexture2D* stroked = new EMTexture2D();
+    ASSERT_TRUE(stroked->initWithString("Hi", definition));
+    EXPECT_EQ(unsigned(size.width) + 4, stroked->getPixelsWide());
+    plain->release();
+    stroked->release();
+
+    definition.m_vertAlignment = EMTextVAlign(3);
+    EMTexture2D* refused = new EMTexture2D();
+    EXPECT_FALSE(refused->initWithString("Hi", definition));
+    EXPECT_EQ(0u, refused->getName());
+    refused->release();
 }

@@ -356,26 +356,22 @@ unsigned char toByte(float v)
 
 } // namespace
 
-bool emMeasureMultilineText(const char* text, const char* fontName, int32_t fontSize,
-                            float constraintWidth, float constraintHeight, float* outWidth, float* outHeight)
+EMExtent emMeasureMultilineText(const char* text, const char* fontName, int32_t fontSize, float constraintWidth,
+                                float constraintHeight)
 {
-    if (outWidth) *outWidth = 0;
-    if (outHeight) *outHeight = 0;
     if (!text) {
-        return false;
+        return EMExtentZero;
     }
     std::lock_guard<std::mutex> lock(gTextMutex);
     FT_Face face = faceFor(fontName, fontSize);
     if (!face) {
-        return false;
+        return EMExtentZero;
     }
     std::vector<uint32_t> cps = decodeUTF8(text);
     Layout layout(face, cps);
     int32_t w = 0, h = 0;
     measure(layout, constraintWidth, constraintHeight, w, h);
-    if (outWidth) *outWidth = float(w);
-    if (outHeight) *outHeight = float(h);
-    return true;
+    return EMExtent(float(w), float(h));
 }
 
 bool EMImage::initWithString(const char* text, int32_t width, int32_t height, emImageTextAlign align,
