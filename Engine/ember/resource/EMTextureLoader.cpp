@@ -9,6 +9,7 @@
 #include "EMImage.h"
 #include "EMResourceManager.h"
 #include "EMScheduler.h"
+#include "EMSpriteFrameCache.h"
 #include "EMString.h"
 #include "EMTexture2D.h"
 #include "EMTextureCache.h"
@@ -304,8 +305,12 @@ void EMTextureLoader::addImageAsyncCallBack(float dt)
             made->release();
         }
     }
-    if (result->sheet && texture && s_sheetFramesHandler) {
-        s_sheetFramesHandler(result->sheet, texture);
+    if (result->sheet && texture) {
+        if (s_sheetFramesHandler) {
+            s_sheetFramesHandler(result->sheet, texture);
+        } else {
+            EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(result->sheet, texture);
+        }
     }
     if (request->target) {
         if (request->selector) {

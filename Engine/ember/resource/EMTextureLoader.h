@@ -65,7 +65,8 @@ public:
     void loadImageData(_EMAsyncImageInfo* result, _EMAsyncTextureStruct* request);
     void addImageAsyncCallBack(float dt);
 
-    // Registers a loaded sheet's frames with its texture; installed by the sprite frame cache.
+    // Registers a loaded sheet's frames with its texture in place of the sprite frame cache's
+    // own registration (which is used while none is set).
     typedef void (*SheetFramesHandler)(EMDictionary* sheet, EMTexture2D* texture);
     static void setSheetFramesHandler(SheetFramesHandler handler);
 

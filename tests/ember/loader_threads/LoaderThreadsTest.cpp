@@ -14,6 +14,8 @@
 #include "EMDirector.h"
 #include "EMResourceManager.h"
 #include "EMScheduler.h"
+#include "EMSpriteFrame.h"
+#include "EMSpriteFrameCache.h"
 #include "EMTexture2D.h"
 #include "EMTextureCache.h"
 
@@ -69,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        EMSpriteFrameCache::purgeSharedSpriteFrameCache();
         ResourceFixture::TearDown();
         EXPECT_EQ(1u, receiver->retainCount()); // every request let its target go
         receiver->release();
@@ -227,13 +230,16 @@ TEST_F(LoaderThreadsTest, SheetsRecordTheirTextureFile)
 {
     auto plist = [](const char* metadata) {
         std::string s = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                    "<key>frames</key><dict/><key>metadata</key><dict>") +
+                                    "<key>frames</key><dict><key>f.png</key><dict><key>frame</key>"
+                                    "<string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+                                    "<key>sourceSize</key><string>{2,2}</string></dict></dict>"
+                                    "<key>metadata</key><dict><key>format</key><integer>1</integer>") +
                         metadata + "</dict></dict></plist>\n";
         return std::vector<unsigned char>(s.begin(), s.end());
     };
     addFile("sheet.png", png(7));
     addFile("ui.plist", plist("<key>textureFileName</key><string>sheet.png</string>"));
-    addFile("bare.plist", plist("<key>format</key><integer>2</integer>"));
+    addFile("bare.plist", plist("<key>size</key><string>{4,4}</string>"));
     request("ui.plist");
     request("bare.plist");
     startDrain();
@@ -248,6 +254,9 @@ TEST_F(LoaderThreadsTest, SheetsRecordTheirTextureFile)
     ASSERT_NE(nullptr, sheet.texture);
     EXPECT_EQ("sheet.png", sheet.resource);
     EXPECT_STREQ("sheet.png", textures().textureFileForPlist("ui.plist"));
+    EMSpriteFrame* frame = EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName("f.png");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(sheet.texture, frame->getTexture());
     EXPECT_EQ(nullptr, receiver->textures[1].texture);
     EXPECT_EQ(nullptr, textures().textureFileForPlist("bare.plist"));
 
