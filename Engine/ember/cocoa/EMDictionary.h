@@ -29,6 +29,11 @@ public:
 
     static EMDictionary* create();
     static EMDictionary* createWithDictionary(EMDictionary* source);
+    // A property-list resource read through the resource manager: owned by the caller, or
+    // autoreleased; null for no name, an unreadable or empty resource, or a failed parse.
+    // Defined beside the resource manager (EMContentsOfFile.cpp).
+    static EMDictionary* createWithContentsOfFile(const char* resourceName);
+    static EMDictionary* createAutoreleasedWithContentsOfFile(const char* resourceName);
 
     uint32_t count() const { return static_cast<uint32_t>(m_count); }
     KeyKind getKeyKind() const { return m_keyKind; }

@@ -26,6 +26,9 @@ public:
     // Text ends at the first NUL of the data; null when the data is null.
     static EMString* createWithData(const unsigned char* data, uint32_t length);
     static EMString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // The resource's bytes through the resource manager, autoreleased; null when unreadable.
+    // Defined beside the resource manager (EMContentsOfFile.cpp).
+    static EMString* createWithContentsOfFile(const char* resourceName);
     // Output longer than the work buffer is cut at 102,399 bytes.
     bool initWithFormatAndValist(const char* format, va_list ap);
 
