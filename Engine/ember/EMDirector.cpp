@@ -208,6 +208,16 @@ void EMDirector::setOpenGLView(EMEGLView* openGLView)
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
+void EMDirector::updateWinSizeFromView()
+{
+    if (!m_pobOpenGLView) {
+        return;
+    }
+    m_winSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    setGLDefaultValues();
+}
+
 void EMDirector::setGLDefaultValues()
 {
     emGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -79,6 +79,9 @@ public:
     emDirectorProjection getProjection() const { return m_eProjection; }
     void setProjection(emDirectorProjection projection);
     void setGLDefaultValues();
+    // The view's design resolution changed: the window follows it, then the statistics labels and the
+    // GL defaults are made again.
+    void updateWinSizeFromView();
     void setViewport();
 
     EMScene* getRunningScene() { return m_pRunningScene; }

@@ -1,14 +1,18 @@
-// The engine's stand-alone demo program: runs the director headless on a pbuffer for a number of
-// frames, drawing a field of coloured quads that turn and shift colour, and can save the last frame
-// as a PNG.  Usage: client --headless [--frames N] [--size WxH] [--screenshot FILE.png]
+// The engine's stand-alone demo program: a gradient background, a field of coloured quads that turn
+// and shift colour, and a square that follows the touch. It opens a window when a display is there
+// (DISPLAY or WAYLAND_DISPLAY) and runs headless on a pbuffer otherwise; headless it can stop after N
+// frames and save the last one as a PNG.
+// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]
+#include "EAGLView.h"
 #include "EMApplication.h"
 #include "EMCommon.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
-#include "EMHeadlessGLSurface.h"
+#include "EMLayerColor.h"
 #include "EMNode.h"
 #include "EMScene.h"
 #include "EMShaderCache.h"
+#include "EMTouch.h"
 
 #include <png.h>
 
@@ -78,10 +82,48 @@ private:
     float m_hue = 0.0f;
 };
 
+// Moves its marker to where a touch goes down and drags it along.
+class TouchLayer : public EMLayer
+{
+public:
+    static TouchLayer* create()
+    {
+        TouchLayer* l = new TouchLayer();
+        l->init();
+        l->setTouchMode(emTouchesOneByOne);
+        l->setTouchEnabled(true);
+        l->m_marker = EMLayerColor::create(emc4(255, 255, 255, 200), 40, 40);
+        l->m_marker->setVisible(false);
+        l->addChild(l->m_marker);
+        l->autorelease();
+        return l;
+    }
+    bool emTouchBegan(EMTouch* touch, EMEvent*) override
+    {
+        place(touch);
+        m_marker->setVisible(true);
+        return true;
+    }
+    void emTouchMoved(EMTouch* touch, EMEvent*) override { place(touch); }
+    void emTouchEnded(EMTouch* touch, EMEvent*) override
+    {
+        place(touch);
+        m_marker->setVisible(false);
+    }
+
+private:
+    void place(EMTouch* touch)
+    {
+        EMCoord p = touch->getLocation();
+        m_marker->setPosition(p.x - 20, p.y - 20);
+    }
+    EMLayerColor* m_marker = nullptr;
+};
+
 struct Options
 {
     bool headless = false;
-    long frames = 120;
+    long frames = 0;
     int width = 960;
     int height = 640;
     std::string screenshot;
@@ -133,6 +175,7 @@ public:
 
         EMScene* scene = EMScene::create();
         const EMExtent win = director->getWinSize();
+        scene->addChild(EMLayerGradient::create(emc4(20, 30, 80, 255), emc4(80, 20, 40, 255), EMCoord(0, -1)));
         const int cols = 8, rows = 5;
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < cols; ++x) {
@@ -141,6 +184,7 @@ public:
                 scene->addChild(q);
             }
         }
+        scene->addChild(TouchLayer::create());
         director->runWithScene(scene);
         return true;
     }
@@ -151,15 +195,18 @@ public:
 
     void applicationDidUpdateFrame() override
     {
-        if (++m_frames < m_options.frames) {
+        ++m_frames;
+        if (m_options.frames == 0 || m_frames < m_options.frames) {
             return;
         }
         if (!m_options.screenshot.empty()) {
-            EMHeadlessGLSurface* s = EMHeadlessGLSurface::sharedSurface();
-            std::vector<unsigned char> rgba(size_t(s->getWidth()) * size_t(s->getHeight()) * 4);
+            // The pbuffer keeps the last frame after the swap.
+            EAGLView* view = EAGLView::sharedEGLView();
+            int w = view->getWidth(), h = view->getHeight();
+            std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, s->getWidth(), s->getHeight(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-            m_screenshotOk = writePng(m_options.screenshot, s->getWidth(), s->getHeight(), rgba);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            m_screenshotOk = writePng(m_options.screenshot, w, h, rgba);
             if (m_screenshotOk) {
                 EMLog("demo: wrote %s", m_options.screenshot.c_str());
             }
@@ -200,7 +247,7 @@ bool parse(int argc, char** argv, Options* o)
         } else if (a == "--screenshot" && hasValue) {
             o->screenshot = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s --headless [--frames N] [--size WxH] [--screenshot FILE.png]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]\n", argv[0]);
             return false;
         }
     }
@@ -215,15 +262,42 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, &options)) {
         return 2;
     }
-    if (!options.headless) {
-        EMLog("demo: no window system in this build yet; running headless");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool display = (x11 && *x11) || (wayland && *wayland);
+    // A screenshot is read back from the pbuffer, and a bounded run is a headless run.
+    if (!options.screenshot.empty() && !options.headless) {
+        EMLog("demo: --screenshot runs headless");
+        options.headless = true;
     }
-    EMHeadlessGLSurface surface;
-    if (!surface.create(options.width, options.height)) {
+    if (!options.headless && !display) {
+        EMLog("demo: no display; running headless");
+        options.headless = true;
+    }
+    if (options.headless && options.frames == 0) {
+        options.frames = 120;
+    }
+    EAGLView* view = nullptr;
+    if (!options.headless) {
+        view = EAGLView::viewWithWindow("Ember", options.width, options.height);
+        if (!view) {
+            EMLog("demo: no window; running headless");
+            options.headless = true;
+            if (options.frames == 0) {
+                options.frames = 120;
+            }
+        }
+    }
+    if (!view) {
+        view = EAGLView::viewWithHeadlessSurface(options.width, options.height);
+    }
+    if (!view) {
         EMMessageBox("The GL surface could not be created.", "");
         return 1;
     }
     DemoApp app(options);
     app.run();
+    // The director's purge closed the view; one left over (a failed launch) goes here.
+    EAGLView::purgeSharedView();
     return app.failed() ? 1 : 0;
 }

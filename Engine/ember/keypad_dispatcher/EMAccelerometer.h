@@ -1,8 +1,9 @@
-// The director's accelerometer. There is no motion sensor on this platform: it holds nothing and
-// constructing or destroying it does nothing. Main thread only.
+// The director's accelerometer: hands the delegate and the update interval to the platform's
+// accelerometer dispatcher, which turns readings to the interface orientation. It holds nothing
+// itself. Main thread only.
 #pragma once
 
-#include "EMPlatformMacros.h"
+#include "EMAccelerometerDelegate.h"
 
 NS_EM_BEGIN
 
@@ -11,6 +12,10 @@ class EMAccelerometer
 public:
     EMAccelerometer() = default;
     ~EMAccelerometer() = default;
+
+    // The last delegate set wins; null stops the readings.
+    void setDelegate(EMAccelerometerDelegate* delegate);
+    void setAccelerometerInterval(float interval);
 };
 
 NS_EM_END

@@ -1,16 +1,30 @@
-// The director's keypad dispatcher (back and menu keys). Its delegate list comes with the keypad code;
-// the director owns it now. Main thread only.
+// The director's keypad dispatcher: the registrations of objects that want hardware-key events. This
+// platform has no such keys, so nothing is ever delivered; it only keeps the list. Adding a delegate
+// twice registers it twice. Main thread only.
 #pragma once
 
-#include "EMObject.h"
+#include "EMKeypadDelegate.h"
 
 NS_EM_BEGIN
+
+class EMArray;
 
 class EMKeypadDispatcher : public EMObject
 {
 public:
-    EMKeypadDispatcher() = default;
-    ~EMKeypadDispatcher() override = default;
+    EMKeypadDispatcher();
+    ~EMKeypadDispatcher() override;
+
+    void addDelegate(EMKeypadDelegate* delegate);
+    void removeDelegate(EMKeypadDelegate* delegate);
+    void forceAddDelegate(EMKeypadDelegate* delegate);
+    void forceRemoveDelegate(EMKeypadDelegate* delegate);
+
+    // The number of registrations of a delegate (null: of all).
+    uint32_t countOf(EMKeypadDelegate* delegate) const;
+
+protected:
+    EMArray* m_pDelegates = nullptr;
 };
 
 NS_EM_END

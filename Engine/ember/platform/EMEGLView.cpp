@@ -1,5 +1,6 @@
 #include "EMEGLView.h"
 
+#include "EAGLView.h"
 #include "EMDirectorCaller.h"
 #include "EMHeadlessGLSurface.h"
 
@@ -30,9 +31,15 @@ EMEGLView* EMEGLView::sharedOpenGLView()
 
 EMEGLView::EMEGLView()
 {
-    EMHeadlessGLSurface* surface = EMHeadlessGLSurface::sharedSurface();
-    float w = surface ? float(surface->getWidth()) : 0.0f;
-    float h = surface ? float(surface->getHeight()) : 0.0f;
+    // The platform view's surface; a bare headless surface (tests) stands in when there is none.
+    float w = 0.0f, h = 0.0f;
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        w = float(view->getWidth());
+        h = float(view->getHeight());
+    } else if (EMHeadlessGLSurface* surface = EMHeadlessGLSurface::sharedSurface()) {
+        w = float(surface->getWidth());
+        h = float(surface->getHeight());
+    }
     m_obScreenSize = EMExtent(w, h);
     m_obDesignResolutionSize = EMExtent(w, h);
 }
@@ -48,22 +55,34 @@ void EMEGLView::end()
 {
     // The driver goes first: no tick may arrive for a director that is being purged.
     EMDirectorCaller::destroy();
+    EAGLView::purgeSharedView();
 }
 
 bool EMEGLView::isOpenGLReady()
 {
-    return EMHeadlessGLSurface::sharedSurface() != nullptr;
+    return EAGLView::sharedEGLView() != nullptr || EMHeadlessGLSurface::sharedSurface() != nullptr;
 }
 
 void EMEGLView::swapBuffers()
 {
-    if (EMHeadlessGLSurface* surface = EMHeadlessGLSurface::sharedSurface()) {
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        view->swapBuffers();
+    } else if (EMHeadlessGLSurface* surface = EMHeadlessGLSurface::sharedSurface()) {
         surface->swapBuffers();
     }
 }
 
 void EMEGLView::setIMEKeyboardState(bool open)
 {
+    EAGLView* view = EAGLView::sharedEGLView();
+    if (!view) {
+        return;
+    }
+    if (open) {
+        view->becomeFirstResponder();
+    } else {
+        view->resignFirstResponder();
+    }
 }
 
 bool EMEGLView::setContentScaleFactor(float contentScaleFactor)
@@ -72,6 +91,9 @@ bool EMEGLView::setContentScaleFactor(float contentScaleFactor)
         EM_FATAL("m_eResolutionPolicy == kResolutionUnKnown");
     }
     m_fScaleX = m_fScaleY = contentScaleFactor;
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        view->setNeedsLayout();
+    }
     return true;
 }
 

@@ -1,8 +1,12 @@
-// The engine's side of the drawing surface: frame size, design resolution and scales, and the mapping
-// of viewport and scissor from design points to surface pixels. Main thread only.
+// The engine's side of the drawing surface: frame size, design resolution and scales, the mapping
+// of viewport and scissor from design points to surface pixels, and the process-wide table of five
+// touch slots that turns the platform's touch identities into engine touches for the touch delegate.
+// Main thread only; the touch table is shared by all views without locking.
 #pragma once
 
 #include "EMGeometry.h"
+
+#include <cstdint>
 
 NS_EM_BEGIN
 
@@ -39,14 +43,29 @@ public:
     virtual bool isScissorEnabled();
     virtual EMBounds getScissorRect();
     virtual void setViewName(const char* viewName);
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
+
+    // Touch entry points of the platform view: identities are the platform's (unique while the finger is
+    // down), positions surface pixels with the origin at the top left.
+    virtual void handleTouchesBegin(int num, int32_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesMove(int num, int32_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesEnd(int num, int32_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesCancel(int num, int32_t ids[], float xs[], float ys[]);
 
     EGLTouchDelegate* getTouchDelegate() const { return m_pDelegate; }
     const EMBounds& getViewPortRect() const { return m_obViewPortRect; }
     float getScaleX() const { return m_fScaleX; }
     float getScaleY() const { return m_fScaleY; }
     const char* getViewName() const { return m_szViewName; }
+    ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
+
+    // The number of touch slots in use (tests and diagnostics).
+    static unsigned int getUsedTouchSlotCount();
 
 protected:
+    // End and cancel share the scan; `cancel` picks the delegate's entry point.
+    void handleTouchesEndOrCancel(bool cancel, int num, int32_t ids[], float xs[], float ys[]);
+
     EGLTouchDelegate* m_pDelegate = nullptr;
     EMExtent m_obScreenSize;
     EMExtent m_obDesignResolutionSize;

@@ -1,5 +1,9 @@
 #include "EMCommon.h"
 
+#include "EAGLView.h"
+
+#include <SDL.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -28,7 +32,15 @@ void EMLog(const char* format, ...)
 
 void EMMessageBox(const char* message, const char* title)
 {
-    // No window system here: the alert is a block of lines on standard error, and like the platform
+    EAGLView* view = EAGLView::sharedEGLView();
+    if (view && view->isWindowed()) {
+        // Modal, unlike the platform alert; only start-up failures are shown this way.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title ? title : "", message ? message : "",
+                                     nullptr) == 0) {
+            return;
+        }
+    }
+    // No window: the alert is a block of lines on standard error, and like the platform
     // alert the call does not wait for anyone to press "OK".
     std::string text = "Alert";
     if (title && *title) {

@@ -11,6 +11,7 @@ namespace {
 
 EMDirectorCaller* s_sharedCaller = nullptr;
 EMDirectorCaller::Sleeper s_sleeper = nullptr;
+EMDirectorCaller::EventPump s_eventPump = nullptr;
 
 const int64_t kRefreshUs = 1000000 / 60;
 
@@ -66,6 +67,11 @@ void EMDirectorCaller::setSleeper(Sleeper sleeper)
     s_sleeper = sleeper;
 }
 
+void EMDirectorCaller::setEventPump(EventPump pump)
+{
+    s_eventPump = pump;
+}
+
 void EMDirectorCaller::startMainLoop()
 {
     // A new tick source fires first one period from now.
@@ -114,6 +120,11 @@ uint64_t EMDirectorCaller::runMainLoop(uint64_t maxTicks)
         }
         caller->m_nextTickUs = next;
         ++ticks;
+        // Input first, so the tick draws what it changed. An event may end the director; the purge
+        // happens inside this tick's main loop, so `caller` is still alive here.
+        if (s_eventPump) {
+            s_eventPump();
+        }
         // The tick may destroy the driver (the director's purge ends the GL view) or rebuild the
         // source (a new interval); nothing of `caller` is used after it.
         caller->doCaller();

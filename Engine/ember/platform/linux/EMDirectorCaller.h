@@ -39,6 +39,10 @@ public:
     typedef void (*Sleeper)(int64_t microseconds);
     static void setSleeper(Sleeper sleeper);
 
+    // Runs before every tick: the window's event handling (null: none).
+    typedef void (*EventPump)();
+    static void setEventPump(EventPump pump);
+
 private:
     EMDirectorCaller() = default;
     void waitForTick();
