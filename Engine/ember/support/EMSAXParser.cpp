@@ -4,6 +4,8 @@
 #include <tinyxml2.h>
 #include <vector>
 
+#include "EMResourceManager.h"
+
 NS_EM_BEGIN
 
 namespace {
@@ -75,6 +77,19 @@ bool EMSAXParser::parse(const char* xmlData, unsigned int dataLength)
     }
     XmlSaxHander handler(this);
     return doc.Accept(&handler);
+}
+
+bool EMSAXParser::parse(const char* fileName)
+{
+    EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+    unsigned char* buffer = nullptr;
+    int size = 0;
+    bool ok = false;
+    if (resources->getFileData(fileName, buffer, size) && buffer && size > 0) {
+        ok = parse(reinterpret_cast<const char*>(buffer), unsigned(size));
+    }
+    resources->releaseFileData(buffer);
+    return ok;
 }
 
 NS_EM_END

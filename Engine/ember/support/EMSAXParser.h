@@ -35,6 +35,9 @@ public:
 
     // False for a malformed document, before anything is reported.
     bool parse(const char* xmlData, unsigned int dataLength);
+    // The resource's bytes through the resource manager, under the name unchanged; false when they
+    // cannot be read.
+    bool parse(const char* fileName);
 
 private:
     EMSAXDelegator* m_pDelegator = nullptr;

@@ -5,6 +5,7 @@
 
 #include "EMPlatformFileProtocol.h"
 #include "EMPlatformFileUtilsLinux.h"
+#include "EMResourceInfo.h"
 #include "PackageWriter.h"
 #include "TempDir.h"
 
@@ -229,6 +230,18 @@ TEST_F(PlatformFiles, ResourceDataFollowsThePackageMode)
     m_files->releaseFileData(buf);
     EXPECT_FALSE(m_files->getResourceData("a.png", "img/a.png", "../p.pkg", buf, size));
     EXPECT_EQ(buf, nullptr);
+
+    EMResourceInfo info;
+    info.name = "a.png";
+    info.sourcePath = "img/a.png";
+    info.package = "p.pkg";
+    ASSERT_TRUE(m_files->getResourceData(info, buf, size));
+    EXPECT_EQ(size, 6);
+    // A package text with a NUL would be read as its prefix, another file.
+    info.package = std::string("p.pkg\0.other", 12);
+    EXPECT_FALSE(m_files->getResourceData(info, buf, size));
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 TEST(PlatformFileProtocol, ForwardsWhenReadyAndPurgesTheLayerWhenDestroyed)

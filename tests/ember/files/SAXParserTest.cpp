@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "EMPlatformFileUtilsLinux.h"
+#include "EMResourceInfo.h"
+#include "EMResourceManager.h"
 #include "EMSAXParser.h"
+#include "PackageWriter.h"
+#include "TempDir.h"
 
 USING_NS_EM;
 
@@ -67,4 +72,31 @@ TEST(SAXParser, MalformedDocumentsFailWithoutEvents)
     // Exactly the given length is parsed.
     const char* twice = "<a/><a/>";
     EXPECT_TRUE(parser.parse(twice, 4));
+}
+
+TEST(SAXParser, ParsesAResourceByName)
+{
+    testfs::TempDir caches;
+    testfs::TempDir bundle;
+    setenv("EM_CACHES_PATH", caches.path().c_str(), 1);
+    setenv("EM_BUNDLE_PATH", bundle.path().c_str(), 1);
+    EMPlatformFileUtils::purgeSharedInstance();
+    testfs::writeFile(bundle / "Resource/maps.pkg", testpkg::buildPackage({{"m.tmx", "<map w=\"4\"/>", true, true}}));
+    EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+    EMResourceInfo info;
+    info.name = "m.tmx";
+    info.sourcePath = "m.tmx";
+    info.package = "maps.pkg";
+    ASSERT_TRUE(resources->addResource("m.tmx", nullptr, info));
+
+    Recorder r;
+    EMSAXParser parser;
+    parser.setDelegator(&r);
+    EXPECT_TRUE(parser.parse("m.tmx"));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"start map w=4", "end map"}));
+    r.events.clear();
+    EXPECT_FALSE(parser.parse("unknown.tmx"));
+    EXPECT_TRUE(r.events.empty());
+    EMResourceManager::purgeSharedManager();
+    EMPlatformFileUtils::purgeSharedInstance();
 }

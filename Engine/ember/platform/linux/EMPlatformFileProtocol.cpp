@@ -76,6 +76,16 @@ bool EMPlatformFileProtocol::getResourceData(const char* name, const char* sourc
     return shared()->getResourceData(name, sourcePath, package, buffer, size);
 }
 
+bool EMPlatformFileProtocol::getResourceData(const EMResourceInfo& info, unsigned char*& buffer, int& size)
+{
+    if (!m_ready) {
+        releaseFileData(buffer);
+        size = 0;
+        return false;
+    }
+    return shared()->getResourceData(info, buffer, size);
+}
+
 bool EMPlatformFileProtocol::isFileExist(const char* path)
 {
     return m_ready && shared()->isFileExist(path);

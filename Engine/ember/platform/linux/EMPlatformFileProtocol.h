@@ -11,6 +11,8 @@
 
 NS_EM_BEGIN
 
+struct EMResourceInfo;
+
 class EMPlatformFileProtocol
 {
 public:
@@ -28,6 +30,7 @@ public:
     bool hasSuffix(const char* text, const char* suffix);
     bool getResourceData(const char* name, const char* sourcePath, const char* package, unsigned char*& buffer,
                          int& size);
+    bool getResourceData(const EMResourceInfo& info, unsigned char*& buffer, int& size);
     bool isFileExist(const char* path);
     bool isResourceExist(const char* path);
     // Without intermediates.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EMPackage.h"
+#include "EMResourceInfo.h"
 
 NS_EM_BEGIN
 
@@ -82,6 +83,17 @@ bool EMPlatformFileUtils::getResourceData(const char* name, const char* sourcePa
     releaseFileData(buffer);
     size = 0;
     return false;
+}
+
+bool EMPlatformFileUtils::getResourceData(const EMResourceInfo& info, unsigned char*& buffer, int& size)
+{
+    if (info.name.find('\0') != std::string::npos || info.sourcePath.find('\0') != std::string::npos
+        || info.package.find('\0') != std::string::npos) {
+        releaseFileData(buffer);
+        size = 0;
+        return false;
+    }
+    return getResourceData(info.name.c_str(), info.sourcePath.c_str(), info.package.c_str(), buffer, size);
 }
 
 bool EMPlatformFileUtils::isSafeRelativeName(const char* name)

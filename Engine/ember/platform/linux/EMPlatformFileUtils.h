@@ -14,6 +14,8 @@
 
 NS_EM_BEGIN
 
+struct EMResourceInfo;
+
 class EMPlatformFileUtils
 {
 public:
@@ -57,6 +59,9 @@ public:
     // mode, else its loose file; true only for a non-empty result.
     bool getResourceData(const char* name, const char* sourcePath, const char* package, unsigned char*& buffer,
                          int& size);
+    // The same for a catalogue entry; a source path or package holding a NUL byte is refused, as
+    // its text would name another file.
+    bool getResourceData(const EMResourceInfo& info, unsigned char*& buffer, int& size);
 
     static void purgeSharedInstance();
 
