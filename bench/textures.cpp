@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,14 @@ std::string encodePNG(unsigned seed)
     png_image_write_to_memory(&image, &out[0], &size, 0, px.data(), 0, nullptr);
     out.resize(size);
     return out;
+}
+
+// CPU time of the calling thread: the main thread's own work, whatever the machine's load.
+double threadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 std::string nameOf(int i) { return "tex/t" + std::to_string(i) + ".png"; }
@@ -179,6 +188,7 @@ void BM_Load100Async(benchmark::State& state)
     Counter* counter = new Counter();
     // Frames that delivered a texture carry the upload; the others only look at the queue.
     std::vector<double> delivering;
+    std::vector<double> deliveringCpu;
     double maxIdleMs = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -189,11 +199,14 @@ void BM_Load100Async(benchmark::State& state)
         while (counter->count < kCount) {
             int before = counter->count;
             auto start = std::chrono::steady_clock::now();
+            double cpuStart = threadCpuMs();
             scheduler->update(1.0f / 60.0f);
             glFinish();
+            double cpu = threadCpuMs() - cpuStart;
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (counter->count != before) {
                 delivering.push_back(ms);
+                deliveringCpu.push_back(cpu);
             } else {
                 maxIdleMs = std::max(maxIdleMs, ms);
             }
@@ -215,6 +228,12 @@ void BM_Load100Async(benchmark::State& state)
     state.counters["upload_frames_over_2ms"] =
         double(std::count_if(delivering.begin(), delivering.end(), [](double ms) { return ms > 2.0; }));
     state.counters["idle_frame_ms_max"] = maxIdleMs;
+    std::sort(deliveringCpu.begin(), deliveringCpu.end());
+    double cpuSum = 0;
+    for (double ms : deliveringCpu) cpuSum += ms;
+    state.counters["upload_frame_cpu_ms_mean"] = n ? cpuSum / double(n) : 0;
+    state.counters["upload_frame_cpu_ms_p99"] = n ? deliveringCpu[std::min(n - 1, n * 99 / 100)] : 0;
+    state.counters["upload_frame_cpu_ms_max"] = n ? deliveringCpu.back() : 0;
     state.counters["textures"] = benchmark::Counter(counter->ok, benchmark::Counter::kAvgIterations);
     counter->release();
 }
