@@ -185,7 +185,12 @@ void EMFileUtils::loadFilenameLookupDictionaryFromFile(const char* fileName)
     if (fullPath.empty()) {
         return;
     }
+    // A loose file that the search found is read directly; a name the search left unchanged may
+    // still be a catalogued resource, which the dictionary's resource reader finds.
     EMDictionary* dict = createEMDictionaryWithContentsOfFile(fullPath);
+    if (!dict) {
+        dict = EMDictionary::createWithContentsOfFile(fullPath.c_str());
+    }
     if (!dict) {
         return;
     }

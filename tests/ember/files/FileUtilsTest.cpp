@@ -6,6 +6,9 @@
 #include "EMAutoreleasePool.h"
 #include "EMDictionary.h"
 #include "EMFileUtils.h"
+#include "EMResourceInfo.h"
+#include "EMResourceManager.h"
+#include "PackageWriter.h"
 #include "EMString.h"
 #include "TempDir.h"
 
@@ -173,6 +176,21 @@ TEST_F(FileUtils, LoadingTheLookupDictionaryNeedsVersionOne)
     // A later file of another version leaves the dictionary in force.
     m_fu->loadFilenameLookupDictionaryFromFile("v2.plist");
     EXPECT_EQ(m_fu->getLookupFilename("a.png"), "b.png");
+}
+
+TEST_F(FileUtils, ALookupDictionaryOnlyInAPackageIsReadThroughTheResourceManager)
+{
+    const std::string text = "<plist><dict><key>metadata</key><dict><key>version</key><integer>1</integer></dict>"
+                             "<key>filenames</key><dict><key>a.png</key><string>c.png</string></dict></dict></plist>";
+    testfs::writeFile(m_bundle / "Resource/p.pkg", testpkg::buildPackage({{"lookup.plist", text, true, true}}));
+    EMResourceInfo info;
+    info.name = "lookup.plist";
+    info.sourcePath = "lookup.plist";
+    info.package = "p.pkg";
+    ASSERT_TRUE(EMResourceManager::sharedResourceManager()->addResource("lookup.plist", nullptr, info));
+    m_fu->loadFilenameLookupDictionaryFromFile("lookup.plist");
+    EXPECT_EQ(m_fu->getLookupFilename("a.png"), "c.png");
+    EMResourceManager::purgeSharedManager();
 }
 
 TEST_F(FileUtils, WholeFilesAreReadWithoutATerminator)
