@@ -1,0 +1,137 @@
+#include "../sprites/SpriteFixture.h"
+
+#include "EMClippingNode.h"
+#include "EMDrawNode.h"
+
+using namespace ember;
+
+namespace {
+
+class ClippingNodeTest : public spritetest::Fixture
+{
+};
+
+// A solid rectangle drawn by a draw node (the stencils and layers of these tests).
+EMDrawNode* rect(float x, float y, float w, float h, emRgbaF colour = { 1, 1, 1, 1 })
+{
+    EMDrawNode* node = EMDrawNode::create();
+    const EMCoord points[4] = { EMCoord(x, y), EMCoord(x + w, y), EMCoord(x + w, y + h), EMCoord(x, y + h) };
+    node->drawPolygon(points, 4, colour, 0, colour);
+    return node;
+}
+
+EMDrawNode* fullRed()
+{
+    return rect(0, 0, 64, 64, { 1, 0, 0, 1 });
+}
+
+TEST_F(ClippingNodeTest, InvertedNodeShowsAHoleWhereTheStencilDraws)
+{
+    EMClippingNode* clip = EMClippingNode::create(rect(16, 16, 16, 16));
+    clip->setInverted(true);
+    clip->addChild(fullRed());
+    clip->visit();
+    EXPECT_EQ(gl.pixel(8, 8)[0], 255);
+    EXPECT_EQ(gl.pixel(40, 40)[0], 255);
+    EXPECT_EQ(gl.pixel(20, 20)[0], 0);
+    EXPECT_EQ(gl.pixel(31, 31)[0], 0);
+    EXPECT_EQ(EMClippingNode::currentStencilLayer(), -1);
+}
+
+TEST_F(ClippingNodeTest, NotInvertedDrawsOnlyInsideTheStencil)
+{
+    EMClippingNode* clip = EMClippingNode::create(rect(16, 16, 16, 16));
+    clip->addChild(fullRed());
+    clip->visit();
+    EXPECT_EQ(gl.pixel(20, 20)[0], 255);
+    EXPECT_EQ(gl.pixel(8, 8)[0], 0);
+    EXPECT_EQ(gl.pixel(40, 40)[0], 0);
+}
+
+TEST_F(ClippingNodeTest, NestedNodesDrawOnlyWhereBothStencilsDrew)
+{
+    EMClippingNode* outer = EMClippingNode::create(rect(0, 0, 32, 64));
+    EMClippingNode* inner = EMClippingNode::create(rect(0, 0, 64, 32));
+    outer->addChild(inner);
+    inner->addChild(fullRed());
+    outer->visit();
+    EXPECT_EQ(gl.pixel(10, 10)[0], 255);
+    EXPECT_EQ(gl.pixel(40, 10)[0], 0);
+    EXPECT_EQ(gl.pixel(10, 40)[0], 0);
+    EXPECT_EQ(gl.pixel(40, 40)[0], 0);
+}
+
+TEST_F(ClippingNodeTest, InvisibleOrMissingStencil)
+{
+    struct Case {
+        bool inverted;
+        bool stencil;
+        unsigned char expected;
+    } cases[] = { { false, true, 0 }, { true, true, 255 }, { false, false, 0 }, { true, false, 255 } };
+    for (const Case& c : cases) {
+        clear();
+        EMDrawNode* stencil = rect(0, 0, 8, 8);
+        stencil->setVisible(false);
+        EMClippingNode* clip = EMClippingNode::create(c.stencil ? stencil : nullptr);
+        clip->setInverted(c.inverted);
+        clip->addChild(fullRed());
+        clip->visit();
+        EXPECT_EQ(gl.pixel(40, 40)[0], c.expected) << c.inverted << c.stencil;
+    }
+}
+
+TEST_F(ClippingNodeTest, NodeBeyondTheStencilBitsDrawsUnclippedEveryVisit)
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    ASSERT_EQ(bits, 8);
+    EMClippingNode* root = EMClippingNode::create(rect(0, 0, 64, 64));
+    EMClippingNode* parent = root;
+    for (int i = 1; i < 8; ++i) {
+        EMClippingNode* next = EMClippingNode::create(rect(0, 0, 64, 64));
+        parent->addChild(next);
+        parent = next;
+    }
+    // The ninth: its stencil covers one pixel, but no bit is left for it.
+    EMClippingNode* ninth = EMClippingNode::create(rect(0, 0, 1, 1));
+    parent->addChild(ninth);
+    ninth->addChild(fullRed());
+    for (int frame = 0; frame < 2; ++frame) {
+        clear();
+        root->visit();
+        EXPECT_EQ(gl.pixel(40, 40)[0], 255) << frame;
+        EXPECT_EQ(EMClippingNode::currentStencilLayer(), -1);
+    }
+}
+
+TEST_F(ClippingNodeTest, StencilStateIsRestoredAfterVisit)
+{
+    glDisable(GL_STENCIL_TEST);
+    glStencilFunc(GL_LEQUAL, 3, 0x0f);
+    glStencilOp(GL_INCR, GL_DECR, GL_INVERT);
+    glStencilMask(0x3c);
+    EMClippingNode* clip = EMClippingNode::create(rect(16, 16, 16, 16));
+    clip->addChild(fullRed());
+    clip->visit();
+    GLint v = 0;
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    glGetIntegerv(GL_STENCIL_FUNC, &v);
+    EXPECT_EQ(v, GL_LEQUAL);
+    glGetIntegerv(GL_STENCIL_REF, &v);
+    EXPECT_EQ(v, 3);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &v);
+    EXPECT_EQ(v, 0x0f);
+    glGetIntegerv(GL_STENCIL_FAIL, &v);
+    EXPECT_EQ(v, GL_INCR);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &v);
+    EXPECT_EQ(v, GL_DECR);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &v);
+    EXPECT_EQ(v, GL_INVERT);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &v);
+    EXPECT_EQ(v, 0x3c);
+    glStencilMask(0xff);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+} // namespace
