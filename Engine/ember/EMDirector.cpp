@@ -2,24 +2,33 @@
 
 #include "EMAccelerometer.h"
 #include "EMActionManager.h"
+#include "EMAnimationCache.h"
 #include "EMApplication.h"
 #include "EMArray.h"
 #include "EMAutoreleasePool.h"
 #include "EMCommon.h"
 #include "EMConfiguration.h"
 #include "EMDirectorCaller.h"
+#include "EMDrawingPrimitives.h"
 #include "EMEGLView.h"
 #include "EMFileUtils.h"
 #include "EMGLStateCache.h"
+#include "EMImage.h"
 #include "EMKeypadDispatcher.h"
+#include "EMLabelAtlas.h"
+#include "EMResourceManager.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
 #include "EMShaderCache.h"
+#include "EMSpriteFrameCache.h"
 #include "EMTexture2D.h"
+#include "EMTextureCache.h"
 #include "EMTouchDispatcher.h"
 #include "mathkit.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 NS_EM_BEGIN
 
@@ -28,6 +37,56 @@ namespace {
 EMDirector* gSharedDirector = nullptr;
 
 const size_t kStatsTextLength = 10;
+const char* kStatsTextureKey = "em_fps_images";
+
+// The statistics glyphs '.', '/' and '0' to '9', 5 x 7 dots each, one row a byte (bit 4 leftmost).
+const unsigned char kStatsGlyphs[12][7] = {
+    { 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C }, // .
+    { 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10 }, // /
+    { 0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E }, // 0
+    { 0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E }, // 1
+    { 0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F }, // 2
+    { 0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E }, // 3
+    { 0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02 }, // 4
+    { 0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E }, // 5
+    { 0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E }, // 6
+    { 0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08 }, // 7
+    { 0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E }, // 8
+    { 0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C }, // 9
+};
+
+// The 256 x 32 glyph strip of the statistics labels: 12-pixel cells from '.', white on clear, each
+// dot 2 x 2 pixels in the lower half of the cell, so the three labels 17 points apart do not overlap.
+// Made here rather than shipped as a file, so the display needs no resources.
+EMImage* makeStatsGlyphImage()
+{
+    const int w = 256, h = 32, cell = 12;
+    std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
+    for (int g = 0; g < 12; ++g) {
+        for (int row = 0; row < 7; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                if (!(kStatsGlyphs[g][row] & (0x10 >> col))) {
+                    continue;
+                }
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        int x = g * cell + 1 + col * 2 + dx;
+                        int y = 17 + row * 2 + dy;
+                        unsigned char* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+                        p[0] = p[1] = p[2] = p[3] = 255;
+                    }
+                }
+            }
+        }
+    }
+    EMImage* image = new EMImage();
+    if (!image->initWithRawData(rgba.data(), w, h, 8)) {
+        image->release();
+        return nullptr;
+    }
+    image->autorelease();
+    return image;
+}
 
 // The application's hooks when the game's application object exists. A director driven by hand
 // (tests of the node tree, tools) has none, and then there is nobody to tell.
@@ -90,6 +149,9 @@ bool EMDirector::init()
 
 EMDirector::~EMDirector()
 {
+    EM_SAFE_RELEASE(m_pFPSLabel);
+    EM_SAFE_RELEASE(m_pSPFLabel);
+    EM_SAFE_RELEASE(m_pDrawsLabel);
     EM_SAFE_RELEASE(m_pRunningScene);
     EM_SAFE_RELEASE(m_pNotificationNode);
     EM_SAFE_RELEASE(m_pobScenesStack);
@@ -439,14 +501,72 @@ void EMDirector::setNextScene()
 
 void EMDirector::createStatsLabel()
 {
-    // The statistics labels need the atlas label and the texture cache; until those exist the
-    // display only counts frames.
+    EMTextureCache* textures = EMTextureCache::sharedTextureCache();
+    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        EM_SAFE_RELEASE_NULL(m_pFPSLabel);
+        EM_SAFE_RELEASE_NULL(m_pSPFLabel);
+        EM_SAFE_RELEASE_NULL(m_pDrawsLabel);
+        textures->removeTextureForKey(kStatsTextureKey);
+        EMFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    if (!m_pobOpenGLView) {
+        return;
+    }
+    EMPixelFormat currentFormat = EMTexture2D::getDefaultAlphaPixelFormat();
+    EMTexture2D::setDefaultAlphaPixelFormat(kEMPixelFormat_RGBA4444);
+    EMTexture2D* texture = nullptr;
+    if (EMImage* image = makeStatsGlyphImage()) {
+        texture = textures->addImageForKey(image, kStatsTextureKey);
+    }
+    if (!texture) {
+        // Without the glyphs the display only counts frames.
+        EMLog("EMDirector: no statistics glyphs");
+        EMTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+        return;
+    }
+    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+    m_pFPSLabel = EMLabelAtlas::create("00.0", texture, 12, 32, '.');
+    m_pSPFLabel = EMLabelAtlas::create("0.000", texture, 12, 32, '.');
+    m_pDrawsLabel = EMLabelAtlas::create("000", texture, 12, 32, '.');
+    EM_SAFE_RETAIN(m_pFPSLabel);
+    EM_SAFE_RETAIN(m_pSPFLabel);
+    EM_SAFE_RETAIN(m_pDrawsLabel);
+    EMTexture2D::setDefaultAlphaPixelFormat(currentFormat);
+    if (!m_pFPSLabel || !m_pSPFLabel || !m_pDrawsLabel) {
+        EM_SAFE_RELEASE_NULL(m_pFPSLabel);
+        EM_SAFE_RELEASE_NULL(m_pSPFLabel);
+        EM_SAFE_RELEASE_NULL(m_pDrawsLabel);
+        return;
+    }
+    m_pFPSLabel->setScale(factor);
+    m_pSPFLabel->setScale(factor);
+    m_pDrawsLabel->setScale(factor);
+    const EMCoord origin = m_pobOpenGLView->getVisibleOrigin();
+    m_pDrawsLabel->setPosition(EMCoord(origin.x, origin.y + 34 * factor));
+    m_pSPFLabel->setPosition(EMCoord(origin.x, origin.y + 17 * factor));
+    m_pFPSLabel->setPosition(origin);
 }
 
 void EMDirector::showStats()
 {
     m_uFrames++;
     m_fAccumDt += m_deltaTime;
+    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        if (m_fAccumDt > 0.5f) {
+            std::snprintf(m_pszFPS, kStatsTextLength, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
+            m_fFrameRate = float(m_uFrames) / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0;
+            std::snprintf(m_pszFPS, kStatsTextLength, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
+            std::snprintf(m_pszFPS, kStatsTextLength, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            m_pDrawsLabel->setString(m_pszFPS);
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
     g_uNumberOfDraws = 0;
 }
 
@@ -465,13 +585,22 @@ void EMDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
     stopAnimation();
 
-    // The engine caches, in this order (each joins as its cache exists): bitmap-font configurations,
-    // draw primitives, animations and sprite frames, textures, shaders, file utilities, configuration,
-    // resource manager; then the GL state cache.
+    // The engine caches, in this order: draw primitives, animations before the sprite frames they
+    // name, textures, shaders, file utilities, configuration, the resource manager; then the GL state
+    // cache. (The bitmap-font configurations go first once that cache exists.)
+    emDrawFree();
+    EMAnimationCache::purgeSharedAnimationCache();
+    EMSpriteFrameCache::purgeSharedSpriteFrameCache();
+    EMTextureCache::purgeSharedTextureCache();
     EMShaderCache::purgeSharedShaderCache();
     EMFileUtils::purgeFileUtils();
     EMConfiguration::purgeConfiguration();
+    EMResourceManager::purgeSharedManager();
     emGLInvalidateStateCache();
+    // The labels hold the glyph texture: let it go while the GL context is still there.
+    EM_SAFE_RELEASE_NULL(m_pFPSLabel);
+    EM_SAFE_RELEASE_NULL(m_pSPFLabel);
+    EM_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->end();

@@ -19,6 +19,7 @@ class EMActionManager;
 class EMArray;
 class EMEGLView;
 class EMKeypadDispatcher;
+class EMLabelAtlas;
 class EMNode;
 class EMScene;
 class EMScheduler;
@@ -156,6 +157,9 @@ protected:
     EMExtent m_winSizeInPoints;
     float m_fContentScaleFactor = 1.0f;
     char* m_pszFPS = nullptr;
+    EMLabelAtlas* m_pFPSLabel = nullptr;
+    EMLabelAtlas* m_pSPFLabel = nullptr;
+    EMLabelAtlas* m_pDrawsLabel = nullptr;
     EMNode* m_pNotificationNode = nullptr;
     EMDirectorDelegate* m_pProjectionDelegate = nullptr;
 };

@@ -171,6 +171,7 @@ public:
         EMDirector* director = EMDirector::sharedDirector();
         director->setOpenGLView(EMEGLView::sharedOpenGLView());
         director->setProjection(emProjection2D);
+        director->setDisplayStats(true);
         director->setAnimationInterval(1.0 / 60);
 
         EMScene* scene = EMScene::create();
