@@ -50,8 +50,12 @@ bool EMAtlasNode::initWithTexture(EMTexture2D* texture, unsigned int itemWidth, 
     m_blendFunc = { GL_ONE, GL_ONE_MINUS_SRC_ALPHA };
 
     // Checked before the atlas is made: a zero item size or count would divide by zero later.
+    if (!texture) {
+        EMLog("EMAtlasNode: no texture");
+        return false;
+    }
     if (!updateItemCounts(texture)) {
-        EMLog("EMAtlasNode: texture smaller than one %ux%u item", itemWidth, itemHeight);
+        EMLog("EMAtlasNode: item size %ux%u gives no whole item in the texture", itemWidth, itemHeight);
         return false;
     }
     EMTextureAtlas* atlas = new EMTextureAtlas();
