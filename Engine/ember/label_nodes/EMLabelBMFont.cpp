@@ -175,6 +175,16 @@ void EMLabelBMFont::layoutGlyphs()
     int32_t longestLine = 0;
     const emBMFontDef* lastPlaced = nullptr;
     EMTexture2D* texture = getTexture();
+    // Sprites by tag, so each character finds its sprite without walking the children.
+    std::vector<EMSprite*> byTag(size_t(n), nullptr);
+    if (m_children) {
+        for (uint32_t k = 0; k < m_children->count(); ++k) {
+            EMSprite* child = static_cast<EMSprite*>(m_children->objectAtIndex(k));
+            if (child->getTag() >= 0 && child->getTag() < n) {
+                byTag[size_t(child->getTag())] = child;
+            }
+        }
+    }
 
     for (int i = 0; i < n; ++i) {
         uint16_t c = m_string[i];
@@ -196,7 +206,7 @@ void EMLabelBMFont::layoutGlyphs()
         rect.origin.x += m_imageOffset.x;
         rect.origin.y += m_imageOffset.y;
 
-        EMSprite* sprite = static_cast<EMSprite*>(getChildByTag(i));
+        EMSprite* sprite = byTag[size_t(i)];
         if (sprite) {
             sprite->setVisible(true);
         } else {

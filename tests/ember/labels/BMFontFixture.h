@@ -16,6 +16,8 @@
 #include "EMTexture2D.h"
 #include "EMTextureCache.h"
 #include "EMUTF8.h"
+#include "EMDirector.h"
+#include "EMEGLView.h"
 
 namespace bmtest {
 

@@ -207,3 +207,35 @@ TEST_F(LabelBMFontTest, ColourAndOpacity)
     EXPECT_EQ(255, glyph(l, 1)->getDisplayedColor().b);
     EXPECT_EQ(100, glyph(l, 1)->getDisplayedOpacity());
 }
+
+TEST_F(LabelBMFontTest, DrawsTintedGlyphsFromTheAtlas)
+{
+    EMEGLView::sharedOpenGLView()->setFrameSize(float(m_gl.width()), float(m_gl.height()));
+    EMDirector* d = EMDirector::sharedDirector();
+    d->setOpenGLView(EMEGLView::sharedOpenGLView());
+    d->setProjection(emProjection2D);
+
+    // One 10 x 10 glyph over the left part of the 8 x 8 surface, the second glyph beyond it.
+    EMLabelBMFont* l = label("A");
+    l->setAnchorPoint(EMCoord(0, 0));
+    l->setPosition(EMCoord(-6, -1));
+    l->setColor({255, 0, 0});
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    l->visit();
+    auto inside = m_gl.pixel(1, 4);
+    EXPECT_EQ(255, inside[0]);
+    EXPECT_EQ(0, inside[1]);
+    EXPECT_EQ(255, inside[3]);
+    EXPECT_EQ(0, m_gl.pixel(6, 4)[3]);
+
+    // Shortened texts hide, not draw, the glyphs they no longer need.
+    l->setString("AA");
+    l->setString("A");
+    glClear(GL_COLOR_BUFFER_BIT);
+    l->visit();
+    EXPECT_EQ(0, m_gl.pixel(6, 4)[3]);
+    EXPECT_EQ(255, m_gl.pixel(1, 4)[0]);
+    d->end();
+    d->mainLoop();
+}
