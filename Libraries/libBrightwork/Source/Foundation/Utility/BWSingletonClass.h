@@ -22,6 +22,9 @@ public:
         return s_instance;
     }
 
+    // Asks without creating: teardown paths must not build a singleton.
+    static bool HasInstance() { return s_instance != nullptr; }
+
     // A later GetInstance builds a fresh instance.
     static void DestroyInstance()
     {
