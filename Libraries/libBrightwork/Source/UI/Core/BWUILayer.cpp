@@ -126,3 +126,20 @@ void BWUILayer::SetBlockColor(unsigned int value)
 
 } // namespace brightwork
 } // namespace ember
+
+namespace ember {
+namespace brightwork {
+
+BWUILayer* BWUILayerCreateRetained()
+{
+    BWUILayer* l = BWUILayer::create();
+    if (l) {
+        l->retain();
+    }
+    return l;
+}
+
+EMNode* BWUILayerAsNode(BWUILayer* layer) { return layer; }
+
+} // namespace brightwork
+} // namespace ember

@@ -1,7 +1,7 @@
 #include "BWUISystem.h"
 
 #include "BWUIInputManager.h"
-#include "BWUILayer.h"
+#include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUIScreenOperator.h"
 #include "EMFileUtils.h"
@@ -25,10 +25,11 @@ BWUISystem::~BWUISystem()
         s->release();
     }
     m_screens.clear();
-    if (m_rootLayer) {
-        m_rootLayer->removeAllChildrenWithCleanup(true);
-        m_rootLayer->removeFromParentAndCleanup(true);
-        EM_SAFE_RELEASE_NULL(m_rootLayer);
+    if (EMNode* root = BWUILayerAsNode(m_rootLayer)) {
+        root->removeAllChildrenWithCleanup(true);
+        root->removeFromParentAndCleanup(true);
+        root->release();
+        m_rootLayer = nullptr;
     }
     BWUIInputManager::DestroyInstance();
     BWUIEventDispatcher::DestroyInstance();
@@ -67,10 +68,9 @@ bool BWUISystem::Initialize(float frameWidth, float frameHeight, int fitMode)
         }
     }
     if (!m_rootLayer) {
-        m_rootLayer = BWUILayer::create();
-        if (m_rootLayer) {
-            m_rootLayer->retain();
-            m_rootLayer->setAnchorPoint(EMCoord(0, 0));
+        m_rootLayer = BWUILayerCreateRetained();
+        if (EMNode* root = BWUILayerAsNode(m_rootLayer)) {
+            root->setAnchorPoint(EMCoord(0, 0));
         }
     }
     BWUIScreenOperatorManager* ops = BWUIScreenOperatorManager::GetInstance();
@@ -105,7 +105,7 @@ void BWUISystem::AddScreen(BWUIScreen* screen, int zOrder)
     screen->setScale(m_uiScale);
     screen->setPosition(m_uiOrigin);
     m_screens.push_back(screen);
-    m_rootLayer->addChild(screen, zOrder);
+    BWUILayerAsNode(m_rootLayer)->addChild(screen, zOrder);
 }
 
 BWUIWidget* BWUISystem::HitTest(const EMCoord& point)
