@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 
 #include "EMArray.h"
+#include "EMDirectorCaller.h"
 #include "SEFilePlayer.h"
 #include "SENotificationCenter.h"
 #include "SESoundEngine.h"
@@ -111,6 +112,8 @@ bool SEAudioManager::init(int32_t mode)
     soundEngine_ = SESoundEngine::create();
     // The long sources' players mix through their own context on the engine's device.
     SEFilePlayer::setDevice(soundEngine_->openALDevice());
+    // Streaming advances on every frame-driver tick, paused director or not.
+    EMDirectorCaller::setTickHook(&SEAudioManager::pump);
     // Nothing here goes through the autorelease pool: the background initialisation runs this on
     // its own thread, and the pools belong to the main thread.
     audioSourceChannels = new EMArray();
@@ -130,6 +133,7 @@ bool SEAudioManager::init(int32_t mode)
 
 SEAudioManager::~SEAudioManager()
 {
+    EMDirectorCaller::setTickHook(nullptr);
     stopBackgroundMusic();
     // The players' context lives on the engine's device: it goes before the engine closes it.
     SEFilePlayer::shutdown();

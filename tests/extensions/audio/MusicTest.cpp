@@ -4,6 +4,7 @@
 
 #include "AudioEngine.h"
 #include "AudioTestSupport.h"
+#include "EMDirectorCaller.h"
 #include "EmberAudio.h"
 #include "EMInteger.h"
 #include "SEAudioManager.h"
@@ -90,6 +91,25 @@ TEST_F(MusicTest, LoopCountNPlaysNPlusOneTimesThenReportsTheEnd)
     AudioEngine::end();
     Measure m = measure(backEnd.wav);
     EXPECT_NEAR(0.6, m.length, 0.03);
+}
+
+TEST_F(MusicTest, FrameDriverTicksStreamTheMusicWithoutADirector)
+{
+    // Nothing pumps here but the frame driver's ticks: the audio manager installed its hook, and a
+    // tick runs it even with no director to run the main loop.
+    Listener listener;
+    manager()->setBackgroundMusicCompletionListener(
+        &listener, static_cast<ember::SEL_AudioSourceCallback>(&Listener::finished));
+    ember::SELongAudioSource* source = manager()->audioSourceLoad(music, 0);
+    source->setNumberOfLoops(2);
+    source->play();
+    runFor(1.0, [] { ember::EMDirectorCaller::sharedDirectorCaller()->doCaller(); });
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    EXPECT_EQ(1, listener.calls);
+    AudioEngine::end();
+    Measure m = measure(backEnd.wav);
+    EXPECT_NEAR(0.6, m.length, 0.03);
+    ember::EMDirectorCaller::destroy();
 }
 
 TEST_F(MusicTest, EffectsVolumeZeroLeavesMusicAudible)

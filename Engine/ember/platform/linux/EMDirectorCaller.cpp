@@ -3,6 +3,7 @@
 #include "EMClock.h"
 #include "EMDirector.h"
 
+#include <atomic>
 #include <ctime>
 
 NS_EM_BEGIN
@@ -12,6 +13,8 @@ namespace {
 EMDirectorCaller* s_sharedCaller = nullptr;
 EMDirectorCaller::Sleeper s_sleeper = nullptr;
 EMDirectorCaller::EventPump s_eventPump = nullptr;
+// Atomic: the audio manager may be created on its background initialisation thread.
+std::atomic<EMDirectorCaller::TickHook> s_tickHook{nullptr};
 
 const int64_t kRefreshUs = 1000000 / 60;
 
@@ -72,6 +75,11 @@ void EMDirectorCaller::setEventPump(EventPump pump)
     s_eventPump = pump;
 }
 
+void EMDirectorCaller::setTickHook(TickHook hook)
+{
+    s_tickHook.store(hook);
+}
+
 void EMDirectorCaller::startMainLoop()
 {
     // A new tick source fires first one period from now.
@@ -90,6 +98,9 @@ void EMDirectorCaller::setAnimationInterval(double seconds)
 
 void EMDirectorCaller::doCaller()
 {
+    if (TickHook hook = s_tickHook.load()) {
+        hook();
+    }
     // Never builds a director: after the purge no new one may appear behind the game's back.
     if (EMDirector* director = EMDirector::existingDirector()) {
         director->mainLoop();

@@ -23,7 +23,7 @@ public:
     void startMainLoop();
     // interval = seconds x 60, truncated; a result of 0 counts as 1.
     void setAnimationInterval(double seconds);
-    // One tick: the shared director's main loop.
+    // One tick: the tick hook, then the shared director's main loop.
     void doCaller();
 
     bool hasDisplayLink() const { return m_displayLink; }
@@ -42,6 +42,11 @@ public:
     // Runs before every tick: the window's event handling (null: none).
     typedef void (*EventPump)();
     static void setEventPump(EventPump pump);
+
+    // Runs at the start of every tick, before the director's main loop and whether or not the director
+    // is paused: the audio layer's streaming step, which the engine cannot name (null: none).
+    typedef void (*TickHook)();
+    static void setTickHook(TickHook hook);
 
 private:
     EMDirectorCaller() = default;
