@@ -306,10 +306,12 @@ void EMTextureLoader::addImageAsyncCallBack(float dt)
         }
     }
     if (result->sheet && texture) {
+        // The plist name goes with the frames, so removing another sheet leaves them.
+        const char* sheetName = request->plistName.c_str();
         if (s_sheetFramesHandler) {
-            s_sheetFramesHandler(result->sheet, texture);
+            s_sheetFramesHandler(result->sheet, texture, sheetName);
         } else {
-            EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(result->sheet, texture);
+            EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(result->sheet, texture, sheetName);
         }
     }
     if (request->target) {

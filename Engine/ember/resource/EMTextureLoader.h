@@ -65,9 +65,9 @@ public:
     void loadImageData(_EMAsyncImageInfo* result, _EMAsyncTextureStruct* request);
     void addImageAsyncCallBack(float dt);
 
-    // Registers a loaded sheet's frames with its texture in place of the sprite frame cache's
-    // own registration (which is used while none is set).
-    typedef void (*SheetFramesHandler)(EMDictionary* sheet, EMTexture2D* texture);
+    // Registers a loaded sheet's frames with its texture under the sheet's plist name, in place of
+    // the sprite frame cache's own registration (which is used while none is set).
+    typedef void (*SheetFramesHandler)(EMDictionary* sheet, EMTexture2D* texture, const char* sheetName);
     static void setSheetFramesHandler(SheetFramesHandler handler);
 
     int getPendingCount() const { return m_pendingCount; }

@@ -19,10 +19,11 @@ namespace {
 
 EMSpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
 
-// Registration road of the texture loader's worker: its main-thread callback hands over the sheet.
-void addLoadedSheet(EMDictionary* sheet, EMTexture2D* texture)
+// Registration road of the texture loader's worker: its main-thread callback hands over the sheet
+// and its plist name.
+void addLoadedSheet(EMDictionary* sheet, EMTexture2D* texture, const char* sheetName)
 {
-    EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, texture);
+    EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, texture, sheetName);
 }
 
 // Installed before main: a sheet loaded in the background before anything asked for the frame cache
@@ -215,7 +216,7 @@ void EMSpriteFrameCache::removeFramesFromDictionary(EMDictionary* sheet, const c
     EMArray* keys = EMArray::create();
     for (EMDictElement* e = frames->getFirstElement(); e; e = e->getNextElement()) {
         EMSpriteFrame* frame = static_cast<EMSpriteFrame*>(m_spriteFrames->objectForKey(std::string_view(e->getStrKey())));
-        // A frame of unknown sheet (registered without a name) goes by its name, as before.
+        // A frame registered without a sheet name goes by its name alone.
         if (frame && (!sheetName || frame->getSheetName().empty() || frame->getSheetName() == sheetName)) {
             keys->addObject(EMString::create(e->getStrKey()));
         }

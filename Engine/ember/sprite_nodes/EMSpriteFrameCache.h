@@ -32,7 +32,7 @@ public:
     void addFramesFromPlist(const char* plist);
     void removeFramesFromPlist(const char* plist);
     // Removes the frames under the sheet's names; with a sheet name only those it registered and
-    // those registered without a sheet name (the texture loader's road passes none).
+    // those registered without a sheet name.
     void removeFramesFromDictionary(EMDictionary* sheet, const char* sheetName = nullptr);
 
     // Null for a name that is neither a frame nor an alias of one.

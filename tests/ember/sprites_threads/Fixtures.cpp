@@ -1,0 +1,2 @@
+// The encoders of the image tests, shared by this area.
+#include "../images/ImageFixtures.cpp"
