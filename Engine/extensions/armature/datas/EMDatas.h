@@ -39,7 +39,8 @@ public:
     int b = 255;
 };
 
-enum DisplayType
+// Fixed underlying type: an unrecognised kind read from a file survives in the record.
+enum DisplayType : int
 {
     DISPLAY_SPRITE = 0,
     DISPLAY_ARMATURE = 1,

@@ -1,0 +1,301 @@
+#include "EMDataReaderHelper.h"
+
+#include "EMCommon.h"
+#include "EMData.h"
+#include "EMDirector.h"
+#include "EMResourceManager.h"
+#include "EMScheduler.h"
+#include "EMThreadAutoreleasePool.h"
+
+NS_EM_BEGIN
+namespace extension {
+
+namespace {
+EMDataReaderHelper* s_helper = nullptr;
+} // namespace
+
+std::recursive_mutex& EMDataReaderHelper::addLock()
+{
+    static std::recursive_mutex s_addLock;
+    return s_addLock;
+}
+
+EMDataReaderHelper* EMDataReaderHelper::sharedDataReaderHelper()
+{
+    if (!s_helper)
+        s_helper = new EMDataReaderHelper();
+    return s_helper;
+}
+
+void EMDataReaderHelper::purge()
+{
+    if (!s_helper)
+        return;
+    // The hand-over step goes first: the scheduler's retain would otherwise keep the reader calling
+    // back into a manager that is being purged.
+    if (EMDirector* director = EMDirector::existingDirector())
+        director->getScheduler()->unscheduleSelector(
+            schedule_selector(EMDataReaderHelper::addDataAsyncCallBack), s_helper);
+    s_helper->m_configFileList.clear();
+    EMDataReaderHelper* helper = s_helper;
+    s_helper = nullptr;
+    helper->release();
+}
+
+EMDataReaderHelper::~EMDataReaderHelper()
+{
+    {
+        std::lock_guard<std::mutex> sleep(m_sleepMutex);
+        m_quit = true;
+    }
+    m_sleepCondition.notify_all();
+    if (m_loadingThread.joinable())
+        m_loadingThread.join();
+    // What the thread left behind is dropped here on the main thread, without callbacks.
+    for (ArmatureLoadRequest* request : m_requests) {
+        EM_SAFE_RELEASE(request->target);
+        delete request;
+    }
+    m_requests.clear();
+    for (ArmatureLoadRecord* record : m_results) {
+        if (record->request)
+            EM_SAFE_RELEASE(record->request->target);
+        delete record->request;
+        delete record;
+    }
+    m_results.clear();
+}
+
+ArmatureFileKind EMDataReaderHelper::fileKindOf(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos)
+        return ARMATURE_FILE_NONE;
+    const std::string extension = path.substr(dot);
+    if (extension == ".xml")
+        return ARMATURE_FILE_XML;
+    if (extension == ".json" || extension == ".ExportJson")
+        return ARMATURE_FILE_JSON;
+    return ARMATURE_FILE_NONE;
+}
+
+std::string EMDataReaderHelper::directoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace {
+
+// Runs the reader of the file's kind; a file without a known kind is read but not parsed.
+void parseFile(ArmatureFileKind kind, const char* text, size_t length, ArmatureLoadRecord* record)
+{
+    if (kind == ARMATURE_FILE_JSON)
+        EMDataReaderHelper::addDataFromJsonCache(text, length, record);
+    else if (kind == ARMATURE_FILE_XML)
+        EMLog("EMDataReaderHelper: XML armature file %s is not read in this build", record->fileName.c_str());
+}
+
+} // namespace
+
+void EMDataReaderHelper::addDataFromFile(const std::string& configFilePath)
+{
+    for (const std::string& loaded : m_configFileList) {
+        if (loaded == configFilePath)
+            return;
+    }
+    m_configFileList.push_back(configFilePath);
+
+    ArmatureLoadRecord record;
+    record.fileName = configFilePath;
+    record.directory = directoryOf(configFilePath);
+    const ArmatureFileKind kind = fileKindOf(configFilePath);
+
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+    if (!resources->getFileData(configFilePath.c_str(), bytes, size) || !bytes || size <= 0) {
+        EMLog("EMDataReaderHelper: armature file %s could not be read", configFilePath.c_str());
+        resources->releaseFileData(bytes);
+        return;
+    }
+    parseFile(kind, reinterpret_cast<const char*>(bytes), static_cast<size_t>(size), &record);
+    resources->releaseFileData(bytes);
+}
+
+void EMDataReaderHelper::addDataFromFileAsync(const std::string& imagePath, const std::string& sheetPath,
+                                              const std::string& configFilePath, const std::string& key,
+                                              EMObject* target, ArmatureAsyncLoadCallback callback)
+{
+    for (const std::string& loaded : m_configFileList) {
+        if (loaded != configFilePath)
+            continue;
+        if (target && callback) {
+            ArmatureSheetList sheets;
+            if (!imagePath.empty() && !sheetPath.empty())
+                sheets.emplace_back(sheetPath, imagePath);
+            float progress = 1.0f;
+            if (m_asyncRefTotalCount != 0 || m_asyncRefCount != 0)
+                progress = m_asyncRefTotalCount == 0
+                               ? 0.0f
+                               : static_cast<float>(m_asyncRefTotalCount - m_asyncRefCount) /
+                                     static_cast<float>(m_asyncRefTotalCount);
+            (target->*callback)(configFilePath.c_str(), key.c_str(), sheets, progress);
+        }
+        return;
+    }
+    m_configFileList.push_back(configFilePath);
+
+    if (!m_loadingThread.joinable())
+        startThread();
+
+    if (m_asyncRefCount == 0)
+        EMDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            schedule_selector(EMDataReaderHelper::addDataAsyncCallBack), this, 0.0f, false);
+    ++m_asyncRefCount;
+    ++m_asyncRefTotalCount;
+
+    if (target)
+        target->retain();
+
+    ArmatureLoadRequest* request = new ArmatureLoadRequest();
+    request->key = key;
+    request->fileName = configFilePath;
+    request->directory = directoryOf(configFilePath);
+    request->target = target;
+    request->callback = callback;
+    request->autoLoadSheets = EMArmatureDataManager::sharedArmatureDataManager()->getAutoLoadSheets();
+    request->imagePath = imagePath;
+    request->sheetPath = sheetPath;
+    request->fileKind = fileKindOf(configFilePath);
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        m_requests.push_back(request);
+    }
+    {
+        std::lock_guard<std::mutex> sleep(m_sleepMutex);
+    }
+    m_sleepCondition.notify_one();
+}
+
+void EMDataReaderHelper::startThread()
+{
+    m_quit = false;
+    m_loadingThread = std::thread(&EMDataReaderHelper::loadThread, this);
+}
+
+void EMDataReaderHelper::loadThread()
+{
+    for (;;) {
+        [[maybe_unused]] EMThreadAutoreleasePool pool;
+        ArmatureLoadRequest* request = nullptr;
+        {
+            std::unique_lock<std::mutex> sleep(m_sleepMutex);
+            // Quit wins over queued work: the purge drops what is left on the main thread.
+            for (;;) {
+                if (m_quit)
+                    return;
+                {
+                    std::lock_guard<std::mutex> lock(m_requestMutex);
+                    if (!m_requests.empty()) {
+                        request = m_requests.front();
+                        m_requests.pop_front();
+                    }
+                }
+                if (request)
+                    break;
+                m_sleepCondition.wait(sleep);
+            }
+        }
+
+        {
+            std::lock_guard<std::mutex> fileRead(m_fileReadMutex);
+            unsigned char* bytes = nullptr;
+            int size = 0;
+            EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+            if (resources->getFileData(request->fileName.c_str(), bytes, size) && bytes && size > 0) {
+                EMData* data = new EMData(bytes, static_cast<unsigned long>(size));
+                request->fileText.assign(reinterpret_cast<const char*>(data->getBytes()),
+                                         static_cast<size_t>(data->getSize()));
+                data->release();
+            } else {
+                EMLog("EMDataReaderHelper: armature file %s could not be read", request->fileName.c_str());
+            }
+            resources->releaseFileData(bytes);
+        }
+
+        ArmatureLoadRecord* record = new ArmatureLoadRecord();
+        record->request = request;
+        record->fileName = request->fileName;
+        record->directory = request->directory;
+        if (!request->fileText.empty())
+            parseFile(request->fileKind, request->fileText.data(), request->fileText.size(), record);
+
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_results.push_back(record);
+    }
+}
+
+void EMDataReaderHelper::addDataAsyncCallBack(float)
+{
+    ArmatureLoadRecord* record = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (m_results.empty())
+            return;
+        record = m_results.front();
+        m_results.pop_front();
+    }
+    ArmatureLoadRequest* request = record->request;
+    EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
+
+    ArmatureSheetList sheets;
+    if (!request->imagePath.empty() && !request->sheetPath.empty()) {
+        std::lock_guard<std::mutex> fileRead(m_fileReadMutex);
+        sheets.emplace_back(request->sheetPath, request->imagePath);
+        manager->addSpriteFrameFromFile(request->sheetPath, request->imagePath, "");
+    }
+    for (const std::string& name : record->sheetQueue) {
+        std::lock_guard<std::mutex> fileRead(m_fileReadMutex);
+        const std::string sheet = record->directory + name + ".plist";
+        const std::string image = record->directory + name + ".png";
+        sheets.emplace_back(sheet, image);
+        manager->addSpriteFrameFromFile(sheet, image, "");
+    }
+
+    --m_asyncRefCount;
+    if (request->target && request->callback) {
+        const float progress = static_cast<float>(m_asyncRefTotalCount - m_asyncRefCount) /
+                               static_cast<float>(m_asyncRefTotalCount);
+        (request->target->*request->callback)(request->fileName.c_str(), request->key.c_str(), sheets,
+                                              progress);
+    }
+    EM_SAFE_RELEASE(request->target);
+    delete request;
+    delete record;
+
+    if (m_asyncRefCount == 0) {
+        m_asyncRefTotalCount = 0;
+        EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            schedule_selector(EMDataReaderHelper::addDataAsyncCallBack), this);
+    }
+}
+
+size_t EMDataReaderHelper::getQueuedResultCount()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    return m_results.size();
+}
+
+void EMDataReaderHelper::removeConfigFile(const std::string& configFilePath)
+{
+    for (auto it = m_configFileList.rbegin(); it != m_configFileList.rend(); ++it) {
+        if (*it == configFilePath) {
+            m_configFileList.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+} // namespace extension
+NS_EM_END
