@@ -142,6 +142,18 @@ bool IConfig::ParseXmlData(const char* path, char* data, BWXmlUtil::Document* do
     return BWXmlUtil::ParseXml(document, data);
 }
 
+const BWXmlUtil::Element* IConfig::ParseXmlRoot(const char* path, unsigned char* data, int size,
+                                                BWXmlUtil::Document* document)
+{
+    if (!data || size <= 0) {
+        return nullptr;
+    }
+    if (!ParseXmlData(path, reinterpret_cast<char*>(data), document)) {
+        return nullptr;
+    }
+    return document->first_node();
+}
+
 bool IConfig::IsAllLoaded()
 {
     return m_loadedFiles.size() == m_registeredFiles.size();

@@ -44,6 +44,10 @@ public:
     virtual bool ParseXmlText(const char* path, const char* text, tinyxml2::XMLDocument* document);
     // RapidXML parse in place: the data must stay alive, unchanged, while the document is read.
     virtual bool ParseXmlData(const char* path, char* data, ember::brightwork::BWXmlUtil::Document* document);
+    // The root of a table file's bytes, parsed in place into `document` as ParseXmlData does; null
+    // when there are no bytes, the XML is bad or it has no root.
+    const ember::brightwork::BWXmlUtil::Element* ParseXmlRoot(const char* path, unsigned char* data, int size,
+                                                             ember::brightwork::BWXmlUtil::Document* document);
     virtual bool IsAllLoaded();
 
     void SetConfigFileDelegate(ConfigFileDelegate* listener) { m_listener = listener; }

@@ -24,14 +24,8 @@ void LanguageConfig::_RegisterConfigFiles()
 
 bool LanguageConfig::_ParseConfigFile(const char* path, unsigned char* data, int size)
 {
-    if (!data || size <= 0) {
-        return false;
-    }
     BWXmlUtil::Document document;
-    if (!ParseXmlData(path, reinterpret_cast<char*>(data), &document)) {
-        return false;
-    }
-    const BWXmlUtil::Element* root = document.first_node();
+    const BWXmlUtil::Element* root = ParseXmlRoot(path, data, size, &document);
     if (!root) {
         return false;
     }
