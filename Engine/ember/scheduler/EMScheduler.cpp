@@ -396,34 +396,29 @@ void EMScheduler::unscheduleAllWithMinPriority(int minPriority)
     unscheduleList(m_updatesPosList, false, minPriority);
 }
 
-void EMScheduler::pauseTarget(EMObject* target)
+void EMScheduler::setTargetPaused(EMObject* target, bool paused)
 {
     if (!target) {
         return;
     }
     auto timers = m_hashForTimers.find(target);
     if (timers != m_hashForTimers.end()) {
-        timers->second->paused = true;
+        timers->second->paused = paused;
     }
     auto updates = m_hashForUpdates.find(target);
     if (updates != m_hashForUpdates.end()) {
-        updates->second->entry->paused = true;
+        updates->second->entry->paused = paused;
     }
+}
+
+void EMScheduler::pauseTarget(EMObject* target)
+{
+    setTargetPaused(target, true);
 }
 
 void EMScheduler::resumeTarget(EMObject* target)
 {
-    if (!target) {
-        return;
-    }
-    auto timers = m_hashForTimers.find(target);
-    if (timers != m_hashForTimers.end()) {
-        timers->second->paused = false;
-    }
-    auto updates = m_hashForUpdates.find(target);
-    if (updates != m_hashForUpdates.end()) {
-        updates->second->entry->paused = false;
-    }
+    setTargetPaused(target, false);
 }
 
 EMSet* EMScheduler::pauseAllTargets()

@@ -115,6 +115,8 @@ private:
     void appendIn(List* list, EMObject* target, bool paused);
     void addUpdateEntry(List* list, ListEntry* entry, EMObject* target);
     static void unlink(List* list, ListEntry* entry);
+    // Pause and resume: the flag on the target's timers and on its update entry.
+    void setTargetPaused(EMObject* target, bool paused);
 
     float m_timeScale = 1.0f;
     List m_updatesNegList;
