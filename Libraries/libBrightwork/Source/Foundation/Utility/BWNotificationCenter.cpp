@@ -34,6 +34,16 @@ bool BWNotificationCenter::CheckThread(const char* operation) const
     return true;
 }
 
+void BWNotificationCenter::Defer(DeferredKind kind, BWObserver* observer, EMObject* data, const char* name)
+{
+    Deferred op;
+    op.kind = kind;
+    op.observer = observer;
+    op.data = data;
+    op.name = name;
+    m_deferred.push_back(op);
+}
+
 void BWNotificationCenter::AddObserver(BWObserver* observer, const char* name)
 {
     if (!observer || !name || name[0] == '\0') {
@@ -41,11 +51,7 @@ void BWNotificationCenter::AddObserver(BWObserver* observer, const char* name)
     }
     CheckThread("AddObserver");
     if (m_dispatching) {
-        Deferred op;
-        op.kind = DEFERRED_ADD;
-        op.observer = observer;
-        op.name = name;
-        m_deferred.push_back(op);
+        Defer(DEFERRED_ADD, observer, nullptr, name);
         return;
     }
     std::vector<BWObserver*>& observers = m_registry[name].observers;
@@ -61,11 +67,7 @@ void BWNotificationCenter::RemoveObserver(BWObserver* observer, const char* name
     }
     CheckThread("RemoveObserver");
     if (m_dispatching) {
-        Deferred op;
-        op.kind = DEFERRED_REMOVE;
-        op.observer = observer;
-        op.name = name;
-        m_deferred.push_back(op);
+        Defer(DEFERRED_REMOVE, observer, nullptr, name);
         return;
     }
     auto it = m_registry.find(name);
@@ -109,11 +111,7 @@ void BWNotificationCenter::PostNotification(const char* name, EMObject* data)
     }
     CheckThread("PostNotification");
     if (m_dispatching) {
-        Deferred op;
-        op.kind = DEFERRED_POST;
-        op.data = data;
-        op.name = name;
-        m_deferred.push_back(op);
+        Defer(DEFERRED_POST, nullptr, data, name);
         return;
     }
     auto it = m_registry.find(name);

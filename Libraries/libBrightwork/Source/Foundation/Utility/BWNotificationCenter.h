@@ -60,6 +60,8 @@ private:
     };
 
     bool CheckThread(const char* operation) const;
+    // Queues a request made while dispatching; it runs when the delivery ends.
+    void Defer(DeferredKind kind, BWObserver* observer, EMObject* data, const char* name);
 
     std::map<std::string, NameEntry> m_registry;
     std::set<std::string> m_pendingNames;
