@@ -159,6 +159,38 @@ TEST(EAGLViewWindow, Inner)
     view->pollEvents();
     EXPECT_EQ(clicks->log, (std::vector<std::string>{ "began 40,30", "ended 41,31" }));
 
+    // Fingers: positions are 0..1 of the drawable; each finger keeps a small identity while down.
+    clicks->log.clear();
+    auto pushFinger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event f;
+        SDL_zero(f);
+        f.type = type;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = id;
+        f.tfinger.x = x;
+        f.tfinger.y = y;
+        SDL_PushEvent(&f);
+    };
+    pushFinger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERDOWN, 9002, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 9001, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERUP, 9002, 0.1f, 0.1f);
+    view->pollEvents();
+    EXPECT_EQ(clicks->log, (std::vector<std::string>{ "began 160,50", "began 32,20", "ended 160,100", "ended 32,20" }));
+
+    // Losing the focus pauses the director, regaining it resumes.
+    SDL_Event focus;
+    SDL_zero(focus);
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    view->pollEvents();
+    EXPECT_TRUE(director->isPaused());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    view->pollEvents();
+    EXPECT_FALSE(director->isPaused());
+
     // Closing: the next tick purges the director, which closes the window.
     SDL_Event quit;
     SDL_zero(quit);
