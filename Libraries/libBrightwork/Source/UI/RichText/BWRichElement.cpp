@@ -1,0 +1,159 @@
+#include "BWRichElement.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BWRichGlyphPage.h"
+#include "EMTexture2D.h"
+
+NS_EM_BEGIN
+namespace brightwork {
+
+namespace {
+
+// "x,y" or one number for both; unreadable parts read 0, truncated toward zero.
+void readPair(const std::string& text, int32_t& a, int32_t& b)
+{
+    size_t comma = text.find(',');
+    a = static_cast<int32_t>(std::strtof(text.c_str(), nullptr));
+    b = comma == std::string::npos ? a : static_cast<int32_t>(std::strtof(text.c_str() + comma + 1, nullptr));
+}
+
+} // namespace
+
+BWRichTextureFrame::~BWRichTextureFrame()
+{
+    EM_SAFE_RELEASE(m_texture);
+}
+
+void BWRichTextureFrame::SetTexture(EMTexture2D* texture)
+{
+    if (texture) {
+        texture->retain();
+    }
+    EM_SAFE_RELEASE(m_texture);
+    m_texture = texture;
+}
+
+BWRichElement::~BWRichElement()
+{
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            delete child;
+        }
+        delete m_children;
+    }
+}
+
+void BWRichElement::AddChild(BWRichElement* child)
+{
+    if (!child || child->m_parent || child == this) {
+        return;
+    }
+    if (!m_children) {
+        m_children = new std::vector<BWRichElement*>();
+    }
+    m_children->push_back(child);
+    child->m_parent = this;
+}
+
+bool BWRichElement::SetAttributes(const std::vector<std::string>& list)
+{
+    if (list.empty()) {
+        return true;
+    }
+    std::map<std::string, std::string> attributes;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+        attributes.emplace(list[i], list[i + 1]);
+    }
+    auto id = attributes.find("id");
+    if (id != attributes.end()) {
+        m_id = id->second;
+    }
+    return ParseAttributes(attributes);
+}
+
+bool BWRichFont::ParseAttributes(const std::map<std::string, std::string>& attributes)
+{
+    auto name = attributes.find("name");
+    m_fontName = name != attributes.end() ? name->second : std::string();
+    auto size = attributes.find("size");
+    if (size != attributes.end()) {
+        // An unreadable size keeps 18, the value at creation.
+        unsigned value = 0;
+        if (std::sscanf(size->second.c_str(), "%u", &value) == 1) {
+            m_size = value;
+        }
+    } else {
+        m_size = kBWRichNoSize;
+    }
+    auto color = attributes.find("color");
+    unsigned value = 0;
+    if (color == attributes.end() || std::sscanf(color->second.c_str(), "%x", &value) != 1) {
+        value = 0;
+    }
+    m_color = value;
+    return true;
+}
+
+bool BWRichImage::ParseAttributes(const std::map<std::string, std::string>& attributes)
+{
+    m_name.clear();
+    m_scaleX = 0.0f;
+    m_scaleY = 0.0f;
+    auto it = attributes.find("src");
+    if (it != attributes.end()) {
+        m_name = it->second;
+    }
+    it = attributes.find("pos");
+    if (it != attributes.end()) {
+        readPair(it->second, m_metrics.offsetX, m_metrics.offsetY);
+    }
+    it = attributes.find("size");
+    if (it != attributes.end()) {
+        readPair(it->second, m_metrics.width, m_metrics.height);
+    }
+    it = attributes.find("scale");
+    if (it != attributes.end()) {
+        m_scaleX = std::strtof(it->second.c_str(), nullptr);
+        m_scaleY = m_scaleX;
+    }
+    return true;
+}
+
+BWRichGlyph::BWRichGlyph(uint16_t character) : m_character(character), m_wide(IsWideCharacter(character)) {}
+
+BWRichGlyph::~BWRichGlyph()
+{
+    if (m_cell) {
+        m_cell->Release();
+    }
+}
+
+void BWRichGlyph::SetCell(BWRichGlyphCell* cell)
+{
+    if (cell) {
+        cell->Retain();
+    }
+    if (m_cell) {
+        m_cell->Release();
+    }
+    m_cell = cell;
+}
+
+bool BWRichGlyph::IsWideCharacter(uint16_t c)
+{
+    static const uint16_t kRanges[12][2] = {
+        {0x1100, 0x11FF}, {0x2800, 0x28FF}, {0x2E80, 0x2FDF}, {0x2FF0, 0x2FFF}, {0x3000, 0x318F}, {0x31A0, 0x33FF},
+        {0x4DC0, 0x9FA5}, {0xA000, 0xA4CF}, {0xAC00, 0xD7AF}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF},
+    };
+    for (const auto& range : kRanges) {
+        if (c >= range[0] && c <= range[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace brightwork
+NS_EM_END

@@ -1,0 +1,197 @@
+// The element tree of a rich-text mark-up: the base element, the batched drawables (glyph,
+// image, animation) and the grouping tags. Trees are built by the parser and owned by the label
+// that parsed them. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EMPlatformMacros.h"
+
+NS_EM_BEGIN
+class EMTexture2D;
+namespace brightwork {
+
+struct BWRichMetrics
+{
+    int32_t advanceX = 0;
+    int32_t advanceY = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// A retained texture and the source rectangle on it, in texture pixels.
+class BWRichTextureFrame
+{
+public:
+    BWRichTextureFrame() = default;
+    ~BWRichTextureFrame();
+    BWRichTextureFrame(const BWRichTextureFrame&) = delete;
+    BWRichTextureFrame& operator=(const BWRichTextureFrame&) = delete;
+
+    void SetTexture(EMTexture2D* texture);
+    EMTexture2D* GetTexture() const { return m_texture; }
+
+    EMTexture2D* m_texture = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class BWRichElement
+{
+public:
+    BWRichElement() = default;
+    virtual ~BWRichElement();
+    BWRichElement(const BWRichElement&) = delete;
+    BWRichElement& operator=(const BWRichElement&) = delete;
+
+    // An attribute list of name, value, name, value ...; an empty list leaves the element as made.
+    virtual bool SetAttributes(const std::vector<std::string>& list);
+    virtual bool IsBatched() const { return false; }
+    virtual bool IsRoot() const { return false; }
+    virtual bool IsLineBreak() const { return false; }
+    virtual bool IsGlyph() const { return false; }
+    virtual bool HasPointMetrics() const { return false; }
+    virtual bool IsBreakable() const { return true; }
+    virtual int32_t GetBottom() const { return 0; }
+    virtual bool ParseAttributes(const std::map<std::string, std::string>&) { return true; }
+    virtual bool IsDrawable() const { return false; }
+    virtual bool IsStyleScope() const { return false; }
+
+    // Only a child without a parent is taken.
+    void AddChild(BWRichElement* child);
+    BWRichElement* GetParent() const { return m_parent; }
+    const std::vector<BWRichElement*>* GetChildren() const { return m_children; }
+    void SetPosition(int32_t x, int32_t y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+    int32_t GetPositionX() const { return m_x; }
+    int32_t GetPositionY() const { return m_y; }
+    BWRichMetrics& GetMetrics() { return m_metrics; }
+    const BWRichMetrics& GetMetrics() const { return m_metrics; }
+    BWRichTextureFrame& GetTextureFrame() { return m_frame; }
+    const std::string& GetId() const { return m_id; }
+    uint32_t GetColor() const { return m_color; }
+    void SetColor(uint32_t color) { m_color = color; }
+    bool IsRenderDirty() const { return m_renderDirty != 0; }
+    void SetRenderDirty(bool dirty) { m_renderDirty = dirty ? 1 : 0; }
+
+protected:
+    std::vector<BWRichElement*>* m_children = nullptr; // made on first use
+    BWRichElement* m_parent = nullptr;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    BWRichMetrics m_metrics;
+    BWRichTextureFrame m_frame;
+    std::string m_id;
+    uint8_t m_renderDirty = 0;
+    uint32_t m_color = 0xFFFFFFFF;
+};
+
+class BWRichBatchedDrawable : public BWRichElement
+{
+public:
+    bool IsBatched() const override { return true; }
+    bool IsDrawable() const override { return true; }
+};
+
+// "size" absent: no size given.
+static const unsigned kBWRichNoSize = 2147483647u;
+
+class BWRichFont : public BWRichElement
+{
+public:
+    bool ParseAttributes(const std::map<std::string, std::string>& attributes) override;
+    bool IsStyleScope() const override { return true; }
+    const std::string& GetFontName() const { return m_fontName; }
+    unsigned GetSize() const { return m_size; }
+
+private:
+    std::string m_fontName;
+    unsigned m_size = 18;
+};
+
+class BWRichImage : public BWRichBatchedDrawable
+{
+public:
+    bool ParseAttributes(const std::map<std::string, std::string>& attributes) override;
+    bool HasPointMetrics() const override { return true; }
+    const std::string& GetName() const { return m_name; }
+    float GetScaleX() const { return m_scaleX; }
+    float GetScaleY() const { return m_scaleY; }
+
+private:
+    std::string m_name;
+    float m_scaleX = 0.0f;
+    float m_scaleY = 0.0f;
+};
+
+class BWRichGlyphCell;
+
+class BWRichGlyph : public BWRichBatchedDrawable
+{
+public:
+    explicit BWRichGlyph(uint16_t character);
+    ~BWRichGlyph() override;
+    bool IsGlyph() const override { return true; }
+    bool IsBreakable() const override { return m_wide; }
+    int32_t GetBottom() const override { return m_metrics.offsetY - m_metrics.height; }
+    uint16_t GetCharacter() const { return m_character; }
+    bool IsWide() const { return m_wide; }
+    bool IsSpace() const { return m_character == 32; }
+    // Retains the new cell, releases the old one.
+    void SetCell(BWRichGlyphCell* cell);
+    BWRichGlyphCell* GetCell() const { return m_cell; }
+
+    static bool IsWideCharacter(uint16_t character);
+
+private:
+    uint16_t m_character = 0;
+    bool m_wide = false;
+    BWRichGlyphCell* m_cell = nullptr;
+};
+
+class BWRichAnimation : public BWRichBatchedDrawable
+{
+};
+
+class BWRichBreakLine : public BWRichElement
+{
+public:
+    bool IsLineBreak() const override { return true; }
+    bool IsDrawable() const override { return true; }
+};
+
+class BWRichRoot : public BWRichElement
+{
+public:
+    bool IsRoot() const override { return true; }
+    bool IsLineBreak() const override { return true; }
+};
+
+class BWRichBold : public BWRichElement
+{
+};
+
+class BWRichItalic : public BWRichElement
+{
+};
+
+class BWRichUnderLine : public BWRichElement
+{
+};
+
+class BWRichNotSupport : public BWRichElement
+{
+};
+
+} // namespace brightwork
+NS_EM_END
