@@ -3,6 +3,7 @@
 #include "EMCommon.h"
 #include "EMData.h"
 #include "EMDirector.h"
+#include "EMFileUtils.h"
 #include "EMResourceManager.h"
 #include "EMScheduler.h"
 #include "EMThreadAutoreleasePool.h"
@@ -180,6 +181,9 @@ void EMDataReaderHelper::addDataFromFileAsync(const std::string& imagePath, cons
 
 void EMDataReaderHelper::startThread()
 {
+    // The file layer is made here on the main thread: its first creation is not guarded against the
+    // loader thread's reads.
+    EMFileUtils::sharedFileUtils();
     m_quit = false;
     m_loadingThread = std::thread(&EMDataReaderHelper::loadThread, this);
 }
