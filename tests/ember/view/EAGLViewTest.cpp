@@ -5,6 +5,8 @@
 #include "EMDirector.h"
 #include "EMEGLView.h"
 #include "EMTouch.h"
+#include "EMIMEDelegate.h"
+#include "EMTextInputDispatcher.h"
 #include "EMTouchDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,35 @@ TEST_F(EAGLViewTest, TextGoesToTheInputOnlyAsTheViewForwardsIt)
     EMEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
     EXPECT_EQ(log, (Log{ "willHide", "didHide" }));
     EXPECT_FALSE(view->canBecomeFirstResponder());
+}
+
+namespace {
+
+class Field : public EMIMEDelegate
+{
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override { typed += std::string(text, size_t(length)); }
+    void keyboardDidShow(EMKeyboardNotificationInfo&) override { ++shows; }
+    std::string typed;
+    int shows = 0;
+};
+
+} // namespace
+
+TEST_F(EAGLViewTest, ByDefaultTextReachesTheEngineTextInputDispatcher)
+{
+    // A view made without a receiver of its own forwards to the engine.
+    delete view;
+    view = nullptr;
+    EAGLView* fresh = EAGLView::viewWithHeadlessSurface(8, 8);
+    ASSERT_NE(fresh, nullptr);
+    Field field;
+    ASSERT_TRUE(EMTextInputDispatcher::sharedDispatcher()->attachDelegateWithIME(&field));
+    fresh->becomeFirstResponder();
+    fresh->insertText("ok");
+    EXPECT_EQ(field.typed, "ok");
+    EXPECT_EQ(field.shows, 1);
+    EMTextInputDispatcher::sharedDispatcher()->detachDelegateWithIME(&field);
 }

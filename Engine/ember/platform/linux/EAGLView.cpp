@@ -6,6 +6,7 @@
 #include "EMDirectorCaller.h"
 #include "EMEGLView.h"
 #include "EMES2Renderer.h"
+#include "EMTextInputDispatcher.h"
 
 #include <SDL.h>
 
@@ -27,6 +28,49 @@ void pumpSharedView()
         s_sharedView->pollEvents();
     }
 }
+
+// The engine's text-input dispatcher, reached through the interface the view forwards to.
+class EngineTextInput : public EAGLViewTextInput
+{
+public:
+    void dispatchInsertText(const char* text, int length) override
+    {
+        EMTextInputDispatcher::sharedDispatcher()->dispatchInsertText(text, length);
+    }
+    void dispatchDeleteBackward() override { EMTextInputDispatcher::sharedDispatcher()->dispatchDeleteBackward(); }
+    void dispatchKeyboardWillShow(const EAGLViewKeyboardNotice& n) override
+    {
+        EMKeyboardNotificationInfo info = convert(n);
+        EMTextInputDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(info);
+    }
+    void dispatchKeyboardDidShow(const EAGLViewKeyboardNotice& n) override
+    {
+        EMKeyboardNotificationInfo info = convert(n);
+        EMTextInputDispatcher::sharedDispatcher()->dispatchKeyboardDidShow(info);
+    }
+    void dispatchKeyboardWillHide(const EAGLViewKeyboardNotice& n) override
+    {
+        EMKeyboardNotificationInfo info = convert(n);
+        EMTextInputDispatcher::sharedDispatcher()->dispatchKeyboardWillHide(info);
+    }
+    void dispatchKeyboardDidHide(const EAGLViewKeyboardNotice& n) override
+    {
+        EMKeyboardNotificationInfo info = convert(n);
+        EMTextInputDispatcher::sharedDispatcher()->dispatchKeyboardDidHide(info);
+    }
+
+private:
+    static EMKeyboardNotificationInfo convert(const EAGLViewKeyboardNotice& n)
+    {
+        EMKeyboardNotificationInfo info;
+        info.begin = n.begin;
+        info.end = n.end;
+        info.duration = n.duration;
+        return info;
+    }
+};
+
+EngineTextInput s_engineTextInput;
 
 EMEGLView* glView()
 {
@@ -116,6 +160,7 @@ bool EAGLView::setup(EMES2Renderer* renderer, void* window)
     m_renderer = renderer;
     m_window = window;
     m_isUseUITextField = true;
+    m_textInput = &s_engineTextInput;
     if (!m_renderer->resizeFromLayer()) {
         return false;
     }

@@ -27,7 +27,7 @@ struct EAGLViewKeyboardNotice
     float duration = 0.0f;
 };
 
-// Where keyboard text and keyboard appearance go: the engine's text-input dispatcher installs itself.
+// Where keyboard text and keyboard appearance go: the engine's text-input dispatcher by default.
 class EAGLViewTextInput
 {
 public:
@@ -89,6 +89,7 @@ public:
     void unmarkText();
     const std::string& markedText() const { return m_markedText; }
     bool hasMarkedText() const { return m_hasMarkedText; }
+    // Replaces the engine's text-input dispatcher as the receiver (tests); null drops text.
     void setTextInput(EAGLViewTextInput* input) { m_textInput = input; }
 
     // Window back-end: handles every pending SDL event; headless: only a pending layout.
