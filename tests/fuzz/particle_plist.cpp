@@ -8,13 +8,17 @@
 #include "EMDictionary.h"
 #include "EMFileUtilsLinuxPlist.h"
 #include "EMParticleSystemQuad.h"
-#include "EMTestGL.h"
+#include "EMHeadlessGLSurface.h"
 
 USING_NS_EM;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static test::EMTestGL gl(8, 8);
+    static EMHeadlessGLSurface surface;
+    static const bool ready = surface.create(8, 8);
+    if (!ready) {
+        return 0;
+    }
     char* copy = static_cast<char*>(std::malloc(size ? size : 1));
     if (size) {
         std::memcpy(copy, data, size);
