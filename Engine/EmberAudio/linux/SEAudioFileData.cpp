@@ -42,6 +42,43 @@ bool pcmSizeFits(sf_count_t frames, int channels, int bytesPerSample, int32_t* s
     return true;
 }
 
+SNDFILE* openSoundFile(const std::string& path, SF_INFO* info)
+{
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, info);
+    if (!file) {
+        EMLog("SESoundEngine: cannot open %s: %s", path.c_str(), sf_strerror(nullptr));
+    }
+    return file;
+}
+
+// The samples of a checked file into a new record of `size` bytes; `read` fills them. The file is
+// closed either way; `what` names the step in the failure log.
+template <class Read>
+SEAudioFileData readSamples(SNDFILE* file, const std::string& path, int32_t size, int format, int frequency,
+                            const char* what, Read read)
+{
+    SEAudioFileData out;
+    // Zeroed: a decoder that yields fewer frames than the header promised leaves silence behind.
+    void* data = std::calloc(size > 0 ? size_t(size) : 1, 1);
+    if (!data) {
+        sf_close(file);
+        return out;
+    }
+    sf_count_t got = read(data);
+    if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
+        EMLog("SESoundEngine: %s %s failed", what, path.c_str());
+        std::free(data);
+        sf_close(file);
+        return out;
+    }
+    out.data = data;
+    out.size = size;
+    out.format = format;
+    out.frequency = frequency;
+    sf_close(file);
+    return out;
+}
+
 } // namespace
 
 SEAudioFileData seLoadAudioFileData(const std::string& path)
@@ -57,9 +94,8 @@ SEAudioFileData seLoadLinearPcmFile(const std::string& path)
 {
     SEAudioFileData out;
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = openSoundFile(path, &info);
     if (!file) {
-        EMLog("SESoundEngine: cannot open %s: %s", path.c_str(), sf_strerror(nullptr));
         return out;
     }
     int subtype = info.format & SF_FORMAT_SUBMASK;
@@ -75,33 +111,17 @@ SEAudioFileData seLoadLinearPcmFile(const std::string& path)
         sf_close(file);
         return out;
     }
-    void* data = std::calloc(size > 0 ? size_t(size) : 1, 1);
-    if (!data) {
-        sf_close(file);
-        return out;
-    }
-    sf_count_t got = size > 0 ? sf_read_raw(file, data, size) : 0;
-    if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
-        EMLog("SESoundEngine: reading %s failed", path.c_str());
-        std::free(data);
-        sf_close(file);
-        return out;
-    }
-    out.data = data;
-    out.size = size;
-    out.format = AL_FORMAT_MONO8 + (info.channels == 2 ? 2 : 0) + (bytesPerSample == 2 ? 1 : 0);
-    out.frequency = info.samplerate;
-    sf_close(file);
-    return out;
+    int format = AL_FORMAT_MONO8 + (info.channels == 2 ? 2 : 0) + (bytesPerSample == 2 ? 1 : 0);
+    return readSamples(file, path, size, format, info.samplerate, "reading",
+                       [&](void* data) { return size > 0 ? sf_read_raw(file, data, size) : 0; });
 }
 
 SEAudioFileData seLoadConvertedAudioFile(const std::string& path)
 {
     SEAudioFileData out;
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = openSoundFile(path, &info);
     if (!file) {
-        EMLog("SESoundEngine: cannot open %s: %s", path.c_str(), sf_strerror(nullptr));
         return out;
     }
     int32_t size = 0;
@@ -112,25 +132,10 @@ SEAudioFileData seLoadConvertedAudioFile(const std::string& path)
         sf_close(file);
         return out;
     }
-    // Zeroed: a decoder that yields fewer frames than the header promised leaves silence behind.
-    void* data = std::calloc(size > 0 ? size_t(size) : 1, 1);
-    if (!data) {
-        sf_close(file);
-        return out;
-    }
-    sf_count_t got = info.frames > 0 ? sf_readf_short(file, static_cast<short*>(data), info.frames) : 0;
-    if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
-        EMLog("SESoundEngine: decoding %s failed", path.c_str());
-        std::free(data);
-        sf_close(file);
-        return out;
-    }
-    out.data = data;
-    out.size = size;
-    out.format = info.channels < 2 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    out.frequency = info.samplerate;
-    sf_close(file);
-    return out;
+    int format = info.channels < 2 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    return readSamples(file, path, size, format, info.samplerate, "decoding", [&](void* data) {
+        return info.frames > 0 ? sf_readf_short(file, static_cast<short*>(data), info.frames) : sf_count_t(0);
+    });
 }
 
 NS_EM_END
