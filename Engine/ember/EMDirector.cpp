@@ -5,6 +5,7 @@
 #include "EMAnimationCache.h"
 #include "EMApplication.h"
 #include "EMArray.h"
+#include "EMBMFontConfiguration.h"
 #include "EMAutoreleasePool.h"
 #include "EMCommon.h"
 #include "EMConfiguration.h"
@@ -585,9 +586,10 @@ void EMDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
     stopAnimation();
 
-    // The engine caches, in this order: draw primitives, animations before the sprite frames they
-    // name, textures, shaders, file utilities, configuration, the resource manager; then the GL state
-    // cache. (The bitmap-font configurations go first once that cache exists.)
+    // The engine caches, in this order: bitmap-font configurations, draw primitives, animations
+    // before the sprite frames they name, textures, shaders, file utilities, configuration, the
+    // resource manager; then the GL state cache.
+    EMBMFontConfiguration::purgeCachedData();
     emDrawFree();
     EMAnimationCache::purgeSharedAnimationCache();
     EMSpriteFrameCache::purgeSharedSpriteFrameCache();

@@ -1,26 +1,13 @@
-// The vertex and quad layouts shared by atlases, sprites, batch nodes and particles, the blend pair,
-// and the texture protocol of everything that draws one texture. Plain values; any thread.
+// The vertex and quad layouts shared by atlases, sprites, batch nodes and particles, and the texture
+// protocol of everything that draws one texture. Plain values; any thread.
 #pragma once
 
 #include "EMGL.h"
+#include "emColorTypes.h"
 
 NS_EM_BEGIN
 
 class EMTexture2D;
-
-struct emRgba8 {
-    unsigned char r;
-    unsigned char g;
-    unsigned char b;
-    unsigned char a;
-};
-
-struct emRgbaF {
-    float r;
-    float g;
-    float b;
-    float a;
-};
 
 struct emUV2F {
     float u;
@@ -63,11 +50,6 @@ struct emVertex2PCT {
 };
 
 static_assert(sizeof(emVertex2PCT) == 20, "vertex layout is read by the GPU");
-
-struct emBlendPair {
-    GLenum src;
-    GLenum dst;
-};
 
 class EMTextureProtocol
 {
