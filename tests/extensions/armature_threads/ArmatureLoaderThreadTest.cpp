@@ -219,3 +219,27 @@ TEST_F(ArmatureLoaderThreadTest, PurgeWithRequestsQueuedCallsNothingBack)
     manager()->addArmatureFileInfo("q5.json");
     EXPECT_NE(nullptr, manager()->getArmatureData("q5"));
 }
+
+TEST_F(ArmatureLoaderThreadTest, ReplacementsAreRegisteredOnTheMainThread)
+{
+    addFile("old.json", bytes(armatureFile("hero")));
+    addFile("new.json", bytes(R"({"armature_data":[{"name":"hero","bone_data":[{"name":"cape"}]}]})"));
+    manager()->addArmatureFileInfo("old.json");
+    EMArmatureData* old = manager()->getArmatureData("hero");
+    ASSERT_NE(nullptr, old);
+    old->retain();  // a main-thread user of the old definition
+    request("new.json");
+    waitForResults(1);
+    // Read, but not yet in place: the old entry keeps the registry's reference until the hand-over.
+    EXPECT_EQ(old, manager()->getArmatureData("hero"));
+    EXPECT_EQ(2u, old->retainCount());
+    for (int i = 0; i < 4 && receiver->answers.empty(); ++i)
+        frame();
+    ASSERT_EQ(1u, receiver->answers.size());
+    EMArmatureData* fresh = manager()->getArmatureData("hero");
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_NE(nullptr, fresh->getBoneData("cape"));
+    EXPECT_EQ(1u, old->retainCount());
+    EXPECT_EQ(manager()->getRelativeData("new.json")->armatures, std::vector<std::string>{ "hero" });
+    old->release();
+}

@@ -59,6 +59,8 @@ EMDataReaderHelper::~EMDataReaderHelper()
     }
     m_requests.clear();
     for (ArmatureLoadRecord* record : m_results) {
+        for (ArmatureDeferredEntry& entry : record->deferred)
+            entry.data->release();
         if (record->request)
             EM_SAFE_RELEASE(record->request->target);
         delete record->request;
@@ -252,6 +254,9 @@ void EMDataReaderHelper::addDataAsyncCallBack(float)
     }
     ArmatureLoadRequest* request = record->request;
     EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
+    for (ArmatureDeferredEntry& entry : record->deferred)
+        registerNow(entry.kind, entry.name, entry.data, record->fileName);
+    record->deferred.clear();
 
     ArmatureSheetList sheets;
     if (!request->imagePath.empty() && !request->sheetPath.empty()) {
@@ -283,6 +288,35 @@ void EMDataReaderHelper::addDataAsyncCallBack(float)
         EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(
             schedule_selector(EMDataReaderHelper::addDataAsyncCallBack), this);
     }
+}
+
+void EMDataReaderHelper::registerNow(int kind, const std::string& name, EMObject* data, const std::string& file)
+{
+    EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
+    std::lock_guard<std::recursive_mutex> lock(addLock());
+    if (kind == 0)
+        manager->addArmatureData(name, static_cast<EMArmatureData*>(data), file);
+    else if (kind == 1)
+        manager->addAnimationData(name, static_cast<EMAnimationData*>(data), file);
+    else
+        manager->addTextureData(name, static_cast<EMTextureData*>(data), file);
+    data->release();
+}
+
+void EMDataReaderHelper::registerData(int kind, const std::string& name, EMObject* data, ArmatureLoadRecord* record)
+{
+    if (record->request) {
+        EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
+        std::lock_guard<std::recursive_mutex> lock(addLock());
+        const bool taken = (kind == 0 && manager->getArmatureData(name)) ||
+                           (kind == 1 && manager->getAnimationData(name)) ||
+                           (kind == 2 && manager->getTextureData(name));
+        if (taken) {
+            record->deferred.push_back(ArmatureDeferredEntry{ kind, name, data });
+            return;
+        }
+    }
+    registerNow(kind, name, data, record->fileName);
 }
 
 size_t EMDataReaderHelper::getQueuedResultCount()

@@ -36,6 +36,15 @@ struct ArmatureLoadRequest
     std::string sheetPath;
 };
 
+// A definition the loader thread read under a name already registered: replacing it there would
+// release the old entry off the main thread, so the hand-over registers it.
+struct ArmatureDeferredEntry
+{
+    int kind = 0; // 0 armature, 1 animation, 2 texture
+    std::string name;
+    EMObject* data = nullptr; // the reader's creation reference
+};
+
 struct ArmatureLoadRecord
 {
     ArmatureLoadRequest* request = nullptr;
@@ -45,6 +54,7 @@ struct ArmatureLoadRecord
     std::string directory;
     float toolVersion = 0.0f;
     float dataVersion = 0.0f;
+    std::vector<ArmatureDeferredEntry> deferred;
 };
 
 class EMDataReaderHelper : public EMObject
@@ -62,6 +72,10 @@ public:
     void removeConfigFile(const std::string& configFilePath);
 
     static void addDataFromJsonCache(const char* text, size_t length, ArmatureLoadRecord* record);
+    // Registers a definition for the record's file and drops the reader's reference, or defers it to
+    // the hand-over when a loader-thread registration would replace an entry.
+    static void registerData(int kind, const std::string& name, EMObject* data, ArmatureLoadRecord* record);
+    static void registerNow(int kind, const std::string& name, EMObject* data, const std::string& file);
     void addDataAsyncCallBack(float dt);
 
     // Loaded files waiting for the hand-over step; lets callers and tests see the loader's progress.

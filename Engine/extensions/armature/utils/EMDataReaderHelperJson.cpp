@@ -287,23 +287,17 @@ void EMDataReaderHelper::addDataFromJsonCache(const char* text, size_t length, A
     const int armatures = h.getArrayCount(document, "armature_data", 0);
     for (int i = 0; i < armatures; ++i) {
         EMArmatureData* armature = decodeArmature(h.getSubValueAt(document, "armature_data", i), record);
-        std::lock_guard<std::recursive_mutex> lock(addLock());
-        manager->addArmatureData(armature->name, armature, record->fileName);
-        armature->release();
+        registerData(0, armature->name, armature, record);
     }
     const int animations = h.getArrayCount(document, "animation_data", 0);
     for (int i = 0; i < animations; ++i) {
         EMAnimationData* animation = decodeAnimation(h.getSubValueAt(document, "animation_data", i), record);
-        std::lock_guard<std::recursive_mutex> lock(addLock());
-        manager->addAnimationData(animation->name, animation, record->fileName);
-        animation->release();
+        registerData(1, animation->name, animation, record);
     }
     const int textures = h.getArrayCount(document, "texture_data", 0);
     for (int i = 0; i < textures; ++i) {
         EMTextureData* texture = decodeTexture(h.getSubValueAt(document, "texture_data", i));
-        std::lock_guard<std::recursive_mutex> lock(addLock());
-        manager->addTextureData(texture->name, texture, record->fileName);
-        texture->release();
+        registerData(2, texture->name, texture, record);
     }
 
     bool autoLoad = false;
