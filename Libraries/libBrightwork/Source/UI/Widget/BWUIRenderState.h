@@ -21,7 +21,7 @@ public:
 inline int BWUILookRead(int look) { return (look >= 0 && look <= 2) ? look : 0; }
 inline bool BWUILookWritable(int look) { return look >= 0 && look <= 2; }
 
-inline bool operator==(const emRgba8& a, const emRgba8& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+// Equality of colours comes with the engine's colour records.
 inline bool operator!=(const emRgba8& a, const emRgba8& b) { return !(a == b); }
 
 class BWUIRenderState
