@@ -215,3 +215,33 @@ TEST_F(TiledMapTest, InvisibleLayersTakeNoIndexAndEmptyLayersNoQuads)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TiledMapTest, VertexZFromTheLayerProperty)
+{
+    const std::vector<uint32_t> column(10, 1);
+    EMTMXTiledMap* fixed = load(mapXML(
+        "orthogonal", 4, 4,
+        "<layer name=\"l\" width=\"1\" height=\"10\"><properties><property name=\"em_vertexz\" value=\"5\"/></properties>"
+        "<data encoding=\"base64\">" + base64(column) + "</data></layer>"));
+    ASSERT_NE(fixed, nullptr);
+    EMTextureAtlas* atlas = layerAt(fixed, 0)->getTextureAtlas();
+    ASSERT_EQ(atlas->getTotalQuads(), 10u);
+    EXPECT_FLOAT_EQ(atlas->getQuads()[0].tl.vertices.z, 5);
+    EXPECT_FLOAT_EQ(atlas->getQuads()[9].br.vertices.z, 5);
+
+    EMTMXTiledMap* automatic = load(mapXML(
+        "orthogonal", 4, 4,
+        "<layer name=\"l\" width=\"1\" height=\"10\"><properties><property name=\"em_vertexz\" value=\"automatic\"/>"
+        "</properties><data encoding=\"base64\">" + base64(column) + "</data></layer>"));
+    ASSERT_NE(automatic, nullptr);
+    EMTMXLayer* layer = layerAt(automatic, 0);
+    EXPECT_TRUE(layer->useAutomaticVertexZ());
+    ASSERT_EQ(layer->getTextureAtlas()->getTotalQuads(), 10u);
+    // Row 0 first in the atlas.
+    EXPECT_FLOAT_EQ(layer->getTextureAtlas()->getQuads()[0].tl.vertices.z, -10);
+    EXPECT_FLOAT_EQ(layer->getTextureAtlas()->getQuads()[9].tl.vertices.z, -1);
+}
+
+} // namespace
