@@ -96,7 +96,7 @@ void parseFile(ArmatureFileKind kind, const char* text, size_t length, ArmatureL
     if (kind == ARMATURE_FILE_JSON)
         EMDataReaderHelper::addDataFromJsonCache(text, length, record);
     else if (kind == ARMATURE_FILE_XML)
-        EMLog("EMDataReaderHelper: XML armature file %s is not read in this build", record->fileName.c_str());
+        EMDataReaderHelper::addDataFromXML(text, length, record);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ public:
     void removeConfigFile(const std::string& configFilePath);
 
     static void addDataFromJsonCache(const char* text, size_t length, ArmatureLoadRecord* record);
+    static void addDataFromXML(const char* text, size_t length, ArmatureLoadRecord* record);
     // Registers a definition for the record's file and drops the reader's reference, or defers it to
     // the hand-over when a loader-thread registration would replace an entry.
     static void registerData(int kind, const std::string& name, EMObject* data, ArmatureLoadRecord* record);
