@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "EMActionFold.h"
 #include "EMArray.h"
 
 NS_EM_BEGIN
@@ -16,37 +17,16 @@ EMSequence* EMSequence::createPair(EMFiniteTimeAction* first, EMFiniteTimeAction
 
 EMFiniteTimeAction* EMSequence::create(EMFiniteTimeAction* first, ...)
 {
-    if (!first) {
-        return nullptr;
-    }
     va_list args;
     va_start(args, first);
-    EMFiniteTimeAction* prev = first;
-    bool paired = false;
-    while (EMFiniteTimeAction* next = va_arg(args, EMFiniteTimeAction*)) {
-        prev = createPair(prev, next);
-        paired = true;
-    }
+    EMFiniteTimeAction* result = emFoldActions(first, args, &EMSequence::createPair);
     va_end(args);
-    if (!paired) {
-        return createPair(first, ExtraAction::create());
-    }
-    return prev;
+    return result;
 }
 
 EMFiniteTimeAction* EMSequence::createFromArray(EMArray* actions)
 {
-    if (!actions || actions->count() == 0) {
-        return nullptr;
-    }
-    EMFiniteTimeAction* prev = static_cast<EMFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (actions->count() == 1) {
-        return createPair(prev, ExtraAction::create());
-    }
-    for (unsigned int i = 1; i < actions->count(); ++i) {
-        prev = createPair(prev, static_cast<EMFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return prev;
+    return emFoldActionArray(actions, &EMSequence::createPair);
 }
 
 bool EMSequence::initWithTwoActions(EMFiniteTimeAction* first, EMFiniteTimeAction* second)

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "EMActionInstant.h"
+#include "EMActionFold.h"
 #include "EMArray.h"
 #include "EMSequence.h"
 
@@ -18,37 +19,16 @@ EMSpawn* EMSpawn::createPair(EMFiniteTimeAction* one, EMFiniteTimeAction* two)
 
 EMFiniteTimeAction* EMSpawn::create(EMFiniteTimeAction* first, ...)
 {
-    if (!first) {
-        return nullptr;
-    }
     va_list args;
     va_start(args, first);
-    EMFiniteTimeAction* prev = first;
-    bool paired = false;
-    while (EMFiniteTimeAction* next = va_arg(args, EMFiniteTimeAction*)) {
-        prev = createPair(prev, next);
-        paired = true;
-    }
+    EMFiniteTimeAction* result = emFoldActions(first, args, &EMSpawn::createPair);
     va_end(args);
-    if (!paired) {
-        return createPair(first, ExtraAction::create());
-    }
-    return prev;
+    return result;
 }
 
 EMFiniteTimeAction* EMSpawn::createFromArray(EMArray* actions)
 {
-    if (!actions || actions->count() == 0) {
-        return nullptr;
-    }
-    EMFiniteTimeAction* prev = static_cast<EMFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (actions->count() == 1) {
-        return createPair(prev, ExtraAction::create());
-    }
-    for (unsigned int i = 1; i < actions->count(); ++i) {
-        prev = createPair(prev, static_cast<EMFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return prev;
+    return emFoldActionArray(actions, &EMSpawn::createPair);
 }
 
 bool EMSpawn::initWithPair(EMFiniteTimeAction* one, EMFiniteTimeAction* two)
