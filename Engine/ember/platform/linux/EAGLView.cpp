@@ -293,26 +293,17 @@ void EAGLView::touchesMoved(int count, const int32_t ids[], const float xs[], co
 
 void EAGLView::touchesEnded(int count, const int32_t ids[], const float xs[], const float ys[])
 {
-    if (count <= 0 || !ids || !xs || !ys) {
-        return;
-    }
-    if (m_isKeyboardShown) {
-        for (int i = 0; i < count; ++i) {
-            m_droppedTouches.erase(ids[i]);
-        }
-        return;
-    }
-    std::set<int32_t> dropped = m_droppedTouches;
-    int32_t idv[kMaxTouchesPerEvent];
-    float xv[kMaxTouchesPerEvent], yv[kMaxTouchesPerEvent];
-    int n = forwardable(dropped, true, &m_droppedTouches, count, ids, xs, ys, idv, xv, yv);
-    EMEGLView* view = glView();
-    if (n > 0 && view) {
-        view->handleTouchesEnd(n, idv, xv, yv);
-    }
+    touchesFinished(false, count, ids, xs, ys);
 }
 
 void EAGLView::touchesCancelled(int count, const int32_t ids[], const float xs[], const float ys[])
+{
+    touchesFinished(true, count, ids, xs, ys);
+}
+
+// Ends and cancels take the same road: while the keyboard is shown they only forget dropped
+// touches; otherwise the touches that were not dropped reach the GL view.
+void EAGLView::touchesFinished(bool cancel, int count, const int32_t ids[], const float xs[], const float ys[])
 {
     if (count <= 0 || !ids || !xs || !ys) {
         return;
@@ -329,9 +320,14 @@ void EAGLView::touchesCancelled(int count, const int32_t ids[], const float xs[]
     int n = forwardable(dropped, true, &m_droppedTouches, count, ids, xs, ys, idv, xv, yv);
     EMEGLView* view = glView();
     if (n > 0 && view) {
-        view->handleTouchesCancel(n, idv, xv, yv);
+        if (cancel) {
+            view->handleTouchesCancel(n, idv, xv, yv);
+        } else {
+            view->handleTouchesEnd(n, idv, xv, yv);
+        }
     }
 }
+
 
 void EAGLView::handleTouchesAfterKeyboardShow()
 {

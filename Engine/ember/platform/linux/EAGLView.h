@@ -96,6 +96,7 @@ public:
     void pollEvents();
 
 private:
+    void touchesFinished(bool cancel, int count, const int32_t ids[], const float xs[], const float ys[]);
     EAGLView() = default;
     bool setup(EMES2Renderer* renderer, void* window);
     void handleTouchesAfterKeyboardShow();
