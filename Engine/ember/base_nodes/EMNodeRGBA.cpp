@@ -10,6 +10,52 @@ inline unsigned char channelProduct(unsigned char own, unsigned char parent)
 }
 }
 
+unsigned char emInheritedOpacity(EMNode* parent)
+{
+    EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(parent);
+    return rgba && rgba->isCascadeOpacityEnabled() ? rgba->getDisplayedOpacity() : 255;
+}
+
+emRgb8 emInheritedColor(EMNode* parent)
+{
+    EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(parent);
+    return rgba && rgba->isCascadeColorEnabled() ? rgba->getDisplayedColor() : emWHITE;
+}
+
+unsigned char emTintOpacity(unsigned char own, unsigned char parent)
+{
+    return channelProduct(own, parent);
+}
+
+emRgb8 emTintColor(const emRgb8& own, const emRgb8& parent)
+{
+    emRgb8 out = own;
+    out.r = channelProduct(own.r, parent.r);
+    out.g = channelProduct(own.g, parent.g);
+    out.b = channelProduct(own.b, parent.b);
+    return out;
+}
+
+void emCascadeOpacityToChildren(EMNode* node, unsigned char displayed)
+{
+    EMArray* children = node->getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(children->objectAtIndex(i))) {
+            child->updateDisplayedOpacity(displayed);
+        }
+    }
+}
+
+void emCascadeColorToChildren(EMNode* node, const emRgb8& displayed)
+{
+    EMArray* children = node->getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(children->objectAtIndex(i))) {
+            child->updateDisplayedColor(displayed);
+        }
+    }
+}
+
 EMNodeRGBA* EMNodeRGBA::create()
 {
     EMNodeRGBA* node = new EMNodeRGBA();
@@ -33,24 +79,15 @@ void EMNodeRGBA::setOpacity(unsigned char opacity)
 {
     m_displayedOpacity = m_realOpacity = opacity;
     if (m_cascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        EMRGBAProtocol* parent = dynamic_cast<EMRGBAProtocol*>(m_parent);
-        if (parent && parent->isCascadeOpacityEnabled()) {
-            parentOpacity = parent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
+        updateDisplayedOpacity(emInheritedOpacity(m_parent));
     }
 }
 
 void EMNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    m_displayedOpacity = channelProduct(m_realOpacity, parentOpacity);
-    if (m_cascadeOpacityEnabled && m_children) {
-        for (uint32_t i = 0; i < m_children->count(); ++i) {
-            if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(m_children->objectAtIndex(i))) {
-                child->updateDisplayedOpacity(m_displayedOpacity);
-            }
-        }
+    m_displayedOpacity = emTintOpacity(m_realOpacity, parentOpacity);
+    if (m_cascadeOpacityEnabled) {
+        emCascadeOpacityToChildren(this, m_displayedOpacity);
     }
 }
 
@@ -58,26 +95,15 @@ void EMNodeRGBA::setColor(const emRgb8& color)
 {
     m_displayedColor = m_realColor = color;
     if (m_cascadeColorEnabled) {
-        emRgb8 parentColor = emWHITE;
-        EMRGBAProtocol* parent = dynamic_cast<EMRGBAProtocol*>(m_parent);
-        if (parent && parent->isCascadeColorEnabled()) {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
+        updateDisplayedColor(emInheritedColor(m_parent));
     }
 }
 
 void EMNodeRGBA::updateDisplayedColor(const emRgb8& parentColor)
 {
-    m_displayedColor.r = channelProduct(m_realColor.r, parentColor.r);
-    m_displayedColor.g = channelProduct(m_realColor.g, parentColor.g);
-    m_displayedColor.b = channelProduct(m_realColor.b, parentColor.b);
-    if (m_cascadeColorEnabled && m_children) {
-        for (uint32_t i = 0; i < m_children->count(); ++i) {
-            if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(m_children->objectAtIndex(i))) {
-                child->updateDisplayedColor(m_displayedColor);
-            }
-        }
+    m_displayedColor = emTintColor(m_realColor, parentColor);
+    if (m_cascadeColorEnabled) {
+        emCascadeColorToChildren(this, m_displayedColor);
     }
 }
 

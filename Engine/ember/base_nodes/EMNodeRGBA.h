@@ -43,6 +43,16 @@ protected:
     bool m_cascadeOpacityEnabled = false;
 };
 
+// The cascading rules every tinted node kind shares (EMNodeRGBA, EMLayerRGBA): what a node inherits
+// from its parent (white and 255 unless the parent cascades) and how its displayed value reaches
+// the children that take one.
+unsigned char emInheritedOpacity(EMNode* parent);
+emRgb8 emInheritedColor(EMNode* parent);
+unsigned char emTintOpacity(unsigned char own, unsigned char parent);
+emRgb8 emTintColor(const emRgb8& own, const emRgb8& parent);
+void emCascadeOpacityToChildren(EMNode* node, unsigned char displayed);
+void emCascadeColorToChildren(EMNode* node, const emRgb8& displayed);
+
 // One opacity (or colour) on the node and every node below it, whatever the cascade flags.
 void emSetOpacityRecursively(EMNode* node, unsigned char opacity);
 void emSetColorRecursively(EMNode* node, const emRgb8& color);

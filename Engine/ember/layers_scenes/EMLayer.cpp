@@ -4,17 +4,13 @@
 #include "EMArray.h"
 #include "EMDirector.h"
 #include "EMKeypadDispatcher.h"
+#include "EMNodeRGBA.h"
 #include "EMScriptHost.h"
 #include "EMTouchDispatcher.h"
 
 NS_EM_BEGIN
 
 namespace {
-
-unsigned char channelProduct(unsigned char own, unsigned char parent)
-{
-    return static_cast<unsigned char>(own * parent / 255.0);
-}
 
 EMDirector* director()
 {
@@ -226,24 +222,15 @@ void EMLayerRGBA::setOpacity(unsigned char opacity)
 {
     m_displayedOpacity = m_realOpacity = opacity;
     if (m_cascadeOpacityEnabled) {
-        unsigned char parentOpacity = 255;
-        EMRGBAProtocol* parent = dynamic_cast<EMRGBAProtocol*>(m_parent);
-        if (parent && parent->isCascadeOpacityEnabled()) {
-            parentOpacity = parent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
+        updateDisplayedOpacity(emInheritedOpacity(m_parent));
     }
 }
 
 void EMLayerRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    m_displayedOpacity = channelProduct(m_realOpacity, parentOpacity);
-    if (m_cascadeOpacityEnabled && m_children) {
-        for (uint32_t i = 0; i < m_children->count(); ++i) {
-            if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(m_children->objectAtIndex(i))) {
-                child->updateDisplayedOpacity(m_displayedOpacity);
-            }
-        }
+    m_displayedOpacity = emTintOpacity(m_realOpacity, parentOpacity);
+    if (m_cascadeOpacityEnabled) {
+        emCascadeOpacityToChildren(this, m_displayedOpacity);
     }
 }
 
@@ -251,26 +238,15 @@ void EMLayerRGBA::setColor(const emRgb8& color)
 {
     m_displayedColor = m_realColor = color;
     if (m_cascadeColorEnabled) {
-        emRgb8 parentColor = emWHITE;
-        EMRGBAProtocol* parent = dynamic_cast<EMRGBAProtocol*>(m_parent);
-        if (parent && parent->isCascadeColorEnabled()) {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
+        updateDisplayedColor(emInheritedColor(m_parent));
     }
 }
 
 void EMLayerRGBA::updateDisplayedColor(const emRgb8& parentColor)
 {
-    m_displayedColor.r = channelProduct(m_realColor.r, parentColor.r);
-    m_displayedColor.g = channelProduct(m_realColor.g, parentColor.g);
-    m_displayedColor.b = channelProduct(m_realColor.b, parentColor.b);
-    if (m_cascadeColorEnabled && m_children) {
-        for (uint32_t i = 0; i < m_children->count(); ++i) {
-            if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(m_children->objectAtIndex(i))) {
-                child->updateDisplayedColor(m_displayedColor);
-            }
-        }
+    m_displayedColor = emTintColor(m_realColor, parentColor);
+    if (m_cascadeColorEnabled) {
+        emCascadeColorToChildren(this, m_displayedColor);
     }
 }
 
