@@ -22,16 +22,18 @@ namespace {
 class FixedGlyph : public BWRichGlyph
 {
 public:
-    FixedGlyph(uint16_t c, int32_t w, int32_t scale) : BWRichGlyph(c)
+    FixedGlyph(uint16_t c, int32_t w, int32_t scale, int32_t offsetY = 0) : BWRichGlyph(c)
     {
         m_metrics.width = w * scale;
         m_metrics.height = 20 * scale;
         m_metrics.advanceX = w * scale;
+        m_metrics.offsetY = offsetY * scale;
     }
     void OnMeasure(BWRichLayout*) override {}
 };
 
-// 'a' Latin, ' ' space, 'W' wide, 'L' a Latin glyph of 250, '|' a br element.
+// 'a' Latin, ' ' space, 'W' wide, 'L' a Latin glyph of 250, 'g' a Latin glyph 4 below the baseline,
+// '|' a br element.
 BWRichElement* makeRoot(const std::string& pattern, int32_t scale)
 {
     BWRichElement* root = new BWRichRoot();
@@ -41,6 +43,7 @@ BWRichElement* makeRoot(const std::string& pattern, int32_t scale)
         case ' ': root->AddChild(new FixedGlyph(' ', 20, scale)); break;
         case 'W': root->AddChild(new FixedGlyph(0x4E2D, 20, scale)); break;
         case 'L': root->AddChild(new FixedGlyph('L', 250, scale)); break;
+        case 'g': root->AddChild(new FixedGlyph('g', 20, scale, -4)); break;
         case '|': root->AddChild(new BWRichBreakLine()); break;
         default: break;
         }
@@ -200,6 +203,47 @@ TEST_P(RichLayoutTest, AWideElementIsCappedToTheMaximumWidth)
     BWRichLayout& layout = run("La");
     EXPECT_EQ(lines(layout), "L/a");
     EXPECT_FLOAT_EQ(layout.GetWidth(), 200.0f);
+}
+
+TEST_P(RichLayoutTest, DescentRaisesTheLine)
+{
+    BWRichLayout& plain = run("aa");
+    EXPECT_EQ(plain.GetLineMetrics()[0].height, 20);
+    BWRichLayout& deep = run("ag");
+    ASSERT_EQ(deep.GetLineMetrics().size(), 1u);
+    EXPECT_EQ(deep.GetLineMetrics()[0].height, 24);
+    EXPECT_EQ(deep.GetLineMetrics()[0].descent, -4);
+    const auto& e = *root->GetChildren();
+    EXPECT_EQ(e[0]->GetPositionY(), 4);
+    EXPECT_EQ(e[1]->GetPositionY(), 0);
+}
+
+TEST_P(RichLayoutTest, AlignmentAndPadding)
+{
+    label->SetDimensions(EMExtent(200, 100), EMExtent(200, 100));
+    label->SetTextPadding(0, 0, 0, 7);
+    struct Case
+    {
+        int h, v;
+        int32_t topX, bottomX, bottomY;
+    } cases[] = {
+        // Lines "aaaaa|" (120 wide, measured from the line-end pen) and "aa" (40); content 200 x 93.
+        {1, 1, 0, 0, 93 - 50 + 7},
+        {2, 2, 40, 80, (93 - 50) / 2 + 7},
+        {3, 3, 80, 160, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        label->SetTextAlign(c.h, c.v);
+        BWRichLayout& layout = run("aaaaa|aa");
+        ASSERT_EQ(layout.GetLines().size(), 2u);
+        EXPECT_FLOAT_EQ(layout.GetHeight(), 93.0f);
+        const auto& e = *root->GetChildren();
+        EXPECT_EQ(e[0]->GetPositionX(), c.topX);
+        EXPECT_EQ(e[6]->GetPositionX(), c.bottomX);
+        EXPECT_EQ(e[6]->GetPositionY(), c.bottomY);
+        EXPECT_EQ(e[0]->GetPositionY(), c.bottomY + 25);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(UIScale, RichLayoutTest, ::testing::Values(1, 2));
