@@ -82,11 +82,16 @@ inline bool near(const std::array<uint8_t, 4>& p, int r, int g, int b, int tol =
 // A surface of `size` x `size`, the director on it with a 2D projection, a scene to draw.
 struct SceneFixture : ::testing::Test
 {
-    explicit SceneFixture(int size = 64) : gl(size, size), size(size) {}
+    // The frame defaults to the surface; a larger frame keeps points and pixels equal near the origin.
+    explicit SceneFixture(int size = 64, float frameWidth = 0, float frameHeight = 0)
+        : gl(size, size), size(size), frameWidth(frameWidth > 0 ? frameWidth : float(size)),
+          frameHeight(frameHeight > 0 ? frameHeight : float(size))
+    {
+    }
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        ember::EMEGLView::sharedOpenGLView()->setFrameSize(float(size), float(size));
+        ember::EMEGLView::sharedOpenGLView()->setFrameSize(frameWidth, frameHeight);
         director = ember::EMDirector::sharedDirector();
         director->setOpenGLView(ember::EMEGLView::sharedOpenGLView());
         director->setProjection(ember::emProjection2D);
@@ -116,6 +121,8 @@ struct SceneFixture : ::testing::Test
 
     ember::test::EMTestGL gl;
     int size;
+    float frameWidth;
+    float frameHeight;
     ember::EMDirector* director = nullptr;
     ember::EMScene* scene = nullptr;
 };
