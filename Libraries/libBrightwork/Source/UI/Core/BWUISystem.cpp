@@ -19,12 +19,14 @@ const EMExtent& BWUISystem::GetDesignSize()
 
 BWUISystem::~BWUISystem()
 {
-    for (BWUIScreen* s : m_screens) {
+    // Off the list first: a screen's own destruction asks every listed screen to forget it.
+    std::vector<BWUIScreen*> screens;
+    screens.swap(m_screens);
+    for (BWUIScreen* s : screens) {
         s->removeAllChildrenWithCleanup(true);
         s->removeFromParentAndCleanup(true);
         s->release();
     }
-    m_screens.clear();
     if (EMNode* root = BWUILayerAsNode(m_rootLayer)) {
         root->removeAllChildrenWithCleanup(true);
         root->removeFromParentAndCleanup(true);
