@@ -1,6 +1,8 @@
 #include "BWUISystem.h"
 
 #include "BWUIInputManager.h"
+#include "BWUILoader.h"
+#include "BWUIWidgetBuilderFactory.h"
 #include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUIScreenOperator.h"
@@ -19,12 +21,15 @@ const EMExtent& BWUISystem::GetDesignSize()
 
 BWUISystem::~BWUISystem()
 {
-    for (BWUIScreen* s : m_screens) {
+    // Out of the list first: a screen freed here must not be reached by ForgetWidget from its own
+    // destructor.
+    std::vector<BWUIScreen*> screens;
+    screens.swap(m_screens);
+    for (BWUIScreen* s : screens) {
         s->removeAllChildrenWithCleanup(true);
         s->removeFromParentAndCleanup(true);
         s->release();
     }
-    m_screens.clear();
     if (EMNode* root = BWUILayerAsNode(m_rootLayer)) {
         root->removeAllChildrenWithCleanup(true);
         root->removeFromParentAndCleanup(true);
@@ -33,7 +38,8 @@ BWUISystem::~BWUISystem()
     }
     BWUIInputManager::DestroyInstance();
     BWUIEventDispatcher::DestroyInstance();
-    // The window loader and the widget builder factory join this order when they exist.
+    BWUILoader::DestroyInstance();
+    BWUIWidgetBuilderFactory::DestroyInstance();
     BWUIScreenOperatorManager::DestroyInstance();
     UnloadClickSound();
 }
