@@ -7,6 +7,7 @@
 #include "EMEGLView.h"
 #include "EMES2Renderer.h"
 #include "EMTextInputDispatcher.h"
+#include "UIView.h"
 
 #include <SDL.h>
 
@@ -165,6 +166,14 @@ bool EAGLView::setup(EMES2Renderer* renderer, void* window)
         return false;
     }
     m_size = EMExtent(float(m_renderer->getBackingWidth()), float(m_renderer->getBackingHeight()));
+    if (window) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window), &ww, &wh);
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &dw, &dh);
+        m_isRetina = ww > 0 && dw == 2 * ww;
+    }
+    m_overlays = new UIOverlayHost();
+    m_overlays->setSize(pointSize());
     if (s_sharedView && s_sharedView != this) {
         EMLog("EAGLView: a second view replaces the shared one");
     }
@@ -182,6 +191,9 @@ EAGLView::~EAGLView()
     if (!m_isUseUITextField && m_window) {
         SDL_StopTextInput();
     }
+    // Overlays first: their textures belong to the renderer's context.
+    delete m_overlays;
+    m_overlays = nullptr;
     delete m_renderer;
     m_renderer = nullptr;
     if (m_window) {
@@ -207,6 +219,9 @@ void EAGLView::layoutSubviews()
     }
     m_renderer->resizeFromLayer();
     m_size = EMExtent(float(m_renderer->getBackingWidth()), float(m_renderer->getBackingHeight()));
+    if (m_overlays) {
+        m_overlays->setSize(pointSize());
+    }
     EMDirector* director = EMDirector::existingDirector();
     if (director && director->getOpenGLView()) {
         director->drawScene();
@@ -215,6 +230,10 @@ void EAGLView::layoutSubviews()
 
 void EAGLView::swapBuffers()
 {
+    // Overlays lie over the finished scene.
+    if (m_overlays) {
+        m_overlays->draw(m_isRetina ? 2.0f : 1.0f, getWidth(), getHeight());
+    }
     if (m_renderer) {
         m_renderer->present();
     }
@@ -235,19 +254,38 @@ void EAGLView::touchesBegan(int count, const int32_t ids[], const float xs[], co
     if (count <= 0 || !ids || !xs || !ys) {
         return;
     }
-    if (m_isKeyboardShown) {
-        for (int i = 0; i < count; ++i) {
-            m_droppedTouches.insert(ids[i]);
-        }
-        handleTouchesAfterKeyboardShow();
-        return;
-    }
     int n = std::min(count, kMaxTouchesPerEvent);
     int32_t idv[kMaxTouchesPerEvent];
     float xv[kMaxTouchesPerEvent], yv[kMaxTouchesPerEvent];
     std::copy(ids, ids + n, idv);
     std::copy(xs, xs + n, xv);
     std::copy(ys, ys + n, yv);
+    // Overlays are offered the touches first; what they take never reaches the scene.
+    if (m_overlays) {
+        n = m_overlays->touchesBegan(n, idv, xv, yv, m_isRetina ? 2.0f : 1.0f);
+        if (n == 0 && count <= kMaxTouchesPerEvent) {
+            return;
+        }
+    }
+    // A touch on the game resigns a focused overlay field; the keyboard state is read before, so
+    // that touch only closes the keyboard.
+    const bool shown = m_isKeyboardShown;
+    if (UIView* focused = UIView::firstResponder()) {
+        focused->resignFirstResponder();
+    }
+    if (shown) {
+        for (int i = 0; i < n; ++i) {
+            m_droppedTouches.insert(idv[i]);
+        }
+        for (int i = kMaxTouchesPerEvent; i < count; ++i) {
+            m_droppedTouches.insert(ids[i]);
+        }
+        handleTouchesAfterKeyboardShow();
+        return;
+    }
+    if (n == 0) {
+        return;
+    }
     if (EMEGLView* view = glView()) {
         view->handleTouchesBegin(n, idv, xv, yv);
     }
@@ -279,12 +317,18 @@ int forwardable(const std::set<int32_t>& dropped, bool erase, std::set<int32_t>*
 
 void EAGLView::touchesMoved(int count, const int32_t ids[], const float xs[], const float ys[])
 {
-    if (count <= 0 || !ids || !xs || !ys || m_isKeyboardShown) {
+    if (count <= 0 || !ids || !xs || !ys) {
         return;
     }
     int32_t idv[kMaxTouchesPerEvent];
     float xv[kMaxTouchesPerEvent], yv[kMaxTouchesPerEvent];
     int n = forwardable(m_droppedTouches, false, nullptr, count, ids, xs, ys, idv, xv, yv);
+    if (m_overlays) {
+        n = m_overlays->touchesMoved(n, idv, xv, yv, m_isRetina ? 2.0f : 1.0f);
+    }
+    if (m_isKeyboardShown) {
+        return;
+    }
     EMEGLView* view = glView();
     if (n > 0 && view) {
         view->handleTouchesMove(n, idv, xv, yv);
@@ -307,6 +351,22 @@ void EAGLView::touchesFinished(bool cancel, int count, const int32_t ids[], cons
 {
     if (count <= 0 || !ids || !xs || !ys) {
         return;
+    }
+    if (m_overlays && m_overlays->hasTouches()) {
+        // Overlay touches end at their view; the others go on below.
+        int32_t oid[kMaxTouchesPerEvent];
+        float ox[kMaxTouchesPerEvent], oy[kMaxTouchesPerEvent];
+        int on = std::min(count, kMaxTouchesPerEvent);
+        std::copy(ids, ids + on, oid);
+        std::copy(xs, xs + on, ox);
+        std::copy(ys, ys + on, oy);
+        on = m_overlays->touchesFinished(cancel, on, oid, ox, oy, m_isRetina ? 2.0f : 1.0f);
+        if (on < std::min(count, kMaxTouchesPerEvent)) {
+            if (on > 0) {
+                touchesFinished(cancel, on, oid, ox, oy);
+            }
+            return;
+        }
     }
     if (m_isKeyboardShown) {
         for (int i = 0; i < count; ++i) {
@@ -379,6 +439,7 @@ void EAGLView::keyboardNotice(int kind)
         if (m_textInput) {
             m_textInput->dispatchKeyboardWillShow(info);
         }
+        UIView::postKeyboardNotice(true, info);
         break;
     case kDidShow:
         if (m_textInput) {
@@ -391,6 +452,7 @@ void EAGLView::keyboardNotice(int kind)
         if (m_textInput) {
             m_textInput->dispatchKeyboardWillHide(info);
         }
+        UIView::postKeyboardNotice(false, info);
         break;
     default:
         m_caretRect = EMBounds(0, 0, 0, 0);
@@ -402,8 +464,93 @@ void EAGLView::keyboardNotice(int kind)
     }
 }
 
+bool EAGLView::overlayHasFocus() const
+{
+    return m_isUseUITextField && UIView::firstResponder() != nullptr;
+}
+
+void EAGLView::setRetina(bool on)
+{
+    m_isRetina = on;
+    if (m_overlays) {
+        m_overlays->setSize(pointSize());
+    }
+}
+
+EMExtent EAGLView::pointSize() const
+{
+    return m_isRetina ? EMExtent(m_size.width / 2, m_size.height / 2) : m_size;
+}
+
+void EAGLView::addSubview(UIView* view)
+{
+    if (m_overlays && view) {
+        m_overlays->root()->addSubview(view);
+    }
+}
+
+void EAGLView::bringSubviewToFront(UIView* view)
+{
+    if (m_overlays) {
+        m_overlays->root()->bringSubviewToFront(view);
+    }
+}
+
+UIView* EAGLView::overlayRoot() const
+{
+    return m_overlays ? m_overlays->root() : nullptr;
+}
+
+void EAGLView::showOverlayKeyboard(const EMBounds& rect)
+{
+    // The engine's own text field loses the keyboard to the overlay.
+    if (!m_isUseUITextField) {
+        resignFirstResponder();
+    }
+    m_markedText.clear();
+    m_hasMarkedText = false;
+    if (m_window) {
+        const float s = m_isRetina ? 2.0f : 1.0f;
+        SDL_Rect r = { int(rect.origin.x * s), int(rect.origin.y * s), int(rect.size.width * s),
+                       int(rect.size.height * s) };
+        SDL_SetTextInputRect(&r);
+        SDL_StartTextInput();
+    }
+    if (!m_isKeyboardShown) {
+        keyboardNotice(kWillShow);
+        keyboardNotice(kDidShow);
+    }
+}
+
+void EAGLView::hideOverlayKeyboard()
+{
+    if (m_window && m_isUseUITextField) {
+        SDL_StopTextInput();
+    }
+    if (m_isKeyboardShown && m_isUseUITextField) {
+        keyboardNotice(kWillHide);
+        keyboardNotice(kDidHide);
+    }
+}
+
+void EAGLView::pasteText()
+{
+    if (!m_window || !SDL_HasClipboardText()) {
+        return;
+    }
+    char* text = SDL_GetClipboardText();
+    if (text && *text) {
+        insertText(text);
+    }
+    SDL_free(text);
+}
+
 void EAGLView::insertText(const char* text)
 {
+    if (overlayHasFocus()) {
+        UIView::firstResponder()->insertText(text);
+        return;
+    }
     m_markedText.clear();
     m_hasMarkedText = false;
     if (text && m_textInput) {
@@ -413,6 +560,10 @@ void EAGLView::insertText(const char* text)
 
 void EAGLView::deleteBackward()
 {
+    if (overlayHasFocus()) {
+        UIView::firstResponder()->deleteBackward();
+        return;
+    }
     m_markedText.clear();
     m_hasMarkedText = false;
     if (m_textInput) {
@@ -422,6 +573,10 @@ void EAGLView::deleteBackward()
 
 void EAGLView::setMarkedText(const char* text)
 {
+    if (overlayHasFocus()) {
+        UIView::firstResponder()->setMarkedText(text);
+        return;
+    }
     m_markedText = text ? text : "";
     m_hasMarkedText = text != nullptr;
 }
@@ -539,23 +694,25 @@ void EAGLView::handleSdlEvent(const void* e)
         break;
     }
     case SDL_TEXTINPUT:
-        if (!m_isUseUITextField) {
+        if (!m_isUseUITextField || overlayHasFocus()) {
             insertText(event.text.text);
         }
         break;
     case SDL_TEXTEDITING:
-        if (!m_isUseUITextField) {
+        if (!m_isUseUITextField || overlayHasFocus()) {
             setMarkedText(event.edit.text);
         }
         break;
     case SDL_KEYDOWN:
         // SDL's text events carry neither Return nor Backspace.
-        if (!m_isUseUITextField) {
+        if (!m_isUseUITextField || overlayHasFocus()) {
             SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                 insertText("\n");
             } else if (key == SDLK_BACKSPACE) {
                 deleteBackward();
+            } else if (key == SDLK_v && (event.key.keysym.mod & KMOD_CTRL)) {
+                pasteText();
             }
         }
         break;

@@ -3,6 +3,8 @@
 // presents frames, feeds touches to the GL view (at most 10 per event, surface pixels, origin top
 // left) and takes keyboard text while an engine text field holds the keyboard. While the keyboard is
 // shown, a touch-down only closes it and the rest of that touch is dropped.
+// Overlay views (text fields, web views) are its subviews: drawn after the scene, offered touches
+// first, and given the keyboard's text while one of them is first responder.
 // The window back-end turns SDL events into those entry points; the headless one gets them injected.
 // Main thread only.
 #pragma once
@@ -17,6 +19,8 @@
 NS_EM_BEGIN
 
 class EMES2Renderer;
+class UIOverlayHost;
+class UIView;
 
 // A keyboard appearance as the engine sees it (frames in design points; this platform reports empty
 // frames: the keyboard is the desktop's, not drawn over the game).
@@ -68,6 +72,22 @@ public:
     EMExtent surfaceSize() const { return m_size; }
     bool isWindowed() const;
     EMES2Renderer* getRenderer() const { return m_renderer; }
+    // Two surface pixels a point (the window back-end sets it from a doubled drawable).
+    bool isRetina() const { return m_isRetina; }
+    void setRetina(bool on);
+    // The view's size in points: the surface halved on retina.
+    EMExtent pointSize() const;
+
+    // Overlay subviews (retained by the view until removeFromSuperview or the view's end).
+    void addSubview(UIView* view);
+    void bringSubviewToFront(UIView* view);
+    UIView* overlayRoot() const;
+    // An overlay text field took or gave up the keyboard: text input at the rectangle (points),
+    // and the keyboard notices (empty frames) when the keyboard appears or goes.
+    void showOverlayKeyboard(const EMBounds& rect);
+    void hideOverlayKeyboard();
+    // Ctrl+V: the clipboard's text as one insertion.
+    void pasteText();
 
     // Touch entry points (the window back-end calls them; tests call them directly).
     void touchesBegan(int count, const int32_t ids[], const float xs[], const float ys[]);
@@ -101,6 +121,7 @@ private:
     bool setup(EMES2Renderer* renderer, void* window);
     void handleTouchesAfterKeyboardShow();
     void keyboardNotice(int kind);
+    bool overlayHasFocus() const;
     void handleSdlEvent(const void* event);
     int32_t identityForFinger(int64_t fingerId, bool create);
 
@@ -119,6 +140,8 @@ private:
     // SDL finger identities mapped to small identities (mouse 0, fingers 1...) while down.
     std::map<int64_t, int32_t> m_fingerIds;
     bool m_mouseDown = false;
+    bool m_isRetina = false;
+    UIOverlayHost* m_overlays = nullptr;
 };
 
 NS_EM_END

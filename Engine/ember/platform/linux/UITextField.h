@@ -1,0 +1,113 @@
+// A one-line text field drawn in GL over the game: text or bullets, placeholder, colour, alignment,
+// caret and the input method's composition, in the system font (or a TTF path). Focus starts the
+// platform's text input at the field's rectangle and raises the keyboard notices; every typed text
+// or paste is one replacement that the delegate may refuse; Return asks the delegate. Lengths and
+// ranges count UTF-16 units, as the platform's text fields do. Main thread only.
+#pragma once
+
+#include "UIView.h"
+
+#include <string>
+
+NS_EM_BEGIN
+
+class UITextField;
+
+enum UITextAlignment { kUITextAlignmentLeft = 0, kUITextAlignmentCenter = 1, kUITextAlignmentRight = 2 };
+enum UIControlContentVerticalAlignment
+{
+    kUIControlContentVerticalAlignmentCenter = 0,
+    kUIControlContentVerticalAlignmentTop = 1,
+    kUIControlContentVerticalAlignmentBottom = 2,
+};
+
+class UITextFieldDelegate
+{
+public:
+    virtual ~UITextFieldDelegate() {}
+    // The text in [location, location + length) (UTF-16 units) is to become `replacement`.
+    virtual bool textFieldShouldChangeCharactersInRange(UITextField* field, int location, int length,
+                                                        const std::string& replacement)
+    {
+        return true;
+    }
+    virtual bool textFieldShouldReturn(UITextField* field) { return true; }
+};
+
+class UITextField : public UIView
+{
+public:
+    // The system font's size when none is given.
+    static constexpr float kDefaultFontSize = 17.0f;
+
+    UITextField() {}
+    ~UITextField() override;
+
+    const std::string& text() const { return m_text; }
+    void setText(const std::string& text) { m_text = text; }
+    const std::string& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const std::string& text) { m_placeholder = text; }
+    // The system font (fontconfig's sans) of this size in points.
+    void setSystemFontSize(float points) { m_fontSize = points; m_fontPath.clear(); }
+    // A TTF file; an empty path is the system font.
+    void setFont(const std::string& path, float points) { m_fontPath = path; m_fontSize = points; }
+    float fontSize() const { return m_fontSize; }
+    const std::string& fontPath() const { return m_fontPath; }
+    const emRgbaF& textColor() const { return m_textColor; }
+    void setTextColor(const emRgbaF& c) { m_textColor = c; }
+    int textAlignment() const { return m_alignment; }
+    void setTextAlignment(int a) { m_alignment = a; }
+    int contentVerticalAlignment() const { return m_verticalAlignment; }
+    void setContentVerticalAlignment(int a) { m_verticalAlignment = a; }
+    bool isSecureTextEntry() const { return m_secure; }
+    void setSecureTextEntry(bool on) { m_secure = on; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on);
+    void setHidden(bool hidden) override;
+    UITextFieldDelegate* delegate() const { return m_delegate; }
+    void setDelegate(UITextFieldDelegate* d) { m_delegate = d; }
+    bool isEditing() const { return isFirstResponder(); }
+    const std::string& markedText() const { return m_markedText; }
+
+    bool canBecomeFirstResponder() override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void insertText(const char* text) override;
+    void deleteBackward() override;
+    void setMarkedText(const char* text) override;
+
+    bool touchBegan(const EMCoord& point) override;
+    void touchEnded(const EMCoord& point) override;
+    void drawRect(UIOverlayPainter& painter, const EMBounds& rectInRoot) override;
+
+    // UTF-16 helpers on UTF-8 text (invalid bytes count as one unit each).
+    static int utf16Length(const std::string& text);
+    // Bytes of the longest prefix of at most `units` UTF-16 units; a pair is never split.
+    static size_t byteOffsetForUnits(const std::string& text, int units);
+    static std::string prefixByUnits(const std::string& text, int units);
+    // The text with [location, location + length) in UTF-16 units replaced (clamped to the text).
+    static std::string replaceRange(const std::string& text, int location, int length, const std::string& with);
+
+private:
+    // One replacement of the range through the delegate.
+    void replace(int location, int length, const std::string& with);
+    std::string displayedText() const;
+
+    std::string m_text;
+    std::string m_placeholder;
+    std::string m_fontPath;
+    std::string m_markedText;
+    float m_fontSize = kDefaultFontSize;
+    emRgbaF m_textColor = { 0, 0, 0, 1 };
+    int m_alignment = kUITextAlignmentLeft;
+    int m_verticalAlignment = kUIControlContentVerticalAlignmentCenter;
+    UITextFieldDelegate* m_delegate = nullptr;
+    bool m_secure = false;
+    bool m_enabled = true;
+    bool m_touchInside = false;
+    UIOverlayText m_textBitmap;
+    UIOverlayText m_markedBitmap;
+    UIOverlayText m_placeholderBitmap;
+};
+
+NS_EM_END
