@@ -1,0 +1,48 @@
+#include "BWUIWidgetBuilderFactory.h"
+
+#include <cstring>
+
+#include "BWUIFrameBuilder.h"
+#include "BWUIWindowBuilder.h"
+
+namespace ember {
+namespace brightwork {
+
+BWUIWidgetBuilderFactory::~BWUIWidgetBuilderFactory()
+{
+    for (auto& kv : m_builders) {
+        delete kv.second;
+    }
+    m_builders.clear();
+}
+
+BWUIWidgetBuilder* BWUIWidgetBuilderFactory::GetBuilder(const char* name)
+{
+    if (!name || !*name) {
+        return nullptr;
+    }
+    auto it = m_builders.find(std::string_view(name));
+    if (it != m_builders.end()) {
+        return it->second;
+    }
+    BWUIWidgetBuilder* builder = CreateBuilder(name);
+    if (builder) {
+        m_builders.emplace(name, builder);
+    }
+    return builder;
+}
+
+BWUIWidgetBuilder* BWUIWidgetBuilderFactory::CreateBuilder(const char* name)
+{
+    if (!name) {
+        return nullptr;
+    }
+    const std::string_view n(name);
+    if (n == "Window") return new BWUIWindowBuilder();
+    if (n == "Frame") return new BWUIFrameBuilder();
+    if (n == "Panel") return new BWUIPanelBuilder();
+    return nullptr;
+}
+
+} // namespace brightwork
+} // namespace ember
