@@ -1,6 +1,8 @@
 #include "BWUISystem.h"
 
 #include "BWUIInputManager.h"
+#include "BWUILoader.h"
+#include "BWUIWidgetBuilderFactory.h"
 #include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUIScreenOperator.h"
@@ -19,7 +21,8 @@ const EMExtent& BWUISystem::GetDesignSize()
 
 BWUISystem::~BWUISystem()
 {
-    // Off the list first: a screen's own destruction asks every listed screen to forget it.
+    // Out of the list first: a screen freed here must not be reached by ForgetWidget from its own
+    // destructor.
     std::vector<BWUIScreen*> screens;
     screens.swap(m_screens);
     for (BWUIScreen* s : screens) {
@@ -35,7 +38,8 @@ BWUISystem::~BWUISystem()
     }
     BWUIInputManager::DestroyInstance();
     BWUIEventDispatcher::DestroyInstance();
-    // The window loader and the widget builder factory join this order when they exist.
+    BWUILoader::DestroyInstance();
+    BWUIWidgetBuilderFactory::DestroyInstance();
     BWUIScreenOperatorManager::DestroyInstance();
     UnloadClickSound();
 }
