@@ -224,4 +224,22 @@ TEST_F(RichFontsAndPicturesTest, PicturesSizeScaleAndDraw)
     // The picture's quad is its size in points: nothing just above it.
     const auto outside = gl.pixel(2 + l->GetPositionX() + 3, 2 + l->GetPositionY() + 9);
     EXPECT_LE(outside[1], 3);
+
+    // Atlases emptied by a change serve the next text with the right texture and blending.
+    const std::string pictures = label->GetText();
+    label->SetText("<font color='FF0000FF'>aa</font>");
+    drawFrame();
+    EXPECT_EQ(label->getChildrenCount(), 1u);
+    label->SetText(("<img src='ui/leaf.png' size='6,8'/>" + pictures).c_str());
+    drawFrame();
+    EXPECT_EQ(label->GetAtlases().size(), 3u);
+    EXPECT_EQ(label->getChildrenCount(), 3u);
+    const BWRichElement* first = label->GetLayout()->GetDrawables()[0];
+    const auto green2 = gl.pixel(2 + first->GetPositionX() + 3, 2 + first->GetPositionY() + 4);
+    EXPECT_LE(green2[0], 3);
+    EXPECT_GE(green2[1], 250);
+    const BWRichElement* dot2 = label->GetLayout()->GetDrawables()[1];
+    const auto red2 = gl.pixel(2 + dot2->GetPositionX() + 4, 2 + dot2->GetPositionY() + 4);
+    EXPECT_GE(red2[0], 250);
+    EXPECT_LE(red2[2], 3);
 }

@@ -20,6 +20,8 @@
 #include "EMEGLView.h"
 #include "EMScene.h"
 #include "EMTestGL.h"
+#include "EMTexture2D.h"
+#include "EMTextureCache.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -376,4 +378,19 @@ TEST_F(RichLabelTest, WidgetCloneCopiesStyleAndText)
     // The rich label is a plain child node, not a widget: nothing else is cloned.
     EXPECT_EQ(copy->GetWidgetCount(), 0u);
     EXPECT_EQ(copy->getChildrenCount(), 1u);
+}
+
+TEST_F(RichLabelTest, EveryChangePurgesUnusedTextures)
+{
+    BWRichLabel* label = makeLabel("a");
+    std::vector<unsigned char> px(4 * 4 * 4, 255);
+    EMTexture2D* t = new EMTexture2D();
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 4, 4, EMExtent(4, 4));
+    EMTextureCache::sharedTextureCache()->addTextureForName(t, "ui/unused.png");
+    t->release(); // the cache holds the only reference
+    ASSERT_NE(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr);
+    label->SetText("a");
+    EXPECT_NE(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr); // no change
+    label->SetText("b");
+    EXPECT_EQ(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr);
 }

@@ -85,6 +85,15 @@ void BWRichAtlas::Clear()
     }
 }
 
+void BWRichAtlas::SetAtlasTexture(EMTexture2D* texture)
+{
+    Clear();
+    setTexture(texture);
+    if (texture && texture->hasPremultipliedAlpha()) {
+        m_blendFunc = emBlendPair{ GL_ONE, GL_ONE_MINUS_SRC_ALPHA };
+    }
+}
+
 void BWRichAtlas::draw()
 {
     if (m_dirty) {
@@ -187,6 +196,10 @@ BWRichLabel::~BWRichLabel()
     }
     m_atlasList.clear();
     m_atlasMap.clear();
+    for (BWRichAtlas* atlas : m_spareAtlases) {
+        atlas->release();
+    }
+    m_spareAtlases.clear();
     EMTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
@@ -363,15 +376,23 @@ BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
     if (known != byTexture.end()) {
         return known->second;
     }
-    BWRichAtlas* atlas = BWRichAtlas::Create(texture, static_cast<unsigned>(m_roots.size()));
-    if (!atlas) {
-        return nullptr;
+    BWRichAtlas* atlas = nullptr;
+    if (!m_spareAtlases.empty()) {
+        // A spare holds one reference already: the one the map keeps.
+        atlas = m_spareAtlases.back();
+        m_spareAtlases.pop_back();
+        atlas->SetAtlasTexture(texture);
+    } else {
+        atlas = BWRichAtlas::Create(texture, static_cast<unsigned>(m_roots.size()));
+        if (!atlas) {
+            return nullptr;
+        }
+        atlas->retain();
     }
     atlas->setColor(emRgb8{ static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
                             static_cast<unsigned char>(color) });
     atlas->setOpacity(static_cast<unsigned char>(color >> 24));
     atlas->setPosition(EMCoord(0, 0));
-    atlas->retain();
     byTexture[texture] = atlas;
     m_atlasList.push_back(atlas);
     addChild(atlas);
@@ -384,11 +405,18 @@ void BWRichLabel::ClearContent()
     if (m_layout) {
         m_layout->Reset();
     }
-    // Atlases point at the elements: they let go first.
+    // Atlases point at the elements: they let go first. A few are kept, without their textures
+    // (so the purge below still frees pictures nothing else shows), for the next text.
+    const size_t kMaxSpareAtlases = 4;
     for (BWRichAtlas* atlas : m_atlasList) {
-        atlas->Clear();
         removeChild(atlas, true);
-        atlas->release();
+        if (m_spareAtlases.size() < kMaxSpareAtlases) {
+            atlas->SetAtlasTexture(nullptr);
+            m_spareAtlases.push_back(atlas);
+        } else {
+            atlas->Clear();
+            atlas->release();
+        }
     }
     m_atlasList.clear();
     m_atlasMap.clear();

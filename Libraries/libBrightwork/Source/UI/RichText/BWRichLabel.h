@@ -46,6 +46,8 @@ public:
 
     void AddElement(BWRichElement* element);
     void Clear();
+    // Takes another texture, keeping the quad store and its GL buffers; null lets go of the texture.
+    void SetAtlasTexture(EMTexture2D* texture);
     void draw() override;
     void updateAtlasValues() override;
     const std::vector<BWRichElement*>& GetElements() const { return m_elements; }
@@ -117,6 +119,8 @@ private:
     BWRichPadding m_padding;
     std::map<uint32_t, std::map<EMTexture2D*, BWRichAtlas*>> m_atlasMap;
     std::vector<BWRichAtlas*> m_atlasList;
+    // Emptied atlases without a texture, kept so the next text need not make new GL buffers.
+    std::vector<BWRichAtlas*> m_spareAtlases;
     std::vector<BWRichElement*> m_roots;
     std::string m_text;
     std::string m_fontFile;
