@@ -17,7 +17,7 @@ public:
     static EMDisplayManager* create(EMBone* bone);
     ~EMDisplayManager() override;
 
-    virtual bool init(EMBone* bone);
+    bool init(EMBone* bone);
     virtual void initDisplayList(EMBoneData* boneData);
     virtual void setCurrentDecorativeDisplay(EMDecorativeDisplay* decorativeDisplay);
     virtual EMDecorativeDisplay* getCurrentDecorativeDisplay() { return m_currentDecorativeDisplay; }
