@@ -18,6 +18,7 @@
 #include "EMEGLView.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
+#include "EMShaderCache.h"
 #include "EMTestGL.h"
 
 using namespace ember;
@@ -284,6 +285,8 @@ TEST_F(MenuBarTest, UnlocksWhileClosedWaitForBothGroupsToSettle)
 {
     BWUIMenuItem* a = item("A");
     BWUIMenuItem* b = item("B");
+    a->SetRenderType(kBWRenderSingleSprite);
+    EMShaderCache* shaders = EMShaderCache::sharedShaderCache();
     bar->GetMenuGroup(0)->AddMenuItem(a, 4);
     bar->GetMenuGroup(1)->AddMenuItem(b, 1 << 30);
     bar->UnlockByMask(4, 0);
@@ -294,10 +297,12 @@ TEST_F(MenuBarTest, UnlocksWhileClosedWaitForBothGroupsToSettle)
     EXPECT_EQ(bar->GetUnlockQueue()[1].group, 1);
     EXPECT_EQ(bar->GetUnlockQueue()[1].sequence, 1);
     EXPECT_TRUE(a->IsLocked());
+    EXPECT_EQ(a->GetRenderNode()->getShaderProgram(), shaders->programForKey(kEMShader_PositionTextureGray));
     listener.log.clear();
     open();
     EXPECT_FALSE(a->IsLocked());
     EXPECT_FALSE(b->IsLocked());
+    EXPECT_EQ(a->GetRenderNode()->getShaderProgram(), shaders->programForKey(kEMShader_PositionTextureColor));
     EXPECT_EQ(listener.log, (Log{ "opened", "A unlocked", "B unlocked", "applied", "rest open" }));
     // Entries stay queued; a later pass finds their items unlocked.
     EXPECT_EQ(bar->GetUnlockQueue().size(), 2u);
@@ -315,6 +320,28 @@ TEST_F(MenuBarTest, WithOnlyTheHorizontalGroupUnlocksWaitForTheClose)
     close();
     EXPECT_FALSE(a->IsLocked());
     EXPECT_EQ(listener.log, (Log{ "closed", "A unlocked", "applied", "rest closed" }));
+}
+
+TEST_F(MenuBarTest, UnlockByMaskQueuesByTheWordsPassedIn)
+{
+    bar->GetMenuGroup(0);
+    bar->GetMenuGroup(1);
+    open();
+    bar->UnlockByMask(4, 0);  // stored: 4, nothing to unlock yet
+    BWUIMenuItem* late = item("Late");
+    BWUIMenuItem* high = item("High");
+    bar->GetMenuGroup(0)->AddMenuItem(late, 4);
+    bar->GetMenuGroup(0)->AddMenuItem(high, 1 << 30);
+    listener.log.clear();
+    bar->UnlockByMask(8, 0);  // the total 12 would take the late item; 8 does not
+    EXPECT_TRUE(late->IsLocked());
+    EXPECT_TRUE(bar->GetUnlockQueue().empty());
+    bar->UnlockByMask(0, 1);  // a high word alone adds a bit and matches no 32-bit identity
+    EXPECT_TRUE(high->IsLocked());
+    EXPECT_EQ(bar->GetUnlockMask(), (uint64_t(1) << 32) | 12u);
+    bar->UnlockByMask(1 << 30, 0);
+    EXPECT_FALSE(high->IsLocked());
+    EXPECT_EQ(listener.log, (Log{ "applied", "applied", "High unlocked", "applied" }));
 }
 
 TEST_F(MenuBarTest, FirstMasksUnlockAtOnceWithoutReports)
