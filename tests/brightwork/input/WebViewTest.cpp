@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include "BWUILayerNode.h"
@@ -318,4 +319,45 @@ TEST_F(WebViewTest, ALongPageScrollsWithinItsBoundsAndADragIsNoTap)
     EXPECT_FLOAT_EQ(page()->scrollOffset(), page()->contentHeight() - height);
     EXPECT_FALSE(page()->isLoading());  // the drags ended over links but tapped none
     EXPECT_EQ(peer.requests().size(), 1u);
+}
+
+TEST_F(WebViewTest, FramesAloneCarryTheTransferToItsEnd)
+{
+    peer.answer("/frame", html("<p>By frames</p>"));
+    makeWeb();
+    web->SetURL(peer.url("/frame").c_str());
+    // Once the peer has written its whole answer, a few frames read it: the scheduler steps it.
+    for (int i = 0; i < 200 && !peer.waitForAnswered(1, 10); ++i) {
+        director->drawScene();
+    }
+    for (int i = 0; i < 200 && page()->isLoading(); ++i) {
+        director->drawScene();
+    }
+    EXPECT_FALSE(page()->isLoading());
+    EXPECT_EQ(page()->pageText(), "By frames\n");
+}
+
+TEST_F(WebViewTest, TheBridgeShowsHtmlTextAndFilesWithoutTheNetwork)
+{
+    makeWeb();
+    UIWebViewBridge* bridge = web->GetBridge();
+    bridge->loadHtmlScript("<p>Inline <a href=\"http://example.test/x\">away</a></p>");
+    EXPECT_EQ(page()->pageText(), "Inline away\n");
+    EXPECT_TRUE(spinner()->isHidden());
+    EXPECT_GT(page()->rectOfLink("http://example.test/x").size.width, 0);
+
+    char path[] = "/tmp/webviewXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string file = "<p>From <a href=\"other.html\">a file</a></p>";
+    ASSERT_EQ(write(fd, file.data(), file.size()), ssize_t(file.size()));
+    close(fd);
+    bridge->loadHTMLString(path);
+    unlink(path);
+    // Relative links of a file page are plain text: only web addresses are links.
+    EXPECT_EQ(page()->pageText(), "From a file\n");
+    EXPECT_EQ(page()->paragraphs()[0].runs.size(), 1u);
+    bridge->loadHTMLString("/no/such/file.html");
+    EXPECT_EQ(page()->pageText(), "From a file\n");
+    EXPECT_TRUE(peer.requests().empty());
 }
