@@ -501,3 +501,16 @@ TEST_F(TextFieldTest, TheWidgetOutlivingTheGLViewLeavesItsFieldSafely)
     director = EMDirector::sharedDirector();
     director->setOpenGLView(EMEGLView::sharedOpenGLView());
 }
+
+TEST_F(TextFieldTest, TheEnginesOwnFieldTakesTheKeyboardFromAnOverlayField)
+{
+    BWUITextField* f = field();
+    tapField(f);
+    ASSERT_TRUE(f->GetNativeField()->isFirstResponder());
+    EMEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    EXPECT_FALSE(f->GetNativeField()->isFirstResponder());
+    EXPECT_TRUE(view->isKeyboardShown());
+    view->insertText("x");
+    EXPECT_STREQ(f->GetText(), "");
+    EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "willShow", "didShow", "engine text" }));
+}
