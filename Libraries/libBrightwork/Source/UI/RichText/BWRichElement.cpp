@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BWRichGlyphFont.h"
 #include "BWRichGlyphPage.h"
+#include "BWRichLabel.h"
+#include "BWRichLayout.h"
+#include "EMResourceManager.h"
 #include "EMTexture2D.h"
 
 NS_EM_BEGIN
@@ -55,6 +59,113 @@ void BWRichElement::AddChild(BWRichElement* child)
     }
     m_children->push_back(child);
     child->m_parent = this;
+}
+
+void BWRichElement::Layout(BWRichLayout* layout)
+{
+    OnMeasure(layout);
+    const bool scope = layout && IsStyleScope();
+    if (scope) {
+        layout->PushStyle();
+    }
+    OnApplyStyle(layout);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Layout(layout);
+        }
+    }
+    if (scope) {
+        layout->PopStyle();
+    }
+    if (OnLayoutEnd(layout) != 1) {
+        return;
+    }
+    if (layout && IsDrawable()) {
+        layout->AddDrawable(this);
+    }
+}
+
+void BWRichElement::Render(BWRichLabel* label)
+{
+    if (!label) {
+        return;
+    }
+    OnRenderBegin(label);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Render(label);
+        }
+    }
+    OnRenderEnd(label);
+}
+
+void BWRichBatchedDrawable::OnRenderBegin(BWRichLabel* label)
+{
+    if (!m_renderDirty) {
+        return;
+    }
+    m_renderDirty = 0;
+    if (!label || !m_frame.GetTexture()) {
+        return;
+    }
+    if (BWRichAtlas* atlas = label->GetAtlas(m_frame.GetTexture(), m_color)) {
+        atlas->AddElement(this);
+    }
+}
+
+int BWRichBatchedDrawable::OnLayoutEnd(BWRichLayout*)
+{
+    m_renderDirty = 1;
+    return 1;
+}
+
+void BWRichFont::OnApplyStyle(BWRichLayout* layout)
+{
+    if (!layout || !layout->GetLabel()) {
+        return;
+    }
+    BWRichStyle& style = layout->GetCurrentStyle();
+    if (m_color != 0) {
+        style.color = m_color;
+    }
+    if (m_size != kBWRichNoSize) {
+        style.size = m_size;
+    }
+    if (!m_fontName.empty()) {
+        style.fontFile = m_fontName;
+    }
+}
+
+void BWRichImage::OnMeasure(BWRichLayout*)
+{
+    if (m_name.empty()) {
+        return;
+    }
+    EMTexture2D* texture = EMResourceManager::sharedResourceManager()->getTexture(m_name.c_str());
+    if (!texture) {
+        return;
+    }
+    m_frame.SetTexture(texture);
+    if (m_frame.width == 0) {
+        m_frame.width = static_cast<int32_t>(texture->getPixelsWide());
+    }
+    if (m_frame.height == 0) {
+        m_frame.height = static_cast<int32_t>(texture->getPixelsHigh());
+    }
+    if (m_metrics.width == 0) {
+        m_metrics.width = m_frame.width;
+    }
+    if (m_metrics.height == 0) {
+        m_metrics.height = m_frame.height;
+    }
+    if (m_scaleX > 0.0f) {
+        m_metrics.width = static_cast<int32_t>(m_scaleX * m_frame.width);
+    }
+    if (m_scaleY > 0.0f) {
+        m_metrics.height = static_cast<int32_t>(m_scaleY * m_frame.height);
+    }
+    m_metrics.advanceX = m_metrics.offsetX + m_metrics.width;
+    m_metrics.advanceY = 0;
 }
 
 bool BWRichElement::SetAttributes(const std::vector<std::string>& list)
@@ -139,6 +250,41 @@ void BWRichGlyph::SetCell(BWRichGlyphCell* cell)
         m_cell->Release();
     }
     m_cell = cell;
+}
+
+void BWRichGlyph::OnMeasure(BWRichLayout* layout)
+{
+    if (!layout) {
+        return;
+    }
+    // A style whose font cannot be made still gets the fallback font's glyph.
+    BWRichGlyphCell* cell = nullptr;
+    if (BWRichGlyphFont* font = layout->GetCurrentFont()) {
+        cell = font->GetGlyph(m_character);
+    }
+    if (!cell) {
+        if (BWRichGlyphFont* fallback = layout->GetFallbackFont()) {
+            cell = fallback->GetGlyph(m_character);
+        }
+    }
+    if (!cell) {
+        return;
+    }
+    SetCell(cell);
+    cell->Release(); // GetGlyph's reference; SetCell holds its own
+    const BWRichGlyphMetrics& m = cell->GetMetrics();
+    m_metrics.offsetX = m.offsetX;
+    m_metrics.offsetY = m.offsetY;
+    m_metrics.width = m.width;
+    m_metrics.height = m.height;
+    m_metrics.advanceX = m.advanceX;
+    m_metrics.advanceY = 0;
+    m_frame.SetTexture(cell->GetPage() ? cell->GetPage()->GetTexture() : nullptr);
+    m_frame.x = cell->GetRect().x;
+    m_frame.y = cell->GetRect().y;
+    m_frame.width = cell->GetRect().width;
+    m_frame.height = cell->GetRect().height;
+    m_color = layout->GetCurrentStyle().color;
 }
 
 bool BWRichGlyph::IsWideCharacter(uint16_t c)

@@ -14,6 +14,9 @@ NS_EM_BEGIN
 class EMTexture2D;
 namespace brightwork {
 
+class BWRichLabel;
+class BWRichLayout;
+
 struct BWRichMetrics
 {
     int32_t advanceX = 0;
@@ -51,6 +54,10 @@ public:
     BWRichElement(const BWRichElement&) = delete;
     BWRichElement& operator=(const BWRichElement&) = delete;
 
+    // Measures, applies the style scope, lays out the children, then enters the layout's drawables.
+    virtual void Layout(BWRichLayout* layout);
+    // Hands every element laid out since the last draw to its atlas.
+    virtual void Render(BWRichLabel* label);
     // An attribute list of name, value, name, value ...; an empty list leaves the element as made.
     virtual bool SetAttributes(const std::vector<std::string>& list);
     virtual bool IsBatched() const { return false; }
@@ -60,6 +67,12 @@ public:
     virtual bool HasPointMetrics() const { return false; }
     virtual bool IsBreakable() const { return true; }
     virtual int32_t GetBottom() const { return 0; }
+    virtual void OnRenderBegin(BWRichLabel*) {}
+    virtual void OnRenderEnd(BWRichLabel*) {}
+    virtual void OnMeasure(BWRichLayout*) {}
+    virtual void OnApplyStyle(BWRichLayout*) {}
+    // 1 enters the element into the layout's drawables.
+    virtual int OnLayoutEnd(BWRichLayout*) { return 0; }
     virtual bool ParseAttributes(const std::map<std::string, std::string>&) { return true; }
     virtual bool IsDrawable() const { return false; }
     virtual bool IsStyleScope() const { return false; }
@@ -100,6 +113,8 @@ class BWRichBatchedDrawable : public BWRichElement
 {
 public:
     bool IsBatched() const override { return true; }
+    void OnRenderBegin(BWRichLabel* label) override;
+    int OnLayoutEnd(BWRichLayout*) override;
     bool IsDrawable() const override { return true; }
 };
 
@@ -109,6 +124,7 @@ static const unsigned kBWRichNoSize = 2147483647u;
 class BWRichFont : public BWRichElement
 {
 public:
+    void OnApplyStyle(BWRichLayout* layout) override;
     bool ParseAttributes(const std::map<std::string, std::string>& attributes) override;
     bool IsStyleScope() const override { return true; }
     const std::string& GetFontName() const { return m_fontName; }
@@ -122,8 +138,9 @@ private:
 class BWRichImage : public BWRichBatchedDrawable
 {
 public:
-    bool ParseAttributes(const std::map<std::string, std::string>& attributes) override;
     bool HasPointMetrics() const override { return true; }
+    void OnMeasure(BWRichLayout* layout) override;
+    bool ParseAttributes(const std::map<std::string, std::string>& attributes) override;
     const std::string& GetName() const { return m_name; }
     float GetScaleX() const { return m_scaleX; }
     float GetScaleY() const { return m_scaleY; }
@@ -144,6 +161,7 @@ public:
     bool IsGlyph() const override { return true; }
     bool IsBreakable() const override { return m_wide; }
     int32_t GetBottom() const override { return m_metrics.offsetY - m_metrics.height; }
+    void OnMeasure(BWRichLayout* layout) override;
     uint16_t GetCharacter() const { return m_character; }
     bool IsWide() const { return m_wide; }
     bool IsSpace() const { return m_character == 32; }
@@ -167,6 +185,7 @@ class BWRichBreakLine : public BWRichElement
 {
 public:
     bool IsLineBreak() const override { return true; }
+    int OnLayoutEnd(BWRichLayout*) override { return 1; }
     bool IsDrawable() const override { return true; }
 };
 

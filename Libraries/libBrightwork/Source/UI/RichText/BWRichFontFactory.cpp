@@ -3,6 +3,7 @@
 #include "BWLog.h"
 #include "EMPlatformFileUtilsLinux.h"
 #include "EMResourceManager.h"
+#include "EMSystemFontLinux.h"
 
 NS_EM_BEGIN
 namespace brightwork {
@@ -18,6 +19,7 @@ BWRichFontFactory::BWRichFontFactory()
     m_blenders[0] = new BWRichReplaceBlender();
     m_blenders[1] = new BWRichAdditiveBlender();
     m_blenders[2] = new BWRichAlphaBlender();
+    m_systemFontLocator = emLocateSystemCJKFont;
     if (FT_Init_FreeType(&m_library) != 0) {
         BW_LOG_ERROR("rich text: FreeType cannot start");
         m_library = nullptr;

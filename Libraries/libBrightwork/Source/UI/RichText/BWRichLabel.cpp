@@ -1,0 +1,434 @@
+#include "BWRichLabel.h"
+
+#include <cstring>
+
+#include "BWLog.h"
+#include "BWRichElement.h"
+#include "BWRichFontFactory.h"
+#include "BWRichLayout.h"
+#include "BWRichParser.h"
+#include "BWUISystem.h"
+#include "EMGLProgram.h"
+#include "EMShaderCache.h"
+#include "EMTexture2D.h"
+#include "EMTextureAtlas.h"
+#include "EMTextureCache.h"
+
+NS_EM_BEGIN
+namespace brightwork {
+
+// ---- BWRichAtlas ----
+
+BWRichAtlas* BWRichAtlas::Create(EMTexture2D* texture, unsigned capacity)
+{
+    BWRichAtlas* atlas = new BWRichAtlas();
+    if (!atlas->InitWithTexture(texture, capacity)) {
+        atlas->release();
+        return nullptr;
+    }
+    atlas->autorelease();
+    atlas->setIgnoreAnchorPointForPosition(true);
+    atlas->setAnchorPoint(EMCoord(0, 0));
+    return atlas;
+}
+
+bool BWRichAtlas::InitWithTexture(EMTexture2D* texture, unsigned capacity)
+{
+    // The atlas node's own init wants a grid of items; rich quads take their rectangles from the
+    // elements, so the item size stays 0 and only the quad store is made here.
+    if (!EMNodeRGBA::init()) {
+        return false;
+    }
+    if (!texture) {
+        BW_LOG_ERROR("rich label: an atlas needs a texture");
+        return false;
+    }
+    EMTextureAtlas* store = new EMTextureAtlas();
+    if (!store->initWithTexture(texture, capacity > 0 ? capacity : 1)) {
+        store->release();
+        BW_LOG_ERROR("rich label: no quad store for an atlas of %u quads", capacity);
+        return false;
+    }
+    m_textureAtlas = store;
+    m_itemWidth = 0;
+    m_itemHeight = 0;
+    m_colorUnmodified = emWHITE;
+    const bool premultiplied = texture->hasPremultipliedAlpha();
+    m_blendFunc = premultiplied ? emBlendPair{ GL_ONE, GL_ONE_MINUS_SRC_ALPHA }
+                                : emBlendPair{ GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA };
+    m_opacityModifyRGB = premultiplied;
+    m_quadsToDraw = 0;
+    EMGLProgram* program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTexture_uColor);
+    setShaderProgram(program);
+    m_uniformColor = program ? glGetUniformLocation(program->getProgram(), "u_color") : -1;
+    m_dirty = true;
+    return true;
+}
+
+void BWRichAtlas::AddElement(BWRichElement* element)
+{
+    if (!element) {
+        return;
+    }
+    m_elements.push_back(element);
+    ++m_quadsToDraw;
+    m_dirty = true;
+}
+
+void BWRichAtlas::Clear()
+{
+    m_elements.clear();
+    m_quadsToDraw = 0;
+    m_dirty = true;
+    if (m_textureAtlas) {
+        m_textureAtlas->removeAllQuads();
+    }
+}
+
+void BWRichAtlas::draw()
+{
+    if (m_dirty) {
+        updateAtlasValues();
+    }
+    EMAtlasNode::draw();
+}
+
+void BWRichAtlas::updateAtlasValues()
+{
+    if (!m_dirty || !m_textureAtlas) {
+        return;
+    }
+    m_dirty = false;
+    const uint32_t count = static_cast<uint32_t>(m_elements.size());
+    if (m_textureAtlas->getCapacity() < count && !m_textureAtlas->resizeCapacity(count)) {
+        BW_LOG_ERROR("rich label: an atlas cannot grow to %u quads", count);
+        m_quadsToDraw = 0;
+        return;
+    }
+    EMTexture2D* texture = m_textureAtlas->getTexture();
+    const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
+    const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
+    float s = BWUISystem::GetInstance()->GetUIScale();
+    if (!(s > 0.0f)) {
+        s = 1.0f;
+    }
+    const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
+    emVertexPCT_Quad quad;
+    for (uint32_t i = 0; i < count; ++i) {
+        BWRichElement* e = m_elements[i];
+        const BWRichTextureFrame& f = e->GetTextureFrame();
+        const float px = static_cast<float>(e->GetPositionX());
+        const float py = static_cast<float>(e->GetPositionY());
+        float w = static_cast<float>(f.width) / s;
+        float h = static_cast<float>(f.height) / s;
+        if (e->HasPointMetrics()) {
+            w = static_cast<float>(e->GetMetrics().width);
+            h = static_cast<float>(e->GetMetrics().height);
+        }
+        const float u0 = f.x / tw;
+        const float u1 = (f.x + f.width) / tw;
+        const float v0 = f.y / th;
+        const float v1 = (f.y + f.height) / th;
+        quad.tl = { { px, py + h, 0.0f }, color, { u0, v0 } };
+        quad.bl = { { px, py, 0.0f }, color, { u0, v1 } };
+        quad.tr = { { px + w, py + h, 0.0f }, color, { u1, v0 } };
+        quad.br = { { px + w, py, 0.0f }, color, { u1, v1 } };
+        m_textureAtlas->updateQuad(&quad, i);
+    }
+    m_quadsToDraw = count;
+}
+
+// ---- BWRichLabel ----
+
+BWRichLabel* BWRichLabel::Create()
+{
+    const emRgba8 white = { 255, 255, 255, 255 };
+    return CreateWithAttributes(nullptr, nullptr, 18, 0, 0, white, EMExtent(0, 0), EMExtent(0, 0), BWRichPadding(),
+                                1, 1);
+}
+
+BWRichLabel* BWRichLabel::CreateWithAttributes(const char* text, const char* fontFile, unsigned size, unsigned style,
+                                               unsigned lineSpace, const emRgba8& color, const EMExtent& minSize,
+                                               const EMExtent& maxSize, const BWRichPadding& padding,
+                                               int horizontalAlign, int verticalAlign)
+{
+    BWRichLabel* label = new BWRichLabel();
+    if (!label->init()) {
+        label->release();
+        return nullptr;
+    }
+    label->autorelease();
+    label->SetFontFile(fontFile);
+    label->SetFontSize(size);
+    label->SetFontStyle(style);
+    label->SetLineSpace(lineSpace);
+    label->SetFontColor(color);
+    label->SetDimensions(minSize, maxSize);
+    label->SetTextPadding(padding.left, padding.top, padding.right, padding.bottom);
+    label->SetTextAlign(horizontalAlign, verticalAlign);
+    label->SetText(text);
+    return label;
+}
+
+BWRichLabel::BWRichLabel() {}
+
+BWRichLabel::~BWRichLabel()
+{
+    for (BWRichElement* root : m_roots) {
+        delete root;
+    }
+    m_roots.clear();
+    delete m_parser;
+    delete m_layout;
+    for (BWRichAtlas* atlas : m_atlasList) {
+        atlas->Clear();
+        removeChild(atlas, true);
+        atlas->release();
+    }
+    m_atlasList.clear();
+    m_atlasMap.clear();
+    EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+bool BWRichLabel::init()
+{
+    if (!EMNode::init()) {
+        return false;
+    }
+    if (!m_parser) {
+        m_parser = new BWRichParser();
+    }
+    if (!m_layout) {
+        m_layout = new BWRichLayout(this);
+    }
+    return true;
+}
+
+void BWRichLabel::visit()
+{
+    if (m_renderPending && isVisible()) {
+        m_renderPending = false;
+        for (BWRichElement* root : m_roots) {
+            root->Render(this);
+        }
+    }
+    EMNode::visit();
+}
+
+void BWRichLabel::SetText(const char* text)
+{
+    if (!text || !*text) {
+        ClearText();
+        return;
+    }
+    if (m_text == text) {
+        return;
+    }
+    m_text = text;
+    UpdateContent();
+}
+
+void BWRichLabel::ClearText()
+{
+    if (m_text.empty()) {
+        return;
+    }
+    m_text.clear();
+    UpdateContent();
+}
+
+void BWRichLabel::SetFontFile(const char* name)
+{
+    const char* file = (name && *name) ? name : BWRichFontFactory::GetDefaultFontName();
+    if (m_fontFile == file) {
+        return;
+    }
+    m_fontFile = file;
+    UpdateContent();
+}
+
+void BWRichLabel::SetFontSize(unsigned size)
+{
+    if (size == m_fontSize) {
+        return;
+    }
+    m_fontSize = size;
+    UpdateContent();
+}
+
+void BWRichLabel::SetFontStyle(unsigned style)
+{
+    if (style == m_fontStyle) {
+        return;
+    }
+    m_fontStyle = style;
+    UpdateContent();
+}
+
+void BWRichLabel::SetLineSpace(unsigned space)
+{
+    if (space == m_lineSpace) {
+        return;
+    }
+    m_lineSpace = space;
+    UpdateContent();
+}
+
+void BWRichLabel::SetFontColor(const emRgba8& color)
+{
+    if (color.r == m_fontColor.r && color.g == m_fontColor.g && color.b == m_fontColor.b &&
+        color.a == m_fontColor.a) {
+        return;
+    }
+    m_fontColor = color;
+    UpdateContent();
+}
+
+void BWRichLabel::SetDimensions(const EMExtent& minSize, const EMExtent& maxSize)
+{
+    bool changed = false;
+    if (!m_minSize.equals(minSize)) {
+        m_minSize = minSize;
+        changed = true;
+    }
+    if (!m_maxSize.equals(maxSize)) {
+        m_maxSize = maxSize;
+        changed = true;
+    }
+    if (!changed) {
+        return;
+    }
+    ClampDimensions();
+    UpdateContent();
+}
+
+void BWRichLabel::ClampDimensions()
+{
+    for (EMExtent* size : { &m_minSize, &m_maxSize }) {
+        size->width = size->width < 0 ? 0 : size->width;
+        size->height = size->height < 0 ? 0 : size->height;
+    }
+    if (m_minSize.equals(m_maxSize)) {
+        return;
+    }
+    auto clamp = [](float& minimum, float& maximum) {
+        if (minimum != 0 && maximum > 0 && maximum < minimum) {
+            minimum = maximum;
+        }
+        if (minimum == 0) {
+            maximum = 0;
+        }
+    };
+    clamp(m_minSize.width, m_maxSize.width);
+    clamp(m_minSize.height, m_maxSize.height);
+}
+
+void BWRichLabel::SetTextPadding(float left, float top, float right, float bottom)
+{
+    if (left == m_padding.left && top == m_padding.top && right == m_padding.right && bottom == m_padding.bottom) {
+        return;
+    }
+    m_padding.left = left < 0 ? 0 : left;
+    m_padding.top = top < 0 ? 0 : top;
+    m_padding.right = right < 0 ? 0 : right;
+    m_padding.bottom = bottom < 0 ? 0 : bottom;
+    if (m_minSize.width > 0 && m_minSize.width < m_padding.left + m_padding.right) {
+        m_padding.left = 0;
+        m_padding.right = 0;
+    }
+    if (m_minSize.height > 0 && m_minSize.height < m_padding.top + m_padding.bottom) {
+        m_padding.top = 0;
+        m_padding.bottom = 0;
+    }
+    UpdateContent();
+}
+
+void BWRichLabel::SetTextAlign(int horizontal, int vertical)
+{
+    if (horizontal == m_hAlign && vertical == m_vAlign) {
+        return;
+    }
+    m_hAlign = horizontal;
+    m_vAlign = vertical;
+    UpdateContent();
+}
+
+BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
+{
+    if (!texture || color == 0) {
+        return nullptr;
+    }
+    std::map<EMTexture2D*, BWRichAtlas*>& byTexture = m_atlasMap[color];
+    auto known = byTexture.find(texture);
+    if (known != byTexture.end()) {
+        return known->second;
+    }
+    BWRichAtlas* atlas = BWRichAtlas::Create(texture, static_cast<unsigned>(m_roots.size()));
+    if (!atlas) {
+        return nullptr;
+    }
+    atlas->setColor(emRgb8{ static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
+                            static_cast<unsigned char>(color) });
+    atlas->setOpacity(static_cast<unsigned char>(color >> 24));
+    atlas->setPosition(EMCoord(0, 0));
+    atlas->retain();
+    byTexture[texture] = atlas;
+    m_atlasList.push_back(atlas);
+    addChild(atlas);
+    atlas->setContentSize(getContentSize());
+    return atlas;
+}
+
+void BWRichLabel::ClearContent()
+{
+    if (m_layout) {
+        m_layout->Reset();
+    }
+    // Atlases point at the elements: they let go first.
+    for (BWRichAtlas* atlas : m_atlasList) {
+        atlas->Clear();
+        removeChild(atlas, true);
+        atlas->release();
+    }
+    m_atlasList.clear();
+    m_atlasMap.clear();
+    for (BWRichElement* root : m_roots) {
+        delete root;
+    }
+    m_roots.clear();
+    m_renderPending = false;
+    EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void BWRichLabel::UpdateContent()
+{
+    ClearContent();
+    if (m_text.empty() || !m_parser || !m_layout) {
+        return;
+    }
+    std::vector<BWRichElement*> roots;
+    if (!m_parser->Parse(m_text.c_str(), roots) || roots.empty()) {
+        for (BWRichElement* root : roots) {
+            delete root;
+        }
+        return;
+    }
+    for (BWRichElement* root : roots) {
+        m_layout->LayoutRoot(root);
+        m_roots.push_back(root);
+    }
+    UpdateContentSize();
+    m_renderPending = true;
+    if (m_delegate) {
+        m_delegate->OnRichLabelLayout(this);
+    }
+}
+
+void BWRichLabel::UpdateContentSize()
+{
+    EMNode::setContentSize(EMExtent(m_layout->GetWidth() + m_padding.left + m_padding.right,
+                                    m_layout->GetHeight() + m_padding.top + m_padding.bottom));
+}
+
+} // namespace brightwork
+NS_EM_END

@@ -1,0 +1,112 @@
+// The typesetter of one rich label: the style stack of "font" elements, the glyph font of each style,
+// the drawables in document order, line breaking at the wrap width, line metrics, the content size
+// within the label's limits and every element's position. Glyph metrics are pixels; everything else
+// is points (pixels = points x UI scale). Main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BWRichElement.h"
+
+NS_EM_BEGIN
+namespace brightwork {
+
+class BWRichGlyphFont;
+class BWRichLabel;
+
+struct BWRichStyle
+{
+    uint32_t color = 0xFFFFFFFF; // 0xAARRGGBB
+    uint32_t style = 0;          // BWRichFontStyle bits
+    uint32_t size = 18;          // points
+    std::string fontFile = "STHeiti-Medium.ttc";
+
+    bool operator==(const BWRichStyle& o) const
+    {
+        return color == o.color && style == o.style && size == o.size && fontFile == o.fontFile;
+    }
+    bool operator!=(const BWRichStyle& o) const { return !(*this == o); }
+};
+
+// One committed line, in points.
+struct BWRichLineMetrics
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t descent = 0;
+};
+
+class BWRichLayout
+{
+public:
+    // A limit that is no limit.
+    static constexpr float kNoLimit = 2147483648.0f;
+
+    // The label may be null: every label value then takes its default.
+    explicit BWRichLayout(BWRichLabel* label);
+    BWRichLayout(const BWRichLayout&) = delete;
+    BWRichLayout& operator=(const BWRichLayout&) = delete;
+
+    void Reset();
+    void LayoutRoot(BWRichElement* root);
+
+    void PushStyle();
+    void PopStyle();
+    BWRichStyle& GetCurrentStyle();
+    void AddDrawable(BWRichElement* element) { m_drawables.push_back(element); }
+    // Null when no font can be made for the current style; a failed key is tried again next call.
+    BWRichGlyphFont* GetCurrentFont();
+    BWRichGlyphFont* GetFallbackFont();
+    BWRichLabel* GetLabel() const { return m_label; }
+
+    float GetWidth() const { return m_width; }
+    float GetHeight() const { return m_height; }
+    float GetMinWidth() const;
+    float GetMaxWidth() const;
+    float GetMinHeight() const;
+    float GetMaxHeight() const;
+
+    const std::vector<BWRichElement*>& GetDrawables() const { return m_drawables; }
+    const std::vector<std::vector<BWRichElement*>>& GetLines() const { return m_lines; }
+    const std::vector<BWRichLineMetrics>& GetLineMetrics() const { return m_lineMetrics; }
+    const BWRichStyle& GetBaseStyle() const { return m_baseStyle; }
+
+    static std::string MakeFontKey(const std::string& fontFile, uint32_t style, uint32_t size, uint32_t color);
+
+private:
+    BWRichGlyphFont* FindOrCreateFont(const BWRichStyle& style, const std::string& fontFile, BWRichGlyphFont*& font,
+                                      std::string& key, BWRichStyle& keyStyle);
+    void BreakLines();
+    // False when no further line fits under the maximum height.
+    bool CommitLine(std::vector<BWRichElement*>& line, int32_t& penX);
+    void ComputeSize();
+    void PositionLines();
+    int32_t GetStartX(int32_t lineWidth, int h) const;
+    int32_t GetStartY(int v) const;
+    float Scale() const;
+
+    std::vector<BWRichElement*> m_drawables;
+    std::vector<std::vector<BWRichElement*>> m_lines;
+    std::vector<BWRichLineMetrics> m_lineMetrics;
+    std::vector<BWRichStyle> m_styles;
+    BWRichStyle m_baseStyle;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    BWRichGlyphFont* m_currentFont = nullptr;
+    std::string m_currentKey;
+    BWRichStyle m_currentKeyStyle; // the style m_currentKey was made from
+    BWRichGlyphFont* m_fallbackFont = nullptr;
+    std::string m_fallbackKey;
+    BWRichStyle m_fallbackKeyStyle;
+    BWRichLabel* m_label = nullptr;
+    int32_t m_widest = 0;
+    int32_t m_total = 0;
+    float m_scale = 1.0f; // the UI scale of the running layout
+};
+
+} // namespace brightwork
+NS_EM_END
