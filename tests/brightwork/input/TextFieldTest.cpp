@@ -478,3 +478,39 @@ TEST_F(TextFieldTest, APasswordDrawsBulletsAndTheCaretShowsWhileEditing)
     EXPECT_GT(caret, 0);
     EXPECT_EQ(caret, red);
 }
+
+TEST_F(TextFieldTest, TheWidgetOutlivingTheGLViewLeavesItsFieldSafely)
+{
+    BWUITextField* f = new BWUITextField();
+    ASSERT_TRUE(f->init());
+    f->CreateNativeField();
+    UITextFieldExtend* n = f->GetNativeField();
+    ASSERT_NE(n, nullptr);
+    // The GL view closes first (as at shut-down); the field is off the screen but still the widget's.
+    BWUISystem::DestroyInstance();
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(EAGLView::sharedEGLView(), nullptr);
+    EXPECT_EQ(n->superview(), nullptr);
+    f->SetText("still here");
+    EXPECT_STREQ(f->GetText(), "still here");
+    f->release();
+    // A new view for the fixture's tear-down.
+    view = EAGLView::viewWithHeadlessSurface(64, 64);
+    ASSERT_NE(view, nullptr);
+    director = EMDirector::sharedDirector();
+    director->setOpenGLView(EMEGLView::sharedOpenGLView());
+}
+
+TEST_F(TextFieldTest, TheEnginesOwnFieldTakesTheKeyboardFromAnOverlayField)
+{
+    BWUITextField* f = field();
+    tapField(f);
+    ASSERT_TRUE(f->GetNativeField()->isFirstResponder());
+    EMEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    EXPECT_FALSE(f->GetNativeField()->isFirstResponder());
+    EXPECT_TRUE(view->isKeyboardShown());
+    view->insertText("x");
+    EXPECT_STREQ(f->GetText(), "");
+    EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "willShow", "didShow", "engine text" }));
+}

@@ -400,6 +400,10 @@ bool EAGLView::becomeFirstResponder()
     if (!m_isUseUITextField && m_isKeyboardShown) {
         return true;
     }
+    // An overlay field holding the keyboard gives it up to the engine's own field.
+    if (UIView* focused = UIView::firstResponder()) {
+        focused->resignFirstResponder();
+    }
     m_isUseUITextField = false;
     canBecomeFirstResponder();
     if (m_window) {

@@ -41,6 +41,7 @@ BWUITextField::~BWUITextField()
         // A touch in flight may still hold the field: it must not reach the delegate freed below.
         m_nativeField->setDelegate(nullptr);
         m_nativeField->removeFromSuperview();
+        m_nativeField->release();
         m_nativeField = nullptr;
     }
     delete m_nativeDelegate;
@@ -187,8 +188,8 @@ void BWUITextField::CreateNativeField()
     ApplyFont();
     view->addSubview(field);
     view->bringSubviewToFront(field);
-    // The GL view holds the field from here on.
-    field->release();
+    // The GL view holds the field from here on. The widget keeps the creator's reference as well:
+    // the GL view may go first at shut-down, and the widget must not touch a freed field then.
     field->setShadow(0.7f, 1.0f, EMCoord(0, 1.0f));
     if (!m_text.empty()) {
         field->setText(m_text);
