@@ -232,6 +232,25 @@ TEST_F(ScrollViewTest, PagerSnapsToTheNearerPageOrTheFlickedOne)
     }
 }
 
+TEST_F(ScrollViewTest, PagerWithoutWidthReleasesWithoutSnapping)
+{
+    // No page extent to take a remainder by: the release leaves the content where it is.
+    Pager* p = Pager::make();
+    p->SetDirection(0);
+    place(p, 100, 100, 0, 100);
+    p->SetContentSize(EMExtent(600, 100));
+    p->SetDelegate(&delegate);
+    p->SetContentOffset(EMCoord(-50, 0), false);
+    log.clear();
+    BWUIEventDispatcher* d = BWUIEventDispatcher::GetInstance();
+    d->DispatchEvent(p, BWUIEventType::TouchBegan, EMCoord(100, 150));
+    SetTime(1000.5);
+    d->DispatchEvent(p, BWUIEventType::TouchEndedInside, EMCoord(100, 150));
+    EXPECT_FALSE(p->IsAnimating());
+    EXPECT_EQ(x(p), -50.0f);
+    EXPECT_EQ(log, (Log{ "DragEnd" }));
+}
+
 TEST_F(ScrollViewTest, ReleaseOutOfBoundsSpringsBackExactlyToTheLimit)
 {
     BWUIScrollView* v = makeView(2, EMExtent(700, 900));
