@@ -184,6 +184,44 @@ TEST_F(ScrollViewTest, FlickOf300UnitsIn100MsGlidesForAbout900Ms)
     EXPECT_EQ(heard(), (Log{ "DragBegin", "DragEnd", "DecelerateBegin", "DecelerateEnd", "ScrollEnd" }));
 }
 
+TEST_F(ScrollViewTest, MotionFlagsOutliveATouchSoOnlyAReversalRestartsTheStroke)
+{
+    // The second touch waits 0.15 s, then moves up for 0.1 s. Its stroke restarts at that first
+    // move only when the previous touch last moved down; otherwise the stroke is 0.25 s old at the
+    // release and no flick is seen.
+    struct Case {
+        float previous;
+        bool flick;
+    };
+    for (const Case& c : { Case{ -20, true }, Case{ 20, false } }) {
+        SCOPED_TRACE(c.previous);
+        BWUIScrollView* v = makeView(1, EMExtent(200, 5000));
+        v->SetContentOffset(EMCoord(0, -2000), false);
+        SetTime(6000.0);
+        down(200, 200);
+        move(200, 200 + c.previous / 2);
+        move(200, 200 + c.previous);
+        SetTime(6001.0);
+        up(200, 200 + c.previous);
+        framesUntil([&] { return !v->IsAnimating() && !v->IsDecelerating(); });
+        log.clear();
+        SetTime(6010.0);
+        down(200, 150);
+        SetTime(6010.15);
+        move(200, 160);
+        SetTime(6010.2);
+        move(200, 200);
+        SetTime(6010.25);
+        up(200, 200);
+        EXPECT_EQ(v->IsDecelerating(), c.flick);
+        const Log flick{ "DragBegin", "DragEnd", "DecelerateBegin" };
+        const Log rest{ "DragBegin", "DragEnd", "ScrollEnd" };
+        EXPECT_EQ(heard(), c.flick ? flick : rest);
+        v->StopScroll();
+        v->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ScrollViewTest, PagerSnapsToTheNearerPageOrTheFlickedOne)
 {
     struct Case {
@@ -230,6 +268,25 @@ TEST_F(ScrollViewTest, PagerSnapsToTheNearerPageOrTheFlickedOne)
         EXPECT_EQ(heard(), expected);
         p->removeFromParentAndCleanup(true);
     }
+}
+
+TEST_F(ScrollViewTest, PagerWithoutWidthReleasesWithoutSnapping)
+{
+    // No page extent to take a remainder by: the release leaves the content where it is.
+    Pager* p = Pager::make();
+    p->SetDirection(0);
+    place(p, 100, 100, 0, 100);
+    p->SetContentSize(EMExtent(600, 100));
+    p->SetDelegate(&delegate);
+    p->SetContentOffset(EMCoord(-50, 0), false);
+    log.clear();
+    BWUIEventDispatcher* d = BWUIEventDispatcher::GetInstance();
+    d->DispatchEvent(p, BWUIEventType::TouchBegan, EMCoord(100, 150));
+    SetTime(1000.5);
+    d->DispatchEvent(p, BWUIEventType::TouchEndedInside, EMCoord(100, 150));
+    EXPECT_FALSE(p->IsAnimating());
+    EXPECT_EQ(x(p), -50.0f);
+    EXPECT_EQ(log, (Log{ "DragEnd" }));
 }
 
 TEST_F(ScrollViewTest, ReleaseOutOfBoundsSpringsBackExactlyToTheLimit)
