@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "BWUIAtlasLabelBuilder.h"
+#include "BWUIButtonBuilder.h"
 #include "BWUIFrameBuilder.h"
+#include "BWUIImageViewBuilder.h"
+#include "BWUIProgressViewBuilder.h"
+#include "BWUIRichLabelBuilder.h"
+#include "BWUITextFieldBuilder.h"
 #include "BWUIWindowBuilder.h"
 
 namespace ember {
@@ -41,6 +47,13 @@ BWUIWidgetBuilder* BWUIWidgetBuilderFactory::CreateBuilder(const char* name)
     if (n == "Window") return new BWUIWindowBuilder();
     if (n == "Frame") return new BWUIFrameBuilder();
     if (n == "Panel") return new BWUIPanelBuilder();
+    if (n == "ImageView") return new BWUIImageViewBuilder();
+    if (n == "ProgressView") return new BWUIProgressViewBuilder();
+    if (n == "RichLabel") return new BWUIRichLabelBuilder();
+    if (n == "AtlasLabel") return new BWUIAtlasLabelBuilder();
+    if (n == "Button") return new BWUIButtonBuilder();
+    if (n == "TextField") return new BWUITextFieldBuilder();
+    if (n == "ToggleButton") return new BWUIToggleButtonBuilder();
     return nullptr;
 }
 
