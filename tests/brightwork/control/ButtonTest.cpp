@@ -1,10 +1,21 @@
 // The button through real touches: the look feedback of each touch style (read back from the
 // surface or from the background node), the events handed to bound controllers for taps and
-// drags, disabled buttons, and the title label's name, size and copy.
+// drags, the click sound of each press (played on OpenAL's wave-file back end), disabled buttons,
+// and the title label's name, size and copy.
+#include <AL/al.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "AudioEngine.h"
 #include "BWUIButton.h"
 #include "BWUIRichLabel.h"
+#include "EMResourceManager.h"
 #include "EMScale9Sprite.h"
 #include "EMSprite.h"
+#include "SESoundEngine.h"
 #include "TouchFixture.h"
 
 using namespace ember;
@@ -13,6 +24,77 @@ using controltest::Log;
 using controltest::near;
 
 namespace {
+
+// Before any file or audio singleton of the process exists: the bundle root holds the click sound
+// and OpenAL mixes into a file instead of a device.
+struct SoundRoot
+{
+    SoundRoot()
+    {
+        char pattern[] = "/tmp/bwbutton.XXXXXX";
+        if (const char* d = mkdtemp(pattern)) {
+            dir = d;
+        }
+        const std::string conf = dir + "/alsoft.conf";
+        if (FILE* f = std::fopen(conf.c_str(), "w")) {
+            std::fprintf(f, "drivers=wave\n[wave]\nfile=%s/out.wav\n", dir.c_str());
+            std::fclose(f);
+        }
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("EM_BUNDLE_PATH", dir.c_str(), 1);
+    }
+    ~SoundRoot()
+    {
+        if (dir.rfind("/tmp/bwbutton.", 0) == 0) {
+            std::system(("rm -rf '" + dir + "'").c_str());
+        }
+    }
+    // Two seconds of a 440 Hz tone, 16-bit mono at 22050 Hz, as Resource/<name>.
+    bool writeTone(const char* name) const
+    {
+        const std::string folder = dir + "/Resource";
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+        if (!f) {
+            return false;
+        }
+        const uint32_t rate = 22050, frames = rate * 2, bytes = frames * 2;
+        auto u32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+        auto u16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+        std::fwrite("RIFF", 1, 4, f);
+        u32(36 + bytes);
+        std::fwrite("WAVEfmt ", 1, 8, f);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        std::fwrite("data", 1, 4, f);
+        u32(bytes);
+        for (uint32_t i = 0; i < frames; ++i) {
+            u16(uint16_t(int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+        }
+        std::fclose(f);
+        return true;
+    }
+    std::string dir = "/tmp";
+};
+const SoundRoot g_soundRoot;
+
+// Effects play on consecutive sources, each for the length of its sound.
+int PlayingSources()
+{
+    SESoundEngine* se = AudioEngine::sharedEngine()->soundEngine();
+    int playing = 0;
+    for (int32_t i = 0; se && i < se->sourceTotal(); ++i) {
+        ALint state = 0;
+        alGetSourcei(se->sourceName(i), AL_SOURCE_STATE, &state);
+        playing += state == AL_PLAYING ? 1 : 0;
+    }
+    return playing;
+}
 
 struct ButtonTest : controltest::TouchFixture
 {
@@ -134,6 +216,30 @@ TEST_F(ButtonTest, TapAndDragEvents)
     send(2, 200, 200);
     EXPECT_EQ(rec.log, (Log{ "B:1", "B:3", "B:2", "B:1", "B:4", "B:4", "B:2", "B:6" }));
     EXPECT_EQ(b->GetLook(), 0);
+}
+
+TEST_F(ButtonTest, ClickSoundPlaysOnEveryPressIncludingTheReturnOverTheButton)
+{
+    ASSERT_TRUE(g_soundRoot.writeTone("click.wav"));
+    EMResourceInfo info;
+    info.name = "click";
+    info.sourcePath = "click.wav";
+    ASSERT_TRUE(EMResourceManager::sharedResourceManager()->addResource("click", nullptr, info));
+    BWUISystem::GetInstance()->SetClickSoundFile("click");
+    if (BWUISystem::GetSoundFilePath("click").empty()) {
+        GTEST_SKIP() << "the file layer was set up before this process's bundle root";
+    }
+    button(kBWTouchSmall, kBWRenderSingleSprite);
+    send(0, 16, 16);
+    EXPECT_EQ(PlayingSources(), 1);
+    send(1, 18, 18);  // still over it: no second press
+    EXPECT_EQ(PlayingSources(), 1);
+    send(1, 200, 200);
+    send(1, 16, 16);
+    EXPECT_EQ(PlayingSources(), 2);
+    send(2, 200, 200);
+    EXPECT_EQ(PlayingSources(), 2);
+    AudioEngine::end();
 }
 
 TEST_F(ButtonTest, DisabledButtonRaisesNothingUnlessTriggerDisableEvent)

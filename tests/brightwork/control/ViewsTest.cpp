@@ -192,6 +192,26 @@ TEST_F(ViewsTest, WithoutImageNothingHappens)
     EXPECT_TRUE(near(gl.pixel(16, 16), 0, 0, 255));
 }
 
+TEST_F(ViewsTest, MissingImagesShowNothing)
+{
+    BWUIProgressView* p = BWUIProgressView::create();
+    p->SetSize(32, 32);
+    p->SetProgressImage("ui/missing.png");
+    EXPECT_TRUE(p->GetProgressImage().empty());
+    ASSERT_NE(p->GetProgressTimer(), nullptr);
+    p->SetPercentage(100, false);
+    scene->addChild(p);
+    BWUIAtlasLabel* l = atlas(32, 32, "12");
+    l->SetCharMap("34", "ui/missing_digits.png", 8, 8, '0');
+    EXPECT_EQ(l->GetCharMapFile(), "ui/missing_digits.png");
+    l->setPosition(32, 32);
+    scene->addChild(l);
+    drawFrame();
+    EXPECT_TRUE(near(gl.pixel(16, 16), 0, 0, 255));
+    // The label keeps what it showed.
+    EXPECT_TRUE(near(gl.pixel(48, 48), 255, 255, 255));
+}
+
 TEST_F(ViewsTest, TypeCountsOnlyWhenTheTimerIsMade)
 {
     BWUIProgressView* p = progress(kBWProgressBar, 32, 32);

@@ -1,5 +1,6 @@
 #include "BWUIAtlasLabel.h"
 
+#include "BWLog.h"
 #include "EMLabelAtlas.h"
 
 namespace ember {
@@ -62,9 +63,14 @@ void BWUIAtlasLabel::ReinitLabel()
     if (!m_label) {
         return;
     }
-    // A map that cannot be found leaves the label as it was; the engine logs the cause.
-    m_label->initWithString(m_text.c_str(), m_charMapFile.c_str(), unsigned(m_charWidth > 0 ? m_charWidth : 0),
-                            unsigned(m_charHeight > 0 ? m_charHeight : 0), unsigned(m_startChar));
+    // A map that cannot be used leaves the label as it was. Without a map yet (a text set first)
+    // the failure is expected and stays quiet.
+    const bool ok = m_label->initWithString(m_text.c_str(), m_charMapFile.c_str(), unsigned(m_charWidth > 0 ? m_charWidth : 0),
+                                            unsigned(m_charHeight > 0 ? m_charHeight : 0), unsigned(m_startChar));
+    if (!ok && !m_charMapFile.empty()) {
+        BW_LOG_WARN("atlas label: char map \"%s\" with cells %d x %d cannot show \"%s\"", m_charMapFile.c_str(),
+                    m_charWidth, m_charHeight, m_text.c_str());
+    }
     // The label's init resets its colour: take the widget's tint and fade again.
     m_label->updateDisplayedColor(getDisplayedColor());
     m_label->updateDisplayedOpacity(getDisplayedOpacity());

@@ -1,5 +1,6 @@
 #include "BWUIProgressView.h"
 
+#include "BWLog.h"
 #include "EMProgressTimer.h"
 #include "EMResourceManager.h"
 #include "EMSprite.h"
@@ -56,6 +57,9 @@ void BWUIProgressView::SetProgressImage(const char* file)
     if (EMTexture2D* texture = EMResourceManager::sharedResourceManager()->getTexture(file)) {
         sprite->initWithTexture(texture);
         m_imageFile = file;
+    } else {
+        // The timer is still made: it shows nothing until an image is found.
+        BW_LOG_WARN("progress view: no image \"%s\"", file);
     }
     if (!m_progressNode) {
         EMProgressTimer* node = EMProgressTimer::create(sprite);
