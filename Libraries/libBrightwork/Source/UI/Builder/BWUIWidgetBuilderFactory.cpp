@@ -6,8 +6,10 @@
 #include "BWUIButtonBuilder.h"
 #include "BWUIFrameBuilder.h"
 #include "BWUIImageViewBuilder.h"
+#include "BWUIMenuBarBuilder.h"
 #include "BWUIProgressViewBuilder.h"
 #include "BWUIRichLabelBuilder.h"
+#include "BWUIScrollViewBuilder.h"
 #include "BWUITextFieldBuilder.h"
 #include "BWUIWindowBuilder.h"
 
@@ -54,6 +56,12 @@ BWUIWidgetBuilder* BWUIWidgetBuilderFactory::CreateBuilder(const char* name)
     if (n == "Button") return new BWUIButtonBuilder();
     if (n == "TextField") return new BWUITextFieldBuilder();
     if (n == "ToggleButton") return new BWUIToggleButtonBuilder();
+    if (n == "ScrollView") return new BWUIScrollViewBuilder();
+    if (n == "TableView") return new BWUITableViewBuilder();
+    if (n == "GridView") return new BWUIGridViewBuilder();
+    if (n == "PageGridView") return new BWUIPageGridViewBuilder();
+    if (n == "MenuBar") return new BWUIMenuBarBuilder();
+    if (n == "MenuItem") return new BWUIMenuItemBuilder();
     return nullptr;
 }
 
