@@ -1,0 +1,481 @@
+#include "EMArmature.h"
+
+#include "EMArmatureDataManager.h"
+#include "EMCommon.h"
+#include "EMDisplayManager.h"
+#include "EMDrawingPrimitives.h"
+#include "EMGLProgram.h"
+#include "EMGLStateCache.h"
+#include "EMGridBase.h"
+#include "EMShaderCache.h"
+#include "EMSkin.h"
+#include "EMTexture2D.h"
+#include "EMTween.h"
+#include "mathkit.h"
+
+#include <algorithm>
+#include <cmath>
+
+NS_EM_BEGIN
+namespace extension {
+
+namespace {
+const char* const kEmptyArmatureName = "new_armature";
+}
+
+EMArmature* EMArmature::create()
+{
+    return create(nullptr);
+}
+
+EMArmature* EMArmature::create(const char* name)
+{
+    EMArmature* armature = new EMArmature();
+    if (armature->init(name)) {
+        armature->autorelease();
+        return armature;
+    }
+    delete armature;
+    return nullptr;
+}
+
+EMArmature* EMArmature::createWithParentBone(const char* name, EMBone* parentBone)
+{
+    EMArmature* armature = new EMArmature();
+    if (armature->init(name, parentBone)) {
+        armature->autorelease();
+        return armature;
+    }
+    delete armature;
+    return nullptr;
+}
+
+EMArmature::EMArmature() {}
+
+EMArmature::~EMArmature()
+{
+    if (m_boneDictionary) {
+        m_boneDictionary->removeAllObjects();
+        EM_SAFE_RELEASE_NULL(m_boneDictionary);
+    }
+    if (m_topBoneList) {
+        m_topBoneList->removeAllObjects();
+        EM_SAFE_RELEASE_NULL(m_topBoneList);
+    }
+    EM_SAFE_RELEASE_NULL(m_animation);
+    EM_SAFE_RELEASE_NULL(m_textureAtlasDictionary);
+    EM_SAFE_RELEASE_NULL(m_armatureData);
+}
+
+bool EMArmature::init(const char* name, EMBone* parentBone)
+{
+    // First, so the bones' skins already batch into the top armature's atlases.
+    m_parentBone = parentBone;
+    return init(name);
+}
+
+bool EMArmature::init(const char* name)
+{
+    removeAllChildren();
+
+    EM_SAFE_RELEASE_NULL(m_animation);
+    m_animation = new EMArmatureAnimation();
+    m_animation->init(this);
+
+    EM_SAFE_RELEASE_NULL(m_boneDictionary);
+    m_boneDictionary = new EMDictionary();
+    EM_SAFE_RELEASE_NULL(m_topBoneList);
+    m_topBoneList = new EMArray();
+    m_topBoneList->initWithCapacity(1);
+    EM_SAFE_RELEASE_NULL(m_textureAtlasDictionary);
+    m_textureAtlasDictionary = new EMDictionary();
+
+    m_blendFunc = { 1, 771 };
+    m_name = name ? name : "";
+
+    EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
+    if (!m_name.empty()) {
+        EMAnimationData* animationData = manager->getAnimationData(m_name);
+        EMArmatureData* armatureData = manager->getArmatureData(m_name);
+        if (!animationData || !armatureData) {
+            EMLog("EMArmature: no %s data for armature %s", armatureData ? "animation" : "armature", m_name.c_str());
+            return false;
+        }
+        m_animation->setAnimationData(animationData);
+        setArmatureData(armatureData);
+
+        EMMovementData* firstMovement =
+            animationData->movementOrder.empty() ? nullptr : animationData->getMovement(animationData->movementOrder[0]);
+        for (EMDictElement* e = armatureData->bones->getFirstElement(); e; e = e->getNextElement()) {
+            EMBone* bone = createBone(e->getStrKey());
+            if (!bone || !firstMovement)
+                continue;
+            EMMovementBoneData* boneMovement = firstMovement->getMovementBoneData(bone->getName());
+            EMFrameData* first = boneMovement ? boneMovement->getFrameData(0) : nullptr;
+            if (first) {
+                bone->getTweenData()->copy(first);
+                bone->changeDisplayWithIndex(first->displayIndex, false);
+            }
+        }
+        update(0.0f);
+        updateOffsetPoint();
+    } else {
+        m_name = kEmptyArmatureName;
+        EMArmatureData* armatureData = new EMArmatureData();
+        armatureData->init();
+        armatureData->name = m_name;
+        armatureData->autorelease();
+        setArmatureData(armatureData);
+        EMAnimationData* animationData = new EMAnimationData();
+        animationData->name = m_name;
+        animationData->autorelease();
+        manager->addArmatureData(m_name, armatureData);
+        manager->addAnimationData(m_name, animationData);
+        m_animation->setAnimationData(animationData);
+    }
+
+    setShaderProgram(EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor));
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+void EMArmature::setArmatureData(EMArmatureData* data)
+{
+    // Held while this armature lives: a second file of the name, an unloaded file or the next empty
+    // armature replaces the registered definition, and bones read its version later.
+    if (data == m_armatureData)
+        return;
+    EM_SAFE_RETAIN(data);
+    EM_SAFE_RELEASE(m_armatureData);
+    m_armatureData = data;
+}
+
+EMBone* EMArmature::createBone(const std::string& boneName)
+{
+    std::vector<std::string> chain;
+    return createBone(boneName, chain);
+}
+
+EMBone* EMArmature::createBone(const std::string& boneName, std::vector<std::string>& chain)
+{
+    if (EMBone* existing = getBone(boneName.c_str()))
+        return existing;
+    EMBoneData* boneData = m_armatureData ? m_armatureData->getBoneData(boneName) : nullptr;
+    if (!boneData)
+        return nullptr;
+
+    chain.push_back(boneName);
+    // A parent without a definition, or one that closes a cycle, leaves the bone a top bone.
+    std::string parentName = boneData->parentName;
+    if (!parentName.empty()) {
+        const bool cycle = std::find(chain.begin(), chain.end(), parentName) != chain.end();
+        if (cycle || !createBone(parentName, chain))
+            parentName.clear();
+    }
+    chain.pop_back();
+
+    EMBone* bone = EMBone::create(boneName.c_str());
+    addBone(bone, parentName.c_str());
+    bone->setBoneData(boneData);
+    bone->getDisplayManager()->changeDisplayByIndex(-1, false);
+    return bone;
+}
+
+void EMArmature::addBone(EMBone* bone, const char* parentName)
+{
+    if (!bone)
+        return;
+    EMBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
+    if (parent)
+        parent->addChildBone(bone);
+    else
+        m_topBoneList->addObject(bone);
+    bone->setArmature(this);
+    m_boneDictionary->setObject(bone, bone->getName());
+    addChild(bone);
+}
+
+EMBone* EMArmature::getBone(const char* name) const
+{
+    if (!name || !m_boneDictionary)
+        return nullptr;
+    return static_cast<EMBone*>(m_boneDictionary->objectForKey(std::string_view(name)));
+}
+
+void EMArmature::changeBoneParent(EMBone* bone, const char* parentName)
+{
+    if (!bone)
+        return;
+    if (EMBone* oldParent = bone->getParentBone()) {
+        // Held over the removal: the parent's list may hold the last reference but the dictionary's.
+        bone->retain();
+        oldParent->getChildBones()->removeObject(bone);
+        bone->setParentBone(nullptr);
+        bone->release();
+    }
+    if (!parentName)
+        return;
+    if (EMBone* parent = getBone(parentName)) {
+        parent->addChildBone(bone);
+        if (m_topBoneList->containsObject(bone))
+            m_topBoneList->removeObject(bone);
+    } else if (!m_topBoneList->containsObject(bone)) {
+        m_topBoneList->addObject(bone);
+    }
+}
+
+void EMArmature::removeBone(EMBone* bone, bool recursion)
+{
+    if (!bone)
+        return;
+    bone->retain();
+    bone->setArmature(nullptr);
+    bone->detachFromParentBone(recursion);
+    if (m_topBoneList->containsObject(bone))
+        m_topBoneList->removeObject(bone);
+    m_boneDictionary->removeObjectForKey(bone->getName());
+    removeChild(bone, true);
+    bone->release();
+}
+
+void EMArmature::setParentBone(EMBone* parentBone)
+{
+    m_parentBone = parentBone;
+    for (EMDictElement* e = m_boneDictionary->getFirstElement(); e; e = e->getNextElement())
+        static_cast<EMBone*>(e->getObject())->setArmature(this);
+}
+
+void EMArmature::update(float dt)
+{
+    m_animation->update(dt);
+    for (uint32_t i = 0; i < m_topBoneList->count(); ++i)
+        static_cast<EMBone*>(m_topBoneList->objectAtIndex(i))->update(dt);
+    m_armatureTransformDirty = false;
+}
+
+void EMArmature::onEnter()
+{
+    EMNode::onEnter();
+    scheduleUpdate();
+}
+
+void EMArmature::onExit()
+{
+    EMNode::onExit();
+    unscheduleUpdate();
+}
+
+EMAffine2D EMArmature::nodeToParentTransform()
+{
+    if (m_transformDirty) {
+        float x = m_position.x;
+        float y = m_position.y;
+        if (m_ignoreAnchorPointForPosition) {
+            x += m_anchorPointInPoints.x;
+            y += m_anchorPointInPoints.y;
+        }
+        float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
+        if (m_rotationX || m_rotationY) {
+            const float radiansX = -m_rotationX * 0.017453292f;
+            const float radiansY = -m_rotationY * 0.017453292f;
+            cx = std::cos(radiansX);
+            sx = std::sin(radiansX);
+            cy = std::cos(radiansY);
+            sy = std::sin(radiansY);
+        }
+
+        // The bones' space has its origin at the offset point.
+        x += cy * m_offsetPoint.x * m_scaleX + -sx * m_offsetPoint.y * m_scaleY;
+        y += sy * m_offsetPoint.x * m_scaleX + cx * m_offsetPoint.y * m_scaleY;
+
+        const bool needsSkewMatrix = m_skewX || m_skewY;
+        const bool anchorIsZero = m_anchorPointInPoints.equals(EMCoordZero);
+        if (!needsSkewMatrix && !anchorIsZero) {
+            x += cy * -m_anchorPointInPoints.x * m_scaleX + -sx * -m_anchorPointInPoints.y * m_scaleY;
+            y += sy * -m_anchorPointInPoints.x * m_scaleX + cx * -m_anchorPointInPoints.y * m_scaleY;
+        }
+
+        m_transform = EMAffine2DMake(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
+
+        if (needsSkewMatrix) {
+            const EMAffine2D skewMatrix = EMAffine2DMake(1.0f, std::tan(m_skewY * 0.017453292f),
+                                                         std::tan(m_skewX * 0.017453292f), 1.0f, 0.0f, 0.0f);
+            m_transform = EMAffine2DConcat(skewMatrix, m_transform);
+            if (!anchorIsZero)
+                m_transform = EMAffine2DTranslate(m_transform, -m_anchorPointInPoints.x, -m_anchorPointInPoints.y);
+        }
+        if (m_additionalTransformDirty) {
+            m_transform = EMAffine2DConcat(m_transform, m_additionalTransform);
+            m_additionalTransformDirty = false;
+        }
+        m_transformDirty = false;
+        m_armatureTransformDirty = true;
+    }
+    return m_transform;
+}
+
+EMBounds EMArmature::boundingBox()
+{
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool first = true;
+    EMArray* children = getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        EMBone* bone = dynamic_cast<EMBone*>(children->objectAtIndex(i));
+        if (!bone)
+            continue;
+        const EMBounds r = bone->getDisplayManager()->getBoundingBox();
+        if (first) {
+            minX = r.getMinX();
+            minY = r.getMinY();
+            maxX = r.getMaxX();
+            maxY = r.getMaxY();
+            first = false;
+        } else {
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+    }
+    const EMBounds box(minX, minY, maxX - minX, maxY - minY);
+    return EMBoundsApplyAffineTransform(box, nodeToParentTransform());
+}
+
+void EMArmature::updateOffsetPoint()
+{
+    const EMBounds rect = boundingBox();
+    setContentSize(rect.size);
+    m_offsetPoint = EMCoord(-rect.origin.x, -rect.origin.y);
+    m_transformDirty = m_inverseDirty = true;
+    if (rect.size.width != 0.0f && rect.size.height != 0.0f)
+        setAnchorPoint(EMCoord(m_offsetPoint.x / rect.size.width, m_offsetPoint.y / rect.size.height));
+}
+
+EMTextureAtlas* EMArmature::getTextureAtlasWithTexture(EMTexture2D* texture)
+{
+    if (m_parentBone && m_parentBone->getArmature())
+        return m_parentBone->getArmature()->getTextureAtlasWithTexture(texture);
+    if (!texture)
+        return nullptr;
+    const intptr_t key = static_cast<intptr_t>(texture->getName());
+    EMTextureAtlas* atlas = static_cast<EMTextureAtlas*>(m_textureAtlasDictionary->objectForKey(key));
+    if (!atlas) {
+        atlas = EMTextureAtlas::create(texture, 4);
+        if (!atlas) {
+            EMLog("EMArmature: no quad batch for texture %u of armature %s", texture->getName(), m_name.c_str());
+            return nullptr;
+        }
+        m_textureAtlasDictionary->setObject(atlas, key);
+    }
+    return atlas;
+}
+
+void EMArmature::drawSetup()
+{
+    emGLEnable(m_glServerState);
+    if (m_shaderProgram) {
+        m_shaderProgram->use();
+        m_shaderProgram->setBuiltinUniforms();
+    }
+    emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+}
+
+void EMArmature::flushTextureAtlas()
+{
+    if (!m_textureAtlas)
+        return;
+    m_textureAtlas->drawQuads();
+    m_textureAtlas->removeAllQuads();
+}
+
+void EMArmature::visit()
+{
+    if (!m_visible)
+        return;
+    mkGLPushMatrix();
+    const bool gridActive = m_grid && m_grid->isActive();
+    if (gridActive)
+        m_grid->beforeDraw();
+    transform();
+    sortAllChildren();
+    draw();
+    m_orderOfArrival = 0;
+    if (gridActive)
+        m_grid->afterDraw(this);
+    mkGLPopMatrix();
+}
+
+void EMArmature::draw()
+{
+    const bool topLevel = !m_parentBone && !m_batchNode;
+    if (topLevel)
+        drawSetup();
+
+    EMArray* children = getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        EMNode* child = static_cast<EMNode*>(children->objectAtIndex(i));
+        EMBone* bone = dynamic_cast<EMBone*>(child);
+        EMNode* display = bone ? bone->getDisplayManager()->getDisplayRenderNode() : child;
+        if (!display)
+            continue;
+        const int type = bone ? bone->getDisplayRenderNodeType() : DISPLAY_NONE;
+
+        if (type == DISPLAY_SPRITE) {
+            EMSkin* skin = static_cast<EMSkin*>(display);
+            EMTextureAtlas* atlas = skin->getTextureAtlas();
+            const bool blendDirty = bone->isBlendDirty();
+            if (m_textureAtlas && (m_textureAtlas != atlas || blendDirty))
+                flushTextureAtlas();
+            m_textureAtlas = atlas;
+            if (!atlas)
+                continue;
+            if (atlas->getTotalQuads() == atlas->getCapacity() && !atlas->resizeCapacity(atlas->getCapacity() * 2)) {
+                EMLog("EMArmature: quad batch of armature %s cannot grow past %u", m_name.c_str(), atlas->getCapacity());
+                return;
+            }
+            skin->updateTransform();
+            if (blendDirty) {
+                // Its own pair lasts this frame; later frames batch it with the armature's.
+                const emBlendPair& pair = bone->getBlendFunc();
+                emGLBlendFunc(pair.src, pair.dst);
+                flushTextureAtlas();
+                emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+                bone->setBlendDirty(false);
+            }
+        } else if (type == DISPLAY_ARMATURE) {
+            EMArmature* childArmature = static_cast<EMArmature*>(display);
+            if (m_textureAtlas && m_textureAtlas != childArmature->getTextureAtlas())
+                flushTextureAtlas();
+            childArmature->draw();
+            m_textureAtlas = childArmature->getTextureAtlas();
+        } else {
+            flushTextureAtlas();
+            display->visit();
+            drawSetup();
+        }
+    }
+
+    if (m_textureAtlas && topLevel)
+        flushTextureAtlas();
+}
+
+void EMArmature::drawContour()
+{
+    for (EMDictElement* e = m_boneDictionary->getFirstElement(); e; e = e->getNextElement()) {
+        EMArray* bodies = static_cast<EMBone*>(e->getObject())->getColliderBodyList();
+        for (uint32_t i = 0; bodies && i < bodies->count(); ++i) {
+            EMArray* vertices = static_cast<ColliderBody*>(bodies->objectAtIndex(i))->getCalculatedVertexList();
+            std::vector<EMCoord> points;
+            for (uint32_t j = 0; j < vertices->count(); ++j) {
+                const EMContourVertex2* v = static_cast<EMContourVertex2*>(vertices->objectAtIndex(j));
+                points.emplace_back(v->x, v->y);
+            }
+            if (!points.empty())
+                emDrawPoly(points.data(), static_cast<unsigned int>(points.size()), true);
+        }
+    }
+}
+
+} // namespace extension
+NS_EM_END

@@ -1,0 +1,98 @@
+// The scene node that shows one skeletal animation: the bones built from the armature definition of a
+// name, the player of that name's movements, and the drawing of the bones' displays through one quad
+// batch per texture. A child armature (the display of another armature's bone) draws into the top
+// armature's batches and takes its transform from that bone.
+#pragma once
+
+#include "EMArmatureAnimation.h"
+#include "EMBone.h"
+#include "EMDatas.h"
+#include "EMDictionary.h"
+#include "EMNodeRGBA.h"
+#include "EMTextureAtlas.h"
+#include "emColorTypes.h"
+
+#include <string>
+#include <vector>
+
+NS_EM_BEGIN
+
+class EMTexture2D;
+
+namespace extension {
+
+class EMArmature : public EMNodeRGBA, public EMBlendProtocol
+{
+public:
+    static EMArmature* create();
+    static EMArmature* create(const char* name);
+    static EMArmature* createWithParentBone(const char* name, EMBone* parentBone);
+
+    EMArmature();
+    ~EMArmature() override;
+
+    void update(float dt) override;
+    bool init() override { return init(nullptr); }
+    void onEnter() override;
+    void onExit() override;
+    void draw() override;
+    void visit() override;
+    EMAffine2D nodeToParentTransform() override;
+
+    virtual bool init(const char* name);
+    virtual bool init(const char* name, EMBone* parentBone);
+    virtual void addBone(EMBone* bone, const char* parentName);
+    virtual EMBone* getBone(const char* name) const;
+    virtual void changeBoneParent(EMBone* bone, const char* parentName);
+    virtual void removeBone(EMBone* bone, bool recursion);
+    virtual EMBounds boundingBox();
+    virtual void updateOffsetPoint();
+    void setBlendFunc(emBlendPair blendFunc) override { m_blendFunc = blendFunc; }
+    emBlendPair getBlendFunc() override { return m_blendFunc; }
+    virtual void setAnimation(EMArmatureAnimation* animation) { m_animation = animation; }
+    virtual EMArmatureAnimation* getAnimation() { return m_animation; }
+    virtual EMTextureAtlas* getTextureAtlasWithTexture(EMTexture2D* texture);
+    virtual void drawContour();
+    virtual EMArmatureData* getArmatureData() { return m_armatureData; }
+    virtual void setArmatureData(EMArmatureData* data);
+    virtual EMNode* getBatchNode() { return m_batchNode; }
+    virtual void setBatchNode(EMNode* batchNode) { m_batchNode = batchNode; }
+    virtual std::string getName() { return m_name; }
+    virtual void setName(const std::string& name) { m_name = name; }
+    virtual EMTextureAtlas* getTextureAtlas() { return m_textureAtlas; }
+    virtual void setTextureAtlas(EMTextureAtlas* atlas) { m_textureAtlas = atlas; }
+    virtual EMBone* getParentBone() { return m_parentBone; }
+    virtual void setParentBone(EMBone* parentBone);
+    virtual float getVersion() { return m_version; }
+    virtual void setVersion(float version) { m_version = version; }
+    virtual bool getArmatureTransformDirty() { return m_armatureTransformDirty; }
+
+    EMDictionary* getBoneDictionary() { return m_boneDictionary; }
+    EMArray* getTopBoneList() { return m_topBoneList; }
+    const EMCoord& getOffsetPoint() const { return m_offsetPoint; }
+    EMBone* createBone(const std::string& boneName);
+
+protected:
+    EMBone* createBone(const std::string& boneName, std::vector<std::string>& chain);
+    // Program, built-in uniforms and blend pair of the armature.
+    void drawSetup();
+    // Draws the gathered quads of the current atlas and empties it.
+    void flushTextureAtlas();
+
+    EMArmatureData* m_armatureData = nullptr;
+    EMNode* m_batchNode = nullptr;
+    std::string m_name;
+    EMTextureAtlas* m_textureAtlas = nullptr;
+    EMBone* m_parentBone = nullptr;
+    float m_version = 0.0f;
+    bool m_armatureTransformDirty = true;
+    EMDictionary* m_boneDictionary = nullptr;
+    EMArray* m_topBoneList = nullptr;
+    emBlendPair m_blendFunc = { 1, 771 };
+    EMCoord m_offsetPoint;
+    EMArmatureAnimation* m_animation = nullptr;
+    EMDictionary* m_textureAtlasDictionary = nullptr;
+};
+
+} // namespace extension
+NS_EM_END

@@ -1,0 +1,306 @@
+#include "EMBone.h"
+
+#include "EMArmature.h"
+#include "EMArmatureAnimation.h"
+#include "EMDisplayBuilder.h"
+#include "EMDisplayManager.h"
+#include "EMTransformMath.h"
+#include "EMTween.h"
+
+NS_EM_BEGIN
+namespace extension {
+
+EMBone* EMBone::create()
+{
+    return create(nullptr);
+}
+
+EMBone* EMBone::create(const char* name)
+{
+    EMBone* bone = new EMBone();
+    if (bone->init(name)) {
+        bone->autorelease();
+        return bone;
+    }
+    delete bone;
+    return nullptr;
+}
+
+EMBone::~EMBone()
+{
+    EM_SAFE_RELEASE_NULL(m_tweenData);
+    if (m_childBones) {
+        for (uint32_t i = 0; i < m_childBones->count(); ++i)
+            static_cast<EMBone*>(m_childBones->objectAtIndex(i))->m_parentBone = nullptr;
+    }
+    EM_SAFE_RELEASE_NULL(m_childBones);
+    EM_SAFE_RELEASE_NULL(m_tween);
+    EM_SAFE_RELEASE_NULL(m_displayManager);
+    EM_SAFE_RELEASE_NULL(m_worldInfo);
+    EM_SAFE_RELEASE_NULL(m_boneData);
+    EM_SAFE_RELEASE_NULL(m_childArmature);
+}
+
+bool EMBone::init(const char* name)
+{
+    if (!EMNodeRGBA::init())
+        return false;
+    if (name)
+        m_name = name;
+
+    EM_SAFE_RELEASE_NULL(m_tweenData);
+    m_tweenData = new EMFrameData();
+
+    EM_SAFE_RELEASE_NULL(m_tween);
+    m_tween = new EMTween();
+    m_tween->init(this);
+
+    EM_SAFE_RELEASE_NULL(m_displayManager);
+    m_displayManager = new EMDisplayManager();
+    m_displayManager->init(this);
+
+    EM_SAFE_RELEASE_NULL(m_worldInfo);
+    m_worldInfo = new EMBaseData();
+
+    EM_SAFE_RELEASE_NULL(m_boneData);
+    m_boneData = new EMBoneData();
+    m_boneData->init();
+    return true;
+}
+
+void EMBone::setBoneData(EMBoneData* boneData)
+{
+    if (!boneData)
+        return;
+    if (boneData != m_boneData) {
+        boneData->retain();
+        EM_SAFE_RELEASE(m_boneData);
+        m_boneData = boneData;
+    }
+    m_name = m_boneData->name;
+    m_zOrder = m_boneData->zOrder;
+    m_displayManager->initDisplayList(m_boneData);
+}
+
+void EMBone::setArmature(EMArmature* armature)
+{
+    m_armature = armature;
+    if (armature) {
+        m_tween->setAnimation(armature->getAnimation());
+        m_dataVersion = armature->getArmatureData() ? armature->getArmatureData()->version : 0.0f;
+        m_armatureParentBone = armature->getParentBone();
+    } else {
+        m_armatureParentBone = nullptr;
+    }
+}
+
+void EMBone::setChildArmature(EMArmature* armature)
+{
+    if (armature == m_childArmature)
+        return;
+    if (!armature && m_childArmature)
+        m_childArmature->setParentBone(nullptr);
+    EM_SAFE_RETAIN(armature);
+    EM_SAFE_RELEASE(m_childArmature);
+    m_childArmature = armature;
+    // Switching back to an armature display makes this bone its parent again; its bones recompute.
+    if (m_childArmature) {
+        m_childArmature->setParentBone(this);
+        EMDictionary* bones = m_childArmature->getBoneDictionary();
+        for (EMDictElement* e = bones ? bones->getFirstElement() : nullptr; e; e = e->getNextElement())
+            static_cast<EMBone*>(e->getObject())->setTransformDirty(true);
+    }
+}
+
+void EMBone::setBlendFunc(const emBlendPair& blendFunc)
+{
+    // Both factors must differ for the pair to be taken.
+    if (m_blendFunc.src != blendFunc.src && m_blendFunc.dst != blendFunc.dst) {
+        m_blendFunc = blendFunc;
+        m_blendDirty = true;
+    }
+}
+
+void EMBone::update(float dt)
+{
+    if (m_parentBone)
+        m_boneTransformDirty = m_boneTransformDirty || m_parentBone->isTransformDirty();
+    if (m_armatureParentBone && !m_boneTransformDirty)
+        m_boneTransformDirty = m_armatureParentBone->isTransformDirty();
+
+    if (m_boneTransformDirty) {
+        // The bind values are composed into a local: the tween frame stays relative, so a bone that is
+        // recomputed without a new tween write (dirty through its parent) does not add them twice.
+        float x = m_tweenData->x;
+        float y = m_tweenData->y;
+        float skewX = m_tweenData->skewX;
+        float skewY = m_tweenData->skewY;
+        float scaleX = m_tweenData->scaleX;
+        float scaleY = m_tweenData->scaleY;
+        if (m_dataVersion >= 0.3f) {
+            x += m_boneData->x;
+            y += m_boneData->y;
+            skewX += m_boneData->skewX;
+            skewY += m_boneData->skewY;
+            scaleX += m_boneData->scaleX - 1.0f;
+            scaleY += m_boneData->scaleY - 1.0f;
+        }
+        m_worldInfo->x = x + m_position.x;
+        m_worldInfo->y = y + m_position.y;
+        m_worldInfo->scaleX = scaleX * m_scaleX;
+        m_worldInfo->scaleY = scaleY * m_scaleY;
+        m_worldInfo->skewX = skewX + m_skewX + m_rotationX;
+        m_worldInfo->skewY = skewY + m_skewY - m_rotationY;
+
+        if (m_parentBone)
+            applyParentTransform(m_parentBone);
+        else if (m_armatureParentBone)
+            applyParentTransform(m_armatureParentBone);
+
+        EMTransformMath::nodeToMatrix(*m_worldInfo, m_worldTransform);
+        if (m_armatureParentBone && m_armature)
+            m_worldTransform = EMAffine2DConcat(m_worldTransform, m_armature->nodeToParentTransform());
+    }
+
+    EMDisplayBuilder::updateDisplay(this, dt,
+                                    m_boneTransformDirty || (m_armature && m_armature->getArmatureTransformDirty()));
+
+    if (m_childBones) {
+        for (uint32_t i = 0; i < m_childBones->count(); ++i)
+            static_cast<EMBone*>(m_childBones->objectAtIndex(i))->update(dt);
+    }
+    // Cleared after the children, so they see this frame's flag.
+    m_boneTransformDirty = false;
+}
+
+void EMBone::applyParentTransform(EMBone* parent)
+{
+    const float x = m_worldInfo->x;
+    const float y = m_worldInfo->y;
+    const EMAffine2D& t = parent->m_worldTransform;
+    const EMBaseData* info = parent->m_worldInfo;
+    m_worldInfo->x = x * t.a + y * t.c + info->x;
+    m_worldInfo->y = x * t.b + y * t.d + info->y;
+    m_worldInfo->scaleX *= info->scaleX;
+    m_worldInfo->scaleY *= info->scaleY;
+    m_worldInfo->skewX += info->skewX;
+    m_worldInfo->skewY += info->skewY;
+}
+
+void EMBone::updateDisplayedColor(const emRgb8& parentColor)
+{
+    // A bone shows its armature's colour.
+    m_realColor = emWHITE;
+    EMNodeRGBA::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void EMBone::updateDisplayedOpacity(unsigned char parentOpacity)
+{
+    m_realOpacity = 255;
+    EMNodeRGBA::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+void EMBone::setColor(const emRgb8& color)
+{
+    EMNodeRGBA::setColor(color);
+    updateColor();
+}
+
+void EMBone::setOpacity(unsigned char opacity)
+{
+    EMNodeRGBA::setOpacity(opacity);
+    updateColor();
+}
+
+void EMBone::updateColor()
+{
+    EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(m_displayManager->getDisplayRenderNode());
+    if (!rgba)
+        return;
+    const emRgb8 color = { static_cast<unsigned char>(m_displayedColor.r * m_tweenData->r / 255),
+                           static_cast<unsigned char>(m_displayedColor.g * m_tweenData->g / 255),
+                           static_cast<unsigned char>(m_displayedColor.b * m_tweenData->b / 255) };
+    rgba->setColor(color);
+    rgba->setOpacity(static_cast<unsigned char>(m_displayedOpacity * m_tweenData->a / 255));
+}
+
+void EMBone::updateZOrder()
+{
+    if (m_dataVersion >= 0.3f)
+        setZOrder(m_tweenData->zOrder + m_boneData->zOrder);
+    else
+        setZOrder(m_tweenData->zOrder);
+}
+
+void EMBone::setZOrder(int zOrder)
+{
+    if (zOrder != m_zOrder)
+        EMNode::setZOrder(zOrder);
+}
+
+EMAffine2D EMBone::nodeToWorldTransform()
+{
+    return m_armature ? EMAffine2DConcat(m_worldTransform, m_armature->nodeToWorldTransform()) : m_worldTransform;
+}
+
+EMArray* EMBone::getColliderBodyList()
+{
+    EMDecorativeDisplay* decorative = m_displayManager->getCurrentDecorativeDisplay();
+    if (!decorative || !decorative->getColliderDetector())
+        return nullptr;
+    return decorative->getColliderDetector()->getColliderBodyList();
+}
+
+void EMBone::addChildBone(EMBone* child)
+{
+    if (!child || child == this)
+        return;
+    if (!m_childBones) {
+        m_childBones = new EMArray();
+        m_childBones->initWithCapacity(4);
+    }
+    if (!m_childBones->containsObject(child)) {
+        m_childBones->addObject(child);
+        child->setParentBone(this);
+    }
+}
+
+void EMBone::removeChildBone(EMBone* bone, bool recursion)
+{
+    if (!m_childBones || !bone || !m_childBones->containsObject(bone))
+        return;
+    if (recursion && bone->m_childBones) {
+        // From the end, one at a time: each removal shrinks the list.
+        while (bone->m_childBones->count() > 0)
+            bone->removeChildBone(static_cast<EMBone*>(bone->m_childBones->lastObject()), recursion);
+    }
+    bone->setParentBone(nullptr);
+    bone->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
+    m_childBones->removeObject(bone);
+}
+
+void EMBone::detachFromParentBone(bool recursion)
+{
+    if (m_parentBone)
+        m_parentBone->removeChildBone(this, recursion);
+}
+
+EMNode* EMBone::getDisplayManagerCurrentNode()
+{
+    return m_displayManager->getDisplayRenderNode();
+}
+
+int EMBone::getDisplayRenderNodeType()
+{
+    return m_displayManager->getDisplayRenderNodeType();
+}
+
+void EMBone::changeDisplayWithIndex(int index, bool force)
+{
+    m_displayManager->changeDisplayByIndex(index, force);
+}
+
+} // namespace extension
+NS_EM_END

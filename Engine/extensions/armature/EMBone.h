@@ -1,0 +1,98 @@
+// One bone of an armature: composes the pose its tween writes with its bind values and its parent bone
+// into a transform in armature space, keeps its displays, and carries the colour, z order and blend
+// pair its key frames set. Bones are node children of the armature; the bone tree lives in the bones.
+#pragma once
+
+#include "EMAffine2D.h"
+#include "EMDatas.h"
+#include "EMNodeRGBA.h"
+#include "emColorTypes.h"
+
+#include <string>
+
+NS_EM_BEGIN
+namespace extension {
+
+class EMArmature;
+class EMDisplayManager;
+class EMTween;
+
+class EMBone : public EMNodeRGBA
+{
+public:
+    static EMBone* create();
+    static EMBone* create(const char* name);
+    ~EMBone() override;
+
+    void update(float dt) override;
+    bool init() override { return init(nullptr); }
+    void setZOrder(int zOrder) override;
+    EMAffine2D nodeToWorldTransform() override;
+    void setOpacity(unsigned char opacity) override;
+    void updateDisplayedOpacity(unsigned char parentOpacity) override;
+    void setColor(const emRgb8& color) override;
+    void updateDisplayedColor(const emRgb8& parentColor) override;
+
+    virtual bool init(const char* name);
+    virtual void setTransformDirty(bool dirty) { m_boneTransformDirty = dirty; }
+    virtual bool isTransformDirty() { return m_boneTransformDirty; }
+    virtual void setBlendFunc(const emBlendPair& blendFunc);
+    virtual const emBlendPair& getBlendFunc() { return m_blendFunc; }
+    virtual void setBlendDirty(bool dirty) { m_blendDirty = dirty; }
+    virtual bool isBlendDirty() { return m_blendDirty; }
+    virtual const EMAffine2D& getNodeToArmatureTransform() { return m_worldTransform; }
+    virtual EMArray* getColliderBodyList();
+    virtual EMBoneData* getBoneData() { return m_boneData; }
+    virtual void setBoneData(EMBoneData* boneData);
+    virtual EMArmature* getArmature() { return m_armature; }
+    virtual void setArmature(EMArmature* armature);
+    virtual EMArmature* getChildArmature() { return m_childArmature; }
+    virtual void setChildArmature(EMArmature* armature);
+    virtual EMDisplayManager* getDisplayManager() { return m_displayManager; }
+    virtual void setDisplayManager(EMDisplayManager* manager) { m_displayManager = manager; }
+    virtual bool getIgnoreMovementBoneData() { return m_ignoreMovementBoneData; }
+    virtual void setIgnoreMovementBoneData(bool ignore) { m_ignoreMovementBoneData = ignore; }
+    virtual void applyParentTransform(EMBone* parent);
+    virtual EMFrameData* getTweenData() { return m_tweenData; }
+    virtual std::string getName() { return m_name; }
+    virtual void setName(const std::string& name) { m_name = name; }
+    virtual EMBaseData* getWorldInfo() { return m_worldInfo; }
+
+    void addChildBone(EMBone* child);
+    void removeChildBone(EMBone* bone, bool recursion);
+    void detachFromParentBone(bool recursion);
+    EMBone* getParentBone() { return m_parentBone; }
+    void setParentBone(EMBone* parent) { m_parentBone = parent; }
+    // Child bones are kept apart from the node children: they are updated by this bone, never visited.
+    EMArray* getChildBones() { return m_childBones; }
+    EMTween* getTween() { return m_tween; }
+    EMBone* getArmatureParentBone() { return m_armatureParentBone; }
+    float getDataVersion() const { return m_dataVersion; }
+    void updateZOrder();
+    void updateColor();
+    EMNode* getDisplayManagerCurrentNode();
+    int getDisplayRenderNodeType();
+    void changeDisplayWithIndex(int index, bool force);
+
+protected:
+    EMBoneData* m_boneData = nullptr;
+    EMArmature* m_armature = nullptr;
+    EMArmature* m_childArmature = nullptr;
+    EMDisplayManager* m_displayManager = nullptr;
+    bool m_ignoreMovementBoneData = false;
+    EMTween* m_tween = nullptr;
+    EMFrameData* m_tweenData = nullptr;
+    std::string m_name;
+    EMBone* m_parentBone = nullptr;
+    bool m_boneTransformDirty = true;
+    EMAffine2D m_worldTransform = EMAffine2DMakeIdentity();
+    EMBaseData* m_worldInfo = nullptr;
+    EMBone* m_armatureParentBone = nullptr;
+    float m_dataVersion = 0.0f;
+    emBlendPair m_blendFunc = { 1, 771 };
+    bool m_blendDirty = false;
+    EMArray* m_childBones = nullptr;
+};
+
+} // namespace extension
+NS_EM_END

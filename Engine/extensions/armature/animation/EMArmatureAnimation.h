@@ -1,0 +1,117 @@
+// The player of an armature's movements: the movement clock, the tweens of the bones that take part,
+// transitions, loops and play lists, and the frame and movement events it queues during an update and
+// delivers at its end (frame events first) to one member callback each.
+#pragma once
+
+#include "EMDatas.h"
+#include "EMProcessBase.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+NS_EM_BEGIN
+namespace extension {
+
+class EMArmature;
+class EMBone;
+
+enum MovementEventType
+{
+    START = 0,
+    COMPLETE = 1,
+    LOOP_COMPLETE = 2,
+};
+
+typedef void (EMObject::*MovementEventCallback)(EMArmature* armature, MovementEventType type, const char* movementId);
+typedef void (EMObject::*FrameEventCallback)(EMBone* bone, const char* eventName, int originFrameIndex,
+                                            int currentFrameIndex);
+#define movementEvent_selector(_SELECTOR) static_cast<ember::extension::MovementEventCallback>(&_SELECTOR)
+#define frameEvent_selector(_SELECTOR) static_cast<ember::extension::FrameEventCallback>(&_SELECTOR)
+
+struct MovementEvent
+{
+    EMArmature* armature;
+    MovementEventType movementType;
+    std::string movementID;
+};
+
+struct FrameEvent
+{
+    EMBone* bone;
+    std::string frameEventName;
+    int originFrameIndex;
+    int currentFrameIndex;
+};
+
+class EMArmatureAnimation : public EMProcessBase
+{
+public:
+    static EMArmatureAnimation* create(EMArmature* armature);
+    ~EMArmatureAnimation() override;
+
+    void update(float dt) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    void updateHandler() override;
+
+    virtual bool init(EMArmature* armature);
+    virtual void setAnimationScale(float animationScale) { setSpeedScale(animationScale); }
+    virtual float getAnimationScale() { return getSpeedScale(); }
+    virtual void setSpeedScale(float speedScale);
+    virtual float getSpeedScale() { return m_speedScale; }
+    // The frame interval is fixed at 1/60 s.
+    virtual void setFrameInterval(float frameInterval) {}
+    virtual void play(const char* animationName, int durationTo = -1, int durationTween = -1, int loop = -1,
+                      int tweenEasing = 10000);
+    using EMProcessBase::play;
+    virtual void playByIndexDefaultEasing(int animationIndex, int durationTo, int durationTween, int unused, int loop);
+    virtual void playByIndex(int animationIndex, int durationTo = -1, int durationTween = -1, int loop = -1,
+                             int tweenEasing = 10000);
+    virtual void playWithNames(const std::vector<std::string>& movementNames, int durationTo = -1, bool loop = true);
+    virtual void playWithIndexes(const std::vector<int>& movementIndexes, int durationTo = -1, bool loop = true);
+    virtual void playWithNameArray(EMArray* movementNames, int durationTo = -1, bool loop = true);
+    virtual void playWithIndexArray(EMArray* movementIndexes, int durationTo = -1, bool loop = true);
+    virtual void gotoAndPlay(int frameIndex);
+    virtual void gotoAndPause(int frameIndex);
+    virtual EMObject* getUserObject() { return m_userObject; }
+    virtual void setUserObject(EMObject* userObject);
+    virtual EMAnimationData* getAnimationData() { return m_animationData; }
+    virtual void setAnimationData(EMAnimationData* data);
+
+    void setMovementEventCallback(EMObject* target, MovementEventCallback callback);
+    void setFrameEventCallback(EMObject* target, FrameEventCallback callback);
+    void movementEvent(EMArmature* armature, MovementEventType type, const char* movementId);
+    void frameEvent(EMBone* bone, const char* eventName, int originFrameIndex, int currentFrameIndex);
+    bool isIgnoreFrameEvent() const { return m_ignoreFrameEvent; }
+    void updateMovementList();
+
+    const std::string& getCurrentMovementID() const { return m_currentMovementId; }
+    EMMovementData* getMovementData() const { return m_movementData; }
+    EMArray* getTweenList() const { return m_tweenList; }
+
+protected:
+    EMAnimationData* m_animationData = nullptr;
+    float m_speedScale = 1.0f;
+    EMMovementData* m_movementData = nullptr;
+    EMArmature* m_armature = nullptr;
+    std::string m_currentMovementId;
+    EMArray* m_tweenList = nullptr;
+    bool m_ignoreFrameEvent = false;
+    std::deque<FrameEvent> m_frameEventQueue;
+    std::deque<MovementEvent> m_movementEventQueue;
+    std::vector<std::string> m_movementList;
+    bool m_onMovementList = false;
+    bool m_movementListLoop = false;
+    unsigned int m_movementIndex = 0;
+    int m_movementListTransitionFrames = -1;
+    EMObject* m_userObject = nullptr;
+    EMObject* m_movementEventTarget = nullptr;
+    MovementEventCallback m_movementEventCallback = nullptr;
+    EMObject* m_frameEventTarget = nullptr;
+    FrameEventCallback m_frameEventCallback = nullptr;
+};
+
+} // namespace extension
+NS_EM_END

@@ -1,0 +1,63 @@
+// A bone's walk through its key frames in the played movement: interpolates between the two key frames
+// around the played time with the frame's easing, writes the pose into the bone's tween frame, switches
+// display, z order, blend pair and nested movement on arriving at a key frame, and raises the key
+// frames' events through the player.
+#pragma once
+
+#include "EMDatas.h"
+#include "EMProcessBase.h"
+
+NS_EM_BEGIN
+namespace extension {
+
+class EMArmatureAnimation;
+class EMBone;
+
+class EMTween : public EMProcessBase
+{
+public:
+    static EMTween* create(EMBone* bone);
+    ~EMTween() override;
+
+    void updateHandler() override;
+
+    virtual bool init(EMBone* bone);
+    virtual void play(EMMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
+                      int tweenEasing);
+    using EMProcessBase::play;
+    virtual void gotoAndPlay(int frameIndex);
+    virtual void gotoAndPause(int frameIndex);
+    // The eased fraction between the key frames around percent of the pass.
+    virtual float updateFrameData(float currentPercent);
+    virtual void setBetween(EMFrameData* from, EMFrameData* to, bool limit);
+    // Writes the pose at percent into node (the bone's tween frame when null).
+    virtual EMFrameData* tweenNodeTo(float percent, EMFrameData* node = nullptr);
+    virtual void tweenColorTo(float percent, EMFrameData* node);
+    virtual void arriveKeyFrame(EMFrameData* keyFrameData);
+    virtual EMMovementBoneData* getMovementBoneData() { return m_movementBoneData; }
+    virtual void setMovementBoneData(EMMovementBoneData* data) { m_movementBoneData = data; }
+
+    void setAnimation(EMArmatureAnimation* animation) { m_animation = animation; }
+    EMArmatureAnimation* getAnimation() const { return m_animation; }
+    int getFrameTweenEasing() const { return m_frameTweenEasing; }
+
+protected:
+    void resetCounters();
+    void finish();
+
+    EMMovementBoneData* m_movementBoneData = nullptr;
+    EMFrameData* m_tweenData = nullptr;
+    EMFrameData* m_from = nullptr;
+    EMFrameData* m_between = nullptr;
+    EMBone* m_bone = nullptr;
+    int m_frameTweenEasing = 0;
+    int m_betweenDuration = 0;
+    int m_totalDuration = 0;
+    int m_fromIndex = 0;
+    int m_toIndex = 0;
+    EMArmatureAnimation* m_animation = nullptr;
+    bool m_passLastFrame = false;
+};
+
+} // namespace extension
+NS_EM_END

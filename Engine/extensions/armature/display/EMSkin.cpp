@@ -1,0 +1,107 @@
+#include "EMSkin.h"
+
+#include "EMArmature.h"
+#include "EMBone.h"
+#include "EMSpriteFrameCache.h"
+#include "EMTextureAtlas.h"
+
+NS_EM_BEGIN
+namespace extension {
+
+EMSkin* EMSkin::create()
+{
+    EMSkin* skin = new EMSkin();
+    if (skin->init()) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+EMSkin* EMSkin::createWithSpriteFrameName(const char* frameName)
+{
+    EMSkin* skin = new EMSkin();
+    if (skin->initWithSpriteFrameName(frameName)) {
+        skin->autorelease();
+        return skin;
+    }
+    delete skin;
+    return nullptr;
+}
+
+bool EMSkin::initWithSpriteFrameName(const char* frameName)
+{
+    if (!frameName || !EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frameName))
+        return false;
+    const bool ok = EMSprite::initWithSpriteFrameName(frameName);
+    m_displayName = frameName;
+    return ok;
+}
+
+bool EMSkin::initWithFile(const char* fileName)
+{
+    const bool ok = EMSprite::initWithFile(fileName);
+    m_displayName = fileName ? fileName : "";
+    return ok;
+}
+
+void EMSkin::setSkinData(const EMBaseData& data)
+{
+    m_skinData.copy(&data);
+    setScaleX(m_skinData.scaleX);
+    setScaleY(m_skinData.scaleY);
+    setRotationX(m_skinData.skewX * 57.29578f);
+    setRotationY(m_skinData.skewY * -57.29578f);
+    setPosition(EMCoord(m_skinData.x, m_skinData.y));
+    m_skinTransform = nodeToParentTransform();
+    updateArmatureTransform();
+}
+
+void EMSkin::setBone(EMBone* bone)
+{
+    m_bone = bone;
+    if (EMArmature* armature = bone ? bone->getArmature() : nullptr) {
+        m_armature = armature;
+        setTextureAtlas(armature->getTextureAtlasWithTexture(m_texture));
+    }
+}
+
+void EMSkin::updateArmatureTransform()
+{
+    // The node's cached transform holds the skin in armature space from here on.
+    m_transform = m_bone ? EMAffine2DConcat(m_skinTransform, m_bone->getNodeToArmatureTransform()) : m_skinTransform;
+    m_transformDirty = false;
+    m_inverseDirty = true;
+}
+
+void EMSkin::updateTransform()
+{
+    if (m_visible) {
+        const EMAffine2D& t = m_transform;
+        const float x1 = m_offsetPosition.x;
+        const float y1 = m_offsetPosition.y;
+        const float x2 = x1 + m_rect.size.width;
+        const float y2 = y1 + m_rect.size.height;
+        const float z = m_vertexZ;
+        m_quad.bl.vertices = { t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z };
+        m_quad.br.vertices = { t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z };
+        m_quad.tl.vertices = { t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z };
+        m_quad.tr.vertices = { t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z };
+    } else {
+        m_quad.bl.vertices = m_quad.br.vertices = m_quad.tl.vertices = m_quad.tr.vertices = { 0.0f, 0.0f, 0.0f };
+    }
+    // Appended: the armature gathers one quad per skin in draw order and empties the atlas on flush.
+    if (m_textureAtlas)
+        m_textureAtlas->updateQuad(&m_quad, m_textureAtlas->getTotalQuads());
+}
+
+EMAffine2D EMSkin::nodeToWorldTransform()
+{
+    if (m_armature)
+        return EMAffine2DConcat(m_transform, m_armature->nodeToWorldTransform());
+    return m_transform;
+}
+
+} // namespace extension
+NS_EM_END

@@ -1,0 +1,46 @@
+// The image display of a bone: a sprite whose transform comes from its bone in armature space and
+// whose quad goes into the armature's batch of its texture.
+#pragma once
+
+#include "EMDatas.h"
+#include "EMSprite.h"
+
+#include <string>
+
+NS_EM_BEGIN
+namespace extension {
+
+class EMArmature;
+class EMBone;
+
+class EMSkin : public EMSprite
+{
+public:
+    static EMSkin* create();
+    static EMSkin* createWithSpriteFrameName(const char* frameName);
+
+    void updateTransform() override;
+    EMAffine2D nodeToWorldTransform() override;
+    bool initWithSpriteFrameName(const char* frameName) override;
+    bool initWithFile(const char* fileName) override;
+    using EMSprite::initWithFile;
+
+    virtual const EMBaseData& getSkinData() { return m_skinData; }
+    virtual void setSkinData(const EMBaseData& data);
+    virtual EMBone* getSkinBone() { return m_bone; }
+    virtual void setBone(EMBone* bone);
+    virtual const std::string& getDisplayName() { return m_displayName; }
+
+    void updateArmatureTransform();
+    EMArmature* getSkinArmature() { return m_armature; }
+
+protected:
+    EMBaseData m_skinData;
+    EMBone* m_bone = nullptr;
+    EMArmature* m_armature = nullptr;
+    std::string m_displayName;
+    EMAffine2D m_skinTransform = EMAffine2DMakeIdentity();
+};
+
+} // namespace extension
+NS_EM_END
