@@ -4,8 +4,9 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# libcurl: also the platform web view (its transfers run on the main thread).
 pkg_check_modules(EMDEP REQUIRED IMPORTED_TARGET
-  egl glesv2 freetype2 fontconfig libwebp tinyxml2 minizip sdl2)
+  egl glesv2 freetype2 fontconfig libwebp tinyxml2 minizip sdl2 libcurl)
 pkg_check_modules(EXTDEP REQUIRED IMPORTED_TARGET openal sndfile libcurl)
 pkg_check_modules(BWDEP REQUIRED IMPORTED_TARGET sqlite3 openssl)
 
