@@ -1,11 +1,13 @@
-// The text field builder over the headless platform view: the native field takes the common
-// position and size, the hint becomes the starting text without a place-holder, and the field's
-// own attributes.
+// The builders of the widgets over the headless platform view: the text field (the native field
+// takes the common position and size, the hint becomes the starting text without a place-holder,
+// the field's own attributes), the web view and the animation widget.
 #include <gtest/gtest.h>
 
+#include "BWUIAnimation.h"
 #include "BWUILoader.h"
 #include "BWUISystem.h"
 #include "BWUITextField.h"
+#include "BWUIWebView.h"
 #include "BWUIWidgetBuilderFactory.h"
 #include "BWUIWindow.h"
 #include "EAGLView.h"
@@ -42,7 +44,11 @@ struct TextFieldBuilderTest : ::testing::Test
     }
     BWUITextField* Build(const std::string& attrs)
     {
-        std::string xml = "<UI><Window ID=\"W\"><Frame ID=\"F\"><TextField ID=\"T\" " + attrs + "/></Frame></Window></UI>";
+        return dynamic_cast<BWUITextField*>(BuildElement("<TextField ID=\"T\" " + attrs + "/>"));
+    }
+    BWUIWidget* BuildElement(const std::string& element)
+    {
+        std::string xml = "<UI><Window ID=\"W\"><Frame ID=\"F\">" + element + "</Frame></Window></UI>";
         text.assign(xml.begin(), xml.end());
         text.push_back('\0');
         doc.clear();
@@ -50,7 +56,7 @@ struct TextFieldBuilderTest : ::testing::Test
             return nullptr;
         }
         BWUIWindow* w = BWUILoader::GetInstance()->LoadWindow(&doc, "W");
-        return w ? dynamic_cast<BWUITextField*>(w->GetWidgetByPath("F/T")) : nullptr;
+        return w ? w->GetWidgetByPath("F/T") : nullptr;
     }
     std::vector<char> text;
     BWXmlUtil::Document doc;
@@ -84,4 +90,21 @@ TEST_F(TextFieldBuilderTest, NativeFieldHintAndAttributes)
     EXPECT_EQ(0xFF000000u, f->GetTextColor());
     EXPECT_FALSE(f->IsPassword());
     EXPECT_STREQ("", f->GetText());
+}
+
+TEST_F(TextFieldBuilderTest, WebViewsAndAnimations)
+{
+    BWUIWidget* web = BuildElement("<WebView ID=\"T\" Size=\"400,300\"><Panel ID=\"Child\"/></WebView>");
+    ASSERT_NE(nullptr, dynamic_cast<BWUIWebView*>(web));
+    EXPECT_EQ(400, web->getContentSize().width);
+    EXPECT_NE(nullptr, web->GetWidgetByPath("Child"));
+
+    BWUIAnimation* a = dynamic_cast<BWUIAnimation*>(BuildElement("<Animation ID=\"T\" Visible=\"0\"/>"));
+    ASSERT_NE(nullptr, a);
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_EQ("", a->GetConfigFile());
+    EXPECT_FALSE(a->IsLoading());
+    a = dynamic_cast<BWUIAnimation*>(BuildElement("<Animation ID=\"T\" ConfigFile=\"Missing.ExportJson\"/>"));
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ("Missing.ExportJson", a->GetConfigFile());
 }

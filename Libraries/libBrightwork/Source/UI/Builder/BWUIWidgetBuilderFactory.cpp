@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BWUIAnimationBuilder.h"
 #include "BWUIAtlasLabelBuilder.h"
 #include "BWUIButtonBuilder.h"
 #include "BWUIFrameBuilder.h"
@@ -11,6 +12,7 @@
 #include "BWUIRichLabelBuilder.h"
 #include "BWUIScrollViewBuilder.h"
 #include "BWUITextFieldBuilder.h"
+#include "BWUIWebViewBuilder.h"
 #include "BWUIWindowBuilder.h"
 
 namespace ember {
@@ -62,6 +64,8 @@ BWUIWidgetBuilder* BWUIWidgetBuilderFactory::CreateBuilder(const char* name)
     if (n == "PageGridView") return new BWUIPageGridViewBuilder();
     if (n == "MenuBar") return new BWUIMenuBarBuilder();
     if (n == "MenuItem") return new BWUIMenuItemBuilder();
+    if (n == "WebView") return new BWUIWebViewBuilder();
+    if (n == "Animation") return new BWUIAnimationBuilder();
     return nullptr;
 }
 
