@@ -21,8 +21,7 @@ const EMExtent& BWUISystem::GetDesignSize()
 
 BWUISystem::~BWUISystem()
 {
-    // Out of the list first: a screen freed here must not be reached by ForgetWidget from its own
-    // destructor.
+    // Off the list first: a screen's own destruction asks every listed screen to forget it.
     std::vector<BWUIScreen*> screens;
     screens.swap(m_screens);
     for (BWUIScreen* s : screens) {

@@ -85,6 +85,7 @@ public:
     void SetDataSource(BWUIGridViewDataSource* source) { m_dataSource = source; }
     void SetGridDelegate(BWUIGridViewDelegate* delegate) { m_gridDelegate = delegate; }
     void SetTemplateCell(BWUIGridCell* cell);
+    BWUIGridCell* GetTemplateCell() const { return m_templateCell; }
     void SetHorizontalGridSize(const EMExtent& size) { m_horizontalGridSize = size; }
     void SetVerticalGridSize(const EMExtent& size) { m_verticalGridSize = size; }
     void SetRows(int rows) { m_rows = rows; }

@@ -77,6 +77,7 @@ public:
     void SetDataSource(BWUIPageGridViewDataSource* source) { m_dataSource = source; }
     void SetPageGridDelegate(BWUIPageGridViewDelegate* delegate) { m_pageGridDelegate = delegate; }
     void SetTemplateCell(BWUIPageGridCell* cell);
+    BWUIPageGridCell* GetTemplateCell() const { return m_templateCell; }
     void SetHorizontalGridSize(const EMExtent& size) { m_horizontalGridSize = size; }
     void SetVerticalGridSize(const EMExtent& size) { m_verticalGridSize = size; }
     void SetRows(int rows) { m_rows = rows; }

@@ -57,6 +57,7 @@ public:
 
     void SetDataSource(BWUITableViewDataSource* source) { m_dataSource = source; }
     void SetTemplateCell(BWUITableCell* cell);
+    BWUITableCell* GetTemplateCell() const { return m_templateCell; }
     void SetHorizontalWidth(float w) { m_horizontalWidth = w < 0 ? 0 : w; }
     void SetVerticalHeight(float h) { m_verticalHeight = h < 0 ? 0 : h; }
     void SetCellSpace(float space);
