@@ -117,10 +117,7 @@ void BWRichAtlas::updateAtlasValues()
     EMTexture2D* texture = m_textureAtlas->getTexture();
     const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
     const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
-    float s = BWUISystem::GetInstance()->GetUIScale();
-    if (!(s > 0.0f)) {
-        s = 1.0f;
-    }
+    const float s = BWRichLayout::UIScale();
     const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
     emVertexPCT_Quad quad;
     for (uint32_t i = 0; i < count; ++i) {

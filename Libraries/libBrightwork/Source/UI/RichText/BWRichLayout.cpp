@@ -27,6 +27,12 @@ float BWRichLayout::Scale() const
     return m_scale;
 }
 
+float BWRichLayout::UIScale()
+{
+    const float s = BWUISystem::HasInstance() ? BWUISystem::GetInstance()->GetUIScale() : 1.0f;
+    return s > 0.0f ? s : 1.0f;
+}
+
 std::string BWRichLayout::MakeFontKey(const std::string& fontFile, uint32_t style, uint32_t size, uint32_t color)
 {
     char numbers[48];
@@ -44,10 +50,7 @@ void BWRichLayout::Reset()
     m_width = 0.0f;
     m_height = 0.0f;
     m_styles.clear();
-    m_scale = BWUISystem::GetInstance()->GetUIScale();
-    if (!(m_scale > 0.0f)) {
-        m_scale = 1.0f;
-    }
+    m_scale = UIScale();
     if (m_label) {
         const emRgba8& c = m_label->GetFontColor();
         m_baseStyle.color = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);

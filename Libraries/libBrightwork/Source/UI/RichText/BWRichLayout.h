@@ -75,6 +75,8 @@ public:
     const std::vector<BWRichLineMetrics>& GetLineMetrics() const { return m_lineMetrics; }
     const BWRichStyle& GetBaseStyle() const { return m_baseStyle; }
 
+    // The UI system's scale, 1 while there is no UI system (none is made for asking).
+    static float UIScale();
     static std::string MakeFontKey(const std::string& fontFile, uint32_t style, uint32_t size, uint32_t color);
 
 private:

@@ -24,7 +24,7 @@ BWUIRichLabel::BWUIRichLabel()
         m_richLabel->SetDelegate(this);
         m_richLabel->setAnchorPoint(EMCoord(0, 0));
         m_richLabel->setPosition(EMCoord(0, 0));
-        m_richLabel->SetFontFile(BWUISystem::GetInstance()->GetDefaultFontFile());
+        m_richLabel->SetFontFile(BWUISystem::HasInstance() ? BWUISystem::GetInstance()->GetDefaultFontFile() : nullptr);
     }
 }
 
