@@ -218,3 +218,17 @@ TEST_F(PlayerTest, CompleteHandlerThatPlaysBlendsFromTheShownPose)
     run(armature, 5);
     EXPECT_FLOAT_EQ(b->getWorldInfo()->x, 10.0f);
 }
+
+TEST_F(PlayerTest, OneShotTransitionOvershotByAWholePassCompletesLaterWithoutStart)
+{
+    armature = build(false);
+    EMArmatureAnimation* player = armature->getAnimation();
+    player->play("walk");
+    rec.entries.clear();
+    run(armature, 1, 0.9f); // 54 frames: past the 5-frame transition and the whole 20-frame pass
+    EXPECT_TRUE(movementEvents().empty());
+    EXPECT_FALSE(player->isComplete());
+    run(armature, 1);
+    EXPECT_EQ(movementEvents(), (std::vector<std::pair<int, int>>{ { 1, COMPLETE } }));
+    EXPECT_TRUE(player->isComplete());
+}
