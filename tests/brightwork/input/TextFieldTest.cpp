@@ -3,6 +3,7 @@
 // typing and pasting, the font size rule, focus and the keyboard, and what the field draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "EMDirector.h"
 #include "EMEGLView.h"
 #include "EMScene.h"
+#include "EMSystemFontLinux.h"
 #include "EMTouch.h"
 #include "EMTouchDispatcher.h"
 #include "UITextFieldDelegateEx.h"
@@ -513,4 +515,35 @@ TEST_F(TextFieldTest, TheEnginesOwnFieldTakesTheKeyboardFromAnOverlayField)
     view->insertText("x");
     EXPECT_STREQ(f->GetText(), "");
     EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "willShow", "didShow", "engine text" }));
+}
+
+TEST_F(TextFieldTest, ChineseTextIsDrawnWithRealGlyphs)
+{
+    std::string path;
+    long index = 0;
+    if (!emLocateSystemCJKFont(path, index)) {
+        GTEST_SKIP() << "no outline font for Chinese text";
+    }
+    EMScene* scene = EMScene::create();
+    director->runWithScene(scene);
+    BWUITextField* f = field();
+    f->SetFont("", 60);
+    f->SetTextColor(0xFFFF0000u);
+    glClearColor(0, 0, 1, 1);
+    auto inkOf = [&](const char* text) {
+        f->SetText(text);
+        director->drawScene();
+        std::vector<uint8_t> px(512 * 384 * 4);
+        glReadPixels(0, 0, 512, 384, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::vector<bool> ink(512 * 384);
+        for (size_t i = 0; i < ink.size(); ++i) {
+            ink[i] = px[i * 4] > 128 && px[i * 4 + 2] < 128;
+        }
+        return ink;
+    };
+    // A missing glyph draws the same box for both; real glyphs differ.
+    std::vector<bool> zhong = inkOf("\xE4\xB8\xAD");
+    std::vector<bool> wen = inkOf("\xE6\x96\x87");
+    EXPECT_GT(std::count(zhong.begin(), zhong.end(), true), 30);
+    EXPECT_NE(zhong, wen);
 }

@@ -145,6 +145,19 @@ TEST_F(WebViewTest, TheSpinnerShowsUntilThePageTextArrives)
     web->SetURL(peer.url("/notice").c_str());
     EXPECT_FALSE(spinner()->isHidden());
     EXPECT_TRUE(spinner()->indicator()->isAnimating());
+    // The box: 70 % black over the white scene, at the page's centre; white spokes in its middle.
+    director->drawScene();
+    uint8_t box[4], wheel[4];
+    const EMBounds& at = page()->frame();
+    glReadPixels(int(at.origin.x) + 55, 383 - (int(at.origin.y) + 40), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, box);
+    EXPECT_NEAR(box[0], 77, 3);
+    int white = 0;
+    for (int dx = -18; dx <= 18; ++dx) {
+        glReadPixels(int(at.origin.x) + 80 + dx, 383 - (int(at.origin.y) + 40), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     wheel);
+        white += wheel[0] > 150 ? 1 : 0;
+    }
+    EXPECT_GT(white, 4);
     ASSERT_TRUE(pump());
     EXPECT_TRUE(spinner()->isHidden());
     EXPECT_EQ(page()->pageText(), "Notice\nServers\xC2\xA0restart at 10:00.\n");

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -96,7 +98,10 @@ FT_Face faceFor(const char* fontName, int32_t fontSize)
     std::string family = familyFromName(fontName);
     auto known = gFontPaths.find(family);
     std::string path;
-    if (known != gFontPaths.end()) {
+    if (fontName && fontName[0] == '/' && access(fontName, R_OK) == 0) {
+        // An absolute path is a font file already (the system font locator answers with one).
+        path = fontName;
+    } else if (known != gFontPaths.end()) {
         path = known->second;
     } else {
         path = family.empty() ? std::string() : matchFont(family, true);

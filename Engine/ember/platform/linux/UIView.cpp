@@ -5,6 +5,7 @@
 #include "EMGLStateCache.h"
 #include "EMImage.h"
 #include "EMShaderCache.h"
+#include "EMSystemFontLinux.h"
 #include "EMTexture2D.h"
 #include "mathkit.h"
 
@@ -230,10 +231,16 @@ EMTexture2D* UIOverlayText::texture(const std::string& text, const std::string& 
     m_pixelSize = pixelSize;
     m_colour = colour;
     m_shadowOpacity = shadowOpacity;
+    // No path: the system font, the outline font fontconfig gives for Chinese text (the game's
+    // names and chat), which has the Latin letters as well; fontconfig's sans when there is none.
+    std::string font = fontPath;
+    long faceIndex = 0;
+    if (font.empty() && !emLocateSystemCJKFont(font, faceIndex)) {
+        font.clear();
+    }
     EMImage* image = new EMImage();
-    // An empty name gives the system font; the raster resolves names and TTF paths through fontconfig.
     bool shadow = shadowOpacity > 0.0f;
-    if (image->initWithString(text.c_str(), 0, 0, kEMAlignLeft, fontPath.c_str(), pixelSize, colour.r, colour.g,
+    if (image->initWithString(text.c_str(), 0, 0, kEMAlignLeft, font.c_str(), pixelSize, colour.r, colour.g,
                               colour.b, shadow, 0.0f, -1.0f, shadowOpacity, 1.0f)) {
         EMTexture2D* t = new EMTexture2D();
         if (t->initWithImage(image)) {

@@ -5,6 +5,7 @@
 #include "EMDirector.h"
 #include "EMImage.h"
 #include "EMScheduler.h"
+#include "EMSystemFontLinux.h"
 #include "EMTexture2D.h"
 
 #include <curl/curl.h>
@@ -31,12 +32,27 @@ bool curlReady()
     return ready;
 }
 
+// The font the page's text bitmaps use (UIOverlayText's system font), for measuring.
+const char* pageFont()
+{
+    static std::string path;
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        long index = 0;
+        if (!emLocateSystemCJKFont(path, index)) {
+            path.clear();
+        }
+    }
+    return path.c_str();
+}
+
 float measure(const std::string& text, int pixels, float scale)
 {
     if (text.empty()) {
         return 0;
     }
-    return emMeasureMultilineText(text.c_str(), "", pixels, 0, 0).width / scale;
+    return emMeasureMultilineText(text.c_str(), pageFont(), pixels, 0, 0).width / scale;
 }
 
 } // namespace
@@ -269,7 +285,7 @@ void UIWebView::layout(float scale)
     m_layoutScale = scale;
     m_lines.clear();
     const int pixels = std::max(1, int(std::lround(m_fontSize * scale)));
-    m_lineHeight = std::max(m_fontSize * 1.25f, emMeasureMultilineText("Ag", "", pixels, 0, 0).height / scale);
+    m_lineHeight = std::max(m_fontSize * 1.25f, emMeasureMultilineText("Ag", pageFont(), pixels, 0, 0).height / scale);
     const float space = std::max(0.0f, measure("a a", pixels, scale) - measure("aa", pixels, scale));
     float y = 0;
     for (const UIWebParagraph& p : m_paragraphs) {
