@@ -344,7 +344,8 @@ template <class Build> void Run(benchmark::State& state, Build build)
     EMTextureCache::purgeSharedTextureCache();
     EMDirector::sharedDirector()->end();
     EMDirector::sharedDirector()->mainLoop();
-    pools->pop();
+    // The director's end took the pool stack with it; this drains the fresh one.
+    EMAutoreleasePoolStack::sharedPoolManager()->pop();
     surface.destroy();
 }
 
