@@ -12,8 +12,6 @@ namespace brightwork {
 
 namespace {
 
-const char* const kLookPrefix[3] = { "Normal", "Pressed", "Disabled" };
-
 // Copies a field into a terminated buffer so the C converters stop at its end; longer fields are
 // cut, which changes no number a layout can hold.
 struct FieldText
@@ -334,10 +332,9 @@ bool BWUIWidgetBuilder::_AnalysisSingleSprite(BWUIWidget* widget, const Element*
         widget->SetSingleSpriteImage(all);
         return true;
     }
+    static const char* const names[3] = { "NormalSpriteImage", "PressedSpriteImage", "DisabledSpriteImage" };
     for (int look = 0; look < 3; ++look) {
-        char name[48];
-        std::snprintf(name, sizeof(name), "%sSpriteImage", kLookPrefix[look]);
-        if (const char* image = Value(element, name)) {
+        if (const char* image = Value(element, names[look])) {
             widget->SetSingleSpriteImage(image, look);
         }
     }
@@ -352,13 +349,12 @@ bool BWUIWidgetBuilder::_AnalysisNineSprite(BWUIWidget* widget, const Element* e
         widget->SetNineSprite(all, insets);
         return true;
     }
+    static const char* const imageNames[3] = { "NormalNineSpriteImage", "PressedNineSpriteImage",
+                                               "DisabledNineSpriteImage" };
+    static const char* const insetsNames[3] = { "NormalCapInsets", "PressedCapInsets", "DisabledCapInsets" };
     for (int look = 0; look < 3; ++look) {
-        char imageName[48];
-        char insetsName[48];
-        std::snprintf(imageName, sizeof(imageName), "%sNineSpriteImage", kLookPrefix[look]);
-        std::snprintf(insetsName, sizeof(insetsName), "%sCapInsets", kLookPrefix[look]);
-        const char* image = Value(element, imageName);
-        if (image && _AnalysisRect(element, insetsName, insets)) {
+        const char* image = Value(element, imageNames[look]);
+        if (image && _AnalysisRect(element, insetsNames[look], insets)) {
             widget->SetNineSprite(image, insets, look);
         }
     }
@@ -371,10 +367,9 @@ bool BWUIWidgetBuilder::_AnalysisColor(BWUIWidget* widget, const Element* elemen
         widget->SetColor(HexToColor4B(all));
         return true;
     }
+    static const char* const names[3] = { "NormalColor", "PressedColor", "DisabledColor" };
     for (int look = 0; look < 3; ++look) {
-        char name[48];
-        std::snprintf(name, sizeof(name), "%sColor", kLookPrefix[look]);
-        if (const char* c = Value(element, name)) {
+        if (const char* c = Value(element, names[look])) {
             widget->SetColor(HexToColor4B(c), look);
         }
     }
@@ -389,13 +384,11 @@ bool BWUIWidgetBuilder::_AnalysisGradient(BWUIWidget* widget, const Element* ele
         widget->SetGradientColors(HexToColor4B(start), HexToColor4B(end));
         return true;
     }
+    static const char* const startNames[3] = { "NormalGradientStart", "PressedGradientStart", "DisabledGradientStart" };
+    static const char* const endNames[3] = { "NormalGradientEnd", "PressedGradientEnd", "DisabledGradientEnd" };
     for (int look = 0; look < 3; ++look) {
-        char startName[48];
-        char endName[48];
-        std::snprintf(startName, sizeof(startName), "%sGradientStart", kLookPrefix[look]);
-        std::snprintf(endName, sizeof(endName), "%sGradientEnd", kLookPrefix[look]);
-        const char* s = Value(element, startName);
-        const char* e = Value(element, endName);
+        const char* s = Value(element, startNames[look]);
+        const char* e = Value(element, endNames[look]);
         if (s && e) {
             widget->SetGradientColors(HexToColor4B(s), HexToColor4B(e), look);
         }
