@@ -27,6 +27,7 @@
 #include "EMTouchDispatcher.h"
 #include "mathkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,12 @@ NS_EM_BEGIN
 namespace {
 
 EMDirector* gSharedDirector = nullptr;
+
+std::vector<void (*)()>& purgeHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
 
 const size_t kStatsTextLength = 10;
 const char* kStatsTextureKey = "em_fps_images";
@@ -110,6 +117,13 @@ EMDirector* EMDirector::sharedDirector()
 EMDirector* EMDirector::existingDirector()
 {
     return gSharedDirector;
+}
+
+void EMDirector::addPurgeHook(void (*hook)())
+{
+    std::vector<void (*)()>& hooks = purgeHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
 }
 
 bool EMDirector::init()
@@ -585,6 +599,10 @@ void EMDirector::purgeDirector()
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
     stopAnimation();
+
+    // Loader threads stop before anything they read from is freed.
+    for (void (*hook)() : purgeHooks())
+        hook();
 
     // The engine caches, in this order: bitmap-font configurations, draw primitives, animations
     // before the sprite frames they name, textures, shaders, file utilities, configuration, the

@@ -48,6 +48,9 @@ public:
     // The director when one exists; never creates one (the frame driver and scenes ask this way, so
     // nothing rebuilds a director after its purge).
     static EMDirector* existingDirector();
+    // Background loaders outside the engine core register their stop here: the purge runs each hook
+    // (once per registration, the same hook once) before the caches and file layers they read from go.
+    static void addPurgeHook(void (*hook)());
 
     ~EMDirector() override;
 

@@ -243,3 +243,23 @@ TEST_F(ArmatureLoaderThreadTest, ReplacementsAreRegisteredOnTheMainThread)
     EXPECT_EQ(manager()->getRelativeData("new.json")->armatures, std::vector<std::string>{ "hero" });
     old->release();
 }
+
+TEST_F(ArmatureLoaderThreadTest, DirectorEndStopsTheLoaderBeforeFreeingWhatItReads)
+{
+    // The director's end frees the file layer and the resource manager that the loader thread reads
+    // through; it must stop the thread first. Repeated, since the reads race with the purge.
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 6; ++i)
+            addFile("e" + std::to_string(i) + ".json", bytes(armatureFile("e" + std::to_string(i))));
+        for (int i = 0; i < 6; ++i)
+            request("e" + std::to_string(i) + ".json");
+        EMDirector* director = EMDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
+        EXPECT_EQ(nullptr, EMDirector::existingDirector());
+        EXPECT_EQ(1u, receiver->retainCount()) << round;
+        EXPECT_TRUE(receiver->answers.empty()) << round;
+        EMArmatureDataManager::purge();
+    }
+    scheduler = EMDirector::sharedDirector()->getScheduler();
+}

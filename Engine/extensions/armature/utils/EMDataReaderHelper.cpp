@@ -183,9 +183,12 @@ void EMDataReaderHelper::addDataFromFileAsync(const std::string& imagePath, cons
 
 void EMDataReaderHelper::startThread()
 {
-    // The file layer is made here on the main thread: its first creation is not guarded against the
-    // loader thread's reads.
+    // The file layer and the resource manager are made here on the main thread: their first creation
+    // is not guarded against the loader thread's reads. The director's purge frees both, so it stops
+    // this thread first.
     EMFileUtils::sharedFileUtils();
+    EMResourceManager::sharedResourceManager();
+    EMDirector::addPurgeHook(&EMDataReaderHelper::purge);
     m_quit = false;
     m_loadingThread = std::thread(&EMDataReaderHelper::loadThread, this);
 }
