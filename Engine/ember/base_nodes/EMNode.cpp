@@ -579,6 +579,11 @@ void EMNode::updateTransform()
 
 EMAffine2D EMNode::nodeToParentTransform()
 {
+    return buildNodeToParentTransform(nullptr);
+}
+
+EMAffine2D EMNode::buildNodeToParentTransform(const EMCoord* origin)
+{
     if (m_transformDirty) {
         float x = m_position.x;
         float y = m_position.y;
@@ -595,6 +600,11 @@ EMAffine2D EMNode::nodeToParentTransform()
             sx = std::sin(radiansX);
             cy = std::cos(radiansY);
             sy = std::sin(radiansY);
+        }
+
+        if (origin) {
+            x += cy * origin->x * m_scaleX + -sx * origin->y * m_scaleY;
+            y += sy * origin->x * m_scaleX + cx * origin->y * m_scaleY;
         }
 
         const bool needsSkewMatrix = m_skewX || m_skewY;

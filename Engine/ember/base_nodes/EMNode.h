@@ -189,6 +189,9 @@ protected:
     void childrenAlloc();
     void insertChild(EMNode* child, int z);
     void detachChild(EMNode* child, bool doCleanup);
+    // The parent transform, rebuilt when dirty. `origin`, when given, moves the node's own origin
+    // (scaled and rotated with it) before the anchor point is taken off: the armature's offset point.
+    EMAffine2D buildNodeToParentTransform(const EMCoord* origin);
 
     float m_rotationX = 0.0f;
     float m_rotationY = 0.0f;

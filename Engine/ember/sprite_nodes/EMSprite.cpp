@@ -310,6 +310,19 @@ void EMSprite::setTextureCoords(const EMBounds& pointRect)
 
 // ---- batching ----
 
+void EMSprite::transformQuadPositions(const EMAffine2D& t)
+{
+    const float x1 = m_offsetPosition.x;
+    const float y1 = m_offsetPosition.y;
+    const float x2 = x1 + m_rect.size.width;
+    const float y2 = y1 + m_rect.size.height;
+    const float z = m_vertexZ;
+    m_quad.bl.vertices = { t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z };
+    m_quad.br.vertices = { t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z };
+    m_quad.tl.vertices = { t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z };
+    m_quad.tr.vertices = { t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z };
+}
+
 void EMSprite::updateTransform()
 {
     if (isDirty()) {
@@ -327,16 +340,7 @@ void EMSprite::updateTransform()
             } else {
                 m_transformToBatch = EMAffine2DConcat(nodeToParentTransform(), parentSprite->m_transformToBatch);
             }
-            const EMAffine2D& t = m_transformToBatch;
-            const float x1 = m_offsetPosition.x;
-            const float y1 = m_offsetPosition.y;
-            const float x2 = x1 + m_rect.size.width;
-            const float y2 = y1 + m_rect.size.height;
-            const float z = m_vertexZ;
-            m_quad.bl.vertices = { t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z };
-            m_quad.br.vertices = { t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z };
-            m_quad.tl.vertices = { t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z };
-            m_quad.tr.vertices = { t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z };
+            transformQuadPositions(m_transformToBatch);
         }
         if (m_textureAtlas && m_atlasIndex != kEMSpriteIndexNotInitialized) {
             m_textureAtlas->updateQuad(&m_quad, m_atlasIndex);

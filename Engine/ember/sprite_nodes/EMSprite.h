@@ -130,6 +130,8 @@ protected:
     void setDirtyAfterTransformChange();
     // Positions of the unbatched quad from the offset and the rect (z 0).
     void updateQuadPositions();
+    // Positions of the quad in the space `t` maps the sprite's own into, at the vertex z.
+    void transformQuadPositions(const EMAffine2D& t);
 
     EMTextureAtlas* m_textureAtlas = nullptr;
     uint32_t m_atlasIndex = kEMSpriteIndexNotInitialized;

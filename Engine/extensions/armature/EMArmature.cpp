@@ -268,51 +268,13 @@ void EMArmature::onExit()
 
 EMAffine2D EMArmature::nodeToParentTransform()
 {
-    if (m_transformDirty) {
-        float x = m_position.x;
-        float y = m_position.y;
-        if (m_ignoreAnchorPointForPosition) {
-            x += m_anchorPointInPoints.x;
-            y += m_anchorPointInPoints.y;
-        }
-        float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
-        if (m_rotationX || m_rotationY) {
-            const float radiansX = -m_rotationX * 0.017453292f;
-            const float radiansY = -m_rotationY * 0.017453292f;
-            cx = std::cos(radiansX);
-            sx = std::sin(radiansX);
-            cy = std::cos(radiansY);
-            sy = std::sin(radiansY);
-        }
-
-        // The bones' space has its origin at the offset point.
-        x += cy * m_offsetPoint.x * m_scaleX + -sx * m_offsetPoint.y * m_scaleY;
-        y += sy * m_offsetPoint.x * m_scaleX + cx * m_offsetPoint.y * m_scaleY;
-
-        const bool needsSkewMatrix = m_skewX || m_skewY;
-        const bool anchorIsZero = m_anchorPointInPoints.equals(EMCoordZero);
-        if (!needsSkewMatrix && !anchorIsZero) {
-            x += cy * -m_anchorPointInPoints.x * m_scaleX + -sx * -m_anchorPointInPoints.y * m_scaleY;
-            y += sy * -m_anchorPointInPoints.x * m_scaleX + cx * -m_anchorPointInPoints.y * m_scaleY;
-        }
-
-        m_transform = EMAffine2DMake(cy * m_scaleX, sy * m_scaleX, -sx * m_scaleY, cx * m_scaleY, x, y);
-
-        if (needsSkewMatrix) {
-            const EMAffine2D skewMatrix = EMAffine2DMake(1.0f, std::tan(m_skewY * 0.017453292f),
-                                                         std::tan(m_skewX * 0.017453292f), 1.0f, 0.0f, 0.0f);
-            m_transform = EMAffine2DConcat(skewMatrix, m_transform);
-            if (!anchorIsZero)
-                m_transform = EMAffine2DTranslate(m_transform, -m_anchorPointInPoints.x, -m_anchorPointInPoints.y);
-        }
-        if (m_additionalTransformDirty) {
-            m_transform = EMAffine2DConcat(m_transform, m_additionalTransform);
-            m_additionalTransformDirty = false;
-        }
-        m_transformDirty = false;
+    const bool rebuilt = m_transformDirty;
+    // The bones' space has its origin at the offset point.
+    const EMAffine2D t = buildNodeToParentTransform(&m_offsetPoint);
+    if (rebuilt) {
         m_armatureTransformDirty = true;
     }
-    return m_transform;
+    return t;
 }
 
 EMBounds EMArmature::boundingBox()

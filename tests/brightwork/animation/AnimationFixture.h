@@ -10,10 +10,9 @@
 #include "EMAutoreleasePool.h"
 #include "EMDataReaderHelper.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMSpriteFrameCache.h"
-#include "EMString.h"
-#include "EMTexture2D.h"
+#include "EMTestScene.h"
+#include "EMTestTextures.h"
 
 #include <string>
 #include <vector>
@@ -55,27 +54,8 @@ protected:
     void SetUp() override
     {
         restest::ResourceFixture::SetUp();
-        EMEGLView::sharedOpenGLView()->setFrameSize(8, 8);
-        EMDirector* d = EMDirector::sharedDirector();
-        d->setOpenGLView(EMEGLView::sharedOpenGLView());
-        d->setProjection(emProjection2D);
-
-        std::vector<unsigned char> px(10 * 6 * 4, 255);
-        EMTexture2D* t = new EMTexture2D();
-        t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 10, 6, EMExtent(10, 6));
-        t->autorelease();
-        EMDictionary* f = EMDictionary::create();
-        f->setObject(EMString::create("{{0,0},{10,6}}"), "frame");
-        f->setObject(EMString::create("{0,0}"), "offset");
-        f->setObject(EMString::create("{10,6}"), "sourceSize");
-        EMDictionary* frames = EMDictionary::create();
-        frames->setObject(f, "dot.png");
-        EMDictionary* meta = EMDictionary::create();
-        meta->setObject(EMString::create("1"), "format");
-        EMDictionary* sheet = EMDictionary::create();
-        sheet->setObject(frames, "frames");
-        sheet->setObject(meta, "metadata");
-        EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, t);
+        test::EMTestDirector(8, 8);
+        test::EMTestAddSpriteFrame("dot.png", test::EMTestSolidTexture(10, 6, 255, 255, 255), 0, 0, 10, 6);
     }
 
     void TearDown() override

@@ -101,8 +101,8 @@ struct ButtonTest : controltest::TouchFixture
     void SetUp() override
     {
         TouchFixture::SetUp();
-        ASSERT_TRUE(controltest::addPng(red.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
-        ASSERT_TRUE(controltest::addPng(green.c_str(), 4, 4, std::vector<uint32_t>(16, 0x00FF00FFu)));
+        ASSERT_TRUE(ember::test::EMTestAddPng(red.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
+        ASSERT_TRUE(ember::test::EMTestAddPng(green.c_str(), 4, 4, std::vector<uint32_t>(16, 0x00FF00FFu)));
     }
     BWUIButton* button(int style, int renderType, float w = 32, float h = 32)
     {

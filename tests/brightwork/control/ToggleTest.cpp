@@ -17,7 +17,7 @@ struct ToggleTest : controltest::TouchFixture
     void SetUp() override
     {
         TouchFixture::SetUp();
-        ASSERT_TRUE(controltest::addPng(image.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
+        ASSERT_TRUE(ember::test::EMTestAddPng(image.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
         window = makeWindow(0);
     }
     BWUIWindow* makeWindow(int screen)

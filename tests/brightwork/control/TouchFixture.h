@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../LayerAccess.h"
+
 #include "BWUIEventWedge.h"
-#include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "ControlTestSupport.h"
 #include "EMSet.h"
 #include "EMTouch.h"
 #include "EMTouchDispatcher.h"
-#include "LayerAccess.h"
 
 namespace controltest {
 
@@ -36,16 +36,17 @@ struct Recorder
 
 struct TouchFixture : SceneFixture
 {
-    TouchFixture() : SceneFixture(64, 960, 640) {}
+    TouchFixture() : SceneFixture(64, 64, 960, 640) {}
     void SetUp() override
     {
         SceneFixture::SetUp();
-        ASSERT_TRUE(ember::brightwork::BWUISystem::GetInstance()->Initialize(960, 640, 1));
-        scene->addChild(ember::brightwork::BWUILayerAsNode(ember::brightwork::BWUISystem::GetInstance()->GetRootLayer()),
-                        200000);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(addUISystem(960, 640));
         drawFrame();
         uitest::SetInputBlocked(ember::brightwork::BWUISystem::GetInstance()->GetRootLayer(), false);
-        contain = ember::brightwork::BWUISystem::GetInstance()->GetScreens()[0];
+        contain = containScreen();
     }
     // Points in GL coordinates; the view's y runs downwards.
     void send(int phase, float x, float y)

@@ -21,9 +21,9 @@ struct ViewsTest : controltest::SceneFixture
     void SetUp() override
     {
         SceneFixture::SetUp();
-        ASSERT_TRUE(controltest::addPng(red.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
+        ASSERT_TRUE(ember::test::EMTestAddPng(red.c_str(), 4, 4, std::vector<uint32_t>(16, 0xFF0000FFu)));
         // Ten white 8 x 8 cells, '0' to '9'.
-        ASSERT_TRUE(controltest::addPng(digits.c_str(), 80, 8, std::vector<uint32_t>(640, 0xFFFFFFFFu)));
+        ASSERT_TRUE(ember::test::EMTestAddPng(digits.c_str(), 80, 8, std::vector<uint32_t>(640, 0xFFFFFFFFu)));
     }
     BWUIAtlasLabel* atlas(float w, float h, const char* text)
     {

@@ -11,6 +11,7 @@
 #include "BWUISystem.h"
 #include "BWUITextField.h"
 #include "EAGLView.h"
+#include "InputFixture.h"
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
@@ -65,16 +66,14 @@ private:
     Log* m_log;
 };
 
-struct TextFieldTest : ::testing::Test
+struct TextFieldTest : inputtest::ViewFixture
 {
     void SetUp() override
     {
-        view = EAGLView::viewWithHeadlessSurface(512, 384);
-        ASSERT_NE(view, nullptr);
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        ASSERT_TRUE(BWUISystem::GetInstance()->Initialize(512, 384, 1));
+        ViewFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         view->setTextInput(&notices);
         finger = new Finger(&log);
         director->getTouchDispatcher()->addTargetedDelegate(finger, 0, true);
@@ -87,11 +86,8 @@ struct TextFieldTest : ::testing::Test
     void TearDown() override
     {
         frame->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
         director->getTouchDispatcher()->removeDelegate(finger);
-        director->end();
-        director->mainLoop();
+        ViewFixture::TearDown();
         finger->release();
     }
     // The layout's case: at (300, 200) in design points, 300 x 150, anchor (0, 0).
@@ -120,21 +116,13 @@ struct TextFieldTest : ::testing::Test
         tap(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
     }
 
-    EAGLView* view = nullptr;
-    EMDirector* director = nullptr;
     Finger* finger = nullptr;
     BWUIWidget* frame = nullptr;
     Log log;
     Notices notices{ &log };
 };
 
-void expectBounds(const EMBounds& r, float x, float y, float w, float h)
-{
-    EXPECT_NEAR(r.origin.x, x, 0.01f);
-    EXPECT_NEAR(r.origin.y, y, 0.01f);
-    EXPECT_NEAR(r.size.width, w, 0.01f);
-    EXPECT_NEAR(r.size.height, h, 0.01f);
-}
+using inputtest::expectBounds;
 
 } // namespace
 

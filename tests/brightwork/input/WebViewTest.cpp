@@ -13,9 +13,8 @@
 #include "BWUISystem.h"
 #include "BWUIWebView.h"
 #include "EAGLView.h"
-#include "EMAutoreleasePool.h"
+#include "InputFixture.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMScene.h"
 #include "HttpPeer.h"
 #include "UIWebViewBridge.h"
@@ -25,16 +24,14 @@ using namespace ember::brightwork;
 
 namespace {
 
-struct WebViewTest : ::testing::Test
+struct WebViewTest : inputtest::ViewFixture
 {
     void SetUp() override
     {
-        view = EAGLView::viewWithHeadlessSurface(512, 384);
-        ASSERT_NE(view, nullptr);
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        ASSERT_TRUE(BWUISystem::GetInstance()->Initialize(512, 384, 1));
+        ViewFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_FALSE(BWUISystem::GetInstance()->GetScreens().empty());
         scene = EMScene::create();
         scene->addChild(BWUILayerAsNode(BWUISystem::GetInstance()->GetRootLayer()));
@@ -53,10 +50,7 @@ struct WebViewTest : ::testing::Test
             web->removeFromParentAndCleanup(true);
             web->release();
         }
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
+        ViewFixture::TearDown();
     }
     // Owned by the test, so that releasing it destroys it at once.
     BWUIWebView* makeWeb()
@@ -90,21 +84,13 @@ struct WebViewTest : ::testing::Test
         return a;
     }
 
-    EAGLView* view = nullptr;
-    EMDirector* director = nullptr;
     EMScene* scene = nullptr;
     BWUIWidget* window = nullptr;
     BWUIWebView* web = nullptr;
     HttpPeer peer;
 };
 
-void expectBounds(const EMBounds& r, float x, float y, float w, float h)
-{
-    EXPECT_NEAR(r.origin.x, x, 0.01f);
-    EXPECT_NEAR(r.origin.y, y, 0.01f);
-    EXPECT_NEAR(r.size.width, w, 0.01f);
-    EXPECT_NEAR(r.size.height, h, 0.01f);
-}
+using inputtest::expectBounds;
 
 } // namespace
 

@@ -8,19 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "../BWUITestScene.h"
+
 #include "BWUIInputManager.h"
-#include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUIScrollView.h"
-#include "BWUISystem.h"
 #include "BWUIWidget.h"
 #include "EMAutoreleasePool.h"
 #include "EMClock.h"
-#include "EMDirector.h"
-#include "EMEGLView.h"
-#include "EMScene.h"
 #include "EMScheduler.h"
-#include "EMTestGL.h"
 #include "EMTouch.h"
 
 namespace listtest {
@@ -49,35 +45,7 @@ inline void SetTime(double seconds)
     Clock().tv_usec = long(us % 1000000);
 }
 
-struct Recorder : BWUIWidget
-{
-    static Recorder* make(const char* name, float x, float y, float w, float h, Log* log)
-    {
-        Recorder* r = new Recorder();
-        r->init();
-        r->autorelease();
-        r->SetName(name);
-        r->setAnchorPoint(EMCoord(0, 0));
-        r->setPosition(x, y);
-        r->SetSize(w, h);
-        r->log = log;
-        return r;
-    }
-    void rec(BWUIEvent* e)
-    {
-        if (log) {
-            log->push_back(GetName() + std::to_string(e->GetType()));
-        }
-    }
-    void OnPress(BWUIEvent* e) override { rec(e); }
-    void OnRelease(BWUIEvent* e) override { rec(e); }
-    void OnTouchBegan(BWUIEvent* e) override { rec(e); }
-    void OnTouchMovedInside(BWUIEvent* e) override { rec(e); }
-    void OnTouchEndedInside(BWUIEvent* e) override { rec(e); }
-    void OnTouchEndedOutside(BWUIEvent* e) override { rec(e); }
-    void OnClick(BWUIEvent* e) override { rec(e); }
-    Log* log = nullptr;
-};
+using uitest::Recorder;
 
 struct DelegateLog : BWUIScrollViewDelegate
 {
@@ -96,23 +64,20 @@ struct DelegateLog : BWUIScrollViewDelegate
     int scrolls = 0;
 };
 
-struct ListFixture : ::testing::Test
+struct ListFixture : uitest::UISceneFixture
 {
+    ListFixture() : UISceneFixture(16, 16, 960, 640) {}
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
         SetTime(1000.0);
         EMClock::setTimeSource(&ClockSource);
-        EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        ASSERT_TRUE(BWUISystem::GetInstance()->Initialize(960, 640, 1));
-        scene = EMScene::create();
-        scene->retain();
-        scene->addChild(BWUILayerAsNode(BWUISystem::GetInstance()->GetRootLayer()), 200000);
+        UISceneFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(addUISystem(960, 640));
         scene->onEnter();
-        contain = BWUISystem::GetInstance()->GetScreens()[0];
+        contain = containScreen();
     }
     void TearDown() override
     {
@@ -120,14 +85,7 @@ struct ListFixture : ::testing::Test
             t->release();
             t = nullptr;
         }
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
+        UISceneFixture::TearDown();
         EMClock::setTimeSource(nullptr);
     }
 
@@ -177,9 +135,6 @@ struct ListFixture : ::testing::Test
     void move(float x, float y) { touch(1, x, y); }
     void up(float x, float y) { touch(2, x, y); }
 
-    test::EMTestGL gl{ 16, 16 };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
     BWUIScreen* contain = nullptr;
     EMTouch* t = nullptr;
     Log log;

@@ -3,62 +3,23 @@
 // places with the colours the data source gave them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "../BWUITestScene.h"
 
 #include "BWUIGridView.h"
 #include "BWUIScrollView.h"
-#include "BWUISystem.h"
-#include "EMAutoreleasePool.h"
-#include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMScene.h"
-#include "EMTestGL.h"
 
 using namespace ember;
 using namespace ember::brightwork;
-using ember::test::EMTestGL;
 
 namespace {
 
 const int kSize = 64;
 
-struct ListRenderTest : ::testing::Test
+struct ListRenderTest : uitest::UISceneFixture
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(kSize), float(kSize));
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        scene = EMScene::create();
-        scene->retain();
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
-    }
-    void drawFrame()
-    {
-        glClearColor(0, 0, 1, 1);
-        if (!scene->isRunning()) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-        glFinish();
-    }
-    bool is(int x, int y, int r, int g, int b)
-    {
-        const auto p = gl.pixel(x, y);
-        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
-    }
+    ListRenderTest() : UISceneFixture(kSize, kSize) {}
+    bool is(int x, int y, int r, int g, int b) { return test::EMTestNear(gl.pixel(x, y), r, g, b); }
     // A 32 x 32 view at (16, 16).
     template <class V>
     V* placed(V* v)
@@ -69,10 +30,6 @@ struct ListRenderTest : ::testing::Test
         scene->addChild(v);
         return v;
     }
-
-    EMTestGL gl{ kSize, kSize };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
 };
 
 TEST_F(ListRenderTest, ContentIsClippedToTheScrollView)

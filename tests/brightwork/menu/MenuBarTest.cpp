@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../BWUITestScene.h"
+
 #include "BWUIImageView.h"
 #include "BWUIInputManager.h"
 #include "BWUIMenuBar.h"
@@ -15,11 +17,9 @@
 #include "BWUIToggleButton.h"
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
 #include "EMShaderCache.h"
-#include "EMTestGL.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -48,31 +48,21 @@ bool near(const EMCoord& p, float x, float y, float tol = 0.5f)
     return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol;
 }
 
-struct MenuBarTest : ::testing::Test
+struct MenuBarTest : uitest::UISceneFixture
 {
+    MenuBarTest() : UISceneFixture(16, 16, 960, 640) {}
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
+        UISceneFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(BWUISystem::GetInstance()->Initialize(960, 640, 1));
-        scene = EMScene::create();
-        scene->retain();
         scene->onEnter();
         bar = BWUIMenuBar::create();
         ASSERT_NE(bar, nullptr);
         bar->SetDelegate(&listener);
         scene->addChild(bar);
-    }
-    void TearDown() override
-    {
-        scene->onExit();
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
     }
     BWUIMenuItem* item(const char* name, float w = 80, float h = 60)
     {
@@ -100,9 +90,6 @@ struct MenuBarTest : ::testing::Test
         step(0.01f);
     }
 
-    test::EMTestGL gl{ 16, 16 };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
     BWUIMenuBar* bar = nullptr;
     Listener listener;
 };

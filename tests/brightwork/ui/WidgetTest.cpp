@@ -11,8 +11,7 @@
 #include "BWUIWidget.h"
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
-#include "EMTestGL.h"
+#include "EMTestScene.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -20,26 +19,13 @@ using namespace ember::brightwork;
 namespace {
 
 // Widgets take their drawing program at construction, so a GL context is current throughout.
-struct WidgetTest : ::testing::Test
+struct WidgetTest : test::EMDirectorFixture
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(gl.width()), float(gl.height()));
-        EMDirector* d = EMDirector::sharedDirector();
-        d->setOpenGLView(EMEGLView::sharedOpenGLView());
-        d->setProjection(emProjection2D);
-    }
     void TearDown() override
     {
         BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (EMDirector* d = EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        test::EMTestEndDirector();
     }
-    test::EMTestGL gl{ 64, 64 };
     static BWUIWidget* named(const char* name, float w = 10, float h = 10)
     {
         BWUIWidget* x = BWUIWidget::create();

@@ -13,6 +13,7 @@
 #include "EMDirector.h"
 #include "EMEGLView.h"
 #include "EMTestGL.h"
+#include "EMTestScene.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -30,11 +31,7 @@ struct WindowTest : ::testing::Test
     void TearDown() override
     {
         BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (EMDirector* d = EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        test::EMTestEndDirector();
     }
     test::EMTestGL gl{ 16, 16 };
 };

@@ -4,18 +4,16 @@
 
 #include <cstdlib>
 
+#include "../BWUITestScene.h"
+
 #include "BWUIFrame.h"
 #include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
 #include "BWUIWindow.h"
-#include "EMAutoreleasePool.h"
-#include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMGLStateCache.h"
 #include "EMScene.h"
-#include "EMTestGL.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -25,42 +23,10 @@ namespace {
 
 const int kSize = 64;
 
-struct RenderTest : ::testing::Test
+struct RenderTest : uitest::UISceneFixture
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(kSize), float(kSize));
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        scene = EMScene::create();
-        scene->retain();
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
-    }
-    void drawFrame(float r = 0, float g = 0, float b = 1)
-    {
-        glClearColor(r, g, b, 1);
-        if (!scene->isRunning()) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-        glFinish();
-    }
-    static bool near(const std::array<uint8_t, 4>& p, int r, int g, int b)
-    {
-        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
-    }
+    RenderTest() : UISceneFixture(kSize, kSize) {}
+    static bool near(const std::array<uint8_t, 4>& p, int r, int g, int b) { return test::EMTestNear(p, r, g, b); }
     static BWUIWidget* quad(float x, float y, float w, float h, const char* colour)
     {
         BWUIWidget* q = BWUIWidget::create();
@@ -70,10 +36,6 @@ struct RenderTest : ::testing::Test
         q->SetRenderType(kBWRenderColor);
         return q;
     }
-
-    EMTestGL gl{ kSize, kSize };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
 };
 
 TEST_F(RenderTest, ColourQuadsOneDrawEach)

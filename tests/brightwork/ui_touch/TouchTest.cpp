@@ -5,85 +5,47 @@
 
 #include <vector>
 
+#include "../BWUITestScene.h"
+#include "../LayerAccess.h"
+
 #include "BWUIFrame.h"
 #include "BWUIInputManager.h"
-#include "BWUILayerNode.h"
 #include "BWUIScreen.h"
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
 #include "BWUIWindow.h"
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMScene.h"
 #include "EMSet.h"
-#include "EMTestGL.h"
 #include "EMTouch.h"
 #include "EMTouchDispatcher.h"
-#include "LayerAccess.h"
 
 using namespace ember;
 using namespace ember::brightwork;
 
 namespace {
 
-struct Recorder : BWUIWidget
-{
-    static Recorder* make(const char* name, float x, float y, float w, float h, std::vector<std::string>* log)
-    {
-        Recorder* r = new Recorder();
-        r->init();
-        r->autorelease();
-        r->SetName(name);
-        r->setPosition(x, y);
-        r->SetSize(w, h);
-        r->log = log;
-        return r;
-    }
-    void rec(BWUIEvent* e) { log->push_back(GetName() + std::to_string(e->GetType())); }
-    void OnPress(BWUIEvent* e) override { rec(e); }
-    void OnRelease(BWUIEvent* e) override { rec(e); }
-    void OnTouchBegan(BWUIEvent* e) override { rec(e); }
-    void OnTouchMovedInside(BWUIEvent* e) override { rec(e); }
-    void OnTouchEndedInside(BWUIEvent* e) override { rec(e); }
-    void OnTouchEndedOutside(BWUIEvent* e) override { rec(e); }
-    void OnClick(BWUIEvent* e) override { rec(e); }
-    std::vector<std::string>* log = nullptr;
-};
+using uitest::Log;
+using uitest::Recorder;
 
-typedef std::vector<std::string> Log;
-
-struct TouchTest : ::testing::Test
+struct TouchTest : uitest::UISceneFixture
 {
+    TouchTest() : UISceneFixture(16, 16, 960, 640) {}
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        ASSERT_TRUE(BWUISystem::GetInstance()->Initialize(960, 640, 1));
-        scene = EMScene::create();
-        scene->retain();
-        scene->addChild(BWUILayerAsNode(BWUISystem::GetInstance()->GetRootLayer()), 200000);
+        UISceneFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(addUISystem(960, 640));
         scene->onEnter();
         uitest::SetInputBlocked(BWUISystem::GetInstance()->GetRootLayer(), false);
-        contain = BWUISystem::GetInstance()->GetScreens()[0];
+        contain = containScreen();
         w = Recorder::make("W", 100, 100, 100, 100, &log);
         v = Recorder::make("V", 400, 100, 100, 100, &log);
         contain->AddWidget(w);
         contain->AddWidget(v);
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
     }
     // Points in GL coordinates; the view's y runs downwards.
     void send(int phase, int id, float x, float y)
@@ -109,9 +71,6 @@ struct TouchTest : ::testing::Test
         }
     }
 
-    test::EMTestGL gl{ 16, 16 };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
     BWUIScreen* contain = nullptr;
     Recorder* w = nullptr;
     Recorder* v = nullptr;

@@ -1,6 +1,7 @@
 // Bitmap-font labels: glyph placement, kerning, line heights, wrapping, alignment, sprite reuse
 // and colour.
 #include "BMFontFixture.h"
+#include "EMTestScene.h"
 
 using namespace ember;
 
@@ -210,10 +211,7 @@ TEST_F(LabelBMFontTest, ColourAndOpacity)
 
 TEST_F(LabelBMFontTest, DrawsTintedGlyphsFromTheAtlas)
 {
-    EMEGLView::sharedOpenGLView()->setFrameSize(float(m_gl.width()), float(m_gl.height()));
-    EMDirector* d = EMDirector::sharedDirector();
-    d->setOpenGLView(EMEGLView::sharedOpenGLView());
-    d->setProjection(emProjection2D);
+    EMDirector* d = test::EMTestDirector(float(m_gl.width()), float(m_gl.height()));
 
     // One 10 x 10 glyph over the left part of the 8 x 8 surface, the second glyph beyond it.
     EMLabelBMFont* l = label("A");

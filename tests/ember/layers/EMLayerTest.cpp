@@ -8,7 +8,7 @@
 #include "EMKeypadDispatcher.h"
 #include "EMLayerColor.h"
 #include "EMScene.h"
-#include "EMTestGL.h"
+#include "EMTestScene.h"
 #include "EMTouchDispatcher.h"
 #include "EMTouchHandler.h"
 
@@ -17,7 +17,6 @@
 #include <cstdlib>
 
 using namespace ember;
-using ember::test::EMTestGL;
 
 namespace {
 
@@ -25,43 +24,13 @@ namespace {
 const int kW = 160;
 const int kH = 128;
 
-struct LayerTest : ::testing::Test
+struct LayerTest : test::EMSceneFixture
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        scene = EMScene::create();
-        scene->retain();
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        director->end();
-        director->mainLoop();
-    }
-    // Draws one frame of the scene by hand (the director's drawScene without the driver).
-    void drawFrame()
-    {
-        if (!scene->isRunning()) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-        glFinish();
-    }
+    LayerTest() : EMSceneFixture(kW, kH) {}
     static bool near(const std::array<uint8_t, 4>& p, int r, int g, int b, int a)
     {
         return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2 && std::abs(p[3] - a) <= 2;
     }
-
-    EMTestGL gl{ kW, kH };
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
 };
 
 class InputLayer : public EMLayer
@@ -211,7 +180,7 @@ TEST_F(LayerTest, OpaqueColourLayerFillsTheSurface)
 {
     EMLayerColor* layer = EMLayerColor::create(emc4(30, 140, 220, 255));
     scene->addChild(layer);
-    drawFrame();
+    drawFrame(0, 0, 0);  // the director's own clear colour
     for (auto xy : { std::pair<int, int>{ 0, 0 }, { kW - 1, 0 }, { 0, kH - 1 }, { kW - 1, kH - 1 }, { kW / 2, kH / 2 } }) {
         EXPECT_TRUE(near(gl.pixel(xy.first, xy.second), 30, 140, 220, 255)) << xy.first << "," << xy.second;
     }
@@ -221,7 +190,7 @@ TEST_F(LayerTest, GradientLayerReadsBackStartAtTopEndAtBottom)
 {
     EMLayerGradient* layer = EMLayerGradient::create(emc4(255, 0, 0, 255), emc4(0, 0, 255, 255));
     scene->addChild(layer);
-    drawFrame();
+    drawFrame(0, 0, 0);
     // glReadPixels row 0 is the bottom row.
     EXPECT_TRUE(near(gl.pixel(0, kH - 1), 255, 0, 0, 255));
     EXPECT_TRUE(near(gl.pixel(kW - 1, kH - 1), 255, 0, 0, 255));

@@ -14,7 +14,8 @@
 #include "EMEGLView.h"
 #include "EMGLStateCache.h"
 #include "EMSpriteFrameCache.h"
-#include "EMTestGL.h"
+#include "EMTestScene.h"
+#include "EMTestTextures.h"
 #include "EMTexture2D.h"
 
 namespace spritetest {
@@ -30,18 +31,17 @@ struct DirectorScale : ember::EMDirector
     }
 };
 
-class Fixture : public ::testing::Test
+class Fixture : public ember::test::EMDirectorFixture
 {
 protected:
-    explicit Fixture(int w = 64, int h = 64) : gl(w, h) {}
+    explicit Fixture(int w = 64, int h = 64) : EMDirectorFixture(w, h) {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
-        ember::EMEGLView::sharedOpenGLView()->setFrameSize(float(gl.width()), float(gl.height()));
-        ember::EMDirector* d = ember::EMDirector::sharedDirector();
-        d->setOpenGLView(ember::EMEGLView::sharedOpenGLView());
-        d->setProjection(ember::emProjection2D);
+        EMDirectorFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -51,32 +51,20 @@ protected:
         DirectorScale::set(1.0f);
         ember::EMSpriteFrameCache::purgeSharedSpriteFrameCache();
         ember::EMAnimationCache::purgeSharedAnimationCache();
-        ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (ember::EMDirector* d = ember::EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        ember::test::EMTestEndDirector();
         ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
     }
 
     // Autoreleased; every pixel one colour.
-    ember::EMTexture2D* solidTexture(int w, int h, unsigned char r, unsigned char g, unsigned char b,
-                                     unsigned char a = 255)
+    static ember::EMTexture2D* solidTexture(int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                                            unsigned char a = 255)
     {
-        std::vector<unsigned char> px;
-        for (int i = 0; i < w * h; ++i) {
-            px.insert(px.end(), { r, g, b, a });
-        }
-        return rawTexture(px, w, h);
+        return ember::test::EMTestSolidTexture(w, h, r, g, b, a);
     }
 
-    ember::EMTexture2D* rawTexture(const std::vector<unsigned char>& px, int w, int h)
+    static ember::EMTexture2D* rawTexture(const std::vector<unsigned char>& px, int w, int h)
     {
-        ember::EMTexture2D* t = new ember::EMTexture2D();
-        t->initWithData(px.data(), ember::kEMPixelFormat_RGBA8888, unsigned(w), unsigned(h),
-                        ember::EMExtent(float(w), float(h)));
-        t->autorelease();
-        return t;
+        return ember::test::EMTestRawTexture(px, w, h);
     }
 
     void clear()
@@ -84,8 +72,6 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-
-    ember::test::EMTestGL gl;
 };
 
 } // namespace spritetest

@@ -8,7 +8,7 @@
 
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
+#include "EMTestScene.h"
 #include "EMTMXLayer.h"
 #include "EMTMXTiledMap.h"
 #include "EMTextureAtlas.h"
@@ -58,10 +58,7 @@ protected:
     void SetUp() override
     {
         restest::ResourceFixture::SetUp();
-        EMEGLView::sharedOpenGLView()->setFrameSize(8, 8);
-        EMDirector* d = EMDirector::sharedDirector();
-        d->setOpenGLView(EMEGLView::sharedOpenGLView());
-        d->setProjection(emProjection2D);
+        test::EMTestDirector(8, 8);
         // Tile 1 red, tile 2 green, side by side in an 8x4 image.
         std::vector<unsigned char> px;
         for (int y = 0; y < 4; ++y) {

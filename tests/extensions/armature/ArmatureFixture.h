@@ -7,11 +7,11 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMDisplayManager.h"
-#include "EMEGLView.h"
 #include "EMSkin.h"
 #include "EMSpriteFrameCache.h"
 #include "EMString.h"
-#include "EMTestGL.h"
+#include "EMTestScene.h"
+#include "EMTestTextures.h"
 #include "EMTexture2D.h"
 #include "EMTween.h"
 
@@ -64,28 +64,16 @@ public:
     std::function<void(EMBone*, const char*)> onFrameHook;
 };
 
-class ArmatureFixture : public ::testing::Test
+class ArmatureFixture : public test::EMDirectorFixture
 {
 protected:
-    ArmatureFixture() : gl(64, 64) {}
+    ArmatureFixture() : EMDirectorFixture(64, 64) {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(gl.width()), float(gl.height()));
-        EMDirector* d = EMDirector::sharedDirector();
-        d->setOpenGLView(EMEGLView::sharedOpenGLView());
-        d->setProjection(emProjection2D);
-    }
     void TearDown() override
     {
         EMArmatureDataManager::purge();
         EMSpriteFrameCache::purgeSharedSpriteFrameCache();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (EMDirector* d = EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        test::EMTestEndDirector();
         EMAutoreleasePoolStack::sharedPoolManager()->pop();
     }
 
@@ -94,12 +82,7 @@ protected:
     // An autoreleased one-colour texture registered as the sprite frame `frame` (".png" name).
     EMTexture2D* addFrame(const std::string& frame, int w, int h, unsigned char r, unsigned char g, unsigned char b)
     {
-        std::vector<unsigned char> px;
-        for (int i = 0; i < w * h; ++i)
-            px.insert(px.end(), { r, g, b, 255 });
-        EMTexture2D* t = new EMTexture2D();
-        t->initWithData(px.data(), kEMPixelFormat_RGBA8888, unsigned(w), unsigned(h), EMExtent(float(w), float(h)));
-        t->autorelease();
+        EMTexture2D* t = test::EMTestSolidTexture(w, h, r, g, b);
         addFrameOf(frame, t, 0, 0, w, h);
         return t;
     }
@@ -107,20 +90,7 @@ protected:
     // A frame over part of an existing texture.
     void addFrameOf(const std::string& frame, EMTexture2D* t, int x, int y, int w, int h)
     {
-        const std::string rect = "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-                                 std::to_string(h) + "}}";
-        EMDictionary* f = EMDictionary::create();
-        f->setObject(EMString::create(rect), "frame");
-        f->setObject(EMString::create("{0,0}"), "offset");
-        f->setObject(EMString::create("{" + std::to_string(w) + "," + std::to_string(h) + "}"), "sourceSize");
-        EMDictionary* frames = EMDictionary::create();
-        frames->setObject(f, frame);
-        EMDictionary* meta = EMDictionary::create();
-        meta->setObject(EMString::create("1"), "format");
-        EMDictionary* sheet = EMDictionary::create();
-        sheet->setObject(frames, "frames");
-        sheet->setObject(meta, "metadata");
-        EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, t);
+        test::EMTestAddSpriteFrame(frame, t, x, y, w, h);
     }
 
     // Definitions under construction; register() hands them to the data manager.
@@ -227,8 +197,6 @@ protected:
         node->visit();
         glFinish();
     }
-
-    test::EMTestGL gl;
 };
 
 constexpr float kFrame = 1.0f / 60.0f;

@@ -9,6 +9,7 @@
 #include "EMDisplayManager.h"
 #include "EMParticleSystemQuad.h"
 #include "EMScheduler.h"
+#include "EMTestScene.h"
 
 using namespace ember;
 using namespace ember::extension;
@@ -34,11 +35,7 @@ protected:
     void TearDown() override
     {
         EMArmatureDataManager::purge();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (EMDirector* d = EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        test::EMTestEndDirector();
         EMAutoreleasePoolStack::sharedPoolManager()->pop();
         restest::ResourceFixture::TearDown();
     }

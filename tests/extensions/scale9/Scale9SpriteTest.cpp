@@ -3,14 +3,14 @@
 // colour programs drawn for real on the headless surface.
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
-#include "EMEGLView.h"
 #include "EMScale9Sprite.h"
 #include "EMShaderCache.h"
 #include "EMSprite.h"
 #include "EMSpriteBatchNode.h"
 #include "EMSpriteFrame.h"
 #include "EMSpriteFrameCache.h"
-#include "EMTestGL.h"
+#include "EMTestScene.h"
+#include "EMTestTextures.h"
 #include "EMTexture2D.h"
 
 #include <gtest/gtest.h>
@@ -23,41 +23,22 @@ using namespace ember::extension;
 
 namespace {
 
-class Scale9Test : public ::testing::Test
+class Scale9Test : public test::EMDirectorFixture
 {
 protected:
-    Scale9Test() : gl(64, 64) {}
+    Scale9Test() : EMDirectorFixture(64, 64) {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(gl.width()), float(gl.height()));
-        EMDirector* d = EMDirector::sharedDirector();
-        d->setOpenGLView(EMEGLView::sharedOpenGLView());
-        d->setProjection(emProjection2D);
-    }
     void TearDown() override
     {
         EMSpriteFrameCache::purgeSharedSpriteFrameCache();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        if (EMDirector* d = EMDirector::existingDirector()) {
-            d->end();
-            d->mainLoop();
-        }
+        test::EMTestEndDirector();
         EMAutoreleasePoolStack::sharedPoolManager()->pop();
     }
 
     // Autoreleased, one colour.
-    EMTexture2D* texture(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+    static EMTexture2D* texture(int w, int h, unsigned char r, unsigned char g, unsigned char b)
     {
-        std::vector<unsigned char> px;
-        for (int i = 0; i < w * h; ++i) {
-            px.insert(px.end(), {r, g, b, 255});
-        }
-        EMTexture2D* t = new EMTexture2D();
-        t->initWithData(px.data(), kEMPixelFormat_RGBA8888, unsigned(w), unsigned(h), EMExtent(float(w), float(h)));
-        t->autorelease();
-        return t;
+        return test::EMTestSolidTexture(w, h, r, g, b);
     }
 
     // A nine-slice sprite over the whole of a w x h texture.
@@ -79,8 +60,6 @@ protected:
     {
         return static_cast<EMSprite*>(batchOf(s)->getChildByTag(tag));
     }
-
-    test::EMTestGL gl;
 };
 
 enum { kCentre = 0, kTop = 1, kLeft = 2, kRight = 3, kBottom = 4, kTopRight = 5, kTopLeft = 6, kBottomRight = 7,

@@ -80,6 +80,19 @@ UIOverlayPainter::~UIOverlayPainter()
     }
 }
 
+// One triangle fan of `count` points (x, y pairs) in the flat colour program.
+static void fillFan(EMGLProgram* program, const float* v, int count, const emRgbaF& c)
+{
+    program->use();
+    program->setBuiltinUniforms();
+    const float colour[4] = { c.r, c.g, c.b, c.a };
+    program->setUniformFloat4v(glGetUniformLocation(program->getProgram(), "u_color"), colour, 1);
+    emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    emGLEnableVertexAttribs(kEMVertexAttribFlag_Position);
+    glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, v);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, count);
+}
+
 void UIOverlayPainter::fillRect(const EMBounds& r, const emRgbaF& c)
 {
     if (c.a <= 0.0f || r.size.width <= 0 || r.size.height <= 0) {
@@ -91,14 +104,7 @@ void UIOverlayPainter::fillRect(const EMBounds& r, const emRgbaF& c)
     }
     const float v[8] = { r.getMinX(), r.getMinY(), r.getMaxX(), r.getMinY(),
                          r.getMaxX(), r.getMaxY(), r.getMinX(), r.getMaxY() };
-    program->use();
-    program->setBuiltinUniforms();
-    const float colour[4] = { c.r, c.g, c.b, c.a };
-    program->setUniformFloat4v(glGetUniformLocation(program->getProgram(), "u_color"), colour, 1);
-    emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    emGLEnableVertexAttribs(kEMVertexAttribFlag_Position);
-    glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, v);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    fillFan(program, v, 4, c);
 }
 
 void UIOverlayPainter::fillRoundedRect(const EMBounds& r, float radius, const emRgbaF& c)
@@ -131,14 +137,7 @@ void UIOverlayPainter::fillRoundedRect(const EMBounds& r, float radius, const em
             v[2 + 2 * i] = centres[k].x + radius * std::cos(a);
             v[3 + 2 * i] = centres[k].y + radius * std::sin(a);
         }
-        program->use();
-        program->setBuiltinUniforms();
-        const float colour[4] = { c.r, c.g, c.b, c.a };
-        program->setUniformFloat4v(glGetUniformLocation(program->getProgram(), "u_color"), colour, 1);
-        emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        emGLEnableVertexAttribs(kEMVertexAttribFlag_Position);
-        glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, v);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, kSteps + 2);
+        fillFan(program, v, kSteps + 2, c);
     }
 }
 

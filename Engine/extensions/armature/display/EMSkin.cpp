@@ -78,16 +78,7 @@ void EMSkin::updateArmatureTransform()
 void EMSkin::updateTransform()
 {
     if (m_visible) {
-        const EMAffine2D& t = m_transform;
-        const float x1 = m_offsetPosition.x;
-        const float y1 = m_offsetPosition.y;
-        const float x2 = x1 + m_rect.size.width;
-        const float y2 = y1 + m_rect.size.height;
-        const float z = m_vertexZ;
-        m_quad.bl.vertices = { t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z };
-        m_quad.br.vertices = { t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z };
-        m_quad.tl.vertices = { t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z };
-        m_quad.tr.vertices = { t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z };
+        transformQuadPositions(m_transform);
     } else {
         m_quad.bl.vertices = m_quad.br.vertices = m_quad.tl.vertices = m_quad.tr.vertices = { 0.0f, 0.0f, 0.0f };
     }

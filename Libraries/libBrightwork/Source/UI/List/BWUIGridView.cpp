@@ -88,20 +88,7 @@ BWUIGridView::~BWUIGridView()
 {
     unschedule(schedule_selector(BWUIGridView::OnReloadTimer));
     BWUIGridView::StopScroll();
-    EM_SAFE_RELEASE(m_templateCell);
-}
-
-void BWUIGridView::SetTemplateCell(BWUIGridCell* cell)
-{
-    if (!cell) {
-        return;
-    }
-    cell->retain();
-    EM_SAFE_RELEASE(m_templateCell);
-    m_templateCell = cell;
-    if (cell->getParent()) {
-        cell->removeFromParentAndCleanup(false);
-    }
+    m_cells.ReleaseTemplate();
 }
 
 void BWUIGridView::SetDirection(int direction)
@@ -110,38 +97,18 @@ void BWUIGridView::SetDirection(int direction)
         return;
     }
     BWUIScrollView::SetDirection(direction);
-    bool changed = false;
-    if (direction == kBWScrollHorizontal && m_horizontalLayout != 1) {
-        m_horizontalLayout = 1;
-        changed = true;
-    } else if (direction == kBWScrollVertical && m_horizontalLayout != 0) {
-        m_horizontalLayout = 0;
-        changed = true;
-    }
-    if (changed && !m_visibleCells.empty()) {
+    if (BWUIFollowDirection(direction, m_horizontalLayout) && m_cells.HasVisible()) {
         ReloadData(false);
-    }
-}
-
-void BWUIGridView::DropAllCells()
-{
-    std::vector<BWUIGridCell*> cells(m_freeCells.begin(), m_freeCells.end());
-    cells.insert(cells.end(), m_visibleCells.begin(), m_visibleCells.end());
-    m_freeCells.clear();
-    m_visibleCells.clear();
-    for (BWUIGridCell* c : cells) {
-        c->removeFromParentAndCleanup(true);
-        c->release();
     }
 }
 
 void BWUIGridView::StopScroll()
 {
     BWUIScrollView::StopScroll();
-    DropAllCells();
+    m_cells.DropAll();
     m_sections.clear();
     m_lines.clear();
-    m_visibleIndexes.clear();
+    m_cells.ForgetAll();
     // The line count goes with the lines: the lookups index them by it.
     m_lineCount = 0;
 }
@@ -158,14 +125,13 @@ void BWUIGridView::NotifyScrollEnd()
 void BWUIGridView::ReloadData(bool keepOffset)
 {
     m_keepOffset = keepOffset;
-    m_reloadDelay = 0.0f;
-    m_reloadElapsed = 0.0f;
+    m_reload.Clear();
     RecycleAllCells();
     m_lineCount = 0;
     m_indexCount = 0;
     m_sections.clear();
     m_lines.clear();
-    m_visibleIndexes.clear();
+    m_cells.ForgetAll();
 
     const bool horizontal = m_horizontalLayout == 1;
     const int perLine = horizontal ? m_rows : m_columns;
@@ -232,22 +198,14 @@ void BWUIGridView::SizeContainer()
 void BWUIGridView::ReloadDataDelayed(bool keepOffset, float delay)
 {
     m_keepOffset = keepOffset;
-    if (delay <= 0.0f) {
+    if (m_reload.Start(this, schedule_selector(BWUIGridView::OnReloadTimer), delay)) {
         ReloadData(keepOffset);
-        return;
     }
-    m_reloadDelay = delay;
-    m_reloadElapsed = 0.0f;
-    // Scheduled afresh, so a new call restarts the wait.
-    unschedule(schedule_selector(BWUIGridView::OnReloadTimer));
-    schedule(schedule_selector(BWUIGridView::OnReloadTimer));
 }
 
 void BWUIGridView::OnReloadTimer(float dt)
 {
-    m_reloadElapsed += dt;
-    if (m_reloadElapsed >= m_reloadDelay) {
-        unschedule(schedule_selector(BWUIGridView::OnReloadTimer));
+    if (m_reload.Step(this, schedule_selector(BWUIGridView::OnReloadTimer), dt)) {
         ReloadData(m_keepOffset);
     }
 }
@@ -256,23 +214,7 @@ void BWUIGridView::OnReloadTimer(float dt)
 
 int BWUIGridView::FindLine(float c) const
 {
-    if (m_lineCount == 0) {
-        return -1;
-    }
-    int low = 0;
-    int high = int(m_lineCount);
-    int mid = 0;
-    while (low < high) {
-        mid = low + (high - low - 1) / 2;
-        if (c < m_lines[size_t(mid)].position) {
-            high = mid;
-        } else if (c > m_lines[size_t(mid) + 1].position) {
-            low = mid + 1;
-        } else {
-            return mid;
-        }
-    }
-    return mid;
+    return BWUIFindLine(c, int(m_lineCount), [this](int i) { return m_lines[size_t(i)].position; });
 }
 
 int BWUIGridView::LineAtPoint(const EMCoord& point)
@@ -280,8 +222,7 @@ int BWUIGridView::LineAtPoint(const EMCoord& point)
     if (!m_container) {
         return 0;
     }
-    const float c = m_horizontalLayout ? point.x : m_container->getContentSize().height - point.y;
-    const int line = FindLine(c);
+    const int line = FindLine(BWUILineCoordinate(m_container, m_horizontalLayout != 0, point));
     return line < 0 ? 0 : line;
 }
 
@@ -293,34 +234,13 @@ void BWUIGridView::ShowVisibleCells()
     if (m_gridDelegate) {
         m_gridDelegate->OnGridScrolled(this);
     }
-    const EMCoord p = m_container->getPosition();
-    const EMExtent& view = getContentSize();
+    const int lastLine = int(m_lineCount) - 1;
     int first = 0;
     int last = 0;
-    if (m_horizontalLayout) {
-        first = LineAtPoint(EMCoord(-p.x, -p.y));
-        last = LineAtPoint(EMCoord(-p.x + view.width, -p.y));
-    } else {
-        first = LineAtPoint(EMCoord(-p.x, -p.y + view.height));
-        last = LineAtPoint(EMCoord(-p.x, -p.y));
-    }
-    const int lastLine = int(m_lineCount) - 1;
-    if (first < 0) {
-        first = lastLine;
-    }
-    if (last < 0) {
-        last = lastLine;
-    }
-    while (!m_visibleCells.empty() && CellLine(m_visibleCells.front()) < first) {
-        RecycleCell(m_visibleCells.front());
-    }
-    while (!m_visibleCells.empty()) {
-        const int line = CellLine(m_visibleCells.back());
-        if (line <= last || line > lastLine) {
-            break;
-        }
-        RecycleCell(m_visibleCells.back());
-    }
+    BWUIVisibleLines(this, m_horizontalLayout != 0, lastLine, [this](const EMCoord& p) { return LineAtPoint(p); },
+                     first, last);
+    m_cells.RecycleOutside(first, last, lastLine, [this](BWUIGridCell* c) { return CellLine(c); },
+                           [this](BWUIGridCell* c) { RecycleCell(c); });
     for (int i = first; i <= last; ++i) {
         // Copied, and checked each time: the data source may reload from inside GetCell.
         if (size_t(i) + 1 >= m_lines.size()) {
@@ -329,7 +249,7 @@ void BWUIGridView::ShowVisibleCells()
         const Line line = m_lines[size_t(i)];
         for (int j = 0; j < line.count; ++j) {
             const int index = line.firstIndex + j;
-            if (m_visibleIndexes.count(index)) {
+            if (m_cells.IsShown(index)) {
                 continue;
             }
             const int inSection = line.title ? -1 : line.firstInSection + j;
@@ -352,7 +272,7 @@ void BWUIGridView::PlaceCell(int row, int column, int section, int index, int in
     if (sit == m_sections.end()) {
         return;
     }
-    if (m_visibleIndexes.count(index)) {
+    if (m_cells.IsShown(index)) {
         RecycleCell(CellAtIndex(index));
     }
     BWUIGridCell* cell =
@@ -380,48 +300,14 @@ void BWUIGridView::PlaceCell(int row, int column, int section, int index, int in
 
 void BWUIGridView::AddVisibleCell(BWUIGridCell* cell)
 {
-    cell->SetVisible(true);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
-    // Appended, then kept in index order: new cells mostly land at either end.
-    auto at = std::upper_bound(m_visibleCells.begin(), m_visibleCells.end(), cell,
-                               [](BWUIGridCell* a, BWUIGridCell* b) { return a->GetIndex() < b->GetIndex(); });
-    m_visibleCells.insert(at, cell);
-    m_visibleIndexes.insert(cell->GetIndex());
-}
-
-BWUIGridCell* BWUIGridView::CellAtIndex(int index)
-{
-    if (!m_visibleIndexes.count(index)) {
-        return nullptr;
-    }
-    for (BWUIGridCell* c : m_visibleCells) {
-        if (c->GetIndex() == index) {
-            return c;
-        }
-    }
-    return nullptr;
+    m_cells.Show(cell, [](BWUIGridCell* c) { return c->GetIndex(); });
 }
 
 BWUIGridCell* BWUIGridView::DequeueCell(int row, int column, int section, int index, int indexInSection, bool isTitle)
 {
-    BWUIGridCell* cell = nullptr;
-    if (!m_freeCells.empty()) {
-        cell = m_freeCells.front();
-        m_freeCells.pop_front();
-    } else {
-        if (m_templateCell) {
-            cell = dynamic_cast<BWUIGridCell*>(m_templateCell->Clone());
-        } else {
-            cell = BWUIGridCell::create();
-        }
-        if (!cell) {
-            return nullptr;
-        }
-        // This reference moves with the cell between the free and the visible list.
-        cell->retain();
+    BWUIGridCell* cell = m_cells.Take();
+    if (!cell) {
+        return nullptr;
     }
     auto sit = m_sections.find(section);
     if (sit != m_sections.end()) {
@@ -435,10 +321,7 @@ BWUIGridCell* BWUIGridView::DequeueCell(int row, int column, int section, int in
             cell->SetSize(s);
         }
     }
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
+    m_cells.Attach(cell);
     return cell;
 }
 
@@ -450,33 +333,18 @@ void BWUIGridView::RecycleCell(BWUIGridCell* cell)
     if (m_dataSource) {
         m_dataSource->OnCellRecycled(this, cell);
     }
-    m_freeCells.push_back(cell);
-    m_visibleIndexes.erase(cell->GetIndex());
-    auto it = std::find(m_visibleCells.begin(), m_visibleCells.end(), cell);
-    if (it != m_visibleCells.end()) {
-        m_visibleCells.erase(it);
-    }
-    cell->ResetIndexes();
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
+    m_cells.Recycle(cell, [](BWUIGridCell* c) { c->ResetIndexes(); });
 }
 
 void BWUIGridView::RecycleAllCells()
 {
-    std::vector<BWUIGridCell*> cells;
-    cells.swap(m_visibleCells);
-    for (BWUIGridCell* c : cells) {
-        if (m_dataSource) {
-            m_dataSource->OnCellRecycled(this, c);
-        }
-        m_freeCells.push_back(c);
-        c->ResetIndexes();
-        c->SetVisible(false);
-        if (c->GetParentWidget()) {
-            c->removeFromParentAndCleanup(false);
-        }
-    }
+    m_cells.RecycleAll(
+        [this](BWUIGridCell* c) {
+            if (m_dataSource) {
+                m_dataSource->OnCellRecycled(this, c);
+            }
+        },
+        [](BWUIGridCell* c) { c->ResetIndexes(); });
 }
 
 void BWUIGridView::ScrollToIndex(int index, bool animated)

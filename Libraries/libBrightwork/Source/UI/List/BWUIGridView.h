@@ -3,11 +3,10 @@
 // to a free pool and come back first when the data source asks for one. Main thread only.
 #pragma once
 
-#include <deque>
 #include <map>
-#include <set>
 #include <vector>
 
+#include "BWUIListCells.h"
 #include "BWUIScrollView.h"
 
 namespace ember {
@@ -84,8 +83,8 @@ public:
 
     void SetDataSource(BWUIGridViewDataSource* source) { m_dataSource = source; }
     void SetGridDelegate(BWUIGridViewDelegate* delegate) { m_gridDelegate = delegate; }
-    void SetTemplateCell(BWUIGridCell* cell);
-    BWUIGridCell* GetTemplateCell() const { return m_templateCell; }
+    void SetTemplateCell(BWUIGridCell* cell) { m_cells.SetTemplate(cell); }
+    BWUIGridCell* GetTemplateCell() const { return m_cells.GetTemplate(); }
     void SetHorizontalGridSize(const EMExtent& size) { m_horizontalGridSize = size; }
     void SetVerticalGridSize(const EMExtent& size) { m_verticalGridSize = size; }
     void SetRows(int rows) { m_rows = rows; }
@@ -104,13 +103,13 @@ public:
     int GetColumns() const { return m_columns; }
     uint32_t GetLineCount() const { return m_lineCount; }
     int GetIndexCount() const { return m_indexCount; }
-    size_t GetVisibleCellCount() const { return m_visibleCells.size(); }
-    size_t GetFreeCellCount() const { return m_freeCells.size(); }
+    size_t GetVisibleCellCount() const { return m_cells.GetVisibleCount(); }
+    size_t GetFreeCellCount() const { return m_cells.GetFreeCount(); }
 
     void ReloadData(bool keepOffset);
     void ReloadDataDelayed(bool keepOffset, float delay);
     BWUIGridCell* DequeueCell(int row, int column, int section, int index, int indexInSection, bool isTitle);
-    BWUIGridCell* CellAtIndex(int index);
+    BWUIGridCell* CellAtIndex(int index) { return m_cells.AtIndex(index); }
     void ScrollToStart(bool animated) { SetContentOffset(GetStartLimit(), animated); }
     void ScrollToIndex(int index, bool animated);
 
@@ -138,22 +137,18 @@ protected:
     void RecycleCell(BWUIGridCell* cell);
     void RecycleAllCells();
     void SizeContainer();
-    void DropAllCells();
 
     std::map<int, Section> m_sections;
     std::vector<Line> m_lines;
-    std::set<int> m_visibleIndexes;
-    std::deque<BWUIGridCell*> m_freeCells;
-    std::vector<BWUIGridCell*> m_visibleCells;
+    // The visible indexes, the free and the visible cells and the template cell.
+    BWUIListCells<BWUIGridCell> m_cells{ this };
     int m_horizontalLayout = 0;
     BWUIGridViewDelegate* m_gridDelegate = nullptr;
     BWUIGridViewDataSource* m_dataSource = nullptr;
-    BWUIGridCell* m_templateCell = nullptr;
     EMExtent m_horizontalGridSize;
     EMExtent m_verticalGridSize;
     bool m_keepOffset = false;
-    float m_reloadDelay = 0.0f;
-    float m_reloadElapsed = 0.0f;
+    BWUIListReload m_reload;
     float m_rowSpace = 0.0f;
     float m_colSpace = 0.0f;
     float m_horizontalTitleWidth = 0.0f;

@@ -71,33 +71,11 @@ bool BWUIPageGridView::init()
     return true;
 }
 
+// StopScroll stays the scroll view's: the cells go only with the page grid itself.
 BWUIPageGridView::~BWUIPageGridView()
 {
-    std::vector<BWUIPageGridCell*> cells(m_freeCells.begin(), m_freeCells.end());
-    cells.insert(cells.end(), m_visibleCells.begin(), m_visibleCells.end());
-    m_freeCells.clear();
-    m_visibleCells.clear();
-    for (BWUIPageGridCell* c : cells) {
-        c->removeFromParentAndCleanup(true);
-        c->release();
-    }
-    EM_SAFE_RELEASE(m_templateCell);
-    m_lines.clear();
-    m_pageRanges.clear();
-    m_visibleIndexes.clear();
-}
-
-void BWUIPageGridView::SetTemplateCell(BWUIPageGridCell* cell)
-{
-    if (!cell) {
-        return;
-    }
-    cell->retain();
-    EM_SAFE_RELEASE(m_templateCell);
-    m_templateCell = cell;
-    if (cell->getParent()) {
-        cell->removeFromParentAndCleanup(false);
-    }
+    m_cells.DropAll();
+    m_cells.ReleaseTemplate();
 }
 
 void BWUIPageGridView::SetDirection(int direction)
@@ -109,7 +87,7 @@ void BWUIPageGridView::SetDirection(int direction)
     const int flag = direction == kBWScrollHorizontal ? 1 : 0;
     if (flag != m_horizontalLayout) {
         m_horizontalLayout = flag;
-        if (!m_visibleCells.empty()) {
+        if (m_cells.HasVisible()) {
             ReloadData(false);
         }
     }
@@ -136,7 +114,7 @@ void BWUIPageGridView::ReloadData(bool keepOffset)
     m_pageSize = EMExtent(0, 0);
     m_lines.clear();
     m_pageRanges.clear();
-    m_visibleIndexes.clear();
+    m_cells.ForgetAll();
 
     // Negative counts would size the line table below zero.
     if (m_rows <= 0 || m_columns <= 0 || !m_dataSource) {
@@ -222,23 +200,8 @@ void BWUIPageGridView::BuildPages()
 
 int BWUIPageGridView::FindLine(float c) const
 {
-    if (m_lines.size() < 2) {
-        return -1;
-    }
-    int low = 0;
-    int high = int(m_lines.size()) - 1;
-    int mid = 0;
-    while (low < high) {
-        mid = low + (high - low - 1) / 2;
-        if (c < m_lines[size_t(mid)].position) {
-            high = mid;
-        } else if (c > m_lines[size_t(mid) + 1].position) {
-            low = mid + 1;
-        } else {
-            return mid;
-        }
-    }
-    return mid;
+    // The terminator closes the last line.
+    return BWUIFindLine(c, int(m_lines.size()) - 1, [this](int i) { return m_lines[size_t(i)].position; });
 }
 
 int BWUIPageGridView::LineAtPoint(const EMCoord& point)
@@ -246,8 +209,7 @@ int BWUIPageGridView::LineAtPoint(const EMCoord& point)
     if (!m_container) {
         return 0;
     }
-    const float c = m_horizontalLayout ? point.x : m_container->getContentSize().height - point.y;
-    return FindLine(c);
+    return FindLine(BWUILineCoordinate(m_container, m_horizontalLayout != 0, point));
 }
 
 void BWUIPageGridView::ShowVisibleCells()
@@ -255,34 +217,13 @@ void BWUIPageGridView::ShowVisibleCells()
     if (!m_container || m_lines.size() < 2) {
         return;
     }
-    const EMCoord p = m_container->getPosition();
-    const EMExtent& view = getContentSize();
+    const int lastLine = int(m_lines.size()) - 2;
     int first = 0;
     int last = 0;
-    if (m_horizontalLayout) {
-        first = LineAtPoint(EMCoord(-p.x, -p.y));
-        last = LineAtPoint(EMCoord(-p.x + view.width, -p.y));
-    } else {
-        first = LineAtPoint(EMCoord(-p.x, -p.y + view.height));
-        last = LineAtPoint(EMCoord(-p.x, -p.y));
-    }
-    const int lastLine = int(m_lines.size()) - 2;
-    if (first < 0) {
-        first = lastLine;
-    }
-    if (last < 0) {
-        last = lastLine;
-    }
-    while (!m_visibleCells.empty() && m_visibleCells.front()->GetLine() < first) {
-        RecycleCell(m_visibleCells.front());
-    }
-    while (!m_visibleCells.empty()) {
-        const int line = m_visibleCells.back()->GetLine();
-        if (line <= last || line > lastLine) {
-            break;
-        }
-        RecycleCell(m_visibleCells.back());
-    }
+    BWUIVisibleLines(this, m_horizontalLayout != 0, lastLine, [this](const EMCoord& p) { return LineAtPoint(p); },
+                     first, last);
+    m_cells.RecycleOutside(first, last, lastLine, [](BWUIPageGridCell* c) { return c->GetLine(); },
+                           [this](BWUIPageGridCell* c) { RecycleCell(c); });
     for (int i = first; i <= last; ++i) {
         // Checked each time: the data source may reload from inside GetCell.
         if (size_t(i) + 1 >= m_lines.size()) {
@@ -292,14 +233,14 @@ void BWUIPageGridView::ShowVisibleCells()
         if (m_horizontalLayout) {
             for (int r = 0; r < m_rows; ++r) {
                 const int index = i + m_columns * (r + page * (m_rows - 1));
-                if (index < m_cellCount && !m_visibleIndexes.count(index)) {
+                if (index < m_cellCount && !m_cells.IsShown(index)) {
                     PlaceCell(page, r, i, index);
                 }
             }
         } else {
             for (int c = 0; c < m_columns; ++c) {
                 const int index = c + i * m_columns;
-                if (index < m_cellCount && !m_visibleIndexes.count(index)) {
+                if (index < m_cellCount && !m_cells.IsShown(index)) {
                     PlaceCell(page, i, c, index);
                 }
             }
@@ -313,7 +254,7 @@ void BWUIPageGridView::PlaceCell(int page, int row, int column, int index)
     if (index == -1 || !m_dataSource || m_lines.size() < 2 || line < 0 || line > int(m_lines.size()) - 2) {
         return;
     }
-    if (m_visibleIndexes.count(index)) {
+    if (m_cells.IsShown(index)) {
         RecycleCell(CellAtIndex(index));
     }
     BWUIPageGridCell* cell = dynamic_cast<BWUIPageGridCell*>(m_dataSource->GetCell(this, page, row, column, index));
@@ -333,53 +274,17 @@ void BWUIPageGridView::PlaceCell(int page, int row, int column, int index)
     }
     cell->setPosition(at);
     cell->SetFields(line, page, index, row, column);
-    cell->SetVisible(true);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
-    auto pos = std::upper_bound(m_visibleCells.begin(), m_visibleCells.end(), cell,
-                                [](BWUIPageGridCell* a, BWUIPageGridCell* b) { return a->GetLine() < b->GetLine(); });
-    m_visibleCells.insert(pos, cell);
-    m_visibleIndexes.insert(index);
-}
-
-BWUIPageGridCell* BWUIPageGridView::CellAtIndex(int index)
-{
-    if (!m_visibleIndexes.count(index)) {
-        return nullptr;
-    }
-    for (BWUIPageGridCell* c : m_visibleCells) {
-        if (c->GetIndex() == index) {
-            return c;
-        }
-    }
-    return nullptr;
+    m_cells.Show(cell, [](BWUIPageGridCell* c) { return c->GetLine(); });
 }
 
 BWUIPageGridCell* BWUIPageGridView::DequeueCell(int, int, int, int)
 {
-    BWUIPageGridCell* cell = nullptr;
-    if (!m_freeCells.empty()) {
-        cell = m_freeCells.front();
-        m_freeCells.pop_front();
-    } else {
-        if (m_templateCell) {
-            cell = dynamic_cast<BWUIPageGridCell*>(m_templateCell->Clone());
-        } else {
-            cell = BWUIPageGridCell::create();
-        }
-        if (!cell) {
-            return nullptr;
-        }
-        // This reference moves with the cell between the free and the visible list.
-        cell->retain();
+    BWUIPageGridCell* cell = m_cells.Take();
+    if (!cell) {
+        return nullptr;
     }
     cell->SetSize(m_cellSize);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
+    m_cells.Attach(cell);
     return cell;
 }
 
@@ -391,34 +296,20 @@ void BWUIPageGridView::RecycleCell(BWUIPageGridCell* cell)
     if (m_dataSource) {
         m_dataSource->OnCellRecycled(this, cell);
     }
-    m_freeCells.push_back(cell);
-    m_visibleIndexes.erase(cell->GetIndex());
-    auto it = std::find(m_visibleCells.begin(), m_visibleCells.end(), cell);
-    if (it != m_visibleCells.end()) {
-        m_visibleCells.erase(it);
-    }
-    cell->ResetFields();
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
+    m_cells.Recycle(cell, [](BWUIPageGridCell* c) { c->ResetFields(); });
 }
 
+// Unlike the grid, each index leaves the visible indexes as its cell goes.
 void BWUIPageGridView::RecycleAllCells()
 {
-    std::vector<BWUIPageGridCell*> cells;
-    cells.swap(m_visibleCells);
-    for (BWUIPageGridCell* c : cells) {
-        if (m_dataSource) {
-            m_dataSource->OnCellRecycled(this, c);
-        }
-        m_freeCells.push_back(c);
-        m_visibleIndexes.erase(c->GetIndex());
-        c->ResetFields();
-        c->SetVisible(false);
-        if (c->GetParentWidget()) {
-            c->removeFromParentAndCleanup(false);
-        }
-    }
+    m_cells.RecycleAll(
+        [this](BWUIPageGridCell* c) {
+            if (m_dataSource) {
+                m_dataSource->OnCellRecycled(this, c);
+            }
+            m_cells.Forget(c->GetIndex());
+        },
+        [](BWUIPageGridCell* c) { c->ResetFields(); });
 }
 
 // ---- pages ----

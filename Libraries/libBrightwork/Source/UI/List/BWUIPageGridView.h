@@ -3,10 +3,9 @@
 // cells of the lines crossing the view exist; the others wait in a free pool. Main thread only.
 #pragma once
 
-#include <deque>
-#include <set>
 #include <vector>
 
+#include "BWUIListCells.h"
 #include "BWUIScrollView.h"
 
 namespace ember {
@@ -76,8 +75,8 @@ public:
 
     void SetDataSource(BWUIPageGridViewDataSource* source) { m_dataSource = source; }
     void SetPageGridDelegate(BWUIPageGridViewDelegate* delegate) { m_pageGridDelegate = delegate; }
-    void SetTemplateCell(BWUIPageGridCell* cell);
-    BWUIPageGridCell* GetTemplateCell() const { return m_templateCell; }
+    void SetTemplateCell(BWUIPageGridCell* cell) { m_cells.SetTemplate(cell); }
+    BWUIPageGridCell* GetTemplateCell() const { return m_cells.GetTemplate(); }
     void SetHorizontalGridSize(const EMExtent& size) { m_horizontalGridSize = size; }
     void SetVerticalGridSize(const EMExtent& size) { m_verticalGridSize = size; }
     void SetRows(int rows) { m_rows = rows; }
@@ -89,12 +88,12 @@ public:
     const EMExtent& GetCellSize() const { return m_cellSize; }
     const EMExtent& GetPageSize() const { return m_pageSize; }
     std::vector<float> GetLinePositions() const;
-    size_t GetVisibleCellCount() const { return m_visibleCells.size(); }
-    size_t GetFreeCellCount() const { return m_freeCells.size(); }
+    size_t GetVisibleCellCount() const { return m_cells.GetVisibleCount(); }
+    size_t GetFreeCellCount() const { return m_cells.GetFreeCount(); }
 
     void ReloadData(bool keepOffset);
     BWUIPageGridCell* DequeueCell(int page, int row, int column, int index);
-    BWUIPageGridCell* CellAtIndex(int index);
+    BWUIPageGridCell* CellAtIndex(int index) { return m_cells.AtIndex(index); }
     int GetCurrentPage();
     int GetPageCount() const { return m_pageCount; }
     void ScrollToPage(int page, bool animated);
@@ -121,13 +120,11 @@ protected:
 
     std::vector<Line> m_lines;
     std::vector<PageRange> m_pageRanges;
-    std::set<int> m_visibleIndexes;
-    std::deque<BWUIPageGridCell*> m_freeCells;
-    std::vector<BWUIPageGridCell*> m_visibleCells;
+    // The visible indexes, the free and the visible cells and the template cell.
+    BWUIListCells<BWUIPageGridCell> m_cells{ this };
     int m_horizontalLayout = 0;
     BWUIPageGridViewDelegate* m_pageGridDelegate = nullptr;
     BWUIPageGridViewDataSource* m_dataSource = nullptr;
-    BWUIPageGridCell* m_templateCell = nullptr;
     EMExtent m_horizontalGridSize;
     EMExtent m_verticalGridSize;
     EMExtent m_cellSize;

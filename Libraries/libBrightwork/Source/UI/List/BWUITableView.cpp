@@ -68,20 +68,7 @@ BWUITableView::~BWUITableView()
 {
     unschedule(schedule_selector(BWUITableView::OnReloadTimer));
     BWUITableView::StopScroll();
-    EM_SAFE_RELEASE(m_templateCell);
-}
-
-void BWUITableView::SetTemplateCell(BWUITableCell* cell)
-{
-    if (!cell) {
-        return;
-    }
-    cell->retain();
-    EM_SAFE_RELEASE(m_templateCell);
-    m_templateCell = cell;
-    if (cell->getParent()) {
-        cell->removeFromParentAndCleanup(false);
-    }
+    m_cells.ReleaseTemplate();
 }
 
 void BWUITableView::SetCellSpace(float space)
@@ -107,36 +94,16 @@ void BWUITableView::SetDirection(int direction)
         return;
     }
     BWUIScrollView::SetDirection(direction);
-    bool changed = false;
-    if (direction == kBWScrollHorizontal && m_horizontalLayout != 1) {
-        m_horizontalLayout = 1;
-        changed = true;
-    } else if (direction == kBWScrollVertical && m_horizontalLayout != 0) {
-        m_horizontalLayout = 0;
-        changed = true;
-    }
-    if (changed && !m_visibleCells.empty()) {
+    if (BWUIFollowDirection(direction, m_horizontalLayout) && m_cells.HasVisible()) {
         ReloadData(false);
-    }
-}
-
-void BWUITableView::DropAllCells()
-{
-    std::vector<BWUITableCell*> cells(m_freeCells.begin(), m_freeCells.end());
-    cells.insert(cells.end(), m_visibleCells.begin(), m_visibleCells.end());
-    m_freeCells.clear();
-    m_visibleCells.clear();
-    for (BWUITableCell* c : cells) {
-        c->removeFromParentAndCleanup(true);
-        c->release();
     }
 }
 
 void BWUITableView::StopScroll()
 {
     BWUIScrollView::StopScroll();
-    DropAllCells();
-    m_visibleIndexes.clear();
+    m_cells.DropAll();
+    m_cells.ForgetAll();
     m_positions.clear();
     m_sizes.clear();
     // The row count goes with the positions: the lookups index them by it.
@@ -148,7 +115,7 @@ void BWUITableView::StopScroll()
 void BWUITableView::ReloadData(bool keepOffset)
 {
     RecycleAllCells();
-    m_visibleIndexes.clear();
+    m_cells.ForgetAll();
     if (!m_dataSource) {
         return;
     }
@@ -204,21 +171,14 @@ void BWUITableView::SizeContainer()
 void BWUITableView::ReloadDataDelayed(bool keepOffset, float delay)
 {
     m_keepOffset = keepOffset;
-    if (delay <= 0.0f) {
+    if (m_reload.Start(this, schedule_selector(BWUITableView::OnReloadTimer), delay)) {
         ReloadData(keepOffset);
-        return;
     }
-    m_reloadDelay = delay;
-    m_reloadElapsed = 0.0f;
-    unschedule(schedule_selector(BWUITableView::OnReloadTimer));
-    schedule(schedule_selector(BWUITableView::OnReloadTimer));
 }
 
 void BWUITableView::OnReloadTimer(float dt)
 {
-    m_reloadElapsed += dt;
-    if (m_reloadElapsed >= m_reloadDelay) {
-        unschedule(schedule_selector(BWUITableView::OnReloadTimer));
+    if (m_reload.Step(this, schedule_selector(BWUITableView::OnReloadTimer), dt)) {
         ReloadData(m_keepOffset);
     }
 }
@@ -230,20 +190,7 @@ int BWUITableView::FindRow(float c) const
     if (m_rowCount <= 0 || m_positions.size() <= size_t(m_rowCount)) {
         return -1;
     }
-    int low = 0;
-    int high = m_rowCount;
-    int mid = 0;
-    while (low < high) {
-        mid = low + (high - low - 1) / 2;
-        if (c < m_positions[size_t(mid)]) {
-            high = mid;
-        } else if (c > m_positions[size_t(mid) + 1]) {
-            low = mid + 1;
-        } else {
-            return mid;
-        }
-    }
-    return mid;
+    return BWUIFindLine(c, m_rowCount, [this](int i) { return m_positions[size_t(i)]; });
 }
 
 int BWUITableView::RowAtPoint(const EMCoord& point)
@@ -251,8 +198,7 @@ int BWUITableView::RowAtPoint(const EMCoord& point)
     if (!m_container) {
         return 0;
     }
-    const float c = m_horizontalLayout ? point.x : m_container->getContentSize().height - point.y;
-    const int row = FindRow(c);
+    const int row = FindRow(BWUILineCoordinate(m_container, m_horizontalLayout != 0, point));
     return row < 0 ? 0 : row;
 }
 
@@ -261,30 +207,16 @@ void BWUITableView::ShowVisibleRows()
     if (!m_container || m_rowCount <= 0) {
         return;
     }
-    const EMCoord p = m_container->getPosition();
-    const EMExtent& view = getContentSize();
+    const int lastRow = m_rowCount - 1;
     int first = 0;
     int last = 0;
-    if (m_horizontalLayout) {
-        first = RowAtPoint(EMCoord(-p.x, -p.y));
-        last = RowAtPoint(EMCoord(-p.x + view.width, -p.y));
-    } else {
-        first = RowAtPoint(EMCoord(-p.x, -p.y + view.height));
-        last = RowAtPoint(EMCoord(-p.x, -p.y));
-    }
-    const int lastRow = m_rowCount - 1;
-    while (!m_visibleCells.empty() && m_visibleCells.front()->GetIndex() < first) {
-        RecycleCell(m_visibleCells.front());
-    }
-    while (!m_visibleCells.empty()) {
-        const int row = m_visibleCells.back()->GetIndex();
-        if (row <= last || row > lastRow) {
-            break;
-        }
-        RecycleCell(m_visibleCells.back());
-    }
+    // RowAtPoint never gives -1, so the last row never stands in here.
+    BWUIVisibleLines(this, m_horizontalLayout != 0, lastRow, [this](const EMCoord& p) { return RowAtPoint(p); },
+                     first, last);
+    m_cells.RecycleOutside(first, last, lastRow, [](BWUITableCell* c) { return c->GetIndex(); },
+                           [this](BWUITableCell* c) { RecycleCell(c); });
     for (int i = first; i <= last && i < m_rowCount; ++i) {
-        if (!m_visibleIndexes.count(i)) {
+        if (!m_cells.IsShown(i)) {
             PlaceRow(i);
         }
     }
@@ -295,7 +227,7 @@ void BWUITableView::PlaceRow(int index)
     if (index < 0 || !m_dataSource || m_rowCount <= 0 || index >= m_rowCount) {
         return;
     }
-    if (m_visibleIndexes.count(index)) {
+    if (m_cells.IsShown(index)) {
         RecycleCell(CellAtIndex(index));
     }
     BWUITableCell* cell = dynamic_cast<BWUITableCell*>(m_dataSource->GetCell(this, index));
@@ -315,28 +247,7 @@ void BWUITableView::PlaceRow(int index)
 
 void BWUITableView::AddVisibleCell(BWUITableCell* cell)
 {
-    cell->SetVisible(true);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
-    auto at = std::upper_bound(m_visibleCells.begin(), m_visibleCells.end(), cell,
-                               [](BWUITableCell* a, BWUITableCell* b) { return a->GetIndex() < b->GetIndex(); });
-    m_visibleCells.insert(at, cell);
-    m_visibleIndexes.insert(cell->GetIndex());
-}
-
-BWUITableCell* BWUITableView::CellAtIndex(int index)
-{
-    if (!m_visibleIndexes.count(index)) {
-        return nullptr;
-    }
-    for (BWUITableCell* c : m_visibleCells) {
-        if (c->GetIndex() == index) {
-            return c;
-        }
-    }
-    return nullptr;
+    m_cells.Show(cell, [](BWUITableCell* c) { return c->GetIndex(); });
 }
 
 BWUITableCell* BWUITableView::DequeueCell(int index)
@@ -345,59 +256,26 @@ BWUITableCell* BWUITableView::DequeueCell(int index)
     if (index < 0 || index >= m_rowCount || size_t(index) >= m_sizes.size()) {
         return nullptr;
     }
-    BWUITableCell* cell = nullptr;
-    if (!m_freeCells.empty()) {
-        cell = m_freeCells.front();
-        m_freeCells.pop_front();
-    } else {
-        if (m_templateCell) {
-            cell = dynamic_cast<BWUITableCell*>(m_templateCell->Clone());
-        } else {
-            cell = BWUITableCell::create();
-        }
-        if (!cell) {
-            return nullptr;
-        }
-        // This reference moves with the cell between the free and the visible list.
-        cell->retain();
+    BWUITableCell* cell = m_cells.Take();
+    if (!cell) {
+        return nullptr;
     }
     cell->SetSize(m_sizes[size_t(index)]);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
-    }
-    AddWidget(cell);
+    m_cells.Attach(cell);
     return cell;
 }
 
+// The data source is not told about recycling.
 void BWUITableView::RecycleCell(BWUITableCell* cell)
 {
-    if (!cell) {
-        return;
-    }
-    m_freeCells.push_back(cell);
-    m_visibleIndexes.erase(cell->GetIndex());
-    auto it = std::find(m_visibleCells.begin(), m_visibleCells.end(), cell);
-    if (it != m_visibleCells.end()) {
-        m_visibleCells.erase(it);
-    }
-    cell->SetIndex(-1);
-    if (cell->GetParentWidget()) {
-        cell->removeFromParentAndCleanup(false);
+    if (cell) {
+        m_cells.Recycle(cell, [](BWUITableCell* c) { c->SetIndex(-1); });
     }
 }
 
 void BWUITableView::RecycleAllCells()
 {
-    std::vector<BWUITableCell*> cells;
-    cells.swap(m_visibleCells);
-    for (BWUITableCell* c : cells) {
-        m_freeCells.push_back(c);
-        c->SetIndex(-1);
-        c->SetVisible(false);
-        if (c->GetParentWidget()) {
-            c->removeFromParentAndCleanup(false);
-        }
-    }
+    m_cells.RecycleAll([](BWUITableCell*) {}, [](BWUITableCell* c) { c->SetIndex(-1); });
 }
 
 void BWUITableView::ScrollToIndex(int index, bool animated)

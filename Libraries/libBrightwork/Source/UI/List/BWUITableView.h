@@ -3,10 +3,9 @@
 // out again. Main thread only.
 #pragma once
 
-#include <deque>
-#include <set>
 #include <vector>
 
+#include "BWUIListCells.h"
 #include "BWUIScrollView.h"
 
 namespace ember {
@@ -56,8 +55,8 @@ public:
     virtual void OnTableScrollEnd() {}
 
     void SetDataSource(BWUITableViewDataSource* source) { m_dataSource = source; }
-    void SetTemplateCell(BWUITableCell* cell);
-    BWUITableCell* GetTemplateCell() const { return m_templateCell; }
+    void SetTemplateCell(BWUITableCell* cell) { m_cells.SetTemplate(cell); }
+    BWUITableCell* GetTemplateCell() const { return m_cells.GetTemplate(); }
     void SetHorizontalWidth(float w) { m_horizontalWidth = w < 0 ? 0 : w; }
     void SetVerticalHeight(float h) { m_verticalHeight = h < 0 ? 0 : h; }
     void SetCellSpace(float space);
@@ -67,13 +66,13 @@ public:
     int GetRowCount() const { return m_rowCount; }
     float GetContentHeight();
     const std::vector<float>& GetRowPositions() const { return m_positions; }
-    size_t GetVisibleCellCount() const { return m_visibleCells.size(); }
-    size_t GetFreeCellCount() const { return m_freeCells.size(); }
+    size_t GetVisibleCellCount() const { return m_cells.GetVisibleCount(); }
+    size_t GetFreeCellCount() const { return m_cells.GetFreeCount(); }
 
     void ReloadData(bool keepOffset);
     void ReloadDataDelayed(bool keepOffset, float delay);
     BWUITableCell* DequeueCell(int index);
-    BWUITableCell* CellAtIndex(int index);
+    BWUITableCell* CellAtIndex(int index) { return m_cells.AtIndex(index); }
     void ScrollToStart(bool animated) { SetContentOffset(GetStartLimit(), animated); }
     void ScrollToEnd(bool animated) { SetContentOffset(GetEndLimit(), animated); }
     void ScrollToIndex(int index, bool animated);
@@ -89,19 +88,15 @@ protected:
     void AddVisibleCell(BWUITableCell* cell);
     void RecycleCell(BWUITableCell* cell);
     void RecycleAllCells();
-    void DropAllCells();
 
     std::vector<float> m_positions;
     std::vector<EMExtent> m_sizes;
-    std::set<int> m_visibleIndexes;
-    std::deque<BWUITableCell*> m_freeCells;
-    std::vector<BWUITableCell*> m_visibleCells;
+    // The visible indexes, the free and the visible cells and the template cell.
+    BWUIListCells<BWUITableCell> m_cells{ this };
     int m_horizontalLayout = 0;
     BWUITableViewDataSource* m_dataSource = nullptr;
-    BWUITableCell* m_templateCell = nullptr;
     bool m_keepOffset = false;
-    float m_reloadDelay = 0.0f;
-    float m_reloadElapsed = 0.0f;
+    BWUIListReload m_reload;
     float m_horizontalWidth = 0.0f;
     float m_verticalHeight = 0.0f;
     float m_cellSpace = 0.0f;
