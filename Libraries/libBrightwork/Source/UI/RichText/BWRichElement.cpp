@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "BWRichGlyphFont.h"
 #include "BWRichGlyphPage.h"
@@ -13,7 +16,56 @@
 NS_EM_BEGIN
 namespace brightwork {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_RICH_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_RICH_POOL_ASAN 1
+#endif
+#endif
+#ifdef BW_RICH_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define BW_RICH_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BW_RICH_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BW_RICH_POISON(p, n) ((void)(p), (void)(n))
+#define BW_RICH_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
+
+// Glyph blocks: each thread keeps a list of free ones; the chunks they are cut from stay for the
+// life of the process, so a glyph freed on another thread than the one that made it only moves its
+// block to that thread's list. A freed block is poisoned for the address sanitizer.
+struct GlyphBlock
+{
+    GlyphBlock* next;
+};
+
+constexpr size_t kGlyphBlockSize = (sizeof(BWRichGlyph) + alignof(std::max_align_t) - 1) /
+                                   alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr size_t kGlyphsPerChunk = 256;
+
+thread_local GlyphBlock* t_freeGlyphs = nullptr;
+
+GlyphBlock* newGlyphChunk()
+{
+    static std::mutex lock;
+    static std::vector<void*>* chunks = new std::vector<void*>(); // never freed: the blocks outlive any owner
+    char* chunk = static_cast<char*>(::operator new(kGlyphBlockSize * kGlyphsPerChunk));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        chunks->push_back(chunk);
+    }
+    GlyphBlock* head = nullptr;
+    for (size_t i = kGlyphsPerChunk; i-- > 0;) {
+        GlyphBlock* block = reinterpret_cast<GlyphBlock*>(chunk + i * kGlyphBlockSize);
+        block->next = head;
+        head = block;
+    }
+    BW_RICH_POISON(chunk, kGlyphBlockSize * kGlyphsPerChunk);
+    return head;
+}
 
 // "x,y" or one number for both; unreadable parts read 0, truncated toward zero.
 void readPair(const std::string& text, int32_t& a, int32_t& b)
@@ -59,6 +111,14 @@ void BWRichElement::AddChild(BWRichElement* child)
     }
     m_children->push_back(child);
     child->m_parent = this;
+}
+
+void BWRichElement::ReserveChildren(size_t count)
+{
+    if (!m_children) {
+        m_children = new std::vector<BWRichElement*>();
+    }
+    m_children->reserve(m_children->size() + count);
 }
 
 void BWRichElement::Layout(BWRichLayout* layout)
@@ -232,6 +292,35 @@ bool BWRichImage::ParseAttributes(const std::map<std::string, std::string>& attr
     return true;
 }
 
+void* BWRichGlyph::operator new(size_t size)
+{
+    if (size != sizeof(BWRichGlyph)) {
+        return ::operator new(size);
+    }
+    GlyphBlock* block = t_freeGlyphs;
+    if (!block) {
+        block = newGlyphChunk();
+    }
+    BW_RICH_UNPOISON(block, kGlyphBlockSize);
+    t_freeGlyphs = block->next;
+    return block;
+}
+
+void BWRichGlyph::operator delete(void* pointer, size_t size)
+{
+    if (!pointer) {
+        return;
+    }
+    if (size != sizeof(BWRichGlyph)) {
+        ::operator delete(pointer);
+        return;
+    }
+    GlyphBlock* block = static_cast<GlyphBlock*>(pointer);
+    block->next = t_freeGlyphs;
+    t_freeGlyphs = block;
+    BW_RICH_POISON(block, kGlyphBlockSize);
+}
+
 BWRichGlyph::BWRichGlyph(uint16_t character) : m_character(character), m_wide(IsWideCharacter(character)) {}
 
 BWRichGlyph::~BWRichGlyph()
@@ -270,8 +359,11 @@ void BWRichGlyph::OnMeasure(BWRichLayout* layout)
     if (!cell) {
         return;
     }
-    SetCell(cell);
-    cell->Release(); // GetGlyph's reference; SetCell holds its own
+    // GetGlyph's reference becomes the glyph's own.
+    if (m_cell) {
+        m_cell->Release();
+    }
+    m_cell = cell;
     const BWRichGlyphMetrics& m = cell->GetMetrics();
     m_metrics.offsetX = m.offsetX;
     m_metrics.offsetY = m.offsetY;
@@ -284,7 +376,7 @@ void BWRichGlyph::OnMeasure(BWRichLayout* layout)
     m_frame.y = cell->GetRect().y;
     m_frame.width = cell->GetRect().width;
     m_frame.height = cell->GetRect().height;
-    m_color = layout->GetCurrentStyle().color;
+    m_color = layout->ReadCurrentStyle().color;
 }
 
 bool BWRichGlyph::IsWideCharacter(uint16_t c)

@@ -3,6 +3,7 @@
 // that parsed them. Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -79,6 +80,8 @@ public:
 
     // Only a child without a parent is taken.
     void AddChild(BWRichElement* child);
+    // Room for this many more children, so a run of glyphs is appended without regrowing.
+    void ReserveChildren(size_t count);
     BWRichElement* GetParent() const { return m_parent; }
     const std::vector<BWRichElement*>* GetChildren() const { return m_children; }
     void SetPosition(int32_t x, int32_t y)
@@ -158,6 +161,9 @@ class BWRichGlyph : public BWRichBatchedDrawable
 public:
     explicit BWRichGlyph(uint16_t character);
     ~BWRichGlyph() override;
+    // Every text change frees and makes a glyph per character: their blocks are recycled.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     bool IsGlyph() const override { return true; }
     bool IsBreakable() const override { return m_wide; }
     int32_t GetBottom() const override { return m_metrics.offsetY - m_metrics.height; }

@@ -368,9 +368,15 @@ BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
     if (!texture || color == 0) {
         return nullptr;
     }
+    if (m_lastAtlas && texture == m_lastAtlasTexture && color == m_lastAtlasColor) {
+        return m_lastAtlas;
+    }
     std::map<EMTexture2D*, BWRichAtlas*>& byTexture = m_atlasMap[color];
     auto known = byTexture.find(texture);
     if (known != byTexture.end()) {
+        m_lastAtlasTexture = texture;
+        m_lastAtlasColor = color;
+        m_lastAtlas = known->second;
         return known->second;
     }
     BWRichAtlas* atlas = nullptr;
@@ -391,6 +397,9 @@ BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
     atlas->setOpacity(static_cast<unsigned char>(color >> 24));
     atlas->setPosition(EMCoord(0, 0));
     byTexture[texture] = atlas;
+    m_lastAtlasTexture = texture;
+    m_lastAtlasColor = color;
+    m_lastAtlas = atlas;
     m_atlasList.push_back(atlas);
     addChild(atlas);
     atlas->setContentSize(getContentSize());
@@ -417,6 +426,9 @@ void BWRichLabel::ClearContent()
     }
     m_atlasList.clear();
     m_atlasMap.clear();
+    m_lastAtlas = nullptr;
+    m_lastAtlasTexture = nullptr;
+    m_lastAtlasColor = 0;
     for (BWRichElement* root : m_roots) {
         delete root;
     }

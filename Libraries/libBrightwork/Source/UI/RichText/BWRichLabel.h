@@ -119,6 +119,10 @@ private:
     BWRichPadding m_padding;
     std::map<uint32_t, std::map<EMTexture2D*, BWRichAtlas*>> m_atlasMap;
     std::vector<BWRichAtlas*> m_atlasList;
+    // The atlas the last element went to: runs of glyphs share one, so most look-ups stop here.
+    EMTexture2D* m_lastAtlasTexture = nullptr;
+    uint32_t m_lastAtlasColor = 0;
+    BWRichAtlas* m_lastAtlas = nullptr;
     // Emptied atlases without a texture, kept so the next text need not make new GL buffers.
     std::vector<BWRichAtlas*> m_spareAtlases;
     std::vector<BWRichElement*> m_roots;

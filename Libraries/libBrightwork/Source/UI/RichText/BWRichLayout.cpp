@@ -50,6 +50,7 @@ void BWRichLayout::Reset()
     m_width = 0.0f;
     m_height = 0.0f;
     m_styles.clear();
+    ++m_styleSerial;
     m_scale = UIScale();
     if (m_label) {
         const emRgba8& c = m_label->GetFontColor();
@@ -78,30 +79,37 @@ void BWRichLayout::LayoutRoot(BWRichElement* root)
 
 void BWRichLayout::PushStyle()
 {
-    BWRichStyle copy = GetCurrentStyle();
+    BWRichStyle copy = ReadCurrentStyle();
     m_styles.push_back(copy);
+    ++m_styleSerial;
 }
 
 void BWRichLayout::PopStyle()
 {
     if (!m_styles.empty()) {
         m_styles.pop_back();
+        ++m_styleSerial;
     }
 }
 
 BWRichStyle& BWRichLayout::GetCurrentStyle()
 {
+    ++m_styleSerial;
     return m_styles.empty() ? m_baseStyle : m_styles.back();
 }
 
 BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const std::string& fontFile,
-                                                BWRichGlyphFont*& font, std::string& key, BWRichStyle& keyStyle)
+                                                BWRichGlyphFont*& font, std::string& key, BWRichStyle& keyStyle,
+                                                uint32_t& keySerial)
 {
-    // The key is a function of these four fields, so comparing them spares a format per glyph.
+    // The key is a function of these four fields, so comparing them spares a format per glyph; the
+    // file name is compared again only after the style may have changed.
     if (font && !key.empty() && keyStyle.color == style.color && keyStyle.style == style.style &&
-        keyStyle.size == style.size && keyStyle.fontFile == fontFile) {
+        keyStyle.size == style.size && (keySerial == m_styleSerial || keyStyle.fontFile == fontFile)) {
+        keySerial = m_styleSerial;
         return font;
     }
+    keySerial = m_styleSerial;
     if (font) {
         font->CommitPages();
     }
@@ -123,14 +131,15 @@ BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const 
 
 BWRichGlyphFont* BWRichLayout::GetCurrentFont()
 {
-    const BWRichStyle& style = GetCurrentStyle();
-    return FindOrCreateFont(style, style.fontFile, m_currentFont, m_currentKey, m_currentKeyStyle);
+    const BWRichStyle& style = ReadCurrentStyle();
+    return FindOrCreateFont(style, style.fontFile, m_currentFont, m_currentKey, m_currentKeyStyle, m_currentKeySerial);
 }
 
 BWRichGlyphFont* BWRichLayout::GetFallbackFont()
 {
-    return FindOrCreateFont(GetCurrentStyle(), BWRichFontFactory::GetDefaultFontName(), m_fallbackFont,
-                            m_fallbackKey, m_fallbackKeyStyle);
+    static const std::string kFallbackFile = BWRichFontFactory::GetDefaultFontName();
+    return FindOrCreateFont(ReadCurrentStyle(), kFallbackFile, m_fallbackFont,
+                            m_fallbackKey, m_fallbackKeyStyle, m_fallbackKeySerial);
 }
 
 float BWRichLayout::GetMinWidth() const

@@ -56,7 +56,10 @@ public:
 
     void PushStyle();
     void PopStyle();
+    // For change: the fonts look at the style again at their next call.
     BWRichStyle& GetCurrentStyle();
+    // For reading only.
+    const BWRichStyle& ReadCurrentStyle() const { return m_styles.empty() ? m_baseStyle : m_styles.back(); }
     void AddDrawable(BWRichElement* element) { m_drawables.push_back(element); }
     // Null when no font can be made for the current style; a failed key is tried again next call.
     BWRichGlyphFont* GetCurrentFont();
@@ -81,7 +84,7 @@ public:
 
 private:
     BWRichGlyphFont* FindOrCreateFont(const BWRichStyle& style, const std::string& fontFile, BWRichGlyphFont*& font,
-                                      std::string& key, BWRichStyle& keyStyle);
+                                      std::string& key, BWRichStyle& keyStyle, uint32_t& keySerial);
     void BreakLines();
     // False when no further line fits under the maximum height.
     bool CommitLine(std::vector<BWRichElement*>& line, int32_t& penX);
@@ -101,9 +104,13 @@ private:
     BWRichGlyphFont* m_currentFont = nullptr;
     std::string m_currentKey;
     BWRichStyle m_currentKeyStyle; // the style m_currentKey was made from
+    uint32_t m_currentKeySerial = 0;
     BWRichGlyphFont* m_fallbackFont = nullptr;
     std::string m_fallbackKey;
     BWRichStyle m_fallbackKeyStyle;
+    uint32_t m_fallbackKeySerial = 0;
+    // Raised whenever the current style may change: push, pop, reset and every access for change.
+    uint32_t m_styleSerial = 1;
     BWRichLabel* m_label = nullptr;
     int32_t m_widest = 0;
     int32_t m_total = 0;

@@ -141,6 +141,9 @@ void BWRichParser::AddText(const char* text)
     if (!units) {
         return;
     }
+    if (count > 0) {
+        m_current->ReserveChildren(static_cast<size_t>(count));
+    }
     for (int i = 0; i < count; ++i) {
         m_current->AddChild(new BWRichGlyph(units[i]));
     }
