@@ -48,7 +48,7 @@ constexpr size_t kGlyphsPerChunk = 256;
 
 thread_local GlyphBlock* t_freeGlyphs = nullptr;
 
-GlyphBlock* newGlyphChunk()
+[[gnu::noinline]] GlyphBlock* newGlyphChunk()
 {
     static std::mutex lock;
     static std::vector<void*>* chunks = new std::vector<void*>(); // never freed: the blocks outlive any owner
@@ -99,18 +99,6 @@ BWRichElement::~BWRichElement()
         }
         delete m_children;
     }
-}
-
-void BWRichElement::AddChild(BWRichElement* child)
-{
-    if (!child || child->m_parent || child == this) {
-        return;
-    }
-    if (!m_children) {
-        m_children = new std::vector<BWRichElement*>();
-    }
-    m_children->push_back(child);
-    child->m_parent = this;
 }
 
 void BWRichElement::ReserveChildren(size_t count)
@@ -321,7 +309,10 @@ void BWRichGlyph::operator delete(void* pointer, size_t size)
     BW_RICH_POISON(block, kGlyphBlockSize);
 }
 
-BWRichGlyph::BWRichGlyph(uint16_t character) : m_character(character), m_wide(IsWideCharacter(character)) {}
+BWRichGlyph::BWRichGlyph(uint16_t character)
+    : m_character(character), m_wide(character >= 0x1100 && IsWideCharacter(character))
+{
+}
 
 BWRichGlyph::~BWRichGlyph()
 {
@@ -381,6 +372,9 @@ void BWRichGlyph::OnMeasure(BWRichLayout* layout)
 
 bool BWRichGlyph::IsWideCharacter(uint16_t c)
 {
+    if (c < 0x1100) {
+        return false; // Latin and the rest below the first wide range
+    }
     static const uint16_t kRanges[12][2] = {
         {0x1100, 0x11FF}, {0x2800, 0x28FF}, {0x2E80, 0x2FDF}, {0x2FF0, 0x2FFF}, {0x3000, 0x318F}, {0x31A0, 0x33FF},
         {0x4DC0, 0x9FA5}, {0xA000, 0xA4CF}, {0xAC00, 0xD7AF}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF},

@@ -79,7 +79,17 @@ public:
     virtual bool IsStyleScope() const { return false; }
 
     // Only a child without a parent is taken.
-    void AddChild(BWRichElement* child);
+    void AddChild(BWRichElement* child)
+    {
+        if (!child || child->m_parent || child == this) {
+            return;
+        }
+        if (!m_children) {
+            m_children = new std::vector<BWRichElement*>();
+        }
+        m_children->push_back(child);
+        child->m_parent = this;
+    }
     // Room for this many more children, so a run of glyphs is appended without regrowing.
     void ReserveChildren(size_t count);
     BWRichElement* GetParent() const { return m_parent; }

@@ -51,6 +51,7 @@ void BWRichLayout::Reset()
     m_height = 0.0f;
     m_styles.clear();
     ++m_styleSerial;
+    DropStaleFonts();
     m_scale = UIScale();
     if (m_label) {
         const emRgba8& c = m_label->GetFontColor();
@@ -110,11 +111,19 @@ BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const 
         return font;
     }
     keySerial = m_styleSerial;
+    DropStaleFonts();
     if (font) {
         font->CommitPages();
     }
     keyStyle = style;
     keyStyle.fontFile = fontFile;
+    for (const RecentFont& recent : m_recentFonts) {
+        if (recent.font && recent.style == keyStyle) {
+            key = recent.key;
+            font = recent.font;
+            return font;
+        }
+    }
     key = MakeFontKey(fontFile, style.style, style.size, style.color);
     BWRichFontFactory* factory = BWRichFontFactory::GetInstance();
     // Faces are opened at the UI system's scale; font keys hold no scale.
@@ -125,14 +134,31 @@ BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const 
     }
     if (!font) {
         key.clear();
+        return nullptr;
     }
+    RecentFont& slot = m_recentFonts[m_nextRecentFont];
+    m_nextRecentFont = (m_nextRecentFont + 1) % kRecentFonts;
+    slot.style = keyStyle;
+    slot.key = key;
+    slot.font = font;
     return font;
 }
 
-BWRichGlyphFont* BWRichLayout::GetCurrentFont()
+void BWRichLayout::DropStaleFonts()
 {
-    const BWRichStyle& style = ReadCurrentStyle();
-    return FindOrCreateFont(style, style.fontFile, m_currentFont, m_currentKey, m_currentKeyStyle, m_currentKeySerial);
+    const uint32_t generation = BWRichFontFactory::GetGeneration();
+    if (generation == m_fontGeneration) {
+        return;
+    }
+    m_fontGeneration = generation;
+    m_currentFont = nullptr;
+    m_currentKey.clear();
+    m_fallbackFont = nullptr;
+    m_fallbackKey.clear();
+    for (RecentFont& recent : m_recentFonts) {
+        recent.font = nullptr;
+        recent.key.clear();
+    }
 }
 
 BWRichGlyphFont* BWRichLayout::GetFallbackFont()

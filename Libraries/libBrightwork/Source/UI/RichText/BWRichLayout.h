@@ -62,7 +62,17 @@ public:
     const BWRichStyle& ReadCurrentStyle() const { return m_styles.empty() ? m_baseStyle : m_styles.back(); }
     void AddDrawable(BWRichElement* element) { m_drawables.push_back(element); }
     // Null when no font can be made for the current style; a failed key is tried again next call.
-    BWRichGlyphFont* GetCurrentFont();
+    BWRichGlyphFont* GetCurrentFont()
+    {
+        // Asked once per glyph: the font of the last glyph, while the style has not been touched since.
+        const BWRichStyle& style = ReadCurrentStyle();
+        if (m_currentFont && m_currentKeySerial == m_styleSerial && m_currentKeyStyle.color == style.color &&
+            m_currentKeyStyle.style == style.style && m_currentKeyStyle.size == style.size) {
+            return m_currentFont;
+        }
+        return FindOrCreateFont(style, style.fontFile, m_currentFont, m_currentKey, m_currentKeyStyle,
+                                m_currentKeySerial);
+    }
     BWRichGlyphFont* GetFallbackFont();
     BWRichLabel* GetLabel() const { return m_label; }
 
@@ -85,6 +95,8 @@ public:
 private:
     BWRichGlyphFont* FindOrCreateFont(const BWRichStyle& style, const std::string& fontFile, BWRichGlyphFont*& font,
                                       std::string& key, BWRichStyle& keyStyle, uint32_t& keySerial);
+    // Forgets every font pointer once the factory may have deleted fonts.
+    void DropStaleFonts();
     void BreakLines();
     // False when no further line fits under the maximum height.
     bool CommitLine(std::vector<BWRichElement*>& line, int32_t& penX);
@@ -111,6 +123,18 @@ private:
     uint32_t m_fallbackKeySerial = 0;
     // Raised whenever the current style may change: push, pop, reset and every access for change.
     uint32_t m_styleSerial = 1;
+    // The fonts this layout switched to lately, so switching back (a "font" element ends) needs no
+    // key format and no factory look-up.
+    struct RecentFont
+    {
+        BWRichStyle style; // with the file the key was made from
+        std::string key;
+        BWRichGlyphFont* font = nullptr;
+    };
+    static constexpr size_t kRecentFonts = 4;
+    RecentFont m_recentFonts[kRecentFonts];
+    size_t m_nextRecentFont = 0;
+    uint32_t m_fontGeneration = 0;
     BWRichLabel* m_label = nullptr;
     int32_t m_widest = 0;
     int32_t m_total = 0;
