@@ -1,5 +1,6 @@
 #include "BWRichElement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -77,12 +78,12 @@ void readPair(const std::string& text, int32_t& a, int32_t& b)
 
 } // namespace
 
-BWRichTextureFrame::~BWRichTextureFrame()
+void BWRichTextureFrame::ReleaseTexture(EMTexture2D* texture)
 {
-    EM_SAFE_RELEASE(m_texture);
+    texture->release();
 }
 
-void BWRichTextureFrame::SetTexture(EMTexture2D* texture)
+void BWRichTextureFrame::ReplaceTexture(EMTexture2D* texture)
 {
     if (texture) {
         texture->retain();
@@ -106,7 +107,11 @@ void BWRichElement::ReserveChildren(size_t count)
     if (!m_children) {
         m_children = new std::vector<BWRichElement*>();
     }
-    m_children->reserve(m_children->size() + count);
+    // Runs of text between tags reserve again and again: grow at least geometrically.
+    const size_t needed = m_children->size() + count;
+    if (needed > m_children->capacity()) {
+        m_children->reserve(std::max(needed, 2 * m_children->capacity()));
+    }
 }
 
 void BWRichElement::Layout(BWRichLayout* layout)
@@ -131,6 +136,27 @@ void BWRichElement::Layout(BWRichLayout* layout)
     if (layout && IsDrawable()) {
         layout->AddDrawable(this);
     }
+}
+
+void BWRichElement::CacheLayoutKinds()
+{
+    uint8_t kinds = 0;
+    if (IsGlyph()) {
+        kinds |= kLayoutGlyph;
+        if (static_cast<const BWRichGlyph*>(this)->IsSpace()) {
+            kinds |= kLayoutSpace;
+        }
+    }
+    if (HasPointMetrics()) {
+        kinds |= kLayoutPointMetrics;
+    }
+    if (IsLineBreak()) {
+        kinds |= kLayoutLineBreak;
+    }
+    if (IsBatched()) {
+        kinds |= kLayoutBatched;
+    }
+    m_layoutKinds = kinds;
 }
 
 void BWRichElement::Render(BWRichLabel* label)

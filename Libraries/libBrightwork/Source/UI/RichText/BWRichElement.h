@@ -33,12 +33,26 @@ class BWRichTextureFrame
 {
 public:
     BWRichTextureFrame() = default;
-    ~BWRichTextureFrame();
+    ~BWRichTextureFrame()
+    {
+        if (m_texture) {
+            ReleaseTexture(m_texture);
+        }
+    }
     BWRichTextureFrame(const BWRichTextureFrame&) = delete;
     BWRichTextureFrame& operator=(const BWRichTextureFrame&) = delete;
 
-    void SetTexture(EMTexture2D* texture);
+    // Every glyph of a layout sets its page's texture: the same texture again costs nothing.
+    void SetTexture(EMTexture2D* texture)
+    {
+        if (texture != m_texture) {
+            ReplaceTexture(texture);
+        }
+    }
     EMTexture2D* GetTexture() const { return m_texture; }
+
+    static void ReleaseTexture(EMTexture2D* texture);
+    void ReplaceTexture(EMTexture2D* texture);
 
     EMTexture2D* m_texture = nullptr;
     int32_t x = 0;
@@ -110,6 +124,19 @@ public:
     bool IsRenderDirty() const { return m_renderDirty != 0; }
     void SetRenderDirty(bool dirty) { m_renderDirty = dirty ? 1 : 0; }
 
+    // What the line breaker asks of a drawable again and again, read once from the virtual
+    // operations when it enters a layout's drawables.
+    enum LayoutKind : uint8_t
+    {
+        kLayoutGlyph = 1,
+        kLayoutSpace = 2,
+        kLayoutPointMetrics = 4,
+        kLayoutLineBreak = 8,
+        kLayoutBatched = 16,
+    };
+    void CacheLayoutKinds();
+    bool HasLayoutKind(LayoutKind kind) const { return (m_layoutKinds & kind) != 0; }
+
 protected:
     std::vector<BWRichElement*>* m_children = nullptr; // made on first use
     BWRichElement* m_parent = nullptr;
@@ -119,6 +146,7 @@ protected:
     BWRichTextureFrame m_frame;
     std::string m_id;
     uint8_t m_renderDirty = 0;
+    uint8_t m_layoutKinds = 0;
     uint32_t m_color = 0xFFFFFFFF;
 };
 

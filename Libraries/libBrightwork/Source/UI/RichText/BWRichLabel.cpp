@@ -65,16 +65,6 @@ bool BWRichAtlas::InitWithTexture(EMTexture2D* texture, unsigned capacity)
     return true;
 }
 
-void BWRichAtlas::AddElement(BWRichElement* element)
-{
-    if (!element) {
-        return;
-    }
-    m_elements.push_back(element);
-    ++m_quadsToDraw;
-    m_dirty = true;
-}
-
 void BWRichAtlas::Clear()
 {
     m_elements.clear();
@@ -119,8 +109,10 @@ void BWRichAtlas::updateAtlasValues()
     const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
     const float s = BWRichLayout::UIScale();
     const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
-    emVertexPCT_Quad quad;
+    // Written in place: the store is dirty from here and counts every quad written.
+    emVertexPCT_Quad* quads = m_textureAtlas->getQuads();
     for (uint32_t i = 0; i < count; ++i) {
+        emVertexPCT_Quad& quad = quads[i];
         BWRichElement* e = m_elements[i];
         const BWRichTextureFrame& f = e->GetTextureFrame();
         const float px = static_cast<float>(e->GetPositionX());
@@ -139,7 +131,9 @@ void BWRichAtlas::updateAtlasValues()
         quad.bl = { { px, py, 0.0f }, color, { u0, v1 } };
         quad.tr = { { px + w, py + h, 0.0f }, color, { u1, v0 } };
         quad.br = { { px + w, py, 0.0f }, color, { u1, v1 } };
-        m_textureAtlas->updateQuad(&quad, i);
+    }
+    if (m_textureAtlas->getTotalQuads() < count) {
+        m_textureAtlas->addTotalQuads(count - m_textureAtlas->getTotalQuads());
     }
     m_quadsToDraw = count;
 }
@@ -363,13 +357,10 @@ void BWRichLabel::SetTextAlign(int horizontal, int vertical)
     UpdateContent();
 }
 
-BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
+BWRichAtlas* BWRichLabel::FindOrMakeAtlas(EMTexture2D* texture, uint32_t color)
 {
     if (!texture || color == 0) {
         return nullptr;
-    }
-    if (m_lastAtlas && texture == m_lastAtlasTexture && color == m_lastAtlasColor) {
-        return m_lastAtlas;
     }
     std::map<EMTexture2D*, BWRichAtlas*>& byTexture = m_atlasMap[color];
     auto known = byTexture.find(texture);

@@ -59,8 +59,12 @@ public:
     // For change: the fonts look at the style again at their next call.
     BWRichStyle& GetCurrentStyle();
     // For reading only.
-    const BWRichStyle& ReadCurrentStyle() const { return m_styles.empty() ? m_baseStyle : m_styles.back(); }
-    void AddDrawable(BWRichElement* element) { m_drawables.push_back(element); }
+    const BWRichStyle& ReadCurrentStyle() const { return m_styleDepth == 0 ? m_baseStyle : m_styles[m_styleDepth - 1]; }
+    void AddDrawable(BWRichElement* element)
+    {
+        element->CacheLayoutKinds();
+        m_drawables.push_back(element);
+    }
     // Null when no font can be made for the current style; a failed key is tried again next call.
     BWRichGlyphFont* GetCurrentFont()
     {
@@ -109,7 +113,13 @@ private:
     std::vector<BWRichElement*> m_drawables;
     std::vector<std::vector<BWRichElement*>> m_lines;
     std::vector<BWRichLineMetrics> m_lineMetrics;
+    // The style stack is the first m_styleDepth entries; popped entries stay so that pushing
+    // again reuses their file name's storage.
     std::vector<BWRichStyle> m_styles;
+    size_t m_styleDepth = 0;
+    // The working line of BreakLines and the storage of emptied lines, kept between layouts.
+    std::vector<BWRichElement*> m_workLine;
+    std::vector<std::vector<BWRichElement*>> m_spareLines;
     BWRichStyle m_baseStyle;
     float m_width = 0.0f;
     float m_height = 0.0f;
