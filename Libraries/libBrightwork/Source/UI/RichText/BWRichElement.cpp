@@ -140,6 +140,9 @@ void BWRichElement::Layout(BWRichLayout* layout)
 
 void BWRichElement::CacheLayoutKinds()
 {
+    if (m_layoutKinds & kLayoutKnown) {
+        return;
+    }
     uint8_t kinds = 0;
     if (IsGlyph()) {
         kinds |= kLayoutGlyph;
@@ -185,12 +188,6 @@ void BWRichBatchedDrawable::OnRenderBegin(BWRichLabel* label)
     if (BWRichAtlas* atlas = label->GetAtlas(m_frame.GetTexture(), m_color)) {
         atlas->AddElement(this);
     }
-}
-
-int BWRichBatchedDrawable::OnLayoutEnd(BWRichLayout*)
-{
-    m_renderDirty = 1;
-    return 1;
 }
 
 void BWRichFont::OnApplyStyle(BWRichLayout* layout)
@@ -338,6 +335,40 @@ void BWRichGlyph::operator delete(void* pointer, size_t size)
 BWRichGlyph::BWRichGlyph(uint16_t character)
     : m_character(character), m_wide(character >= 0x1100 && IsWideCharacter(character))
 {
+    m_layoutKinds = kLayoutKnown | kLayoutGlyph | kLayoutBatched | (character == 32 ? kLayoutSpace : 0);
+}
+
+void BWRichGlyph::Layout(BWRichLayout* layout)
+{
+    // The element's layout with the glyph's fixed answers: measured, no style scope, the
+    // children, then a drawable.
+    OnMeasure(layout);
+    OnApplyStyle(layout);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Layout(layout);
+        }
+    }
+    if (OnLayoutEnd(layout) != 1) {
+        return;
+    }
+    if (layout) {
+        layout->AddDrawable(this);
+    }
+}
+
+void BWRichGlyph::Render(BWRichLabel* label)
+{
+    if (!label) {
+        return;
+    }
+    OnRenderBegin(label);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Render(label);
+        }
+    }
+    OnRenderEnd(label);
 }
 
 BWRichGlyph::~BWRichGlyph()

@@ -133,6 +133,7 @@ public:
         kLayoutPointMetrics = 4,
         kLayoutLineBreak = 8,
         kLayoutBatched = 16,
+        kLayoutKnown = 128, // set ahead by classes whose kinds cannot change
     };
     void CacheLayoutKinds();
     bool HasLayoutKind(LayoutKind kind) const { return (m_layoutKinds & kind) != 0; }
@@ -155,7 +156,11 @@ class BWRichBatchedDrawable : public BWRichElement
 public:
     bool IsBatched() const override { return true; }
     void OnRenderBegin(BWRichLabel* label) override;
-    int OnLayoutEnd(BWRichLayout*) override;
+    int OnLayoutEnd(BWRichLayout*) override
+    {
+        m_renderDirty = 1;
+        return 1;
+    }
     bool IsDrawable() const override { return true; }
 };
 
@@ -202,10 +207,24 @@ public:
     // Every text change frees and makes a glyph per character: their blocks are recycled.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
-    bool IsGlyph() const override { return true; }
+    // Glyphs are most of every text, so their layout and render call the glyph's own answers
+    // directly; those answers are therefore the same for every kind of glyph.
+    void Layout(BWRichLayout* layout) override;
+    void Render(BWRichLabel* label) override;
+    bool IsBatched() const final { return true; }
+    bool IsRoot() const final { return false; }
+    bool IsLineBreak() const final { return false; }
+    bool IsGlyph() const final { return true; }
+    bool HasPointMetrics() const final { return false; }
     bool IsBreakable() const override { return m_wide; }
     int32_t GetBottom() const override { return m_metrics.offsetY - m_metrics.height; }
+    void OnRenderBegin(BWRichLabel* label) final { BWRichBatchedDrawable::OnRenderBegin(label); }
+    void OnRenderEnd(BWRichLabel*) final {}
     void OnMeasure(BWRichLayout* layout) override;
+    void OnApplyStyle(BWRichLayout*) final {}
+    int OnLayoutEnd(BWRichLayout* layout) final { return BWRichBatchedDrawable::OnLayoutEnd(layout); }
+    bool IsDrawable() const final { return true; }
+    bool IsStyleScope() const final { return false; }
     uint16_t GetCharacter() const { return m_character; }
     bool IsWide() const { return m_wide; }
     bool IsSpace() const { return m_character == 32; }
