@@ -159,7 +159,7 @@ void BWRichElement::CacheLayoutKinds()
     if (IsBatched()) {
         kinds |= kLayoutBatched;
     }
-    m_layoutKinds = kinds;
+    m_layoutKinds = kinds | kLayoutKnown;
 }
 
 void BWRichElement::Render(BWRichLabel* label)

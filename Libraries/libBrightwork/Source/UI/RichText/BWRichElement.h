@@ -133,7 +133,7 @@ public:
         kLayoutPointMetrics = 4,
         kLayoutLineBreak = 8,
         kLayoutBatched = 16,
-        kLayoutKnown = 128, // set ahead by classes whose kinds cannot change
+        kLayoutKnown = 128, // read already, or set ahead by classes whose kinds cannot change
     };
     void CacheLayoutKinds();
     bool HasLayoutKind(LayoutKind kind) const { return (m_layoutKinds & kind) != 0; }

@@ -1,5 +1,6 @@
 #include "BWRichLabel.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "BWLog.h"
@@ -108,6 +109,23 @@ void BWRichAtlas::updateAtlasValues()
     const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
     const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
     const float s = BWRichLayout::UIScale();
+    // Pages are 512 pixels and scales mostly 1 or 2: a power of two divides as a multiplication by
+    // its exact reciprocal, to the same bits.
+    struct Divider
+    {
+        explicit Divider(float d) : divisor(d), inverse(1.0f / d)
+        {
+            int exponent = 0;
+            exact = std::frexp(d, &exponent) == 0.5f;
+        }
+        float operator()(float x) const { return exact ? x * inverse : x / divisor; }
+        float divisor;
+        float inverse;
+        bool exact = false;
+    };
+    const Divider byWidth(tw);
+    const Divider byHeight(th);
+    const Divider byScale(s);
     const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
     // Written in place: the store is dirty from here and counts every quad written.
     emVertexPCT_Quad* quads = m_textureAtlas->getQuads();
@@ -117,16 +135,20 @@ void BWRichAtlas::updateAtlasValues()
         const BWRichTextureFrame& f = e->GetTextureFrame();
         const float px = static_cast<float>(e->GetPositionX());
         const float py = static_cast<float>(e->GetPositionY());
-        float w = static_cast<float>(f.width) / s;
-        float h = static_cast<float>(f.height) / s;
-        if (e->HasPointMetrics()) {
+        float w = byScale(static_cast<float>(f.width));
+        float h = byScale(static_cast<float>(f.height));
+        // Laid-out elements know their kind already; others are asked.
+        const bool points = e->HasLayoutKind(BWRichElement::kLayoutKnown)
+                                ? e->HasLayoutKind(BWRichElement::kLayoutPointMetrics)
+                                : e->HasPointMetrics();
+        if (points) {
             w = static_cast<float>(e->GetMetrics().width);
             h = static_cast<float>(e->GetMetrics().height);
         }
-        const float u0 = f.x / tw;
-        const float u1 = (f.x + f.width) / tw;
-        const float v0 = f.y / th;
-        const float v1 = (f.y + f.height) / th;
+        const float u0 = byWidth(static_cast<float>(f.x));
+        const float u1 = byWidth(static_cast<float>(f.x + f.width));
+        const float v0 = byHeight(static_cast<float>(f.y));
+        const float v1 = byHeight(static_cast<float>(f.y + f.height));
         quad.tl = { { px, py + h, 0.0f }, color, { u0, v0 } };
         quad.bl = { { px, py, 0.0f }, color, { u0, v1 } };
         quad.tr = { { px + w, py + h, 0.0f }, color, { u1, v0 } };
