@@ -68,6 +68,9 @@ void BWRichLayout::Reset()
     ++m_styleSerial;
     DropStaleFonts();
     m_scale = UIScale();
+    int exponent = 0;
+    m_scaleIsPowerOfTwo = std::frexp(m_scale, &exponent) == 0.5f;
+    m_inverseScale = 1.0f / m_scale;
     if (m_label) {
         const emRgba8& c = m_label->GetFontColor();
         m_baseStyle.color = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
@@ -434,7 +437,6 @@ void BWRichLayout::PositionLines()
         return;
     }
     ComputeSize();
-    const float s = Scale();
     const int32_t lineSpace = m_label ? static_cast<int32_t>(m_label->GetLineSpace()) : 0;
     const int h = m_label ? m_label->GetHorizontalAlign() : 1;
     const int v = m_label ? m_label->GetVerticalAlign() : 1;
@@ -445,14 +447,14 @@ void BWRichLayout::PositionLines()
         for (BWRichElement* e : m_lines[li]) {
             const BWRichMetrics& m = e->GetMetrics();
             const bool points = hasPoints(e);
-            const int32_t t = points ? m.offsetY : static_cast<int32_t>(std::ceil(m.offsetY / s));
+            const int32_t t = points ? m.offsetY : static_cast<int32_t>(std::ceil(PixelsToPoints(m.offsetY)));
             int32_t py = y + t;
             // Glyphs rise by the line's deepest descent.
             if (isGlyph(e) && metrics.descent < 0) {
                 py -= metrics.descent;
             }
             e->SetPosition(x, py);
-            x += points ? m.advanceX : static_cast<int32_t>(std::floor(m.advanceX / s));
+            x += points ? m.advanceX : static_cast<int32_t>(std::floor(PixelsToPoints(m.advanceX)));
         }
         y += lineSpace + metrics.height;
     }

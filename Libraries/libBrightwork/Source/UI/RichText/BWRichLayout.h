@@ -109,6 +109,11 @@ private:
     int32_t GetStartX(int32_t lineWidth, int h) const;
     int32_t GetStartY(int v) const;
     float Scale() const;
+    // value / UI scale
+    float PixelsToPoints(int32_t value) const
+    {
+        return m_scaleIsPowerOfTwo ? static_cast<float>(value) * m_inverseScale : static_cast<float>(value) / m_scale;
+    }
 
     std::vector<BWRichElement*> m_drawables;
     std::vector<std::vector<BWRichElement*>> m_lines;
@@ -149,6 +154,9 @@ private:
     int32_t m_widest = 0;
     int32_t m_total = 0;
     float m_scale = 1.0f; // the UI scale of the running layout
+    // Scales 1 and 2 divide as a multiplication by their exact reciprocal, to the same bits.
+    float m_inverseScale = 1.0f;
+    bool m_scaleIsPowerOfTwo = true;
 };
 
 } // namespace brightwork
