@@ -139,6 +139,42 @@ void BM_RichLabelSetTextOnly(benchmark::State& state)
     runLabel(state, false);
 }
 
+// The GL submission alone, to tell the driver's part of the draw from the label's: the same texts,
+// each laid out once in a label of its own with its quads built and uploaded, drawn again; every
+// draw still binds its page and its colour as above, but nothing is parsed, laid out or rebuilt.
+void BM_RichLabelDrawOnly(benchmark::State& state)
+{
+    if (!gl().ok) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    const std::vector<std::string>& texts = Texts();
+    BWRichLabel* keeper = BWRichLabel::Create();
+    keeper->retain();
+    keeper->SetText(kKeeper);
+    std::vector<BWRichLabel*> labels;
+    for (const std::string& t : texts) {
+        BWRichLabel* label = BWRichLabel::Create();
+        label->retain();
+        label->SetDimensions(EMExtent(400, 0), EMExtent(400, 0));
+        label->SetText(t.c_str());
+        label->visit();
+        labels.push_back(label);
+    }
+    for (auto _ : state) {
+        for (BWRichLabel* label : labels) {
+            label->visit();
+        }
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * kTexts);
+    for (BWRichLabel* label : labels) {
+        label->release();
+    }
+    keeper->release();
+    EMAutoreleasePoolStack::sharedPoolManager()->pop();
+}
+
 // The floor: parse, then per glyph one lookup of a cached cell and one quad.
 class Floor : public tinyxml2::XMLVisitor
 {
@@ -194,6 +230,7 @@ void BM_TinyXmlParseLookupQuad(benchmark::State& state)
 
 BENCHMARK(BM_RichLabelSetTextOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichLabelSetTextAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RichLabelDrawOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TinyXmlParseLookupQuad)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -394,3 +394,24 @@ TEST_F(RichLabelTest, EveryChangePurgesUnusedTextures)
     label->SetText("b");
     EXPECT_EQ(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr);
 }
+
+TEST_F(RichLabelTest, ALayoutLetsGoOfTheFontsOfAGoneFactory)
+{
+    // The label's layout remembers the fonts it used last; a new factory must not find it still
+    // pointing at the old one's fonts (switching back to a recent font skips the factory).
+    BWRichLabel* label = makeLabel("a<font color='FFFF0000'>b</font>c");
+    drawFrame();
+    label->ClearText();
+    BWRichFontFactory::DestroyInstance();
+    BWRichFontFactory::GetInstance()->SetSystemFontLocator(locateDejaVu);
+    label->SetText("a<font color='FFFF0000'>b</font>c");
+    drawFrame();
+    const std::vector<const BWRichGlyph*> glyphs = glyphsOf(label);
+    ASSERT_EQ(glyphs.size(), 3u);
+    for (const BWRichGlyph* g : glyphs) {
+        ASSERT_NE(g->GetCell(), nullptr);
+        EXPECT_GT(g->GetMetrics().advanceX, 0);
+    }
+    EXPECT_EQ(BWRichFontFactory::GetInstance()->GetFontCount(), 2u);
+    ASSERT_EQ(label->GetAtlases().size(), 2u);
+}

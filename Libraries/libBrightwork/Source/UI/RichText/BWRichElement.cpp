@@ -1,7 +1,11 @@
 #include "BWRichElement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "BWRichGlyphFont.h"
 #include "BWRichGlyphPage.h"
@@ -13,7 +17,56 @@
 NS_EM_BEGIN
 namespace brightwork {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_RICH_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_RICH_POOL_ASAN 1
+#endif
+#endif
+#ifdef BW_RICH_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define BW_RICH_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BW_RICH_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BW_RICH_POISON(p, n) ((void)(p), (void)(n))
+#define BW_RICH_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
+
+// Glyph blocks: each thread keeps a list of free ones; the chunks they are cut from stay for the
+// life of the process, so a glyph freed on another thread than the one that made it only moves its
+// block to that thread's list. A freed block is poisoned for the address sanitizer.
+struct GlyphBlock
+{
+    GlyphBlock* next;
+};
+
+constexpr size_t kGlyphBlockSize = (sizeof(BWRichGlyph) + alignof(std::max_align_t) - 1) /
+                                   alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr size_t kGlyphsPerChunk = 256;
+
+thread_local GlyphBlock* t_freeGlyphs = nullptr;
+
+[[gnu::noinline]] GlyphBlock* newGlyphChunk()
+{
+    static std::mutex lock;
+    static std::vector<void*>* chunks = new std::vector<void*>(); // never freed: the blocks outlive any owner
+    char* chunk = static_cast<char*>(::operator new(kGlyphBlockSize * kGlyphsPerChunk));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        chunks->push_back(chunk);
+    }
+    GlyphBlock* head = nullptr;
+    for (size_t i = kGlyphsPerChunk; i-- > 0;) {
+        GlyphBlock* block = reinterpret_cast<GlyphBlock*>(chunk + i * kGlyphBlockSize);
+        block->next = head;
+        head = block;
+    }
+    BW_RICH_POISON(chunk, kGlyphBlockSize * kGlyphsPerChunk);
+    return head;
+}
 
 // "x,y" or one number for both; unreadable parts read 0, truncated toward zero.
 void readPair(const std::string& text, int32_t& a, int32_t& b)
@@ -25,12 +78,12 @@ void readPair(const std::string& text, int32_t& a, int32_t& b)
 
 } // namespace
 
-BWRichTextureFrame::~BWRichTextureFrame()
+void BWRichTextureFrame::ReleaseTexture(EMTexture2D* texture)
 {
-    EM_SAFE_RELEASE(m_texture);
+    texture->release();
 }
 
-void BWRichTextureFrame::SetTexture(EMTexture2D* texture)
+void BWRichTextureFrame::ReplaceTexture(EMTexture2D* texture)
 {
     if (texture) {
         texture->retain();
@@ -49,16 +102,16 @@ BWRichElement::~BWRichElement()
     }
 }
 
-void BWRichElement::AddChild(BWRichElement* child)
+void BWRichElement::ReserveChildren(size_t count)
 {
-    if (!child || child->m_parent || child == this) {
-        return;
-    }
     if (!m_children) {
         m_children = new std::vector<BWRichElement*>();
     }
-    m_children->push_back(child);
-    child->m_parent = this;
+    // Runs of text between tags reserve again and again: grow at least geometrically.
+    const size_t needed = m_children->size() + count;
+    if (needed > m_children->capacity()) {
+        m_children->reserve(std::max(needed, 2 * m_children->capacity()));
+    }
 }
 
 void BWRichElement::Layout(BWRichLayout* layout)
@@ -83,6 +136,30 @@ void BWRichElement::Layout(BWRichLayout* layout)
     if (layout && IsDrawable()) {
         layout->AddDrawable(this);
     }
+}
+
+void BWRichElement::CacheLayoutKinds()
+{
+    if (m_layoutKinds & kLayoutKnown) {
+        return;
+    }
+    uint8_t kinds = 0;
+    if (IsGlyph()) {
+        kinds |= kLayoutGlyph;
+        if (static_cast<const BWRichGlyph*>(this)->IsSpace()) {
+            kinds |= kLayoutSpace;
+        }
+    }
+    if (HasPointMetrics()) {
+        kinds |= kLayoutPointMetrics;
+    }
+    if (IsLineBreak()) {
+        kinds |= kLayoutLineBreak;
+    }
+    if (IsBatched()) {
+        kinds |= kLayoutBatched;
+    }
+    m_layoutKinds = kinds | kLayoutKnown;
 }
 
 void BWRichElement::Render(BWRichLabel* label)
@@ -111,12 +188,6 @@ void BWRichBatchedDrawable::OnRenderBegin(BWRichLabel* label)
     if (BWRichAtlas* atlas = label->GetAtlas(m_frame.GetTexture(), m_color)) {
         atlas->AddElement(this);
     }
-}
-
-int BWRichBatchedDrawable::OnLayoutEnd(BWRichLayout*)
-{
-    m_renderDirty = 1;
-    return 1;
 }
 
 void BWRichFont::OnApplyStyle(BWRichLayout* layout)
@@ -232,7 +303,73 @@ bool BWRichImage::ParseAttributes(const std::map<std::string, std::string>& attr
     return true;
 }
 
-BWRichGlyph::BWRichGlyph(uint16_t character) : m_character(character), m_wide(IsWideCharacter(character)) {}
+void* BWRichGlyph::operator new(size_t size)
+{
+    if (size != sizeof(BWRichGlyph)) {
+        return ::operator new(size);
+    }
+    GlyphBlock* block = t_freeGlyphs;
+    if (!block) {
+        block = newGlyphChunk();
+    }
+    BW_RICH_UNPOISON(block, kGlyphBlockSize);
+    t_freeGlyphs = block->next;
+    return block;
+}
+
+void BWRichGlyph::operator delete(void* pointer, size_t size)
+{
+    if (!pointer) {
+        return;
+    }
+    if (size != sizeof(BWRichGlyph)) {
+        ::operator delete(pointer);
+        return;
+    }
+    GlyphBlock* block = static_cast<GlyphBlock*>(pointer);
+    block->next = t_freeGlyphs;
+    t_freeGlyphs = block;
+    BW_RICH_POISON(block, kGlyphBlockSize);
+}
+
+BWRichGlyph::BWRichGlyph(uint16_t character)
+    : m_character(character), m_wide(character >= 0x1100 && IsWideCharacter(character))
+{
+    m_layoutKinds = kLayoutKnown | kLayoutGlyph | kLayoutBatched | (character == 32 ? kLayoutSpace : 0);
+}
+
+void BWRichGlyph::Layout(BWRichLayout* layout)
+{
+    // The element's layout with the glyph's fixed answers: measured, no style scope, the
+    // children, then a drawable.
+    OnMeasure(layout);
+    OnApplyStyle(layout);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Layout(layout);
+        }
+    }
+    if (OnLayoutEnd(layout) != 1) {
+        return;
+    }
+    if (layout) {
+        layout->AddDrawable(this);
+    }
+}
+
+void BWRichGlyph::Render(BWRichLabel* label)
+{
+    if (!label) {
+        return;
+    }
+    OnRenderBegin(label);
+    if (m_children) {
+        for (BWRichElement* child : *m_children) {
+            child->Render(label);
+        }
+    }
+    OnRenderEnd(label);
+}
 
 BWRichGlyph::~BWRichGlyph()
 {
@@ -270,8 +407,11 @@ void BWRichGlyph::OnMeasure(BWRichLayout* layout)
     if (!cell) {
         return;
     }
-    SetCell(cell);
-    cell->Release(); // GetGlyph's reference; SetCell holds its own
+    // GetGlyph's reference becomes the glyph's own.
+    if (m_cell) {
+        m_cell->Release();
+    }
+    m_cell = cell;
     const BWRichGlyphMetrics& m = cell->GetMetrics();
     m_metrics.offsetX = m.offsetX;
     m_metrics.offsetY = m.offsetY;
@@ -284,11 +424,14 @@ void BWRichGlyph::OnMeasure(BWRichLayout* layout)
     m_frame.y = cell->GetRect().y;
     m_frame.width = cell->GetRect().width;
     m_frame.height = cell->GetRect().height;
-    m_color = layout->GetCurrentStyle().color;
+    m_color = layout->ReadCurrentStyle().color;
 }
 
 bool BWRichGlyph::IsWideCharacter(uint16_t c)
 {
+    if (c < 0x1100) {
+        return false; // Latin and the rest below the first wide range
+    }
     static const uint16_t kRanges[12][2] = {
         {0x1100, 0x11FF}, {0x2800, 0x28FF}, {0x2E80, 0x2FDF}, {0x2FF0, 0x2FFF}, {0x3000, 0x318F}, {0x31A0, 0x33FF},
         {0x4DC0, 0x9FA5}, {0xA000, 0xA4CF}, {0xAC00, 0xD7AF}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF},

@@ -3,6 +3,7 @@
 // that parsed them. Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,12 +33,26 @@ class BWRichTextureFrame
 {
 public:
     BWRichTextureFrame() = default;
-    ~BWRichTextureFrame();
+    ~BWRichTextureFrame()
+    {
+        if (m_texture) {
+            ReleaseTexture(m_texture);
+        }
+    }
     BWRichTextureFrame(const BWRichTextureFrame&) = delete;
     BWRichTextureFrame& operator=(const BWRichTextureFrame&) = delete;
 
-    void SetTexture(EMTexture2D* texture);
+    // Every glyph of a layout sets its page's texture: the same texture again costs nothing.
+    void SetTexture(EMTexture2D* texture)
+    {
+        if (texture != m_texture) {
+            ReplaceTexture(texture);
+        }
+    }
     EMTexture2D* GetTexture() const { return m_texture; }
+
+    static void ReleaseTexture(EMTexture2D* texture);
+    void ReplaceTexture(EMTexture2D* texture);
 
     EMTexture2D* m_texture = nullptr;
     int32_t x = 0;
@@ -78,7 +93,19 @@ public:
     virtual bool IsStyleScope() const { return false; }
 
     // Only a child without a parent is taken.
-    void AddChild(BWRichElement* child);
+    void AddChild(BWRichElement* child)
+    {
+        if (!child || child->m_parent || child == this) {
+            return;
+        }
+        if (!m_children) {
+            m_children = new std::vector<BWRichElement*>();
+        }
+        m_children->push_back(child);
+        child->m_parent = this;
+    }
+    // Room for this many more children, so a run of glyphs is appended without regrowing.
+    void ReserveChildren(size_t count);
     BWRichElement* GetParent() const { return m_parent; }
     const std::vector<BWRichElement*>* GetChildren() const { return m_children; }
     void SetPosition(int32_t x, int32_t y)
@@ -97,6 +124,20 @@ public:
     bool IsRenderDirty() const { return m_renderDirty != 0; }
     void SetRenderDirty(bool dirty) { m_renderDirty = dirty ? 1 : 0; }
 
+    // What the line breaker asks of a drawable again and again, read once from the virtual
+    // operations when it enters a layout's drawables.
+    enum LayoutKind : uint8_t
+    {
+        kLayoutGlyph = 1,
+        kLayoutSpace = 2,
+        kLayoutPointMetrics = 4,
+        kLayoutLineBreak = 8,
+        kLayoutBatched = 16,
+        kLayoutKnown = 128, // read already, or set ahead by classes whose kinds cannot change
+    };
+    void CacheLayoutKinds();
+    bool HasLayoutKind(LayoutKind kind) const { return (m_layoutKinds & kind) != 0; }
+
 protected:
     std::vector<BWRichElement*>* m_children = nullptr; // made on first use
     BWRichElement* m_parent = nullptr;
@@ -106,6 +147,7 @@ protected:
     BWRichTextureFrame m_frame;
     std::string m_id;
     uint8_t m_renderDirty = 0;
+    uint8_t m_layoutKinds = 0;
     uint32_t m_color = 0xFFFFFFFF;
 };
 
@@ -114,7 +156,11 @@ class BWRichBatchedDrawable : public BWRichElement
 public:
     bool IsBatched() const override { return true; }
     void OnRenderBegin(BWRichLabel* label) override;
-    int OnLayoutEnd(BWRichLayout*) override;
+    int OnLayoutEnd(BWRichLayout*) override
+    {
+        m_renderDirty = 1;
+        return 1;
+    }
     bool IsDrawable() const override { return true; }
 };
 
@@ -158,10 +204,27 @@ class BWRichGlyph : public BWRichBatchedDrawable
 public:
     explicit BWRichGlyph(uint16_t character);
     ~BWRichGlyph() override;
-    bool IsGlyph() const override { return true; }
+    // Every text change frees and makes a glyph per character: their blocks are recycled.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+    // Glyphs are most of every text, so their layout and render call the glyph's own answers
+    // directly; those answers are therefore the same for every kind of glyph.
+    void Layout(BWRichLayout* layout) override;
+    void Render(BWRichLabel* label) override;
+    bool IsBatched() const final { return true; }
+    bool IsRoot() const final { return false; }
+    bool IsLineBreak() const final { return false; }
+    bool IsGlyph() const final { return true; }
+    bool HasPointMetrics() const final { return false; }
     bool IsBreakable() const override { return m_wide; }
     int32_t GetBottom() const override { return m_metrics.offsetY - m_metrics.height; }
+    void OnRenderBegin(BWRichLabel* label) final { BWRichBatchedDrawable::OnRenderBegin(label); }
+    void OnRenderEnd(BWRichLabel*) final {}
     void OnMeasure(BWRichLayout* layout) override;
+    void OnApplyStyle(BWRichLayout*) final {}
+    int OnLayoutEnd(BWRichLayout* layout) final { return BWRichBatchedDrawable::OnLayoutEnd(layout); }
+    bool IsDrawable() const final { return true; }
+    bool IsStyleScope() const final { return false; }
     uint16_t GetCharacter() const { return m_character; }
     bool IsWide() const { return m_wide; }
     bool IsSpace() const { return m_character == 32; }

@@ -16,6 +16,7 @@ const uint8_t kShadeAlpha = 204;
 
 BWRichFontFactory::BWRichFontFactory()
 {
+    ++s_generation;
     m_blenders[0] = new BWRichReplaceBlender();
     m_blenders[1] = new BWRichAdditiveBlender();
     m_blenders[2] = new BWRichAlphaBlender();
@@ -141,6 +142,7 @@ const BWRichPixelBlender* BWRichFontFactory::GetBlender(int32_t index) const
 
 void BWRichFontFactory::Purge()
 {
+    ++s_generation;
     for (auto& entry : m_fonts) {
         delete entry.second;
     }

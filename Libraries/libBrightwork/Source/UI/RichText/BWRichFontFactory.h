@@ -51,6 +51,9 @@ public:
     // The platform layer maps the logical system font to a real file and face index.
     void SetSystemFontLocator(SystemFontLocator locator) { m_systemFontLocator = locator; }
     size_t GetFontCount() const { return m_fonts.size(); }
+    // Changes whenever fonts may have been deleted (a purge, a factory made or destroyed), so a
+    // holder of font pointers knows to let go of them.
+    static uint32_t GetGeneration() { return s_generation; }
 
 private:
     std::map<std::string, BWRichGlyphFont*> m_fonts;
@@ -62,6 +65,7 @@ private:
     mutable bool m_systemFontLocated = false;
     mutable std::string m_systemFontPath;
     mutable long m_systemFontIndex = 0;
+    static inline uint32_t s_generation = 0;
 };
 
 } // namespace brightwork

@@ -24,11 +24,8 @@ BWRichGlyphFont::~BWRichGlyphFont()
 
 BWRichGlyphCell* BWRichGlyphFont::GetGlyph(uint16_t character)
 {
-    BWRichGlyphCell* cell = nullptr;
-    auto known = m_codeMap.find(character);
-    if (known != m_codeMap.end()) {
-        cell = known->second;
-    } else {
+    BWRichGlyphCell* cell = FindCode(character);
+    if (!cell) {
         bool tried = false;
         for (BWRichGlyphPage* page : m_pages) {
             if (page->HasFreeCell()) {
@@ -51,14 +48,26 @@ BWRichGlyphCell* BWRichGlyphFont::GetGlyph(uint16_t character)
         }
         auto previous = m_cellMap.find(cell);
         if (previous != m_cellMap.end()) {
-            m_codeMap.erase(previous->second);
+            SetCode(previous->second, nullptr);
             m_cellMap.erase(previous);
         }
-        m_codeMap[character] = cell;
+        SetCode(character, cell);
         m_cellMap[cell] = character;
     }
     cell->Retain();
     return cell;
+}
+
+void BWRichGlyphFont::SetCode(uint16_t character, BWRichGlyphCell* cell)
+{
+    std::unique_ptr<BWRichGlyphCell*[]>& row = m_codeMap[character >> 8];
+    if (!row) {
+        if (!cell) {
+            return;
+        }
+        row.reset(new BWRichGlyphCell*[256]());
+    }
+    row[character & 0xFF] = cell;
 }
 
 void BWRichGlyphFont::CommitPages()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "BWRichGlyphPage.h"
@@ -30,7 +31,16 @@ public:
     int32_t GetCellHeight() const { return m_cellHeight; }
 
 private:
-    std::map<uint16_t, BWRichGlyphCell*> m_codeMap;
+    // The code map, looked up for every glyph of every layout: 256 lazily made rows of 256 cells
+    // indexed by the character's high and low byte.
+    BWRichGlyphCell* FindCode(uint16_t character) const
+    {
+        const std::unique_ptr<BWRichGlyphCell*[]>& row = m_codeMap[character >> 8];
+        return row ? row[character & 0xFF] : nullptr;
+    }
+    void SetCode(uint16_t character, BWRichGlyphCell* cell);
+
+    std::unique_ptr<BWRichGlyphCell*[]> m_codeMap[256];
     std::map<BWRichGlyphCell*, uint16_t> m_cellMap;
     std::vector<BWRichGlyphPage*> m_pages;
     BWRichFace* m_face = nullptr;

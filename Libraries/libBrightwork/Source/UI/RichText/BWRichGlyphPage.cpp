@@ -11,16 +11,16 @@
 NS_EM_BEGIN
 namespace brightwork {
 
-void BWRichGlyphCell::Retain()
+void BWRichGlyphCell::TakeFromFreeSet()
 {
-    if (m_referenceCount++ == 0 && m_page) {
+    if (m_page) {
         m_page->m_freeCells.erase(m_index);
     }
 }
 
-void BWRichGlyphCell::Release()
+void BWRichGlyphCell::ReturnToFreeSet()
 {
-    if (--m_referenceCount == 0 && m_page) {
+    if (m_page) {
         m_page->m_freeCells.insert(m_index);
     }
 }

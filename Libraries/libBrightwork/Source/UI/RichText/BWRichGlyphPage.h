@@ -26,8 +26,20 @@ public:
         int32_t height = 0;
     };
 
-    void Retain();
-    void Release();
+    // Glyphs take and drop cells by the hundred per layout: only the first and last reference reach
+    // the page's free set.
+    void Retain()
+    {
+        if (m_referenceCount++ == 0) {
+            TakeFromFreeSet();
+        }
+    }
+    void Release()
+    {
+        if (--m_referenceCount == 0) {
+            ReturnToFreeSet();
+        }
+    }
 
     BWRichGlyphPage* GetPage() const { return m_page; }
     const Rect& GetRect() const { return m_rect; }
@@ -38,6 +50,8 @@ public:
 
 private:
     friend class BWRichGlyphPage;
+    void TakeFromFreeSet();
+    void ReturnToFreeSet();
 
     BWRichGlyphPage* m_page = nullptr;
     BWRichBitmap* m_bitmap = nullptr; // until uploaded

@@ -1,5 +1,6 @@
 #include "BWRichLabel.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "BWLog.h"
@@ -65,16 +66,6 @@ bool BWRichAtlas::InitWithTexture(EMTexture2D* texture, unsigned capacity)
     return true;
 }
 
-void BWRichAtlas::AddElement(BWRichElement* element)
-{
-    if (!element) {
-        return;
-    }
-    m_elements.push_back(element);
-    ++m_quadsToDraw;
-    m_dirty = true;
-}
-
 void BWRichAtlas::Clear()
 {
     m_elements.clear();
@@ -118,28 +109,53 @@ void BWRichAtlas::updateAtlasValues()
     const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
     const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
     const float s = BWRichLayout::UIScale();
+    // Pages are 512 pixels and scales mostly 1 or 2: a power of two divides as a multiplication by
+    // its exact reciprocal, to the same bits.
+    struct Divider
+    {
+        explicit Divider(float d) : divisor(d), inverse(1.0f / d)
+        {
+            int exponent = 0;
+            exact = std::frexp(d, &exponent) == 0.5f;
+        }
+        float operator()(float x) const { return exact ? x * inverse : x / divisor; }
+        float divisor;
+        float inverse;
+        bool exact = false;
+    };
+    const Divider byWidth(tw);
+    const Divider byHeight(th);
+    const Divider byScale(s);
     const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
-    emVertexPCT_Quad quad;
+    // Written in place: the store is dirty from here and counts every quad written.
+    emVertexPCT_Quad* quads = m_textureAtlas->getQuads();
     for (uint32_t i = 0; i < count; ++i) {
+        emVertexPCT_Quad& quad = quads[i];
         BWRichElement* e = m_elements[i];
         const BWRichTextureFrame& f = e->GetTextureFrame();
         const float px = static_cast<float>(e->GetPositionX());
         const float py = static_cast<float>(e->GetPositionY());
-        float w = static_cast<float>(f.width) / s;
-        float h = static_cast<float>(f.height) / s;
-        if (e->HasPointMetrics()) {
+        float w = byScale(static_cast<float>(f.width));
+        float h = byScale(static_cast<float>(f.height));
+        // Laid-out elements know their kind already; others are asked.
+        const bool points = e->HasLayoutKind(BWRichElement::kLayoutKnown)
+                                ? e->HasLayoutKind(BWRichElement::kLayoutPointMetrics)
+                                : e->HasPointMetrics();
+        if (points) {
             w = static_cast<float>(e->GetMetrics().width);
             h = static_cast<float>(e->GetMetrics().height);
         }
-        const float u0 = f.x / tw;
-        const float u1 = (f.x + f.width) / tw;
-        const float v0 = f.y / th;
-        const float v1 = (f.y + f.height) / th;
+        const float u0 = byWidth(static_cast<float>(f.x));
+        const float u1 = byWidth(static_cast<float>(f.x + f.width));
+        const float v0 = byHeight(static_cast<float>(f.y));
+        const float v1 = byHeight(static_cast<float>(f.y + f.height));
         quad.tl = { { px, py + h, 0.0f }, color, { u0, v0 } };
         quad.bl = { { px, py, 0.0f }, color, { u0, v1 } };
         quad.tr = { { px + w, py + h, 0.0f }, color, { u1, v0 } };
         quad.br = { { px + w, py, 0.0f }, color, { u1, v1 } };
-        m_textureAtlas->updateQuad(&quad, i);
+    }
+    if (m_textureAtlas->getTotalQuads() < count) {
+        m_textureAtlas->addTotalQuads(count - m_textureAtlas->getTotalQuads());
     }
     m_quadsToDraw = count;
 }
@@ -363,7 +379,7 @@ void BWRichLabel::SetTextAlign(int horizontal, int vertical)
     UpdateContent();
 }
 
-BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
+BWRichAtlas* BWRichLabel::FindOrMakeAtlas(EMTexture2D* texture, uint32_t color)
 {
     if (!texture || color == 0) {
         return nullptr;
@@ -371,6 +387,9 @@ BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
     std::map<EMTexture2D*, BWRichAtlas*>& byTexture = m_atlasMap[color];
     auto known = byTexture.find(texture);
     if (known != byTexture.end()) {
+        m_lastAtlasTexture = texture;
+        m_lastAtlasColor = color;
+        m_lastAtlas = known->second;
         return known->second;
     }
     BWRichAtlas* atlas = nullptr;
@@ -391,6 +410,9 @@ BWRichAtlas* BWRichLabel::GetAtlas(EMTexture2D* texture, uint32_t color)
     atlas->setOpacity(static_cast<unsigned char>(color >> 24));
     atlas->setPosition(EMCoord(0, 0));
     byTexture[texture] = atlas;
+    m_lastAtlasTexture = texture;
+    m_lastAtlasColor = color;
+    m_lastAtlas = atlas;
     m_atlasList.push_back(atlas);
     addChild(atlas);
     atlas->setContentSize(getContentSize());
@@ -417,6 +439,9 @@ void BWRichLabel::ClearContent()
     }
     m_atlasList.clear();
     m_atlasMap.clear();
+    m_lastAtlas = nullptr;
+    m_lastAtlasTexture = nullptr;
+    m_lastAtlasColor = 0;
     for (BWRichElement* root : m_roots) {
         delete root;
     }

@@ -44,7 +44,15 @@ public:
     // Autoreleased; null without a texture.
     static BWRichAtlas* Create(EMTexture2D* texture, unsigned capacity);
 
-    void AddElement(BWRichElement* element);
+    void AddElement(BWRichElement* element)
+    {
+        if (!element) {
+            return;
+        }
+        m_elements.push_back(element);
+        ++m_quadsToDraw;
+        m_dirty = true;
+    }
     void Clear();
     // Takes another texture, keeping the quad store and its GL buffers; null lets go of the texture.
     void SetAtlasTexture(EMTexture2D* texture);
@@ -101,12 +109,20 @@ public:
 
     // The atlas of a texture in a colour (0xAARRGGBB), made on first use; null without a texture or
     // for colour 0.
-    BWRichAtlas* GetAtlas(EMTexture2D* texture, uint32_t color);
+    BWRichAtlas* GetAtlas(EMTexture2D* texture, uint32_t color)
+    {
+        // Runs of glyphs share an atlas; the last one is only ever set for a texture and a colour.
+        if (m_lastAtlas && texture == m_lastAtlasTexture && color == m_lastAtlasColor) {
+            return m_lastAtlas;
+        }
+        return FindOrMakeAtlas(texture, color);
+    }
     const std::vector<BWRichAtlas*>& GetAtlases() const { return m_atlasList; }
     const std::vector<BWRichElement*>& GetRoots() const { return m_roots; }
     BWRichLayout* GetLayout() const { return m_layout; }
 
 private:
+    BWRichAtlas* FindOrMakeAtlas(EMTexture2D* texture, uint32_t color);
     void ClampDimensions();
     void UpdateContent();
     void ClearContent();
@@ -119,6 +135,10 @@ private:
     BWRichPadding m_padding;
     std::map<uint32_t, std::map<EMTexture2D*, BWRichAtlas*>> m_atlasMap;
     std::vector<BWRichAtlas*> m_atlasList;
+    // The atlas the last element went to: runs of glyphs share one, so most look-ups stop here.
+    EMTexture2D* m_lastAtlasTexture = nullptr;
+    uint32_t m_lastAtlasColor = 0;
+    BWRichAtlas* m_lastAtlas = nullptr;
     // Emptied atlases without a texture, kept so the next text need not make new GL buffers.
     std::vector<BWRichAtlas*> m_spareAtlases;
     std::vector<BWRichElement*> m_roots;

@@ -13,9 +13,20 @@ namespace brightwork {
 
 namespace {
 
+// The drawables' kinds, as cached when they entered the layout.
 bool isSpace(const BWRichElement* e)
 {
-    return e->IsGlyph() && static_cast<const BWRichGlyph*>(e)->IsSpace();
+    return e->HasLayoutKind(BWRichElement::kLayoutSpace);
+}
+
+bool isGlyph(const BWRichElement* e)
+{
+    return e->HasLayoutKind(BWRichElement::kLayoutGlyph);
+}
+
+bool hasPoints(const BWRichElement* e)
+{
+    return e->HasLayoutKind(BWRichElement::kLayoutPointMetrics);
 }
 
 } // namespace
@@ -43,14 +54,23 @@ std::string BWRichLayout::MakeFontKey(const std::string& fontFile, uint32_t styl
 void BWRichLayout::Reset()
 {
     m_drawables.clear();
+    for (std::vector<BWRichElement*>& line : m_lines) {
+        line.clear();
+        m_spareLines.push_back(std::move(line));
+    }
     m_lines.clear();
     m_lineMetrics.clear();
     m_widest = 0;
     m_total = 0;
     m_width = 0.0f;
     m_height = 0.0f;
-    m_styles.clear();
+    m_styleDepth = 0;
+    ++m_styleSerial;
+    DropStaleFonts();
     m_scale = UIScale();
+    int exponent = 0;
+    m_scaleIsPowerOfTwo = std::frexp(m_scale, &exponent) == 0.5f;
+    m_inverseScale = 1.0f / m_scale;
     if (m_label) {
         const emRgba8& c = m_label->GetFontColor();
         m_baseStyle.color = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
@@ -78,35 +98,55 @@ void BWRichLayout::LayoutRoot(BWRichElement* root)
 
 void BWRichLayout::PushStyle()
 {
-    BWRichStyle copy = GetCurrentStyle();
-    m_styles.push_back(copy);
+    if (m_styleDepth < m_styles.size()) {
+        m_styles[m_styleDepth] = ReadCurrentStyle();
+    } else {
+        BWRichStyle copy = ReadCurrentStyle(); // the stack may move as it grows
+        m_styles.push_back(copy);
+    }
+    ++m_styleDepth;
+    ++m_styleSerial;
 }
 
 void BWRichLayout::PopStyle()
 {
-    if (!m_styles.empty()) {
-        m_styles.pop_back();
+    if (m_styleDepth > 0) {
+        --m_styleDepth;
+        ++m_styleSerial;
     }
 }
 
 BWRichStyle& BWRichLayout::GetCurrentStyle()
 {
-    return m_styles.empty() ? m_baseStyle : m_styles.back();
+    ++m_styleSerial;
+    return m_styleDepth == 0 ? m_baseStyle : m_styles[m_styleDepth - 1];
 }
 
 BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const std::string& fontFile,
-                                                BWRichGlyphFont*& font, std::string& key, BWRichStyle& keyStyle)
+                                                BWRichGlyphFont*& font, std::string& key, BWRichStyle& keyStyle,
+                                                uint32_t& keySerial)
 {
-    // The key is a function of these four fields, so comparing them spares a format per glyph.
+    // The key is a function of these four fields, so comparing them spares a format per glyph; the
+    // file name is compared again only after the style may have changed.
     if (font && !key.empty() && keyStyle.color == style.color && keyStyle.style == style.style &&
-        keyStyle.size == style.size && keyStyle.fontFile == fontFile) {
+        keyStyle.size == style.size && (keySerial == m_styleSerial || keyStyle.fontFile == fontFile)) {
+        keySerial = m_styleSerial;
         return font;
     }
+    keySerial = m_styleSerial;
+    DropStaleFonts();
     if (font) {
         font->CommitPages();
     }
     keyStyle = style;
     keyStyle.fontFile = fontFile;
+    for (const RecentFont& recent : m_recentFonts) {
+        if (recent.font && recent.style == keyStyle) {
+            key = recent.key;
+            font = recent.font;
+            return font;
+        }
+    }
     key = MakeFontKey(fontFile, style.style, style.size, style.color);
     BWRichFontFactory* factory = BWRichFontFactory::GetInstance();
     // Faces are opened at the UI system's scale; font keys hold no scale.
@@ -117,20 +157,38 @@ BWRichGlyphFont* BWRichLayout::FindOrCreateFont(const BWRichStyle& style, const 
     }
     if (!font) {
         key.clear();
+        return nullptr;
     }
+    RecentFont& slot = m_recentFonts[m_nextRecentFont];
+    m_nextRecentFont = (m_nextRecentFont + 1) % kRecentFonts;
+    slot.style = keyStyle;
+    slot.key = key;
+    slot.font = font;
     return font;
 }
 
-BWRichGlyphFont* BWRichLayout::GetCurrentFont()
+void BWRichLayout::DropStaleFonts()
 {
-    const BWRichStyle& style = GetCurrentStyle();
-    return FindOrCreateFont(style, style.fontFile, m_currentFont, m_currentKey, m_currentKeyStyle);
+    const uint32_t generation = BWRichFontFactory::GetGeneration();
+    if (generation == m_fontGeneration) {
+        return;
+    }
+    m_fontGeneration = generation;
+    m_currentFont = nullptr;
+    m_currentKey.clear();
+    m_fallbackFont = nullptr;
+    m_fallbackKey.clear();
+    for (RecentFont& recent : m_recentFonts) {
+        recent.font = nullptr;
+        recent.key.clear();
+    }
 }
 
 BWRichGlyphFont* BWRichLayout::GetFallbackFont()
 {
-    return FindOrCreateFont(GetCurrentStyle(), BWRichFontFactory::GetDefaultFontName(), m_fallbackFont,
-                            m_fallbackKey, m_fallbackKeyStyle);
+    static const std::string kFallbackFile = BWRichFontFactory::GetDefaultFontName();
+    return FindOrCreateFont(ReadCurrentStyle(), kFallbackFile, m_fallbackFont,
+                            m_fallbackKey, m_fallbackKeyStyle, m_fallbackKeySerial);
 }
 
 float BWRichLayout::GetMinWidth() const
@@ -181,9 +239,10 @@ void BWRichLayout::BreakLines()
     int start = 0;
     int space = 0;
     int32_t x = 0;
-    std::vector<BWRichElement*> line;
+    std::vector<BWRichElement*>& line = m_workLine;
+    line.clear();
     auto scaledAdvance = [s](const BWRichElement* e) {
-        return e->HasPointMetrics() ? static_cast<int32_t>(std::ceil(s * e->GetMetrics().advanceX))
+        return hasPoints(e) ? static_cast<int32_t>(std::ceil(s * e->GetMetrics().advanceX))
                                     : e->GetMetrics().advanceX;
     };
     while (i < n) {
@@ -196,7 +255,7 @@ void BWRichLayout::BreakLines()
         if (x == 0) {
             // While the pen stands at 0, the first element's own offset is cancelled.
             const int32_t ox = c->GetMetrics().offsetX;
-            x = -(c->HasPointMetrics() ? static_cast<int32_t>(std::ceil(s * ox)) : ox);
+            x = -(hasPoints(c) ? static_cast<int32_t>(std::ceil(s * ox)) : ox);
         }
         const int32_t e = x + c->GetMetrics().advanceX;
         if (static_cast<float>(e) >= limit) {
@@ -210,11 +269,11 @@ void BWRichLayout::BreakLines()
             if (!alone && space > start) {
                 for (int k = space; k >= start; --k) {
                     const BWRichElement* g = m_drawables[k];
-                    if (!g->IsGlyph() || isSpace(g)) {
+                    if (!isGlyph(g) || isSpace(g)) {
                         continue;
                     }
                     const BWRichElement* after = i + 1 < n ? m_drawables[i + 1] : nullptr;
-                    if (!c->IsBreakable() && after && after->IsGlyph() && !after->IsBreakable() && !isSpace(after)) {
+                    if (!c->IsBreakable() && after && isGlyph(after) && !after->IsBreakable() && !isSpace(after)) {
                         for (int removed = i - space; removed > 0 && !line.empty(); --removed) {
                             x -= scaledAdvance(line.back());
                             line.pop_back();
@@ -233,7 +292,7 @@ void BWRichLayout::BreakLines()
             }
             continue;
         }
-        if (!next || c->IsLineBreak()) {
+        if (!next || c->HasLayoutKind(BWRichElement::kLayoutLineBreak)) {
             const bool more = CommitLine(line, x);
             if (!next || !more) {
                 break;
@@ -251,7 +310,7 @@ void BWRichLayout::BreakLines()
     }
     for (const auto& committed : m_lines) {
         for (BWRichElement* d : committed) {
-            d->SetRenderDirty(d->IsBatched());
+            d->SetRenderDirty(d->HasLayoutKind(BWRichElement::kLayoutBatched));
         }
     }
 }
@@ -271,7 +330,7 @@ bool BWRichLayout::CommitLine(std::vector<BWRichElement*>& line, int32_t& penX)
     int32_t descent = 0;
     for (const BWRichElement* e : line) {
         const BWRichMetrics& m = e->GetMetrics();
-        const int32_t hp = e->HasPointMetrics() ? static_cast<int32_t>(std::ceil(s * m.height)) : m.height;
+        const int32_t hp = hasPoints(e) ? static_cast<int32_t>(std::ceil(s * m.height)) : m.height;
         // Every element is measured from the pen at the end of the line.
         const int32_t l = penX + m.offsetX;
         const int32_t newLeft = std::min(left, l);
@@ -295,7 +354,13 @@ bool BWRichLayout::CommitLine(std::vector<BWRichElement*>& line, int32_t& penX)
     }
     m_widest = std::max(m_widest, width);
     m_total += height;
-    m_lines.push_back(line);
+    if (m_spareLines.empty()) {
+        m_lines.push_back(line);
+    } else {
+        m_lines.push_back(std::move(m_spareLines.back()));
+        m_spareLines.pop_back();
+        m_lines.back().assign(line.begin(), line.end());
+    }
     BWRichLineMetrics metrics;
     metrics.left = static_cast<int32_t>(std::ceil(left / s));
     metrics.top = static_cast<int32_t>(std::ceil(top / s));
@@ -372,7 +437,6 @@ void BWRichLayout::PositionLines()
         return;
     }
     ComputeSize();
-    const float s = Scale();
     const int32_t lineSpace = m_label ? static_cast<int32_t>(m_label->GetLineSpace()) : 0;
     const int h = m_label ? m_label->GetHorizontalAlign() : 1;
     const int v = m_label ? m_label->GetVerticalAlign() : 1;
@@ -382,15 +446,15 @@ void BWRichLayout::PositionLines()
         int32_t x = GetStartX(metrics.width, h);
         for (BWRichElement* e : m_lines[li]) {
             const BWRichMetrics& m = e->GetMetrics();
-            const bool points = e->HasPointMetrics();
-            const int32_t t = points ? m.offsetY : static_cast<int32_t>(std::ceil(m.offsetY / s));
+            const bool points = hasPoints(e);
+            const int32_t t = points ? m.offsetY : static_cast<int32_t>(std::ceil(PixelsToPoints(m.offsetY)));
             int32_t py = y + t;
             // Glyphs rise by the line's deepest descent.
-            if (e->IsGlyph() && metrics.descent < 0) {
+            if (isGlyph(e) && metrics.descent < 0) {
                 py -= metrics.descent;
             }
             e->SetPosition(x, py);
-            x += points ? m.advanceX : static_cast<int32_t>(std::floor(m.advanceX / s));
+            x += points ? m.advanceX : static_cast<int32_t>(std::floor(PixelsToPoints(m.advanceX)));
         }
         y += lineSpace + metrics.height;
     }

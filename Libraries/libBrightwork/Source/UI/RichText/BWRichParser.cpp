@@ -20,6 +20,11 @@ public:
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override
     {
         std::vector<std::string> list;
+        size_t count = 0;
+        for (const tinyxml2::XMLAttribute* a = attribute; a; a = a->Next()) {
+            ++count;
+        }
+        list.reserve(2 * count);
         for (; attribute; attribute = attribute->Next()) {
             list.emplace_back(attribute->Name());
             list.emplace_back(attribute->Value());
@@ -54,7 +59,11 @@ bool BWRichParser::Parse(const char* text, std::vector<BWRichElement*>& roots)
         m_roots = nullptr;
         return false;
     }
-    bool parsed = ParseDocument(std::string("<root>") + text + "</root>");
+    std::string document;
+    const size_t length = std::strlen(text);
+    document.reserve(length + 13);
+    document.append("<root>").append(text, length).append("</root>");
+    bool parsed = ParseDocument(document);
     if (!parsed) {
         parsed = ParseDocument(std::string("<root>") + kFormatError + "</root>");
     }
@@ -140,6 +149,9 @@ void BWRichParser::AddText(const char* text)
     uint16_t* units = emUTF8ToUTF16(text, -1, &count);
     if (!units) {
         return;
+    }
+    if (count > 0) {
+        m_current->ReserveChildren(static_cast<size_t>(count));
     }
     for (int i = 0; i < count; ++i) {
         m_current->AddChild(new BWRichGlyph(units[i]));
