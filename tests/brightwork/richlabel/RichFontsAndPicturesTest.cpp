@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BWRichFontFactory.h"
+#include "RichSceneFixture.h"
 #include "BWRichLabel.h"
 #include "BWRichLayout.h"
 #include "BWUISystem.h"
@@ -84,47 +85,13 @@ bool addPng(const char* name, int w, int h, uint32_t rgba)
     return true;
 }
 
-bool locateDejaVu(std::string& path, long& index)
-{
-    path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    index = 0;
-    return true;
-}
+using richtest::locateDejaVu;
 
-class RichFontsAndPicturesTest : public ::testing::Test
+class RichFontsAndPicturesTest : public richtest::RichSceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(kSize), float(kSize));
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        scene = EMScene::create();
-        scene->retain();
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
-        BWRichFontFactory::DestroyInstance();
-    }
-    void drawFrame()
-    {
-        glClearColor(0, 0, 0, 1);
-        if (!scene->isRunning()) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-        glFinish();
-    }
+    RichFontsAndPicturesTest() : RichSceneFixture(kSize) {}
+
     BWRichLabel* makeLabel(const char* text)
     {
         BWRichLabel* label = BWRichLabel::Create();
@@ -133,9 +100,6 @@ protected:
         return label;
     }
 
-    EMTestGL gl{kSize, kSize};
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BWRichFontFactory.h"
+#include "RichSceneFixture.h"
 #include "BWRichLabel.h"
 #include "BWRichLayout.h"
 #include "BWRichParser.h"
@@ -31,12 +32,7 @@ namespace {
 
 const int kSize = 128;
 
-bool locateDejaVu(std::string& path, long& index)
-{
-    path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    index = 0;
-    return true;
-}
+using richtest::locateDejaVu;
 
 struct CountingDelegate : BWRichLabelDelegate
 {
@@ -76,42 +72,15 @@ std::vector<const BWRichGlyph*> glyphsOf(const BWRichLabel* label)
     return out;
 }
 
-class RichLabelTest : public ::testing::Test
+class RichLabelTest : public richtest::RichSceneFixture
 {
 protected:
+    RichLabelTest() : RichSceneFixture(kSize) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
+        RichSceneFixture::SetUp();
         BWRichFontFactory::GetInstance()->SetSystemFontLocator(locateDejaVu);
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(kSize), float(kSize));
-        director = EMDirector::sharedDirector();
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        scene = EMScene::create();
-        scene->retain();
-    }
-    void TearDown() override
-    {
-        if (scene->isRunning()) {
-            scene->onExit();
-        }
-        scene->release();
-        // The UI system goes while the pool still holds its screens, as its own tests do.
-        BWUISystem::DestroyInstance();
-        EMAutoreleasePoolStack::sharedPoolManager()->pop();
-        director->end();
-        director->mainLoop();
-        // Labels hold glyph cells: the fonts go after them.
-        BWRichFontFactory::DestroyInstance();
-    }
-    void drawFrame()
-    {
-        glClearColor(0, 0, 0, 1);
-        if (!scene->isRunning()) {
-            director->runWithScene(scene);
-        }
-        director->drawScene();
-        glFinish();
     }
     BWRichLabel* makeLabel(const char* text, unsigned size = 18)
     {
@@ -129,9 +98,6 @@ protected:
         return gl.pixel(int(origin.x) + e->GetPositionX() + f.width / 2, int(origin.y) + e->GetPositionY() + f.height / 2);
     }
 
-    EMTestGL gl{kSize, kSize};
-    EMDirector* director = nullptr;
-    EMScene* scene = nullptr;
 };
 
 } // namespace
