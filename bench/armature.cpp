@@ -10,7 +10,7 @@
 #include "EMEasingCurve.h"
 #include "EMGLProgram.h"
 #include "EMGLStateCache.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMShaderCache.h"
 #include "EMSpriteFrameCache.h"
 #include "EMString.h"
@@ -36,31 +36,14 @@ const int kKeys[3] = { 0, 20, 39 };
 const int kEasings[5] = { 0, 2, 4, 9, 21 };
 const float kQuad = 16.0f;
 
-struct Surface
+// The armature caches go before the director's end.
+struct Surface : bench::BenchSurface
 {
-    EMHeadlessGLSurface surface;
-    bool ready = false;
-
-    Surface()
-    {
-        ready = surface.create(960, 640);
-        if (ready) {
-            EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-            EMDirector* d = EMDirector::sharedDirector();
-            d->setOpenGLView(EMEGLView::sharedOpenGLView());
-            d->setProjection(emProjection2D);
-        }
-    }
     ~Surface()
     {
         if (ready) {
             EMArmatureDataManager::purge();
             EMSpriteFrameCache::purgeSharedSpriteFrameCache();
-            EMAutoreleasePoolStack::sharedPoolManager()->pop();
-            EMDirector* d = EMDirector::sharedDirector();
-            d->end();
-            d->mainLoop();
-            surface.destroy();
         }
     }
 };

@@ -3,7 +3,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMParticleSystemQuad.h"
 #include "EMTexture2D.h"
 
@@ -17,15 +17,11 @@ namespace {
 
 void BM_Particles2000UpdateDraw(benchmark::State& state)
 {
-    EMHeadlessGLSurface surface;
-    if (!surface.create(960, 640)) {
+    bench::BenchSurface gl;
+    if (!gl.ready) {
         state.SkipWithError("no headless GL surface");
         return;
     }
-    EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-    EMDirector* d = EMDirector::sharedDirector();
-    d->setOpenGLView(EMEGLView::sharedOpenGLView());
-    d->setProjection(emProjection2D);
 
     std::vector<unsigned char> px(16 * 16 * 4, 255);
     EMTexture2D* t = new EMTexture2D();
@@ -60,10 +56,6 @@ void BM_Particles2000UpdateDraw(benchmark::State& state)
     }
     state.counters["particles"] = double(p->getParticleCount());
     p->release();
-    EMAutoreleasePoolStack::sharedPoolManager()->pop();
-    d->end();
-    d->mainLoop();
-    surface.destroy();
 }
 BENCHMARK(BM_Particles2000UpdateDraw)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMScale9Sprite.h"
 #include "EMScene.h"
 #include "EMSprite.h"
@@ -61,14 +61,12 @@ EMSpriteBatchNode* handBuilt(EMTexture2D* t)
 
 void runFrames(benchmark::State& state, bool nineSlice)
 {
-    EMHeadlessGLSurface surface;
-    if (!surface.create(960, 640)) {
+    bench::BenchSurface gl;
+    if (!gl.ready) {
         state.SkipWithError("no headless GL surface");
         return;
     }
-    EMDirector* director = EMDirector::sharedDirector();
-    director->setOpenGLView(EMEGLView::sharedOpenGLView());
-    director->setProjection(emProjection2D);
+    EMDirector* director = gl.director;
     EMScene* scene = EMScene::create();
     EMTexture2D* t = panelTexture();
     for (int i = 0; i < kPanels; ++i) {
@@ -93,9 +91,6 @@ void runFrames(benchmark::State& state, bool nineSlice)
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kPanels);
-    director->end();
-    director->mainLoop();
-    surface.destroy();
 }
 
 void BM_NineSlicePanels(benchmark::State& state)

@@ -8,7 +8,7 @@
 #include "EMEGLView.h"
 #include "EMGLProgram.h"
 #include "EMGLStateCache.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMNode.h"
 #include "EMShaderCache.h"
 #include "EMSprite.h"
@@ -29,32 +29,7 @@ namespace {
 const int kSprites = 10000;
 const float kSize = 32.0f;
 
-struct Surface
-{
-    EMHeadlessGLSurface surface;
-    bool ready = false;
-
-    Surface()
-    {
-        ready = surface.create(960, 640);
-        if (ready) {
-            EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-            EMDirector* d = EMDirector::sharedDirector();
-            d->setOpenGLView(EMEGLView::sharedOpenGLView());
-            d->setProjection(emProjection2D);
-        }
-    }
-    ~Surface()
-    {
-        if (ready) {
-            EMAutoreleasePoolStack::sharedPoolManager()->pop();
-            EMDirector* d = EMDirector::sharedDirector();
-            d->end();
-            d->mainLoop();
-            surface.destroy();
-        }
-    }
-};
+using Surface = bench::BenchSurface;
 
 EMTexture2D* makeTexture()
 {

@@ -3,7 +3,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMTMXLayer.h"
 #include "EMTexture2D.h"
 #include "EMTextureAtlas.h"
@@ -20,15 +20,11 @@ namespace {
 
 void BM_TileLayer100x100Draw(benchmark::State& state)
 {
-    EMHeadlessGLSurface surface;
-    if (!surface.create(960, 640)) {
+    bench::BenchSurface gl;
+    if (!gl.ready) {
         state.SkipWithError("no headless GL surface");
         return;
     }
-    EMEGLView::sharedOpenGLView()->setFrameSize(960, 640);
-    EMDirector* d = EMDirector::sharedDirector();
-    d->setOpenGLView(EMEGLView::sharedOpenGLView());
-    d->setProjection(emProjection2D);
 
     // A 4x4 tileset of 8x8 tiles, served from the texture cache under its image name.
     std::vector<unsigned char> px(32 * 32 * 4);
@@ -73,9 +69,6 @@ void BM_TileLayer100x100Draw(benchmark::State& state)
     tileset->release();
     EMAutoreleasePoolStack::sharedPoolManager()->pop();
     EMTextureCache::purgeSharedTextureCache();
-    d->end();
-    d->mainLoop();
-    surface.destroy();
 }
 BENCHMARK(BM_TileLayer100x100Draw)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
-#include "EMHeadlessGLSurface.h"
+#include "BenchSurface.h"
 #include "EMLayerColor.h"
 #include "EMScene.h"
 #include "EMSprite.h"
@@ -86,14 +86,12 @@ EMNode* plainPanel(EMTexture2D* t)
 
 void runFrames(benchmark::State& state, bool widgets)
 {
-    EMHeadlessGLSurface surface;
-    if (!surface.create(960, 640)) {
+    bench::BenchSurface gl;
+    if (!gl.ready) {
         state.SkipWithError("no headless GL surface");
         return;
     }
-    EMDirector* director = EMDirector::sharedDirector();
-    director->setOpenGLView(EMEGLView::sharedOpenGLView());
-    director->setProjection(emProjection2D);
+    EMDirector* director = gl.director;
     EMTexture2D* t = tileTexture();
     EMScene* scene = EMScene::create();
     for (int i = 0; i < kPanels; ++i) {
@@ -109,9 +107,6 @@ void runFrames(benchmark::State& state, bool widgets)
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kPanels * (kPerPanel + 1));
-    director->end();
-    director->mainLoop();
-    surface.destroy();
 }
 
 void BM_UIWidgets(benchmark::State& state)
