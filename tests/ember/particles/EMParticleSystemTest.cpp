@@ -1,6 +1,7 @@
 // Particle emitters: the file format with its embedded texture, emission and the simulation, and the
 // quads, indices and draw call of the renderer.
 #include "../images/ImageFixtures.cpp"
+#include "EMTestBase64.h"
 #include "../resource/ResourceFixture.h"
 
 #include <zlib.h>
@@ -30,20 +31,7 @@ std::vector<unsigned char> plist(const Keys& keys)
     return std::vector<unsigned char>(s.begin(), s.end());
 }
 
-std::string base64(const std::vector<unsigned char>& in)
-{
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = unsigned(in[i]) << 16 | (i + 1 < in.size() ? unsigned(in[i + 1]) << 8 : 0) |
-                     (i + 2 < in.size() ? in[i + 2] : 0);
-        out += t[(v >> 18) & 63];
-        out += t[(v >> 12) & 63];
-        out += i + 1 < in.size() ? t[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? t[v & 63] : '=';
-    }
-    return out;
-}
+using ember::test::EMTestBase64;
 
 std::vector<unsigned char> gzip(const std::vector<unsigned char>& in)
 {
@@ -118,7 +106,7 @@ TEST_F(ParticleTest, EmbeddedTextureLoadsWithoutFallback)
 {
     Keys keys = baseKeys();
     keys["textureFileName"] = "missing.png";
-    keys["textureImageData"] = base64(gzip(imgtest::encodePNG(imgtest::solid(4, 4, 9, 8, 7, 255), 4, 4, true)));
+    keys["textureImageData"] = EMTestBase64(gzip(imgtest::encodePNG(imgtest::solid(4, 4, 9, 8, 7, 255), 4, 4, true)));
     EMParticleSystemQuad* p = load(keys);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->getTexture(), nullptr);

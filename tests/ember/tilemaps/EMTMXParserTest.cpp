@@ -1,5 +1,6 @@
 // The tile-map reader: map, layer, object and tileset records, and the tile data in every encoding.
 #include "../resource/ResourceFixture.h"
+#include "EMTestBase64.h"
 
 #include <zlib.h>
 
@@ -15,20 +16,7 @@ using namespace ember;
 
 namespace {
 
-std::string base64(const std::vector<unsigned char>& in)
-{
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = unsigned(in[i]) << 16 | (i + 1 < in.size() ? unsigned(in[i + 1]) << 8 : 0) |
-                     (i + 2 < in.size() ? in[i + 2] : 0);
-        out += t[(v >> 18) & 63];
-        out += t[(v >> 12) & 63];
-        out += i + 1 < in.size() ? t[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? t[v & 63] : '=';
-    }
-    return out;
-}
+using ember::test::EMTestBase64;
 
 std::vector<unsigned char> deflate(const std::vector<unsigned char>& in, bool gzip)
 {
@@ -92,14 +80,14 @@ protected:
 
 TEST_F(TMXParserTest, EveryEncodingGivesTheSameTileIds)
 {
-    const std::string raw = base64(gids(kIds));
+    const std::string raw = EMTestBase64(gids(kIds));
     struct Case {
         std::string data;
         bool hasTiles;
     } cases[] = {
         { "<data encoding=\"base64\">\n   " + raw.substr(0, 8) + "\n   " + raw.substr(8) + "\n</data>", true },
-        { "<data encoding=\"base64\" compression=\"zlib\">" + base64(deflate(gids(kIds), false)) + "</data>", true },
-        { "<data encoding=\"base64\" compression=\"gzip\">" + base64(deflate(gids(kIds), true)) + "</data>", true },
+        { "<data encoding=\"base64\" compression=\"zlib\">" + EMTestBase64(deflate(gids(kIds), false)) + "</data>", true },
+        { "<data encoding=\"base64\" compression=\"gzip\">" + EMTestBase64(deflate(gids(kIds), true)) + "</data>", true },
         { "<data encoding=\"csv\">1,2,3,4,0,6</data>", false },
         { "<data><tile gid=\"1\"/></data>", false },
     };
@@ -124,7 +112,7 @@ TEST_F(TMXParserTest, EveryEncodingGivesTheSameTileIds)
 TEST_F(TMXParserTest, ShortTileDataReadsWhatItHolds)
 {
     EMTMXMapInfo* info = parse(map("<layer name=\"g\" width=\"3\" height=\"2\"><data encoding=\"base64\">" +
-                                   base64(gids({ 7, 8, 9 })) + "AA</data></layer>"));
+                                   EMTestBase64(gids({ 7, 8, 9 })) + "AA</data></layer>"));
     ASSERT_NE(info, nullptr);
     const uint32_t* tiles = layer(info)->m_tiles;
     ASSERT_NE(tiles, nullptr);

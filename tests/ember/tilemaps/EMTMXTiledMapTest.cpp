@@ -1,6 +1,7 @@
 // Tile layers and the tiled map: cell positions by orientation, flip flags, tileset choice, and a
 // layer drawn on the headless surface and read back.
 #include "../images/ImageFixtures.cpp"
+#include "EMTestBase64.h"
 #include "../resource/ResourceFixture.h"
 
 #include <string>
@@ -24,17 +25,7 @@ std::string base64(const std::vector<uint32_t>& ids)
         in.insert(in.end(), { (unsigned char)id, (unsigned char)(id >> 8), (unsigned char)(id >> 16),
                               (unsigned char)(id >> 24) });
     }
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = unsigned(in[i]) << 16 | (i + 1 < in.size() ? unsigned(in[i + 1]) << 8 : 0) |
-                     (i + 2 < in.size() ? in[i + 2] : 0);
-        out += t[(v >> 18) & 63];
-        out += t[(v >> 12) & 63];
-        out += i + 1 < in.size() ? t[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? t[v & 63] : '=';
-    }
-    return out;
+    return ember::test::EMTestBase64(in);
 }
 
 std::string layerXML(int w, int h, const std::vector<uint32_t>& ids, const std::string& attrs = "")

@@ -1,5 +1,5 @@
 // The JSON export reader and the data manager's file records, through the resource catalogue.
-#include "../../ember/resource/ResourceFixture.h"
+#include "ArmatureDataFixture.h"
 
 #include "EMArmatureDataManager.h"
 #include "EMDataReaderHelper.h"
@@ -15,29 +15,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-std::vector<unsigned char> bytes(const std::string& text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
+using armtest::bytes;
 
-class ArmatureJsonReaderTest : public restest::ResourceFixture
-{
-protected:
-    void TearDown() override
-    {
-        EMArmatureDataManager::purge();
-        EMSpriteFrameCache::purgeSharedSpriteFrameCache();
-        ResourceFixture::TearDown();
-    }
-
-    EMArmatureDataManager* manager() { return EMArmatureDataManager::sharedArmatureDataManager(); }
-
-    void load(const std::string& path, const std::string& json)
-    {
-        addFile(path, bytes(json));
-        manager()->addArmatureFileInfo(path);
-    }
-};
+using ArmatureJsonReaderTest = armtest::ArmatureDataFixture;
 
 // Frames of 3, 2 and 4 with skews that need widening, in a file without a version.
 const char* kOldFile = R"({

@@ -1,5 +1,5 @@
 // The XML skeleton reader and the bone transform functions it uses, through the resource catalogue.
-#include "../../ember/resource/ResourceFixture.h"
+#include "ArmatureDataFixture.h"
 
 #include "EMArmatureDataManager.h"
 #include "EMDataReaderHelper.h"
@@ -14,29 +14,11 @@ using namespace ember::extension;
 
 namespace {
 
-std::vector<unsigned char> bytes(const std::string& text)
-{
-    return std::vector<unsigned char>(text.begin(), text.end());
-}
+using armtest::bytes;
 
-class ArmatureXmlReaderTest : public restest::ResourceFixture
+class ArmatureXmlReaderTest : public armtest::ArmatureDataFixture
 {
 protected:
-    void TearDown() override
-    {
-        EMArmatureDataManager::purge();
-        EMSpriteFrameCache::purgeSharedSpriteFrameCache();
-        ResourceFixture::TearDown();
-    }
-
-    EMArmatureDataManager* manager() { return EMArmatureDataManager::sharedArmatureDataManager(); }
-
-    void load(const std::string& path, const std::string& text)
-    {
-        addFile(path, bytes(text));
-        manager()->addArmatureFileInfo(path);
-    }
-
     EMMovementBoneData* movementBone(const char* animation, const char* movement, const char* bone)
     {
         EMAnimationData* data = manager()->getAnimationData(animation);
