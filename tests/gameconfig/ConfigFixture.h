@@ -116,15 +116,27 @@ protected:
         Put("base_data.xml", kBaseData);
     }
 
-    // Every file the 24 tables register; the later tables keep nothing, so any XML will do.
+    // Every file the 24 tables register, each with a text its table accepts.
     void PutAllFiles()
     {
         PutStartFiles();
         for (const std::string& name : AllFileNames()) {
             if (name != "Language.xml" && name != "Server.xml" && name != "base_data.xml") {
-                Put(name, "<r/>");
+                Put(name, ValidText(name));
             }
         }
+    }
+
+    // A small text the file's table accepts; files whose table keeps nothing yet take any XML.
+    static std::string ValidText(const std::string& name)
+    {
+        static const std::map<std::string, std::string> texts = {
+            {"Language.xml", kLanguage},
+            {"Server.xml", kServer},
+            {"base_data.xml", kBaseData},
+        };
+        auto it = texts.find(name);
+        return it == texts.end() ? std::string("<r/>") : it->second;
     }
 
     static std::vector<std::string> AllFileNames()

@@ -51,6 +51,12 @@ void IConfig::OnFileDataLoaded(const char* path, unsigned char* data, int size)
     }
 }
 
+void IConfig::LogRefusedRecord(const char* path, int record, const char* keyName, const char* keyValue)
+{
+    BW_LOG_ERROR("Config File %s Record %d Refused: %s=%s%s%s", path ? path : "", record, keyName ? keyName : "",
+                 keyValue ? "\"" : "", keyValue ? keyValue : "(missing)", keyValue ? "\"" : "");
+}
+
 void IConfig::LoadAsync()
 {
     ClearLoadedFiles();

@@ -49,6 +49,10 @@ public:
     const ember::brightwork::BWXmlUtil::Element* ParseXmlRoot(const char* path, unsigned char* data, int size,
                                                              ember::brightwork::BWXmlUtil::Document* document);
     virtual bool IsAllLoaded();
+    // One refused record of a table file, as an error line: the file, the record's 1-based number
+    // among the root's children (the in-place parse keeps no line numbers) and the key attribute
+    // with its text as written (null: missing).
+    static void LogRefusedRecord(const char* path, int record, const char* keyName, const char* keyValue);
 
     void SetConfigFileDelegate(ConfigFileDelegate* listener) { m_listener = listener; }
     void Clear();
