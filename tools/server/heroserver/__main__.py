@@ -1,0 +1,81 @@
+"""python3 -m heroserver [--centre-port N ...]: runs the game servers and the update server until
+stopped, or until the process named by --parent-pid ends. Prints one line "ready {json}" with the
+ports once everything listens (port 0 picks a free one)."""
+import argparse
+import asyncio
+import json
+import logging
+import os
+import signal
+import sys
+
+from .server import Config, GameServers
+from .update import UpdateServer, UpdateService
+
+
+def parse(argv):
+    p = argparse.ArgumentParser(prog="heroserver")
+    d = Config()
+    p.add_argument("--centre-port", type=int, default=d.centre_port)
+    p.add_argument("--login-port", type=int, default=d.login_port)
+    p.add_argument("--character-port", type=int, default=d.character_port)
+    p.add_argument("--game-port", type=int, default=d.game_port)
+    p.add_argument("--http-port", type=int, default=d.http_port)
+    p.add_argument("--advertise-host", default=d.advertise_host,
+                   help="the host name the replies give for the login, character and game servers")
+    p.add_argument("--data-dir", default="", help="folder of the player store (default: XDG data home)")
+    p.add_argument("--update-dir", default="", help="folder of the newer resource version")
+    p.add_argument("--name-filter", default="", help="the banned words file (NameFilter.txt)")
+    p.add_argument("--app-status", type=int, default=0)
+    p.add_argument("--parent-pid", type=int, default=0, help="stop when this process ends")
+    p.add_argument("--log-level", default="INFO")
+    return p.parse_args(argv)
+
+
+async def run(args):
+    config = Config(centre_port=args.centre_port, login_port=args.login_port, character_port=args.character_port,
+                    game_port=args.game_port, http_port=args.http_port, advertise_host=args.advertise_host,
+                    data_dir=args.data_dir, update_dir=args.update_dir, name_filter=args.name_filter,
+                    app_status=args.app_status)
+    servers = GameServers(config)
+    await servers.start()
+    http = UpdateServer(UpdateService(config), "127.0.0.1", config.http_port)
+    config.http_port = http.port
+    http.start()
+    print("ready " + json.dumps({"centre": config.centre_port, "login": config.login_port,
+                                 "character": config.character_port, "game": config.game_port,
+                                 "http": config.http_port}), flush=True)
+    stop = asyncio.Event()
+    loop = asyncio.get_running_loop()
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        loop.add_signal_handler(sig, stop.set)
+    while not stop.is_set():
+        if args.parent_pid and not _alive(args.parent_pid):
+            break
+        try:
+            await asyncio.wait_for(stop.wait(), timeout=0.5)
+        except asyncio.TimeoutError:
+            pass
+    http.stop()
+    await servers.stop()
+
+
+def _alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def main(argv=None):
+    args = parse(sys.argv[1:] if argv is None else argv)
+    logging.basicConfig(level=getattr(logging, args.log_level.upper(), logging.INFO), stream=sys.stderr,
+                        format="%(asctime)s %(name)s %(levelname)s %(message)s")
+    asyncio.run(run(args))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,83 @@
+"""Requests of the client's AccountMessageProcesser on the login server: registration (200 -> 201),
+login by account and password (300 -> 301) or by the channel SDK's session token (207 -> 301), and
+the character server's address for the chosen game server (304 -> 305)."""
+import logging
+import secrets
+import struct
+
+from . import codec, errors
+from .registry import LOGIN, handles
+
+log = logging.getLogger("heroserver.account")
+
+LOGIN_REPLY_SIZE = 212
+
+
+def _login_reply(result, account_id=0, key=0, name=""):
+    body = bytearray(LOGIN_REPLY_SIZE)
+    struct.pack_into("<IQ", body, 0, result, key)
+    body[80:208] = codec.text(name, 128)
+    struct.pack_into("<I", body, 208, account_id)
+    return [(301, bytes(body))]
+
+
+def _valid_account(name, password):
+    return 0 < len(name.encode("utf-8")) < 128 and 0 < len(password.encode("utf-8")) < 128
+
+
+def _logged_in(session, account_id, key, name):
+    session.account_id, session.account_key, session.account_name = account_id, key, name
+    log.info("account %s logged in (id %d)", name, account_id)
+
+
+@handles(200, LOGIN)
+def register(ctx, session, body):
+    r = codec.Reader(body)
+    name, password, main_channel = r.text(0, 128), r.text(128, 128), r.u32(260)
+    if not _valid_account(name, password):
+        return [(201, struct.pack("<I", errors.BAD_INPUT))]
+    if ctx.store.register(name, password, main_channel) is None:
+        return [(201, struct.pack("<I", errors.ACCOUNT_TAKEN))]
+    log.info("account %s registered", name)
+    return [(201, struct.pack("<I", errors.OK))]
+
+
+@handles(300, LOGIN)
+def login(ctx, session, body):
+    r = codec.Reader(body)
+    name, password = r.text(0, 128), r.text(128, 128)
+    if not _valid_account(name, password):
+        return _login_reply(errors.BAD_INPUT)
+    found = ctx.store.check_login(name, password)
+    if found is None:
+        return _login_reply(errors.WRONG_PASSWORD)
+    account_id, key = found
+    _logged_in(session, account_id, key, name)
+    return _login_reply(errors.OK, account_id, key, name)
+
+
+@handles(207, LOGIN)
+def sdk_login(ctx, session, body):
+    r = codec.Reader(body)
+    token, main_channel = r.text(0, 128), r.u32(128)
+    found = ctx.store.sdk_account(token, main_channel) if token else None
+    if found is None:
+        return _login_reply(errors.BAD_SESSION)
+    account_id, key, name = found
+    _logged_in(session, account_id, key, name)
+    return _login_reply(errors.OK, account_id, key, name)
+
+
+@handles(304, LOGIN)
+def character_server_address(ctx, session, body):
+    r = codec.Reader(body)
+    name, server_id, account_id = r.text(0, 128), r.u16(130), r.u32(136)
+    known = {s["id"] for s in ctx.config.servers}
+    # Only the account logged in on this link gets a ticket; 305 has no result, a ticket 0 refuses.
+    if session.account_id is None or account_id != session.account_id or server_id not in known:
+        log.warning("character server asked without a matching login (account %d, server %d)", account_id, server_id)
+        return [(305, struct.pack("<I", 0) + codec.address("", 0))]
+    ticket = secrets.randbits(31) | 1
+    ctx.tickets[ticket] = (account_id, server_id)
+    ctx.store.set_last_server(account_id, server_id)
+    return [(305, struct.pack("<I", ticket) + codec.address(ctx.config.advertise_host, ctx.config.character_port))]

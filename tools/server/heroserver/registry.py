@@ -1,0 +1,18 @@
+"""Which handler answers which message type on which of the four servers. Each feature module (named
+like the client's processer whose requests it answers) registers its handlers at import."""
+CENTRE, LOGIN, CHARACTER, GAME = "centre", "login", "character", "game"
+ROLES = (CENTRE, LOGIN, CHARACTER, GAME)
+
+_handlers = {}
+
+
+def handles(msg_type, *roles):
+    def register(fn):
+        for role in roles or ROLES:
+            _handlers[(role, msg_type)] = fn
+        return fn
+    return register
+
+
+def handler(role, msg_type):
+    return _handlers.get((role, msg_type))

@@ -1,0 +1,156 @@
+"""The four game servers on 127.0.0.1: each link is one session that cuts frames, finds the handler
+of (server, type) and writes its replies. A bad frame closes that link only; a handler that fails is
+logged and its link goes on."""
+import asyncio
+import dataclasses
+import logging
+import os
+from typing import Optional
+
+from . import account, character, codec, entrance  # noqa: F401  (they register their handlers)
+from .names import NameFilter
+from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, handler
+from .store import Store
+
+log = logging.getLogger("heroserver")
+
+BIND_HOST = "127.0.0.1"  # never any other interface
+HEARTBEAT = 202
+
+
+@dataclasses.dataclass
+class Config:
+    centre_port: int = 17000
+    login_port: int = 17001
+    character_port: int = 17002
+    game_port: int = 17003
+    http_port: int = 17080
+    advertise_host: str = "127.0.0.1"
+    data_dir: str = ""
+    update_dir: str = ""
+    name_filter: str = ""
+    app_status: int = 0
+    app_url: str = ""
+    pay_url: str = ""
+    servers: list = dataclasses.field(default_factory=lambda: [
+        {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
+
+
+class Session:
+    def __init__(self, role, peer):
+        self.role = role
+        self.peer = peer
+        self.account_id: Optional[int] = None
+        self.account_key: Optional[int] = None
+        self.account_name: Optional[str] = None
+        self.server_id: Optional[int] = None
+        self.ticket: Optional[int] = None
+        self.character_id: Optional[int] = None
+        self.close_after_reply = False
+
+
+class Context:
+    """What every handler may use: the settings, the store, the name filter and the road's tickets."""
+
+    def __init__(self, config, store, names):
+        self.config = config
+        self.store = store
+        self.names = names
+        self.tickets = {}   # ticket -> (account id, server id)
+        self.selected = {}  # ticket -> selected character id
+        self.data_handlers = []
+
+    def game_data(self, session):
+        replies = []
+        for fn in self.data_handlers:
+            replies.extend(fn(self, session))
+        return replies
+
+
+class GameServers:
+    def __init__(self, config):
+        self.config = config
+        data_dir = config.data_dir or default_data_dir()
+        self.store = Store(os.path.join(data_dir, "players.sqlite"))
+        names = NameFilter.from_file(config.name_filter) if config.name_filter else NameFilter()
+        self.context = Context(config, self.store, names)
+        self.servers = {}
+        self.handled = 0
+        self._links = set()
+
+    async def start(self):
+        for role in (CENTRE, LOGIN, CHARACTER, GAME):
+            port = getattr(self.config, {"centre": "centre_port", "login": "login_port",
+                                         "character": "character_port", "game": "game_port"}[role])
+            srv = await asyncio.start_server(lambda r, w, role=role: self._serve(role, r, w), BIND_HOST, port)
+            self.servers[role] = srv
+            actual = srv.sockets[0].getsockname()[1]
+            setattr(self.config, role + "_port", actual)
+        log.info("listening: centre %d, login %d, character %d, game %d", self.config.centre_port,
+                 self.config.login_port, self.config.character_port, self.config.game_port)
+
+    async def stop(self):
+        for srv in self.servers.values():
+            srv.close()
+        # Open links end with the server: their tasks are cancelled and awaited before the store goes.
+        links = list(self._links)
+        for task in links:
+            task.cancel()
+        await asyncio.gather(*links, return_exceptions=True)
+        for srv in self.servers.values():
+            await srv.wait_closed()
+        self.store.close()
+
+    def answer(self, session, msg_type, body):
+        """The replies to one frame: a list of (type, body)."""
+        if msg_type == HEARTBEAT:
+            return [(HEARTBEAT, b"")]
+        fn = handler(session.role, msg_type)
+        if fn is None:
+            log.warning("%s server: no answer for message type %d (%d body bytes)", session.role, msg_type, len(body))
+            return []
+        try:
+            return fn(self.context, session, body)
+        except Exception:  # a handler's fault must not end the server
+            log.exception("%s server: message type %d failed", session.role, msg_type)
+            return []
+
+    async def _serve(self, role, reader, writer):
+        session = Session(role, writer.get_extra_info("peername"))
+        cutter = codec.FrameCutter()
+        task = asyncio.current_task()
+        self._links.add(task)
+        try:
+            while True:
+                data = await reader.read(65536)
+                if not data:
+                    break
+                try:
+                    frames = cutter.feed(data)
+                except codec.FrameError as e:
+                    log.warning("%s server: %s from %s; link closed", role, e, session.peer)
+                    break
+                for msg_type, body in frames:
+                    self.handled += 1
+                    for reply_type, reply in self.answer(session, msg_type, body):
+                        writer.write(codec.encode(reply_type, reply))
+                    if session.close_after_reply:
+                        break
+                await writer.drain()
+                if session.close_after_reply:
+                    log.info("%s server: link of %s closed after a refused request", role, session.peer)
+                    break
+        except (ConnectionError, asyncio.IncompleteReadError):
+            pass
+        finally:
+            self._links.discard(task)
+            writer.close()
+            try:
+                await writer.wait_closed()
+            except (ConnectionError, OSError, asyncio.CancelledError):
+                pass
+
+
+def default_data_dir():
+    base = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+    return os.path.join(base, "heroclient-server")

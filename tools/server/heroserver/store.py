@@ -1,0 +1,150 @@
+"""Player state of the embedded server in SQLite: accounts (passwords as salted scrypt hashes, never
+in clear), SDK sessions and characters. Every statement binds its values."""
+import hashlib
+import hmac
+import os
+import secrets
+import sqlite3
+import threading
+
+_SCHEMA = """
+CREATE TABLE IF NOT EXISTS account (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL UNIQUE,
+    salt BLOB NOT NULL,
+    hash BLOB NOT NULL,
+    account_key INTEGER NOT NULL,
+    main_channel INTEGER NOT NULL DEFAULT 0,
+    last_server INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS sdk_session (
+    token TEXT PRIMARY KEY,
+    account_name TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS character (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL,
+    server_id INTEGER NOT NULL,
+    name TEXT NOT NULL UNIQUE,
+    gender INTEGER NOT NULL,
+    level INTEGER NOT NULL DEFAULT 1
+);
+"""
+
+# Character ids start high so that they use both 32-bit words of the 64-bit id on the wire.
+_FIRST_CHARACTER_ID = (1 << 32) + 1
+
+_SCRYPT = dict(n=2 ** 14, r=8, p=1, dklen=32)
+
+
+def _hash_password(password, salt):
+    return hashlib.scrypt(password.encode("utf-8"), salt=salt, **_SCRYPT)
+
+
+class Store:
+    def __init__(self, path):
+        folder = os.path.dirname(path)
+        if folder:
+            os.makedirs(folder, mode=0o700, exist_ok=True)
+        self._lock = threading.Lock()
+        self._db = sqlite3.connect(path, check_same_thread=False)
+        self._db.executescript(_SCHEMA)
+        row = self._db.execute("SELECT seq FROM sqlite_sequence WHERE name = 'character'").fetchone()
+        if row is None:
+            self._db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('character', ?)",
+                             (_FIRST_CHARACTER_ID - 1,))
+        self._db.commit()
+
+    def close(self):
+        with self._lock:
+            self._db.close()
+
+    # Accounts -------------------------------------------------------------------------------
+    def register(self, name, password, main_channel):
+        """The new account's (id, key), or None when the name is taken."""
+        salt = secrets.token_bytes(16)
+        key = secrets.randbits(63) | 1
+        with self._lock:
+            try:
+                cur = self._db.execute(
+                    "INSERT INTO account (name, salt, hash, account_key, main_channel) VALUES (?, ?, ?, ?, ?)",
+                    (name, salt, _hash_password(password, salt), key, main_channel))
+                self._db.commit()
+            except sqlite3.IntegrityError:
+                return None
+            return cur.lastrowid, key
+
+    def check_login(self, name, password):
+        """(id, key) of the account when the password matches, else None."""
+        with self._lock:
+            row = self._db.execute("SELECT id, salt, hash, account_key FROM account WHERE name = ?",
+                                   (name,)).fetchone()
+        if row is None:
+            return None
+        account_id, salt, stored, key = row
+        if not hmac.compare_digest(_hash_password(password, salt), stored):
+            return None
+        return account_id, key
+
+    def account(self, account_id):
+        with self._lock:
+            row = self._db.execute("SELECT id, name, account_key FROM account WHERE id = ?",
+                                   (account_id,)).fetchone()
+        return None if row is None else {"id": row[0], "name": row[1], "key": row[2]}
+
+    def set_last_server(self, account_id, server_id):
+        with self._lock:
+            self._db.execute("UPDATE account SET last_server = ? WHERE id = ?", (server_id, account_id))
+            self._db.commit()
+
+    # SDK sessions: the channel's user server issues them; the login server only looks them up.
+    def add_sdk_session(self, token, account_name):
+        with self._lock:
+            self._db.execute("INSERT OR REPLACE INTO sdk_session (token, account_name) VALUES (?, ?)",
+                             (token, account_name))
+            self._db.commit()
+
+    def sdk_account(self, token, main_channel):
+        """(id, key, name) of the account behind a session token, made on its first use."""
+        with self._lock:
+            row = self._db.execute("SELECT account_name FROM sdk_session WHERE token = ?", (token,)).fetchone()
+        if row is None:
+            return None
+        name = row[0]
+        with self._lock:
+            found = self._db.execute("SELECT id, account_key FROM account WHERE name = ?", (name,)).fetchone()
+        if found is None:
+            # An SDK account has no game password: a random one that nobody knows.
+            made = self.register(name, secrets.token_hex(16), main_channel)
+            if made is None:
+                return None
+            found = made
+        return found[0], found[1], name
+
+    # Characters -----------------------------------------------------------------------------
+    def characters(self, account_id, server_id):
+        with self._lock:
+            rows = self._db.execute(
+                "SELECT id, name, gender, level FROM character WHERE account_id = ? AND server_id = ? ORDER BY id",
+                (account_id, server_id)).fetchall()
+        return [{"id": r[0], "name": r[1], "gender": r[2], "level": r[3]} for r in rows]
+
+    def character(self, character_id):
+        with self._lock:
+            row = self._db.execute("SELECT id, account_id, server_id, name, gender, level FROM character WHERE id = ?",
+                                   (character_id,)).fetchone()
+        if row is None:
+            return None
+        return dict(zip(("id", "account_id", "server_id", "name", "gender", "level"), row))
+
+    def create_character(self, account_id, server_id, name, gender):
+        """The new character's id, or None when the name is taken."""
+        with self._lock:
+            try:
+                cur = self._db.execute(
+                    "INSERT INTO character (account_id, server_id, name, gender) VALUES (?, ?, ?, ?)",
+                    (account_id, server_id, name, gender))
+                self._db.commit()
+            except sqlite3.IntegrityError:
+                return None
+            return cur.lastrowid

@@ -1,0 +1,128 @@
+"""The HTTP update and download server: the update check's JSON answer ("app" and "res" objects) and
+the resource files of the newer version, with "Range: bytes=N-" answered 206. Files are served
+only from inside the update folder."""
+import hashlib
+import http.server
+import json
+import logging
+import os
+import re
+import threading
+import urllib.parse
+
+log = logging.getLogger("heroserver.update")
+
+_RANGE = re.compile(r"^\s*bytes\s*=\s*(\d+)\s*-\s*$", re.IGNORECASE)
+
+
+def file_md5(path):
+    try:
+        with open(path, "rb") as f:
+            return hashlib.md5(f.read()).hexdigest()
+    except OSError:
+        return ""
+
+
+class UpdateService:
+    def __init__(self, config):
+        self.config = config
+        self.requests = []  # (path, range header) of every request, for the log and the tests
+        self._lock = threading.Lock()
+
+    def record(self, path, range_header):
+        with self._lock:
+            self.requests.append((path, range_header))
+
+    def answer(self, query, base_url):
+        """The update check's JSON answer for the client's query values."""
+        res = {"status": 0}
+        folder = self.config.update_dir
+        if folder and os.path.isfile(os.path.join(folder, "res_hash")):
+            served = file_md5(os.path.join(folder, "res_hash"))
+            if query.get("CheckSum", "") != served:
+                res = {"status": 1, "update_url": base_url + "res/"}
+        app = {"status": self.config.app_status}
+        if self.config.app_url:
+            app["update_url"] = self.config.app_url
+        return {"app": app, "res": res}
+
+    def resolve(self, relative):
+        """The file under the update folder a request names, or None (outside it, or not a file)."""
+        folder = self.config.update_dir
+        if not folder:
+            return None
+        parts = relative.split("/")
+        if any(p in ("", ".", "..") or "\\" in p or "\0" in p for p in parts):
+            return None
+        root = os.path.realpath(folder)
+        path = os.path.realpath(os.path.join(root, *parts))
+        if not path.startswith(root + os.sep) or not os.path.isfile(path):
+            return None
+        return path
+
+
+def make_handler(service):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        server_version = "heroserver"
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, fmt, *args):
+            log.info("http %s", fmt % args)
+
+        def _send(self, code, body, content_type="application/octet-stream", extra=()):
+            self.send_response(code)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            for k, v in extra:
+                self.send_header(k, v)
+            self.end_headers()
+            if self.command != "HEAD":
+                self.wfile.write(body)
+
+        def do_GET(self):
+            url = urllib.parse.urlsplit(self.path)
+            range_header = self.headers.get("Range")
+            service.record(url.path, range_header)
+            if url.path == "/update":
+                query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+                host = "http://%s:%d/" % (service.config.advertise_host, service.config.http_port)
+                body = json.dumps(service.answer(query, host)).encode()
+                return self._send(200, body, "application/json")
+            if url.path.startswith("/res/"):
+                path = service.resolve(urllib.parse.unquote(url.path[len("/res/"):]))
+                if path is None:
+                    return self._send(404, b"not found\n", "text/plain")
+                with open(path, "rb") as f:
+                    data = f.read()
+                if range_header:
+                    m = _RANGE.match(range_header)
+                    if not m or int(m.group(1)) >= len(data):
+                        return self._send(416, b"", extra=[("Content-Range", "bytes */%d" % len(data))])
+                    start = int(m.group(1))
+                    log.info("range %d- of %s", start, url.path)
+                    return self._send(206, data[start:], extra=[
+                        ("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
+                return self._send(200, data)
+            if url.path == "/pay":
+                return self._send(200, json.dumps({"pay_server": service.config.pay_url}).encode(),
+                                  "application/json")
+            self._send(404, b"not found\n", "text/plain")
+
+        do_HEAD = do_GET
+
+    return Handler
+
+
+class UpdateServer:
+    def __init__(self, service, host, port):
+        self.httpd = http.server.ThreadingHTTPServer((host, port), make_handler(service))
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self._thread = threading.Thread(target=self.httpd.serve_forever, name="update-http", daemon=True)
+
+    def start(self):
+        self._thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()

@@ -1,0 +1,102 @@
+"""Runs the embedded servers on free ports inside the test process, with a plain blocking client
+that speaks the wire as the game client does."""
+import asyncio
+import os
+import socket
+import struct
+import tempfile
+import threading
+
+from heroserver import codec
+from heroserver.server import Config, GameServers
+from heroserver.update import UpdateServer, UpdateService
+
+
+class RunningServers:
+    def __init__(self, data_dir=None, update_dir="", name_filter="", advertise_host="127.0.0.1"):
+        self._tmp = None
+        if data_dir is None:
+            self._tmp = tempfile.TemporaryDirectory()
+            data_dir = self._tmp.name
+        self.config = Config(centre_port=0, login_port=0, character_port=0, game_port=0, http_port=0,
+                             data_dir=data_dir, update_dir=update_dir, name_filter=name_filter,
+                             advertise_host=advertise_host)
+        self.loop = asyncio.new_event_loop()
+        self.servers = GameServers(self.config)
+        self._thread = threading.Thread(target=self.loop.run_forever, daemon=True)
+        self.service = UpdateService(self.config)
+        self.http = None
+
+    def __enter__(self):
+        self._thread.start()
+        asyncio.run_coroutine_threadsafe(self.servers.start(), self.loop).result(10)
+        self.http = UpdateServer(self.service, "127.0.0.1", 0)
+        self.config.http_port = self.http.port
+        self.http.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.http.stop()
+        asyncio.run_coroutine_threadsafe(self.servers.stop(), self.loop).result(10)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+        self._thread.join(10)
+        self.loop.close()
+        if self._tmp:
+            self._tmp.cleanup()
+
+    def port(self, role):
+        return getattr(self.config, role + "_port")
+
+
+class Client:
+    """One link: send a request, read whole frames back, bounded in time."""
+
+    def __init__(self, port, timeout=5.0):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.cutter = codec.FrameCutter()
+        self.frames = []
+
+    def send(self, msg_type, body=b""):
+        self.sock.sendall(codec.encode(msg_type, body))
+
+    def receive(self):
+        while not self.frames:
+            data = self.sock.recv(65536)
+            if not data:
+                raise ConnectionError("closed by the server")
+            self.frames.extend(self.cutter.feed(data))
+        return self.frames.pop(0)
+
+    def request(self, msg_type, body=b""):
+        self.send(msg_type, body)
+        return self.receive()
+
+    def closed(self):
+        try:
+            return self.sock.recv(1) == b""
+        except socket.timeout:
+            return False
+
+    def close(self):
+        self.sock.close()
+
+
+def login_body(account, password, main=6, sub=1, device=3000):
+    body = bytearray(272)
+    body[0:128] = codec.text(account, 128)
+    body[128:256] = codec.text(password, 128)
+    struct.pack_into("<IIII", body, 256, main, sub, 0, device)
+    return bytes(body)
+
+
+def register_body(account, password, main=6, sub=1, device=3000):
+    body = bytearray(292)
+    body[0:128] = codec.text(account, 128)
+    body[128:256] = codec.text(password, 128)
+    struct.pack_into("<IIIII", body, 256, 0, main, sub, 0, device)
+    return bytes(body)
+
+
+def parse_address(body, offset=0):
+    r = codec.Reader(body)
+    return r.text(offset, 16), r.u32(offset + 16)

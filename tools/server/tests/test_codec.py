@@ -1,0 +1,58 @@
+import struct
+import unittest
+
+from heroserver import codec
+
+
+class CodecTest(unittest.TestCase):
+    def test_frames_byte_exact(self):
+        cases = [
+            (100, b"", bytes([1, 0, 8, 0, 100, 0, 0, 0])),
+            (202, b"", bytes([1, 0, 8, 0, 202, 0, 0, 0])),
+            (303, b"\x10\x27\0\0", bytes([1, 0, 12, 0, 0x2F, 0x01, 0, 0, 0x10, 0x27, 0, 0])),
+        ]
+        for msg_type, body, wire in cases:
+            self.assertEqual(wire, codec.encode(msg_type, body))
+            self.assertEqual([(msg_type, body)], codec.FrameCutter().feed(wire))
+
+    def test_cutter_keeps_partial_frames_and_splits_runs(self):
+        wire = codec.encode(300, b"a" * 272) + codec.encode(202) + codec.encode(302, b"x" * 8)
+        cutter = codec.FrameCutter()
+        got = []
+        for i in range(0, len(wire), 7):
+            got.extend(cutter.feed(wire[i:i + 7]))
+        self.assertEqual([300, 202, 302], [t for t, _ in got])
+        self.assertEqual(b"a" * 272, got[0][1])
+        self.assertEqual(0, cutter.pending())
+
+    def test_length_below_header_is_an_error(self):
+        with self.assertRaises(codec.FrameError):
+            codec.FrameCutter().feed(struct.pack("<HHHH", 1, 7, 100, 0))
+
+    def test_refuses_what_the_client_could_not_take(self):
+        for msg_type, body in ((0, b""), (70000, b""), (100, b"x" * 65527)):
+            with self.assertRaises(ValueError):
+                codec.encode(msg_type, body)
+        self.assertEqual(0xFFFE, len(codec.encode(100, b"x" * 65526)))
+
+    def test_text_fields_truncate_and_terminate(self):
+        self.assertEqual(b"road_1" + b"\0" * 10, codec.text("road_1", 16))
+        self.assertEqual(b"x" * 15 + b"\0", codec.text("x" * 40, 16))
+        r = codec.Reader(b"abc\0def" + b"y" * 9)
+        self.assertEqual("abc", r.text(0, 16))
+        self.assertEqual("y" * 4, r.text(12, 16))  # the rest past the body reads as 0
+
+    def test_reads_past_the_body_give_zero(self):
+        r = codec.Reader(struct.pack("<IQ", 10000, 0x1122334455667788))
+        self.assertEqual(10000, r.u32(0))
+        self.assertEqual(0x1122334455667788, r.u64(4))
+        self.assertEqual(0, r.u32(12))
+        self.assertEqual(0x3344, r.u16(8))
+        self.assertEqual(0, r.s32(100))
+
+    def test_address_record(self):
+        self.assertEqual(b"127.0.0.1" + b"\0" * 7 + struct.pack("<I", 17001), codec.address("127.0.0.1", 17001))
+
+
+if __name__ == "__main__":
+    unittest.main()
