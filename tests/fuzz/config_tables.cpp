@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "EquipConfig.h"
+#include "GoodsConfig.h"
+#include "HeroConfig.h"
 #include "IConfig.h"
+#include "LevelExpConfig.h"
+#include "MapConfig.h"
+#include "NpcConfig.h"
+#include "TaskConfig.h"
+#include "VipConfig.h"
 
 namespace {
 
@@ -19,8 +27,153 @@ struct TableFile
     void (*lookups)(IConfig* table, const std::vector<long long>& keys);
 };
 
+template <typename T>
+IConfig* Make()
+{
+    return new T();
+}
+
+// Reads every field a lookup hands out, so a dangling row shows under the sanitizers.
+template <typename Row>
+void Touch(const Row* row)
+{
+    if (row) {
+        volatile unsigned char sink = 0;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(row);
+        for (size_t i = 0; i < sizeof(Row); ++i) {
+            sink = sink ^ bytes[i];
+        }
+    }
+}
+
+void HeroLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    HeroConfig* hero = static_cast<HeroConfig*>(table);
+    for (long long key : keys) {
+        unsigned int k = static_cast<unsigned int>(key);
+        Touch(hero->GetHero(k));
+        Touch(hero->FindHeroByViewId(k));
+        hero->GetStarItemTotal(k, 5);
+        hero->GetStarSilverTotal(k, k % 64);
+        hero->GetHeroClasses(k);
+        hero->GetMinStar(k);
+        hero->GetMaxStar(k);
+        hero->GetMinClass(k);
+        hero->GetMaxClass(k);
+        hero->GetLeaderViewId(static_cast<int>(key));
+        hero->GetLeaderAvatar(static_cast<int>(key)).size();
+        for (long long other : keys) {
+            Touch(hero->GetHeroStar(k, static_cast<unsigned int>(other)));
+            Touch(hero->GetHeroClass(k, static_cast<unsigned int>(other)));
+        }
+    }
+    for (const auto& entry : hero->GetHeroMap()) {
+        Touch(&entry.second);
+    }
+    for (const auto& entry : hero->GetHeroClassMap()) {
+        for (const auto& row : entry.second) {
+            Touch(&row.second);
+        }
+    }
+}
+
+void LevelLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    LevelExpConfig* levels = static_cast<LevelExpConfig*>(table);
+    for (long long key : keys) {
+        unsigned int k = static_cast<unsigned int>(key);
+        levels->GetPlayerExp(k);
+        levels->GetHeroExp(k);
+        levels->GetStrengthLimit(k);
+        levels->GetHeroLevelLimit(k);
+    }
+    levels->GetMaxLevel();
+}
+
+void MapLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    MapConfig* maps = static_cast<MapConfig*>(table);
+    std::vector<unsigned int> list;
+    for (long long key : keys) {
+        unsigned int k = static_cast<unsigned int>(key);
+        Touch(maps->GetMap(k));
+        Touch(maps->GetMapNpc(k));
+        Touch(maps->GetPortal(k));
+        if (const MapConfig::PortalMap* portals = maps->GetMapPortals(k)) {
+            for (const auto& entry : *portals) {
+                Touch(&entry.second);
+            }
+        }
+        for (long long other : keys) {
+            maps->FindMapNpcIds(k, static_cast<unsigned int>(other), list);
+        }
+    }
+}
+
+void EquipLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    EquipConfig* equip = static_cast<EquipConfig*>(table);
+    for (long long key : keys) {
+        Touch(equip->GetEquipCompound(static_cast<int>(key)));
+        Touch(equip->GetEquipProperty(static_cast<unsigned int>(key)));
+        for (long long index : keys) {
+            equip->GetEquipAttributeValue(static_cast<unsigned int>(key), static_cast<int>(index));
+        }
+        equip->GetEquipAttributeValue(static_cast<unsigned int>(key), 24);
+    }
+    for (const EquipCompoundRow& row : equip->GetEquipCompoundList()) {
+        Touch(&row);
+    }
+}
+
+void GoodsLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    for (long long key : keys) {
+        Touch(static_cast<GoodsConfig*>(table)->GetGoods(static_cast<unsigned int>(key)));
+    }
+}
+
+void TaskLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    TaskConfig* tasks = static_cast<TaskConfig*>(table);
+    for (long long key : keys) {
+        Touch(tasks->GetTask(static_cast<unsigned int>(key)));
+    }
+    for (const TaskRow& row : tasks->GetTasks()) {
+        Touch(&row);
+    }
+}
+
+void NpcLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    for (long long key : keys) {
+        Touch(static_cast<NpcConfig*>(table)->GetNpc(static_cast<unsigned int>(key)));
+    }
+}
+
+void VipLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    for (long long key : keys) {
+        Touch(static_cast<VipConfig*>(table)->GetVip(static_cast<unsigned int>(key)));
+    }
+}
+
 // Each table adds its files here.
 const TableFile kFiles[] = {
+    {"hero.xml", Make<HeroConfig>, HeroLookups},
+    {"hero_star.xml", Make<HeroConfig>, HeroLookups},
+    {"hero_class.xml", Make<HeroConfig>, HeroLookups},
+    {"hero_init_attr.xml", Make<HeroConfig>, HeroLookups},
+    {"level_exp.xml", Make<LevelExpConfig>, LevelLookups},
+    {"map.xml", Make<MapConfig>, MapLookups},
+    {"map_npc.xml", Make<MapConfig>, MapLookups},
+    {"map_portal.xml", Make<MapConfig>, MapLookups},
+    {"equipment_compound.xml", Make<EquipConfig>, EquipLookups},
+    {"equipment_property.xml", Make<EquipConfig>, EquipLookups},
+    {"obj.xml", Make<GoodsConfig>, GoodsLookups},
+    {"task_cfg.xml", Make<TaskConfig>, TaskLookups},
+    {"npc.xml", Make<NpcConfig>, NpcLookups},
+    {"vip.xml", Make<VipConfig>, VipLookups},
     {nullptr, nullptr, nullptr},
 };
 

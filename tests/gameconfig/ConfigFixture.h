@@ -134,6 +134,20 @@ protected:
             {"Language.xml", kLanguage},
             {"Server.xml", kServer},
             {"base_data.xml", kBaseData},
+            {"hero.xml", "<r><h hero_id=\"100101\" view_id=\"7\" name=\"Lead\" avatar=\"lead.png\"/></r>"},
+            {"hero_star.xml", "<r><s hero_id=\"100101\" star=\"1\" next_star_req_item_amount=\"10\"/></r>"},
+            {"hero_class.xml", "<r><c hero_id=\"100101\" class=\"1\" colour=\"1\"/></r>"},
+            {"hero_init_attr.xml", "<r><a id=\"7\" data0=\"3001\"/><a id=\"8\" data0=\"3002\"/></r>"},
+            {"level_exp.xml", "<r><l lv=\"1\" exp=\"100\" hero_exp=\"50\"/><l lv=\"2\" exp=\"200\" hero_exp=\"90\"/></r>"},
+            {"map.xml", "<r><m map_id=\"1\" name=\"Town\" data_file=\"town.json\"/></r>"},
+            {"map_npc.xml", "<r><n map_npc_id=\"1\" npc_id=\"1\" map_id=\"1\"/></r>"},
+            {"map_portal.xml", "<r><p portal_id=\"1\" map_id=\"1\" type=\"2\" data_file=\"portal.json\"/></r>"},
+            {"equipment_compound.xml", "<r><c id=\"5001\" item_1=\"4001\" num_1=\"2\" silver=\"100\"/></r>"},
+            {"equipment_property.xml", "<r><p equip_attr_id=\"1\" data_1=\"3\" value_1=\"5\"/></r>"},
+            {"obj.xml", "<r><o obj_id=\"4001\" name=\"Stone\"/></r>"},
+            {"task_cfg.xml", "<r><t task_id=\"1\" name=\"First\" num=\"1\"/></r>"},
+            {"npc.xml", "<r><n npc_id=\"1\" view_id=\"9\" name=\"Elder\"/></r>"},
+            {"vip.xml", "<r><v id=\"1\" level=\"0\"/><v id=\"2\" level=\"1\" exp=\"100\"/></r>"},
         };
         auto it = texts.find(name);
         return it == texts.end() ? std::string("<r/>") : it->second;

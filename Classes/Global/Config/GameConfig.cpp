@@ -2,9 +2,17 @@
 
 #include "BaseDataConfig.h"
 #include "ClientDebugConfig.h"
+#include "EquipConfig.h"
+#include "GoodsConfig.h"
+#include "HeroConfig.h"
 #include "LanguageConfig.h"
+#include "LevelExpConfig.h"
+#include "MapConfig.h"
+#include "NpcConfig.h"
 #include "PendingConfigs.h"
 #include "ServerConfig.h"
+#include "TaskConfig.h"
+#include "VipConfig.h"
 
 GameConfig::~GameConfig()
 {

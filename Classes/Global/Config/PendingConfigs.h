@@ -24,29 +24,6 @@ public:
     }
 };
 
-// Heroes, stars, classes and initial attributes.
-class HeroConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("hero.xml");
-        RegisterConfigFile("hero_star.xml");
-        RegisterConfigFile("hero_class.xml");
-        RegisterConfigFile("hero_init_attr.xml");
-    }
-};
-
-// Level experience.
-class LevelExpConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("level_exp.xml");
-    }
-};
-
 // Skills, fight order, skill effects and levels.
 class SkillConfig : public PendingConfig
 {
@@ -57,39 +34,6 @@ public:
         RegisterConfigFile("hero_fight_order.xml");
         RegisterConfigFile("skill_effect.xml");
         RegisterConfigFile("skill_lv.xml");
-    }
-};
-
-// Maps, their NPCs and portals.
-class MapConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("map.xml");
-        RegisterConfigFile("map_npc.xml");
-        RegisterConfigFile("map_portal.xml");
-    }
-};
-
-// Equipment compounds and properties.
-class EquipConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("equipment_compound.xml");
-        RegisterConfigFile("equipment_property.xml");
-    }
-};
-
-// Goods.
-class GoodsConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("obj.xml");
     }
 };
 
@@ -128,16 +72,6 @@ public:
     }
 };
 
-// Tasks.
-class TaskConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("task_cfg.xml");
-    }
-};
-
 // Runes.
 class RuneConfig : public PendingConfig
 {
@@ -161,16 +95,6 @@ public:
     }
 };
 
-// NPCs.
-class NpcConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("npc.xml");
-    }
-};
-
 // The newbie guide.
 class NewbieGuideConfig : public PendingConfig
 {
@@ -188,16 +112,6 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("world.xml");
-    }
-};
-
-// VIP levels.
-class VipConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("vip.xml");
     }
 };
 

@@ -5,6 +5,7 @@
 #include "../ConfigFixture.h"
 #include "BaseDataConfig.h"
 #include "ClientDebugConfig.h"
+#include "HeroConfig.h"
 #include "LanguageConfig.h"
 #include "PendingConfigs.h"
 #include "ServerConfig.h"
@@ -132,7 +133,7 @@ TEST_F(Registry, AFailedLoadAllSyncClearsEveryTableAndIsTriedAgain)
     Remove("hero_class.xml");
     EXPECT_FALSE(config()->LoadAllSync());
     ExpectStartTablesEmpty();
-    Put("hero_class.xml", "<r/>");
+    Put("hero_class.xml", ValidText("hero_class.xml"));
     EXPECT_TRUE(config()->LoadAllSync());
     EXPECT_STREQ("Hero %s reached level %u", text("20100256"));
 }
@@ -201,7 +202,7 @@ TEST_F(Registry, ATableTellsItsListenerOfEachFileAndOfItsCompletion)
     spy.table = hero;
     hero->SetConfigFileDelegate(&spy);
     for (const char* name : {"hero.xml", "hero_star.xml", "hero_class.xml", "hero_init_attr.xml"}) {
-        cfgtest::Bytes bytes("<r/>");
+        cfgtest::Bytes bytes(ValidText(name));
         hero->OnFileDataLoaded(name, bytes.get(), bytes.size());
     }
     EXPECT_EQ((std::vector<std::string>{"1/4", "2/4", "3/4", "4/4", "finished"}), spy.events);

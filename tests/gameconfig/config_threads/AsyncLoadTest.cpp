@@ -10,6 +10,7 @@
 #include "../ConfigFixture.h"
 #include "BaseDataConfig.h"
 #include "ClientDebugConfig.h"
+#include "HeroConfig.h"
 #include "LanguageConfig.h"
 #include "PendingConfigs.h"
 #include "ServerConfig.h"
@@ -98,7 +99,7 @@ TEST_F(AsyncLoad, FilesThatNeverCountAreCountedAsFailed)
 
     // A new full load starts both counts again.
     Put("Language.xml", cfgtest::kLanguage);
-    Put("vip.xml", "<r/>");
+    Put("vip.xml", ValidText("vip.xml"));
     config()->ReloadAllAsync();
     EXPECT_EQ(0, config()->GetFailedFileCount());
     DrainFileLoader();
