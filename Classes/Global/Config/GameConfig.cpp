@@ -2,9 +2,14 @@
 
 #include "BaseDataConfig.h"
 #include "ClientDebugConfig.h"
+#include "EquipEnchantConfig.h"
 #include "LanguageConfig.h"
 #include "PendingConfigs.h"
+#include "RuneConfig.h"
 #include "ServerConfig.h"
+#include "SkillConfig.h"
+#include "TalentConfig.h"
+#include "TalentPriceConfig.h"
 
 GameConfig::~GameConfig()
 {

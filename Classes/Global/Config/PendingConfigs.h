@@ -47,19 +47,6 @@ public:
     }
 };
 
-// Skills, fight order, skill effects and levels.
-class SkillConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("skill.xml");
-        RegisterConfigFile("hero_fight_order.xml");
-        RegisterConfigFile("skill_effect.xml");
-        RegisterConfigFile("skill_lv.xml");
-    }
-};
-
 // Maps, their NPCs and portals.
 class MapConfig : public PendingConfig
 {
@@ -90,17 +77,6 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("obj.xml");
-    }
-};
-
-// Enchanting.
-class EquipEnchantConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("enchanting_star.xml");
-        RegisterConfigFile("equipment_enchanting.xml");
     }
 };
 
@@ -135,29 +111,6 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("task_cfg.xml");
-    }
-};
-
-// Runes.
-class RuneConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("rune_property.xml");
-        RegisterConfigFile("rune_open.xml");
-        RegisterConfigFile("rune_extra.xml");
-    }
-};
-
-// Talents and talent point buying.
-class TalentConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("talent.xml");
-        RegisterConfigFile("buy_talent_point.xml");
     }
 };
 
@@ -208,16 +161,6 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("ngdlgcfg.xml");
-    }
-};
-
-// Talent point prices.
-class TalentPriceConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("talent_point_price.xml");
     }
 };
 
