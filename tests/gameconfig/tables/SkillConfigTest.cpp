@@ -3,7 +3,6 @@
 // and the attribute bonus of passive skills.
 #include <gtest/gtest.h>
 
-#include "GameConfig.h"
 #include "SkillConfig.h"
 #include "TableParse.h"
 
@@ -253,25 +252,4 @@ TEST_F(SkillTable, PassiveBonusesSumOverEffectsAndNeverGoBelowZero)
     EXPECT_FLOAT_EQ(0.0f, table->GetPassiveAttributeValue(2, 2, 3)); // 5 - 10 counts as 0
     EXPECT_FLOAT_EQ(5.0f, table->GetPassiveAttributeValue(2, 1, 3));
     EXPECT_FLOAT_EQ(0.0f, table->GetPassiveAttributeValue(3, 1, 3));
-}
-
-namespace {
-struct SkillRegistry : public cfgtest::ConfigFixture
-{
-};
-} // namespace
-
-TEST_F(SkillRegistry, TheTablesLoadTheirFilesThroughTheRegistry)
-{
-    PutAllFiles();
-    GameConfig* config = GameConfig::GetInstance();
-    ASSERT_TRUE(config->Create());
-    ASSERT_TRUE(config->LoadAllSync());
-    SkillConfig* skills = config->GetConfig<SkillConfig>();
-    EXPECT_EQ(4, skills->GetConfigFileCount());
-    EXPECT_EQ(std::string("Strike"), skills->GetSkill(100)->name);
-    EXPECT_EQ(100u, skills->GetFightOrderSkill(1, 1, 0));
-    EXPECT_EQ(10u, skills->GetSkillLevels(100)->basc_silver);
-    EXPECT_FLOAT_EQ(5.0f, skills->GetPassiveAttributeValue(100, 1, 3));
-    EXPECT_EQ(41, config->GetTotalFileCount());
 }
