@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "EquipConfig.h"
+#include "EquipEnchantConfig.h"
 #include "GoodsConfig.h"
 #include "HeroConfig.h"
 #include "IConfig.h"
 #include "LevelExpConfig.h"
 #include "MapConfig.h"
 #include "NpcConfig.h"
+#include "RuneConfig.h"
+#include "SkillConfig.h"
+#include "TalentConfig.h"
+#include "TalentPriceConfig.h"
 #include "TaskConfig.h"
 #include "VipConfig.h"
 
@@ -158,6 +163,112 @@ void VipLookups(IConfig* table, const std::vector<long long>& keys)
     }
 }
 
+IConfig* NewSkillConfig()
+{
+    return new SkillConfig();
+}
+
+void SkillLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    auto u32 = [](long long key) { return static_cast<unsigned int>(key); };
+    SkillConfig* skills = static_cast<SkillConfig*>(table);
+    for (long long a : keys) {
+        skills->GetSkill(u32(a));
+        skills->GetSkillEffect(u32(a));
+        skills->GetSkillLevels(u32(a));
+        skills->FindSkillByEffect(u32(a));
+        for (long long b : keys) {
+            skills->GetHeroFightOrder(u32(a), u32(b));
+            skills->GetReplaceSkillId(u32(a), u32(b));
+            skills->GetUniqueSkillId(u32(a), u32(b));
+            for (unsigned int index = 0; index < 7; ++index) {
+                skills->GetFightOrderSkill(u32(a), u32(b), index);
+            }
+            for (int attribute : {-1, 0, 3, 4, 5, 24, 25, 99, static_cast<int>(b)}) {
+                skills->GetPassiveAttributeValue(u32(a), u32(b), attribute);
+            }
+        }
+    }
+}
+
+IConfig* NewEquipEnchantConfig()
+{
+    return new EquipEnchantConfig();
+}
+
+void EnchantLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    auto u32 = [](long long key) { return static_cast<unsigned int>(key); };
+    EquipEnchantConfig* enchant = static_cast<EquipEnchantConfig*>(table);
+    for (long long a : keys) {
+        enchant->GetEnchantAttr(u32(a));
+        enchant->GetEnchantAttrDscp(u32(a));
+        enchant->GetEnchantStars(u32(a));
+        enchant->GetMinEnchantStar(u32(a));
+        enchant->GetMaxEnchantStar(u32(a));
+        for (long long b : keys) {
+            enchant->GetEnchantStar(u32(a), u32(b));
+            enchant->GetEnchantStarExp(u32(a), u32(b));
+            for (unsigned int color = 0; color < 6; ++color) {
+                enchant->GetEnchantAttrValue(u32(a), color, u32(b));
+            }
+        }
+    }
+}
+
+IConfig* NewRuneConfig()
+{
+    return new RuneConfig();
+}
+
+void RuneLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    auto u32 = [](long long key) { return static_cast<unsigned int>(key); };
+    RuneConfig* runes = static_cast<RuneConfig*>(table);
+    for (long long a : keys) {
+        runes->GetRune(u32(a));
+        runes->GetRunePropertyByPos(u32(a));
+        runes->GetRuneExtra(u32(a));
+    }
+}
+
+IConfig* NewTalentConfig()
+{
+    return new TalentConfig();
+}
+
+void TalentLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    auto u32 = [](long long key) { return static_cast<unsigned int>(key); };
+    TalentConfig* talents = static_cast<TalentConfig*>(table);
+    talents->GetTalentsOfFirstType();
+    talents->GetTalentsOfSecondType();
+    talents->GetTalentsOfThirdType();
+    for (long long a : keys) {
+        talents->GetTalent(u32(a));
+        talents->GetBuyTalentPointCount(u32(a));
+    }
+}
+
+IConfig* NewTalentPriceConfig()
+{
+    return new TalentPriceConfig();
+}
+
+void TalentPriceLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    auto u32 = [](long long key) { return static_cast<unsigned int>(key); };
+    TalentPriceConfig* prices = static_cast<TalentPriceConfig*>(table);
+    for (long long a : keys) {
+        for (long long b : keys) {
+            prices->GetPrice(u32(a), u32(b));
+            // A limit from the text may reach the cap of ten million points: keep the loop short
+            // unless the gold runs out first.
+            prices->GetAffordableCount(u32(a), u32(b), u32(a) % 1000);
+        }
+    }
+}
+
 // Each table adds its files here.
 const TableFile kFiles[] = {
     {"hero.xml", Make<HeroConfig>, HeroLookups},
@@ -174,6 +285,18 @@ const TableFile kFiles[] = {
     {"task_cfg.xml", Make<TaskConfig>, TaskLookups},
     {"npc.xml", Make<NpcConfig>, NpcLookups},
     {"vip.xml", Make<VipConfig>, VipLookups},
+    {"skill.xml", NewSkillConfig, SkillLookups},
+    {"hero_fight_order.xml", NewSkillConfig, SkillLookups},
+    {"skill_effect.xml", NewSkillConfig, SkillLookups},
+    {"skill_lv.xml", NewSkillConfig, SkillLookups},
+    {"enchanting_star.xml", NewEquipEnchantConfig, EnchantLookups},
+    {"equipment_enchanting.xml", NewEquipEnchantConfig, EnchantLookups},
+    {"rune_property.xml", NewRuneConfig, RuneLookups},
+    {"rune_open.xml", NewRuneConfig, RuneLookups},
+    {"rune_extra.xml", NewRuneConfig, RuneLookups},
+    {"talent.xml", NewTalentConfig, TalentLookups},
+    {"buy_talent_point.xml", NewTalentConfig, TalentLookups},
+    {"talent_point_price.xml", NewTalentPriceConfig, TalentPriceLookups},
     {nullptr, nullptr, nullptr},
 };
 

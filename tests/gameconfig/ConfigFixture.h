@@ -148,6 +148,18 @@ protected:
             {"task_cfg.xml", "<r><t task_id=\"1\" name=\"First\" num=\"1\"/></r>"},
             {"npc.xml", "<r><n npc_id=\"1\" view_id=\"9\" name=\"Elder\"/></r>"},
             {"vip.xml", "<r><v id=\"1\" level=\"0\"/><v id=\"2\" level=\"1\" exp=\"100\"/></r>"},
+            {"skill.xml", "<r><s skill_id=\"100\" damage_type=\"5\" effect_1=\"10\" name=\"Strike\"/></r>"},
+            {"hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" skill_1=\"100\"/></r>"},
+            {"skill_effect.xml", "<r><e skill_effect_id=\"10\" base_data=\"5\" data_type=\"1\" property_type=\"3\"/></r>"},
+            {"skill_lv.xml", "<r><l skill_id=\"100\" basc_silver=\"10\"/></r>"},
+            {"enchanting_star.xml", "<r><s color_id=\"2\" star=\"1\" exp=\"10\" silver=\"5\"/></r>"},
+            {"equipment_enchanting.xml", "<r><a magic_attr_id=\"3\" dscp=\"Power\" color_2=\"5\"/></r>"},
+            {"rune_property.xml", "<r><u id=\"1\" class=\"1\" data_1=\"3\" value_1=\"4\"/></r>"},
+            {"rune_open.xml", "<r><o id=\"1\" pos=\"1\"/></r>"},
+            {"rune_extra.xml", "<r><x id=\"1\" hero_cfg_id=\"1\" skill_cfg_id_1=\"100\" class_to_lv_1=\"1\"/></r>"},
+            {"talent.xml", "<r><t talent_id=\"1\" type=\"1\" name=\"Might\" property_type=\"3\" max_lv=\"10\" up_need=\"1\"/></r>"},
+            {"buy_talent_point.xml", "<r><b id=\"1\" min_lv=\"1\" max_lv=\"99\" buy_num=\"5\"/></r>"},
+            {"talent_point_price.xml", "<r><p id=\"1\" min_num=\"1\" max_num=\"100\" cost=\"20\"/></r>"},
         };
         auto it = texts.find(name);
         return it == texts.end() ? std::string("<r/>") : it->second;

@@ -1,8 +1,8 @@
-#include "GameConfig.h"
-
 #include "BaseDataConfig.h"
 #include "ClientDebugConfig.h"
 #include "EquipConfig.h"
+#include "EquipEnchantConfig.h"
+#include "GameConfig.h"
 #include "GoodsConfig.h"
 #include "HeroConfig.h"
 #include "LanguageConfig.h"
@@ -10,7 +10,11 @@
 #include "MapConfig.h"
 #include "NpcConfig.h"
 #include "PendingConfigs.h"
+#include "RuneConfig.h"
 #include "ServerConfig.h"
+#include "SkillConfig.h"
+#include "TalentConfig.h"
+#include "TalentPriceConfig.h"
 #include "TaskConfig.h"
 #include "VipConfig.h"
 

@@ -24,30 +24,6 @@ public:
     }
 };
 
-// Skills, fight order, skill effects and levels.
-class SkillConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("skill.xml");
-        RegisterConfigFile("hero_fight_order.xml");
-        RegisterConfigFile("skill_effect.xml");
-        RegisterConfigFile("skill_lv.xml");
-    }
-};
-
-// Enchanting.
-class EquipEnchantConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("enchanting_star.xml");
-        RegisterConfigFile("equipment_enchanting.xml");
-    }
-};
-
 // The scripted first fight's battle report.
 class BattleReportConfig : public PendingConfig
 {
@@ -69,29 +45,6 @@ public:
         RegisterConfigFile("copy_wave.xml");
         RegisterConfigFile("elite_copy_node.xml");
         RegisterConfigFile("tbl_monster.xml");
-    }
-};
-
-// Runes.
-class RuneConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("rune_property.xml");
-        RegisterConfigFile("rune_open.xml");
-        RegisterConfigFile("rune_extra.xml");
-    }
-};
-
-// Talents and talent point buying.
-class TalentConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("talent.xml");
-        RegisterConfigFile("buy_talent_point.xml");
     }
 };
 
@@ -122,16 +75,6 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("ngdlgcfg.xml");
-    }
-};
-
-// Talent point prices.
-class TalentPriceConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("talent_point_price.xml");
     }
 };
 
