@@ -1,4 +1,5 @@
-// Builds "XPKG" packages and "res_hash" files for the tests (the product only reads them).
+// Builds "XPKG" packages and "res_hash" files for the tests (the product only reads them). Shared by
+// every test area through tests/support.
 #pragma once
 
 #include <cstdint>
