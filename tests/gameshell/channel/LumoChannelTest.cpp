@@ -354,3 +354,21 @@ TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesAFrameLater)
     scheduler->update(1.0f / 60.0f);
     EXPECT_TRUE(channel->IsLoggedIn());
 }
+
+TEST_F(LumoChannelTest, TheExchangeQuestionAsksTheServerOnConfirm)
+{
+    PutTexts({ { 20500164, "See the exchange?" } });
+    StartLumoChannel();
+    ConnectToPeer();
+    ShowErrorCode(15001);
+    ASSERT_EQ(Boxes()->GetBoxes().size(), 1u);
+    EXPECT_EQ(Boxes()->GetBoxes()[0].text, "See the exchange?");
+    EXPECT_TRUE(Boxes()->Answer(2));
+    EXPECT_EQ(Network::GetInstance()->GetQueuedCount(), 0u);
+    ShowErrorCode(15001);
+    EXPECT_TRUE(Boxes()->Answer(0));
+    const auto frames = Sent(899);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].body.size(), 4u);
+    EXPECT_EQ(U32At(frames[0].body, 0), 4006u);
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "../ShellFixture.h"
 #include "BWBundle.h"
@@ -216,4 +218,33 @@ TEST_F(HelperTest, WaitingWindowAndBoxesHoldWhatTheyWereGiven)
     EXPECT_TRUE(Boxes()->Answer(0));
     EXPECT_EQ(user->retainCount(), 1u);
     user->release();
+}
+
+TEST_F(HelperTest, SoundResourcesResolveToTheResourceRootThenTheBundle)
+{
+    ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();
+    auto catalogue = [](const char* name, const char* destination) {
+        ember::EMResourceInfo info;
+        info.name = name;
+        info.sourcePath = name;
+        info.package = destination;
+        ember::EMResourceManager::sharedResourceManager()->addResource(name, nullptr, info);
+    };
+    catalogue("hit.ogg", "sfx/hit.ogg");
+    catalogue("theme.ogg", "music/theme.ogg");
+    catalogue("gone.ogg", "sfx/gone.ogg");
+    std::filesystem::create_directories(files->getResourceRootPath() + "sfx");
+    std::ofstream(files->getResourceRootPath() + "sfx/hit.ogg") << "x";
+    std::filesystem::create_directories(files->getBundleRootPath() + "music");
+    std::ofstream(files->getBundleRootPath() + "music/theme.ogg") << "x";
+
+    EXPECT_EQ(ResolveAudioPath("hit.ogg"), files->getResourceRootPath() + "sfx/hit.ogg");
+    EXPECT_EQ(ResolveAudioPath("theme.ogg"), files->getBundleRootPath() + "music/theme.ogg");
+    EXPECT_EQ(ResolveAudioPath("gone.ogg"), "");
+    EXPECT_EQ(ResolveAudioPath("unknown.ogg"), "");
+    EXPECT_EQ(ResolveAudioPath(""), "");
+    EXPECT_EQ(ResolveAudioPath(nullptr), "");
+    // Nothing resolves: nothing plays.
+    EXPECT_EQ(PlayEffect("unknown.ogg", false), 0u);
+    EXPECT_EQ(GetCurrentProfile(), nullptr);
 }
