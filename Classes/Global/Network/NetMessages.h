@@ -37,7 +37,12 @@ class MsgCreateCharacterResult : public TReceivedMsg<401> {};
 // World and character.
 class MsgNpcTalk : public TReceivedMsg<702> {};
 class MsgTaskResult : public TReceivedMsg<750> {};
-class MsgCharacterInfo : public TReceivedMsg<900> {};
+// Hands its operation to CharacterMessageProcesser.
+class MsgCharacterInfo : public TReceivedMsg<900>
+{
+public:
+    void Process() override;
+};
 class MsgMap : public TReceivedMsg<1000> {};
 class MsgChat : public TReceivedMsg<1101> {};
 class MsgSystemOperate : public TReceivedMsg<1201> {};

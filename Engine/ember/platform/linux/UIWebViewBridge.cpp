@@ -31,16 +31,32 @@ bool UIWebViewBridge::init()
 
 bool UIWebViewBridge::initWithRect(int x, int pos_y, int width, int height)
 {
-    if (!m_pWebView) {
-        EAGLView* view = EAGLView::sharedEGLView();
-        if (view) {
-            m_pWebView = new UIWebView();
-            m_pWebView->initWithFrame(EMBounds(float(x), float(pos_y), float(width), float(height)));
-            m_pWebView->setDelegate(this);
-            m_pWebView->setScalesPageToFit(true);
-            view->addSubview(m_pWebView);
+    EAGLView* view = EAGLView::sharedEGLView();
+    if (!view && !m_pWebView) {
+        EMLog("UIWebViewBridge: no GL view for the web view");
+    }
+    return attach(x, pos_y, width, height, nullptr, view);
+}
+
+bool UIWebViewBridge::initWithRect(int x, int pos_y, int width, int height, UIView* superView)
+{
+    if (!superView) {
+        return false;
+    }
+    return attach(x, pos_y, width, height, superView, nullptr);
+}
+
+bool UIWebViewBridge::attach(int x, int pos_y, int width, int height, UIView* superView, EAGLView* glView)
+{
+    if (!m_pWebView && (superView || glView)) {
+        m_pWebView = new UIWebView();
+        m_pWebView->initWithFrame(EMBounds(float(x), float(pos_y), float(width), float(height)));
+        m_pWebView->setDelegate(this);
+        m_pWebView->setScalesPageToFit(true);
+        if (superView) {
+            superView->addSubview(m_pWebView);
         } else {
-            EMLog("UIWebViewBridge: no GL view for the web view");
+            glView->addSubview(m_pWebView);
         }
     }
     if (!m_pIndicatorView) {
@@ -50,7 +66,7 @@ bool UIWebViewBridge::initWithRect(int x, int pos_y, int width, int height)
             m_pWebView->addSubview(m_pIndicatorView);
         }
     }
-    setOpaque(false);
+    setOpaque(m_opaqueOnInit);
     return m_pWebView != nullptr;
 }
 
@@ -59,7 +75,7 @@ void UIWebViewBridge::updateURL(const char* url)
     if (!m_pWebView || !url) {
         return;
     }
-    m_pWebView->setBackgroundColor({ 0, 0, 0, 0 });
+    m_pWebView->setBackgroundColor(m_pageBackground);
     m_pWebView->loadRequest(url);
 }
 

@@ -16,6 +16,8 @@ public:
 
     bool init();
     bool initWithRect(int x, int pos_y, int width, int height);
+    // The same inside a view of the caller's (nothing happens without one).
+    bool initWithRect(int x, int pos_y, int width, int height, UIView* superView);
     void updateURL(const char* url);
     // Reads the HTML file (UTF-8) at the path; its folder is the base of its links.
     void loadHTMLString(const char* path);
@@ -40,7 +42,15 @@ public:
     // Largest HTML file loadHTMLString reads.
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
+protected:
+    // The look of a page: the widget's page lies clear over the scene; a full-screen page (the
+    // shell's payment page) sets itself opaque on a white ground.
+    bool m_opaqueOnInit = false;
+    emRgbaF m_pageBackground = { 0, 0, 0, 0 };
+
 private:
+    bool attach(int x, int pos_y, int width, int height, UIView* superView, EAGLView* glView);
+
     UIWebView* m_pWebView = nullptr;
     UIIndicatorViewEx* m_pIndicatorView = nullptr;
 };

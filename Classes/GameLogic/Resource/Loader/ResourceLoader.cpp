@@ -1,0 +1,214 @@
+#include "ResourceLoader.h"
+
+#include "BWJsonUtil.h"
+#include "BWLog.h"
+#include "EMResourceManager.h"
+
+using ember::EMResourceInfo;
+using ember::EMResourceManager;
+using ember::brightwork::BWJsonUtil;
+
+namespace {
+
+const char* const kFallbackTexture = "missing_texture.png";
+
+} // namespace
+
+ResourceLoader::~ResourceLoader()
+{
+    if (GameConfig::HasInstance()) {
+        GameConfig::GetInstance()->SetDelegate(nullptr);
+    }
+}
+
+bool ResourceLoader::Initialize()
+{
+    if (m_configCreated) {
+        return true;
+    }
+    GameConfig* configs = GameConfig::GetInstance();
+    configs->SetDelegate(this);
+    ReadResourceIndex();
+    m_configCreated = configs->Create();
+    return m_configCreated;
+}
+
+bool ResourceLoader::ReadList(const char* folder, ember::EMResHashHeader* header)
+{
+    ember::EMResHashHeader read;
+    unsigned char* text = nullptr;
+    int32_t size = 0;
+    if (!ember::EMResHashRead(read, text, size, folder)) {
+        return false;
+    }
+    if (header) {
+        *header = read;
+    }
+    const bool parsed = BWJsonUtil::Parse(&m_document, reinterpret_cast<const char*>(text)) &&
+                        !m_document.HasParseError();
+    ember::EMPackageFreeBuffer(text);
+    return parsed;
+}
+
+void ResourceLoader::ReadResourceIndex()
+{
+    if (m_indexRead) {
+        return;
+    }
+    if (ReadList(nullptr, &m_listHeader)) {
+        ReadIndex(m_document, kReadIntoManager);
+    }
+}
+
+void ResourceLoader::LoadResources()
+{
+    if (m_configLoaded) {
+        return;
+    }
+    if (m_indexRead) {
+        GameConfig::GetInstance()->LoadAllAsync();
+        return;
+    }
+    BW_LOG_ERROR("Initialize Resource First.");
+}
+
+void ResourceLoader::ReloadConfig()
+{
+    m_configLoaded = false;
+    GameConfig* configs = GameConfig::GetInstance();
+    if (configs->IsCreated()) {
+        configs->ReloadAllAsync();
+    } else {
+        LoadResources();
+    }
+}
+
+void ResourceLoader::ReloadResourceIndex()
+{
+    m_indexRead = false;
+    EMResourceManager::sharedResourceManager()->removeAllResources();
+    ReadResourceIndex();
+}
+
+void ResourceLoader::ReadIndex(const rapidjson::Value& document, ReadMode mode)
+{
+    if (!document.IsObject() || !document.HasMember("Datas")) {
+        return;
+    }
+    const rapidjson::Value& datas = document["Datas"];
+    EMResourceManager* manager = EMResourceManager::sharedResourceManager();
+    bool failed = !datas.IsObject();
+    if (!failed) {
+        for (auto member = datas.MemberBegin(); member != datas.MemberEnd() && !failed; ++member) {
+            const char* name = member->name.GetString();
+            const rapidjson::Value& value = member->value;
+            const bool perLanguage = value.IsObject() && value.HasMember("Langs");
+            if (perLanguage) {
+                const rapidjson::Value& langs = value["Langs"];
+                if (!langs.IsObject()) {
+                    failed = true;
+                    break;
+                }
+                for (auto lang = langs.MemberBegin(); lang != langs.MemberEnd(); ++lang) {
+                    EMResourceInfo info;
+                    const char* key = lang->name.GetString();
+                    if (!ParseEntry(name, lang->value, info)) {
+                        failed = true;
+                        break;
+                    }
+                    if (mode == kReadIntoManager) {
+                        manager->addResource(name, key, info);
+                    }
+                    if (mode == kReadCopyOnly || m_keepCopy) {
+                        AddToLocalIndex(name, key, info);
+                    }
+                }
+            } else {
+                EMResourceInfo info;
+                if (!ParseEntry(name, value, info)) {
+                    failed = true;
+                    break;
+                }
+                if (mode == kReadIntoManager) {
+                    manager->addResource(name, nullptr, info);
+                }
+                if (mode == kReadCopyOnly || m_keepCopy) {
+                    AddToLocalIndex(name, nullptr, info);
+                }
+            }
+        }
+    }
+    if (failed) {
+        // One bad entry rejects the list: nothing of it stays.
+        // The copy kept beside the manager came from this same list, so it goes too.
+        if (mode == kReadCopyOnly || m_keepCopy) {
+            m_localIndex.clear();
+        }
+        if (mode == kReadIntoManager) {
+            manager->removeAllResources();
+        }
+        BW_LOG_ERROR("Resource List Rejected.");
+        return;
+    }
+    manager->setFallbackTextureName(kFallbackTexture);
+    m_indexRead = true;
+    m_keepCopy = false;
+}
+
+bool ResourceLoader::ParseEntry(const char* name, const rapidjson::Value& value, EMResourceInfo& info)
+{
+    if (!name || !*name) {
+        return false;
+    }
+    info = EMResourceInfo();
+    const char* hash = BWJsonUtil::GetString(value, "Hash", nullptr);
+    const char* src = BWJsonUtil::GetString(value, "Src", nullptr);
+    const char* dst = BWJsonUtil::GetString(value, "Dst", nullptr);
+    const int size = BWJsonUtil::GetInt(value, "Size", 0);
+    if (!hash || !*hash || !src || !*src || !dst || !*dst || size == 0) {
+        return false;
+    }
+    info.name = name;
+    info.hash = hash;
+    info.sourcePath = std::string(src) + name;
+    info.package = dst;
+    info.size = static_cast<uint32_t>(size);
+    return true;
+}
+
+bool ResourceLoader::AddToLocalIndex(const char* name, const char* language, const EMResourceInfo& info)
+{
+    if (!name || !*name) {
+        return false;
+    }
+    const char* key = language && *language ? language : ember::kEMResourceGlobalKey;
+    LanguageMap& languages = m_localIndex[name];
+    return languages.emplace(key, info).second;
+}
+
+const ResourceLoader::LanguageMap* ResourceLoader::FindLocal(const char* name) const
+{
+    if (!name || !*name || m_localIndex.empty()) {
+        return nullptr;
+    }
+    auto it = m_localIndex.find(name);
+    return it == m_localIndex.end() ? nullptr : &it->second;
+}
+
+void ResourceLoader::LoadLocalIndexFrom(const char* folder)
+{
+    m_localIndex.clear();
+    if (ReadList(folder, nullptr)) {
+        ReadIndex(m_document, kReadCopyOnly);
+    }
+}
+
+void ResourceLoader::OnConfigLoadProgress(int loaded, int total)
+{
+    if (loaded == total) {
+        m_configLoaded = true;
+    }
+    if (m_delegate) {
+        m_delegate->OnLoadProgress(static_cast<unsigned>(loaded), static_cast<unsigned>(total));
+    }
+}

@@ -1,0 +1,97 @@
+#include "LumoSDKCallBackIOS.h"
+
+#include "BWNotificationCenter.h"
+#include "Channel.h"
+#include "ChannelManager.h"
+#include "DynamicData.h"
+#include "EMCommon.h"
+#include "LumoChannel.h"
+#include "RechargeData.h"
+
+namespace {
+
+LumoSDKCallBackIOS* s_instance = nullptr;
+
+} // namespace
+
+LumoSDKCallBackIOS* LumoSDKCallBackIOS::GetInstance()
+{
+    if (!s_instance) {
+        s_instance = new LumoSDKCallBackIOS();
+    }
+    return s_instance;
+}
+
+void LumoSDKCallBackIOS::ReleaseInstance()
+{
+    if (s_instance) {
+        s_instance->release();
+        s_instance = nullptr;
+    }
+}
+
+Channel* LumoSDKCallBackIOS::GetChannel()
+{
+    Channel* channel = ChannelManager::GetInstance()->GetChannel();
+    return channel && channel->GetMainChannelId() == LumoChannel::kLumoMainChannelId ? channel : nullptr;
+}
+
+void LumoSDKCallBackIOS::loginCallBack(const char* token)
+{
+    OnLogin(token);
+}
+
+void LumoSDKCallBackIOS::quickLogCallBack(const char* token)
+{
+    OnLogin(token);
+}
+
+void LumoSDKCallBackIOS::OnLogin(const char* token)
+{
+    Channel* channel = GetChannel();
+    if (!channel) {
+        ember::EMLog("SDK Login Without Channel.");
+        return;
+    }
+    channel->SetSDKToken(token);
+    channel->SetLoggedIn(true);
+    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_sdk_login_success");
+}
+
+void LumoSDKCallBackIOS::logOutCallBack(const char*)
+{
+    // The game's channel logout: the user is gone and the game starts over.
+    Channel* channel = ChannelManager::GetInstance()->GetChannel();
+    if (!channel) {
+        return;
+    }
+    channel->SetLoggedIn(false);
+    channel->OnGameRestart();
+}
+
+void LumoSDKCallBackIOS::alipayCallBack(int result)
+{
+    if (result == 1) {
+        ReportPayment();
+    }
+}
+
+void LumoSDKCallBackIOS::UPPayPluginResult(int result)
+{
+    if (result == 0) {
+        ReportPayment();
+    }
+}
+
+void LumoSDKCallBackIOS::ReportPayment()
+{
+    Channel* channel = GetChannel();
+    if (!channel) {
+        return;
+    }
+    RechargeData* recharge = DynamicData::GetInstance()->GetData<RechargeData>();
+    const RechargeItem* item = recharge ? recharge->FindRechargeItem(channel->GetPayProduct()) : nullptr;
+    if (item) {
+        channel->ReportPay(static_cast<double>(item->price), item->coin);
+    }
+}

@@ -1,0 +1,45 @@
+#include "GameScreenFactories.h"
+
+#include <cstring>
+
+#include "CommunicateController.h"
+#include "MessageBoxController.h"
+#include "ToastController.h"
+
+using ember::brightwork::BWUIControllerFactory;
+using ember::brightwork::BWUIControllerFactoryOf;
+
+namespace {
+
+template <class C>
+BWUIControllerFactory* Make(const char* layoutFile, const char* windowName)
+{
+    return new BWUIControllerFactoryOf<C>(layoutFile, windowName);
+}
+
+struct Landed
+{
+    const char* windowName;
+    GameScreenFactoryMaker maker;
+};
+
+const Landed kLanded[] = {
+    { "ToastWnd", &Make<ToastController> },
+    { "CommunicateWnd", &Make<CommunicateController> },
+    { "MessageBoxWnd", &Make<MessageBoxController> },
+};
+
+} // namespace
+
+GameScreenFactoryMaker FindGameScreenFactoryMaker(const char* windowName)
+{
+    if (!windowName) {
+        return nullptr;
+    }
+    for (const Landed& row : kLanded) {
+        if (!std::strcmp(row.windowName, windowName)) {
+            return row.maker;
+        }
+    }
+    return nullptr;
+}

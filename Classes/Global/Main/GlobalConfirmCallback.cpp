@@ -1,0 +1,66 @@
+#include "GlobalConfirmCallback.h"
+
+#include "Channel.h"
+#include "ChannelManager.h"
+#include "CharacterMessageProcesser.h"
+#include "GameControllerManager.h"
+#include "MessageProcesserManager.h"
+
+namespace {
+
+Channel* ManagedChannel()
+{
+    return ChannelManager::GetInstance()->GetChannel();
+}
+
+} // namespace
+
+GlobalConfirmCallback* GlobalConfirmCallback::GetShared()
+{
+    static GlobalConfirmCallback* s_shared = new GlobalConfirmCallback();
+    return s_shared;
+}
+
+void GlobalConfirmCallback::OnConfirmExitGame(int, int button, const char*, ember::EMObject*)
+{
+    if (button != kConfirmButton) {
+        return;
+    }
+    if (Channel* channel = ManagedChannel()) {
+        channel->ExitGame();
+    }
+}
+
+void GlobalConfirmCallback::OnConfirmLogout(int, int button, const char*, ember::EMObject*)
+{
+    if (button != kConfirmButton) {
+        return;
+    }
+    if (Channel* channel = ManagedChannel()) {
+        channel->Logout();
+    }
+}
+
+void GlobalConfirmCallback::OnConfirmOpenMail(int, int button, const char*, ember::EMObject*)
+{
+    if (button == kConfirmButton) {
+        GameControllerManager::GetInstance()->OpenControllerWithEffect("MailWnd", 1, nullptr);
+    }
+}
+
+void GlobalConfirmCallback::OnConfirmMidasInfo(int, int button, const char*, ember::EMObject*)
+{
+    if (button != kConfirmButton) {
+        return;
+    }
+    if (auto* processer = MessageProcesserManager::GetInstance()->GetProcesser<CharacterMessageProcesser>()) {
+        processer->RequestMidasInfo();
+    }
+}
+
+void GlobalConfirmCallback::OnConfirmOpenRecharge(int, int button, const char*, ember::EMObject*)
+{
+    if (button == kConfirmButton) {
+        GameControllerManager::GetInstance()->OpenControllerWithEffect("RechargeWnd", 1, nullptr);
+    }
+}

@@ -1,0 +1,99 @@
+// A private file layer (the configuration tests' one) with what the shell's helpers need around
+// them: the language table from a few texts, the three common screens' stand-ins registered with
+// the controller manager, and a teardown that drops every singleton the shell made. Each test runs
+// in its own process.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "../gameconfig/ConfigFixture.h"
+#include "BWNotificationCenter.h"
+#include "ChannelManager.h"
+#include "CharacterManager.h"
+#include "CommunicateController.h"
+#include "DynamicData.h"
+#include "EMAutoreleasePool.h"
+#include "EMDirector.h"
+#include "GameControllerManager.h"
+#include "GameNavigationController.h"
+#include "GameScreenFactories.h"
+#include "LanguageConfig.h"
+#include "LoginState.h"
+#include "LumoSDK.h"
+#include "LumoSDKCallBackIOS.h"
+#include "MessageBoxController.h"
+#include "MessageProcesserManager.h"
+#include "Network.h"
+#include "ResourceLoader.h"
+#include "ToastController.h"
+
+namespace shelltest {
+
+class ShellFixture : public cfgtest::ConfigFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        LoginState::Get().Reset();
+    }
+
+    void TearDown() override
+    {
+        ChannelManager::DestroyInstance();
+        MessageProcesserManager::DestroyInstance();
+        Network::DestroyInstance();
+        GameNavigationController::PurgeShared();
+        GameControllerManager::DestroyInstance();
+        DynamicData::DestroyInstance();
+        CharacterManager::DestroyInstance();
+        LumoSDK::purge();
+        LumoSDKCallBackIOS::ReleaseInstance();
+        ResourceLoader::DestroyInstance();
+        ember::brightwork::BWNotificationCenter::DestroyInstance();
+        ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
+        if (ember::EMDirector* d = ember::EMDirector::existingDirector()) {
+            d->end();
+            d->mainLoop();
+        }
+        ConfigFixture::TearDown();
+    }
+
+    // The language table holds exactly these texts.
+    void PutTexts(const std::map<uint32_t, std::string>& texts)
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+        for (const auto& t : texts) {
+            xml += "  <s ID=\"" + std::to_string(t.first) + "\" VALUE=\"" + t.second + "\"/>\n";
+        }
+        xml += "</root>\n";
+        Put("Language.xml", xml);
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<LanguageConfig>()->LoadSync());
+    }
+
+    void RegisterCommonScreens()
+    {
+        GameControllerManager* manager = GameControllerManager::GetInstance();
+        for (const char* name : { "Toast", "MessageBox", "Communicate" }) {
+            const std::string window = std::string(name) + "Wnd";
+            const std::string layout = std::string(name) + ".xml";
+            manager->RegisterControllerFactory(FindGameScreenFactoryMaker(window.c_str())(layout.c_str(), window.c_str()));
+        }
+    }
+
+    static ToastController* Toasts()
+    {
+        return dynamic_cast<ToastController*>(GameControllerManager::GetInstance()->GetController("ToastWnd"));
+    }
+    static MessageBoxController* Boxes()
+    {
+        return dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
+    }
+    static CommunicateController* Waiting()
+    {
+        return dynamic_cast<CommunicateController*>(GameControllerManager::GetInstance()->GetController("CommunicateWnd"));
+    }
+};
+
+} // namespace shelltest

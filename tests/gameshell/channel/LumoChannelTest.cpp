@@ -1,0 +1,374 @@
+// The build's channel against the game-server peer: the account requests byte by byte, the payment
+// order and its reply into the SDK's payment, the payment page address from a file's format, and
+// the SDK's callbacks played on its delegate.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Analytics.h"
+#include "BWNotificationCenter.h"
+#include "ChannelFixture.h"
+#include "DeviceKind.h"
+#include "EMScheduler.h"
+#include "GameHelper.h"
+#include "GameBuildSettings.h"
+#include "LumoChannel.h"
+#include "RechargeData.h"
+#include "ServerConfig.h"
+
+using namespace shelltest;
+
+namespace {
+
+struct Observer : ember::brightwork::BWObserver
+{
+    std::vector<std::string> seen;
+    void OnNotification(const char* name, ember::EMObject*) override { seen.push_back(name); }
+};
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        out += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+    }
+    return out;
+}
+
+struct LumoChannelTest : ChannelFixture
+{
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        // The channel registers the common screens when it starts.
+        DetectDeviceKind();
+    }
+
+    // A 900 frame of operation 4022: result, then the order text's bytes.
+    static std::vector<uint8_t> OrderReply(uint32_t result, const std::string& order)
+    {
+        std::vector<uint8_t> body(4 + 4 + 200, 0);
+        const uint32_t op = 4022;
+        std::memcpy(body.data(), &op, 4);
+        std::memcpy(body.data() + 4, &result, 4);
+        std::memcpy(body.data() + 8, order.data(), std::min<size_t>(order.size(), 200));
+        return GameServerPeer::MakeFrame(900, body);
+    }
+
+    void AddItem(uint32_t product, int32_t price, uint32_t coin, const char* name)
+    {
+        RechargeItem item;
+        item.productId = product;
+        item.price = price;
+        item.coin = coin;
+        item.name = name;
+        DynamicData::GetInstance()->GetData<RechargeData>()->AddRechargeItem(item);
+    }
+
+    void MakeLeadingActor(uint64_t characterId)
+    {
+        uint8_t record[192] = {};
+        std::memcpy(record + 8, &characterId, 8);
+        CharacterManager::GetInstance()->CreateLeadingActor(record);
+    }
+
+    std::vector<std::string> AnalyticsLines()
+    {
+        std::ifstream in(ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(LumoChannelTest, LoginSendsTheAccountRequestByteForByte)
+{
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    ASSERT_TRUE(channel->Login("road_1", "secret1"));
+    const auto frames = Sent(300);
+    ASSERT_EQ(frames.size(), 1u);
+    const std::vector<uint8_t>& b = frames[0].body;
+    ASSERT_EQ(b.size(), 272u);
+    EXPECT_EQ(TextAt(b, 0, 128), "road_1");
+    EXPECT_EQ(TextAt(b, 128, 128), "secret1");
+    EXPECT_EQ(U32At(b, 256), 6u);
+    EXPECT_EQ(U32At(b, 260), 1u);
+    EXPECT_EQ(U32At(b, 264), 0u);
+    EXPECT_EQ(U32At(b, 268), 3000u);
+    for (size_t i = 6; i < 128; ++i) {
+        ASSERT_EQ(b[i], 0) << i;
+    }
+    EXPECT_TRUE(Waiting()->IsWaiting(kCommunicateLogin));
+    EXPECT_EQ(LoginState::Get().GetAccountName(), "road_1");
+    EXPECT_EQ(LoginState::Get().GetPassword(), "secret1");
+
+    ASSERT_TRUE(channel->Register("road_2", "secret2"));
+    const auto reg = Sent(200);
+    ASSERT_EQ(reg.size(), 1u);
+    ASSERT_EQ(reg[0].body.size(), 292u);
+    EXPECT_EQ(TextAt(reg[0].body, 0, 128), "road_2");
+    EXPECT_EQ(TextAt(reg[0].body, 128, 128), "secret2");
+    EXPECT_EQ(U32At(reg[0].body, 256), 0u);
+    EXPECT_EQ(U32At(reg[0].body, 260), 6u);
+    EXPECT_EQ(U32At(reg[0].body, 264), 1u);
+    EXPECT_EQ(U32At(reg[0].body, 272), 3000u);
+    EXPECT_TRUE(Waiting()->IsWaiting(kCommunicateRegister));
+}
+
+TEST_F(LumoChannelTest, BadInputToastsAndSendsNothing)
+{
+    PutTexts({ { 20000028, "The account needs 2 to 10 characters." } });
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    EXPECT_FALSE(channel->Login("a", "secret1"));
+    EXPECT_FALSE(channel->Register("ab", "short"));
+    EXPECT_EQ(Toasts()->GetTextIds(), (std::vector<uint32_t>{ 20000028, 20000029 }));
+    EXPECT_EQ(Network::GetInstance()->GetQueuedCount(), 0u);
+    EXPECT_EQ(LoginState::Get().GetAccountName(), "");
+}
+
+TEST_F(LumoChannelTest, SDKLoginNeedsTheSDKsUserAndSendsItsToken)
+{
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(channel->SDKLogin());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("SDK Not Loinged!"), std::string::npos) << log;
+
+    channel->InitSDK();
+    Observer observer;
+    ember::brightwork::BWNotificationCenter::GetInstance()->AddObserver(&observer, "on_sdk_login_success");
+    testing::internal::CaptureStdout();
+    LumoSDK::instance()->sdkdelegate()->loginCallBack("tok-123");
+    ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
+    const std::string callbackLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(callbackLog.find("tok-123"), std::string::npos) << "the token is never logged";
+    EXPECT_EQ(observer.seen, std::vector<std::string>{ "on_sdk_login_success" });
+    EXPECT_TRUE(channel->IsLoggedIn());
+    EXPECT_EQ(channel->GetSDKToken(), "tok-123");
+
+    ASSERT_TRUE(channel->SDKLogin());
+    const auto frames = Sent(207);
+    ASSERT_EQ(frames.size(), 1u);
+    const auto& b = frames[0].body;
+    ASSERT_EQ(b.size(), 160u);
+    EXPECT_EQ(TextAt(b, 0, 128), "tok-123");
+    EXPECT_EQ(U32At(b, 128), 6u);
+    EXPECT_EQ(U32At(b, 132), 1u);
+    EXPECT_EQ(U32At(b, 136), 0u);
+    EXPECT_EQ(U32At(b, 140), 3000u);
+    ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&observer);
+}
+
+TEST_F(LumoChannelTest, PaymentOrderLeadsIntoTheSDKsPayment)
+{
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    AddItem(3, 6, 60, "Sixty gold");
+    MakeLeadingActor(77);
+
+    ASSERT_TRUE(channel->Pay(3));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(channel->Pay(4));
+    const std::string busy = testing::internal::GetCapturedStdout();
+    EXPECT_NE(busy.find("Busy Now!"), std::string::npos);
+    EXPECT_TRUE(Waiting()->IsWaiting(kCommunicatePayOrder));
+    const auto frames = Sent(899);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].body.size(), 16u);
+    EXPECT_EQ(U32At(frames[0].body, 0), 4021u);
+    EXPECT_EQ(U32At(frames[0].body, 4), 6u);
+    EXPECT_EQ(U32At(frames[0].body, 8), 1u);
+    EXPECT_EQ(U32At(frames[0].body, 12), 3u);
+
+    peer.Send(OrderReply(10000, "ORDER-0001"));
+    const auto& pays = LumoSDK::instance()->GetPayRequests();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(PumpUntil([&] { return !pays.empty(); }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Waiting()->IsWaiting(kCommunicatePayOrder));
+    EXPECT_EQ(pays[0].orderId, "ORDER-0001");
+    EXPECT_EQ(pays[0].fee, "6.00");
+    EXPECT_EQ(pays[0].game, "7326");
+    EXPECT_EQ(pays[0].gameServer, "");
+    EXPECT_EQ(pays[0].subject, "Sixty gold");
+    EXPECT_EQ(pays[0].md5Key, GAME_PAY_KEY);
+    EXPECT_EQ(pays[0].userId, "");
+    EXPECT_EQ(pays[0].appScheme, GAME_URL_SCHEME);
+    EXPECT_FALSE(channel->IsPayBusy());
+
+    // An order text that fills its 200 bytes without a 0 arrives whole, and no more.
+    ASSERT_TRUE(channel->Pay(3));
+    const std::string full(200, 'Z');
+    peer.Send(OrderReply(10000, full));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(PumpUntil([&] { return pays.size() == 2; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pays[1].orderId, full);
+}
+
+TEST_F(LumoChannelTest, AFailedOrderShowsItsTextAndEndsThePayment)
+{
+    PutTexts({ { 20000051, "The shop is closed." } });
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    ASSERT_TRUE(channel->Pay(3));
+    peer.Send(OrderReply(51, ""));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(PumpUntil([&] { return !channel->IsPayBusy(); }));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Error Occur!!!!!@@@@@@"), std::string::npos) << log;
+    EXPECT_EQ(Toasts()->GetTexts(), std::vector<std::string>{ "The shop is closed." });
+    EXPECT_FALSE(Waiting()->IsWaiting(kCommunicatePayOrder));
+    EXPECT_TRUE(LumoSDK::instance()->GetPayRequests().empty());
+}
+
+TEST_F(LumoChannelTest, AnOrderWithoutItsItemWaitsBusy)
+{
+    Channel* channel = StartLumoChannel();
+    ConnectToPeer();
+    MakeLeadingActor(77);
+    ASSERT_TRUE(channel->Pay(9));
+    peer.Send(OrderReply(10000, "ORDER-9"));
+    ASSERT_TRUE(PumpUntil([&] { return channel->GetOrderId() == "ORDER-9"; }));
+    EXPECT_TRUE(channel->IsPayBusy());
+    EXPECT_TRUE(LumoSDK::instance()->GetPayRequests().empty());
+}
+
+TEST_F(LumoChannelTest, PaymentPageAddressTakesEachValueWithItsKind)
+{
+    Channel* channel = StartLumoChannel();
+    LoginState& state = LoginState::Get();
+    ServerRecord server;
+    server.SetServerId(12);
+    state.SetSelectedServer(server);
+    state.SetAccountId(4000000000u);
+    MakeLeadingActor(18446744073709551615ULL);
+    struct Case { const char* format; bool ok; const char* url; };
+    const Case cases[] = {
+        { "http://127.0.0.1/pay?g=%u&m=%u&s=%u&srv=%u&a=%llu&c=%llu&d=%u&p=%u", true,
+          "http://127.0.0.1/pay?g=10001&m=6&s=1&srv=12&a=4000000000&c=18446744073709551615&d=3000&p=5" },
+        // A conversion that does not fit its value is copied as written; later ones keep their places.
+        { "http://127.0.0.1/?x=%s&m=%u&%n", true, "http://127.0.0.1/?x=%s&m=6&%n" },
+        { "", false, "" },
+    };
+    for (const Case& c : cases) {
+        Put("Server.xml", std::string("<Server><CenterServer Addr=\"127.0.0.1\" Port=\"7000\"/>"
+                                      "<UpdateServer Addr=\"http://127.0.0.1/\"/><PayServer Addr=\"") +
+                              Escaped(c.format) + "\"/></Server>");
+        ServerConfig* servers = GameConfig::GetInstance()->GetConfig<ServerConfig>();
+        servers->Clear();
+        testing::internal::CaptureStdout();
+        servers->LoadSync();
+        std::string url = "stale";
+        EXPECT_EQ(channel->GetPayURL(url, 5), c.ok) << c.format;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(url, c.url);
+    }
+    std::string url;
+    EXPECT_FALSE(channel->GetPayURL(url, 0));
+    CharacterManager::GetInstance()->RemoveLeadingActor();
+    EXPECT_FALSE(channel->GetPayURL(url, 5));
+}
+
+TEST_F(LumoChannelTest, SDKStartsOnlyForItsOwnChannel)
+{
+    Channel* channel = StartLumoChannel();
+    Observer observer;
+    ember::brightwork::BWNotificationCenter::GetInstance()->AddObserver(&observer, "on_sdk_init_success");
+    channel->InitSDK();
+    ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
+    EXPECT_TRUE(channel->IsSDKInited());
+    EXPECT_EQ(LumoSDK::instance()->GetCalls(), (std::vector<std::string>{ "changeLogOption:1", "setSdkdelegate:" }));
+    EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), LumoSDKCallBackIOS::GetInstance());
+    EXPECT_EQ(observer.seen, std::vector<std::string>{ "on_sdk_init_success" });
+    ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&observer);
+
+    channel->ShowUserCenter();
+    channel->ShowAccountSettings();
+    EXPECT_EQ(LumoSDK::instance()->GetCalls().back(), "setUpUser");
+}
+
+TEST_F(LumoChannelTest, DebugOverriddenChannelConfiguresNothing)
+{
+    PutDebugFile("<MainChannelID Activate=\"1\">7</MainChannelID>");
+    Channel* channel = StartLumoChannel();
+    EXPECT_EQ(channel->GetMainChannelId(), 7);
+    channel->InitSDK();
+    EXPECT_FALSE(channel->IsSDKInited());
+    EXPECT_TRUE(LumoSDK::instance()->GetCalls().empty());
+    // Nor does a login callback reach a channel that is not the SDK's.
+    testing::internal::CaptureStdout();
+    LumoSDKCallBackIOS::GetInstance()->loginCallBack("tok");
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(channel->IsLoggedIn());
+}
+
+TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
+{
+    Channel* channel = StartLumoChannel();
+    AddItem(3, 6, 60, "Sixty gold");
+    channel->SetPayProduct(3);
+    LumoSDKDelegate* sdk = LumoSDKCallBackIOS::GetInstance();
+    struct Case { bool wallet; int result; size_t lines; };
+    const Case cases[] = { { false, 2, 0 }, { false, 1, 0 }, { false, 3, 0 }, { true, 0, 0 },
+                           { false, 0, 1 }, { true, 1, 2 } };
+    for (const Case& c : cases) {
+        if (c.wallet) {
+            sdk->alipayCallBack(c.result);
+        } else {
+            sdk->UPPayPluginResult(c.result);
+        }
+        EXPECT_EQ(AnalyticsLines().size(), c.lines) << c.wallet << " " << c.result;
+    }
+    const auto lines = AnalyticsLines();
+    EXPECT_EQ(lines[0], R"({"event":"pay","cash":6.0,"source":1,"coin":60.0})");
+    AnalyticsBuy("gold", 1, 0.0);
+    AnalyticsBuy("gold", 1, -3.0);
+    EXPECT_EQ(AnalyticsLines().size(), 2u);
+    AnalyticsBuy("lottery \"ten\"", 1, 250.0);
+    EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":"lottery \"ten\"","amount":1,"price":250.0})");
+}
+
+TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesAFrameLater)
+{
+    Channel* channel = StartLumoChannel();
+    channel->InitSDK();
+    channel->SetLoggedIn(true);
+    channel->Logout();
+    EXPECT_FALSE(channel->IsLoggedIn());
+    EXPECT_EQ(LumoSDK::instance()->GetCalls().back(), "userLogOut");
+    channel->SetLoggedIn(true);
+    ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+    scheduler->update(1.0f / 60.0f);
+    // The SDK's logout answer logs the channel out again, once.
+    EXPECT_FALSE(channel->IsLoggedIn());
+    channel->SetLoggedIn(true);
+    scheduler->update(1.0f / 60.0f);
+    EXPECT_TRUE(channel->IsLoggedIn());
+}
+
+TEST_F(LumoChannelTest, TheExchangeQuestionAsksTheServerOnConfirm)
+{
+    PutTexts({ { 20500164, "See the exchange?" } });
+    StartLumoChannel();
+    ConnectToPeer();
+    ShowErrorCode(15001);
+    ASSERT_EQ(Boxes()->GetBoxes().size(), 1u);
+    EXPECT_EQ(Boxes()->GetBoxes()[0].text, "See the exchange?");
+    EXPECT_TRUE(Boxes()->Answer(2));
+    EXPECT_EQ(Network::GetInstance()->GetQueuedCount(), 0u);
+    ShowErrorCode(15001);
+    EXPECT_TRUE(Boxes()->Answer(0));
+    const auto frames = Sent(899);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].body.size(), 4u);
+    EXPECT_EQ(U32At(frames[0].body, 0), 4006u);
+}
