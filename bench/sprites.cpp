@@ -1,8 +1,11 @@
-// 10,000 moving 32x32 sprites of one texture on the headless 960x640 surface: in a batch node
-// (one atlas, one draw per 16384 quads), beside a hand-written baseline (the same quads moved in
-// one array, uploaded to one buffer per frame and drawn in chunks of 16384), and as plain sprites
-// that draw themselves. Every timed frame ends with glFinish, so the GPU work (llvmpipe) is timed,
-// not only the queuing of the commands.
+// Moving 32x32 sprites of one half-transparent texture on the headless 960x640 surface, 1,000 and
+// 10,000 of them: in a batch node (one atlas, one draw per 16384 quads), beside a hand-written
+// baseline (the same quads moved in one array, uploaded to one buffer per frame and drawn in chunks
+// of 16384), and as plain sprites that draw themselves. Each case is 5 runs of 60 frames, and every
+// frame ends with glFinish, so the GPU work (llvmpipe) is timed, not only the queuing of the
+// commands. Before them the SDL2 reference program (bench/reference) draws the same sprites through
+// SDL2's batched renderer on an EGL surface of the offscreen video driver, with the same linear
+// filtering; at the end the batch node's mean frame time is printed against it as a ratio.
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
@@ -20,14 +23,19 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 USING_NS_EM;
 
 namespace {
 
-const int kSprites = 10000;
 const float kSize = 32.0f;
+const int kFrames = 60;
+const int kRuns = 5;
 
 using Surface = bench::BenchSurface;
 
@@ -38,7 +46,7 @@ EMTexture2D* makeTexture()
         px[i] = static_cast<unsigned char>(i % 251);
         px[i + 1] = 128;
         px[i + 2] = 200;
-        px[i + 3] = 255;
+        px[i + 3] = 128;
     }
     EMTexture2D* t = new EMTexture2D();
     t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 32, 32, EMExtent(32, 32));
@@ -86,9 +94,10 @@ void BM_BatchNode(benchmark::State& state)
         state.SkipWithError("no headless GL surface");
         return;
     }
+    const int count = int(state.range(0));
     EMTexture2D* texture = makeTexture();
-    EMSpriteBatchNode* batch = EMSpriteBatchNode::create(texture, kSprites);
-    for (int i = 0; i < kSprites; ++i) {
+    EMSpriteBatchNode* batch = EMSpriteBatchNode::create(texture, count);
+    for (int i = 0; i < count; ++i) {
         batch->addChild(EMSprite::createFromTexture(texture));
     }
     frameWith(state, batch, batch->getChildren());
@@ -101,9 +110,10 @@ void BM_UnbatchedSprites(benchmark::State& state)
         state.SkipWithError("no headless GL surface");
         return;
     }
+    const int count = int(state.range(0));
     EMTexture2D* texture = makeTexture();
     EMNode* root = EMNode::create();
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < count; ++i) {
         root->addChild(EMSprite::createFromTexture(texture));
     }
     frameWith(state, root, root->getChildren());
@@ -118,8 +128,9 @@ void BM_BaselineVBO(benchmark::State& state)
         state.SkipWithError("no headless GL surface");
         return;
     }
+    const int count = int(state.range(0));
     EMTexture2D* texture = makeTexture();
-    std::vector<emVertexPCT_Quad> quads(kSprites);
+    std::vector<emVertexPCT_Quad> quads(static_cast<size_t>(count));
     std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
     for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
         const uint16_t b = uint16_t(i * 4);
@@ -143,7 +154,7 @@ void BM_BaselineVBO(benchmark::State& state)
     unsigned draws = 0;
     for (auto _ : state) {
         ++frame;
-        for (int i = 0; i < kSprites; ++i) {
+        for (int i = 0; i < count; ++i) {
             float x, y;
             placeOf(i, frame, &x, &y);
             x -= kSize / 2;
@@ -164,8 +175,8 @@ void BM_BaselineVBO(benchmark::State& state)
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(emVertexPCT_Quad)), quads.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        for (uint32_t start = 0; start < uint32_t(kSprites); start += kEMMaxQuadsPerDraw) {
-            const uint32_t n = std::min<uint32_t>(kEMMaxQuadsPerDraw, uint32_t(kSprites) - start);
+        for (uint32_t start = 0; start < uint32_t(count); start += kEMMaxQuadsPerDraw) {
+            const uint32_t n = std::min<uint32_t>(kEMMaxQuadsPerDraw, uint32_t(count) - start);
             const uintptr_t base = uintptr_t(start) * sizeof(emVertexPCT_Quad);
             glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
                                   reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
@@ -184,10 +195,79 @@ void BM_BaselineVBO(benchmark::State& state)
     state.counters["draws"] = draws;
 }
 
+// Frame times of the SDL2 reference by sprite count (mean over its runs, ms), empty when it could
+// not run (no SDL offscreen driver, no EGL).
+std::map<int, double> runReference()
+{
+    std::map<int, double> out;
+#ifdef EM_SDL_SPRITES
+    const std::string command = std::string("'") + EM_SDL_SPRITES + "' 1000 10000";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) {
+        return out;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof(line), p)) {
+        int count = 0;
+        double mean = 0, best = 0;
+        if (std::sscanf(line, "sdl_sprites %d %lf %lf", &count, &mean, &best) == 3) {
+            out[count] = mean;
+            std::printf("SDL2 renderer, %d sprites: %.3f ms per frame (mean of %d x %d frames, best run %.3f)\n",
+                        count, mean, kRuns, kFrames, best);
+        }
+    }
+    pclose(p);
+#endif
+    return out;
+}
+
+// The console output as usual, and the mean real time of every case kept by name and sprite count.
+class KeepingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "mean" && !run.error_occurred) {
+                means[{ run.run_name.function_name, std::atoi(run.run_name.args.c_str()) }] =
+                    run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::pair<std::string, int>, double> means;
+};
+
 } // namespace
 
-BENCHMARK(BM_BaselineVBO)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchNode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UnbatchedSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineVBO)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchNode)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnbatchedSprites)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Repetitions(kRuns)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The reference first, in its own process and on its own surface, so the two never share the CPU.
+    const std::map<int, double> reference = runReference();
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int count : { 1000, 10000 }) {
+        auto engine = reporter.means.find({ "BM_BatchNode", count });
+        auto sdl = reference.find(count);
+        if (engine == reporter.means.end() || sdl == reference.end() || sdl->second <= 0) {
+            std::printf("sprites %d: no ratio (%s)\n", count,
+                        sdl == reference.end() ? "the SDL2 reference did not run" : "the batch node did not run");
+            continue;
+        }
+        std::printf("sprites %d: batch node %.3f ms, SDL2 renderer %.3f ms per frame: ratio %.2f\n", count,
+                    engine->second, sdl->second, engine->second / sdl->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -105,6 +105,11 @@ EMApplication* application()
 
 } // namespace
 
+unsigned int emFPSImageLength()
+{
+    return 6953;
+}
+
 EMDirector* EMDirector::sharedDirector()
 {
     if (!gSharedDirector) {

@@ -184,4 +184,8 @@ protected:
     bool m_invalid = false;
 };
 
+// The byte length of the built-in image of the statistics digits as a file: 6953. The glyph strip the
+// statistics labels load is drawn in code here, so nothing reads that file; the value stays for callers.
+unsigned int emFPSImageLength();
+
 NS_EM_END

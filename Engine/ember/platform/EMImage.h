@@ -71,6 +71,9 @@ public:
     // Largest side any decoder accepts: the 16-bit size fields, and the GL maximum texture size
     // once the configuration knows it.
     static uint32_t maxDecodableSide();
+    // Bytes of RGBA pixels one decode may allocate for a maximum texture size (0 while it is not
+    // known): that size squared in pixels, never more than 256 MiB.
+    static uint64_t decodeBudget(int32_t maxTextureSize);
 
 private:
     bool initWithPlatformData(const unsigned char* data, uint32_t length);

@@ -35,6 +35,26 @@ EMDictionary* dictionaryValue(EMDictionary* dict, const char* key)
     return dict ? dynamic_cast<EMDictionary*>(dict->objectForKey(std::string_view(key))) : nullptr;
 }
 
+// A sheet's dictionary (one reference, the caller's), or null. Sheets live in resource packages under
+// catalogue names, so the resource manager reads them, as the background loader does; a name it does
+// not know is a loose file read by its full path.
+EMDictionary* readSheet(const char* plist)
+{
+    EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+    EMFileUtils* files = EMFileUtils::sharedFileUtils();
+    if (resources->findResource(plist)) {
+        unsigned char* bytes = nullptr;
+        int size = 0;
+        EMDictionary* sheet = nullptr;
+        if (resources->getFileData(plist, bytes, size)) {
+            sheet = files->createEMDictionaryWithData(bytes, unsigned(size));
+        }
+        resources->releaseFileData(bytes);
+        return sheet;
+    }
+    return files->createEMDictionaryWithContentsOfFile(files->fullPathForFilename(plist));
+}
+
 float floatValue(EMDictionary* dict, const char* key)
 {
     return dict->valueForKey(key)->floatValue();
@@ -140,9 +160,7 @@ void EMSpriteFrameCache::addFramesFromPlist(const char* plist, EMTexture2D* text
     if (!plist) {
         return;
     }
-    EMFileUtils* files = EMFileUtils::sharedFileUtils();
-    const std::string full = files->fullPathForFilename(plist);
-    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    EMDictionary* sheet = readSheet(plist);
     addFramesFromDictionary(sheet, texture, plist);
     EM_SAFE_RELEASE(sheet);
 }
@@ -163,9 +181,7 @@ void EMSpriteFrameCache::addFramesFromPlist(const char* plist)
     if (!plist || m_loadedFileNames.count(plist)) {
         return;
     }
-    EMFileUtils* files = EMFileUtils::sharedFileUtils();
-    const std::string full = files->fullPathForFilename(plist);
-    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    EMDictionary* sheet = readSheet(plist);
     if (!sheet) {
         return;
     }
@@ -174,7 +190,7 @@ void EMSpriteFrameCache::addFramesFromPlist(const char* plist)
         textureName = metadata->valueForKey("textureFileName")->getCString();
     }
     if (!textureName.empty()) {
-        textureName = files->fullPathFromRelativeFile(textureName.c_str(), plist);
+        textureName = EMFileUtils::sharedFileUtils()->fullPathFromRelativeFile(textureName.c_str(), plist);
     } else {
         textureName = plist;
         const size_t dot = textureName.find_last_of('.');
@@ -198,9 +214,7 @@ void EMSpriteFrameCache::removeFramesFromPlist(const char* plist)
     if (!plist) {
         return;
     }
-    EMFileUtils* files = EMFileUtils::sharedFileUtils();
-    const std::string full = files->fullPathForFilename(plist);
-    EMDictionary* sheet = files->createEMDictionaryWithContentsOfFile(full);
+    EMDictionary* sheet = readSheet(plist);
     // Only the frames this sheet registered: a name that an earlier sheet claimed stays.
     removeFramesFromDictionary(sheet, plist);
     m_loadedFileNames.erase(plist);

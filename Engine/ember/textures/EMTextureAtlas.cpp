@@ -180,6 +180,19 @@ bool EMTextureAtlas::resizeCapacity(uint32_t newCapacity)
     if (newCapacity == m_capacity) {
         return true;
     }
+    if (newCapacity == 0) {
+        // realloc to 0 bytes frees the block and answers null, which the failure path below would free
+        // a second time: capacity 0 is an empty atlas, freed here once.
+        free(m_quads);
+        free(m_indices);
+        m_quads = nullptr;
+        m_indices = nullptr;
+        m_totalQuads = 0;
+        m_capacity = 0;
+        uploadBuffers();
+        m_dirty = true;
+        return true;
+    }
     const uint32_t oldCapacity = m_capacity;
     m_totalQuads = newCapacity < m_totalQuads ? newCapacity : m_totalQuads;
     m_capacity = newCapacity;

@@ -147,9 +147,12 @@ void EMTMXLayer::buildTiles()
         EMLog("EMTMXLayer: layer %s has no usable tileset, no tiles built", m_layerName.c_str());
         return;
     }
+    // The tile data holds whole cells only (3 x 2 of a 3.7 x 2.2 layer): a fractional row or column
+    // has no data and is not read.
     const uint32_t width = uint32_t(m_layerSize.width);
-    for (uint32_t y = 0; float(y) < m_layerSize.height; ++y) {
-        for (uint32_t x = 0; float(x) < m_layerSize.width; ++x) {
+    const uint32_t height = uint32_t(m_layerSize.height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
             const uint32_t gid = m_tiles[x + width * y];
             if (gid != 0) {
                 appendTileForGID(gid, x, y);

@@ -1,6 +1,8 @@
 #include "EMTMXXMLParser.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -38,6 +40,30 @@ const std::string& valueOf(const Attributes& a, const char* key)
 EMString* textOf(const std::string& s)
 {
     return EMString::create(s);
+}
+
+// Object coordinates come from the file: the sums are taken in 64 bits from parts bounded to the int
+// range, and a result outside it is clamped (and logged), so no signed sum or float conversion overflows.
+int64_t boundedToInt(double v)
+{
+    if (!(v == v)) {
+        return 0;
+    }
+    return int64_t(std::max(double(INT_MIN), std::min(double(INT_MAX), std::trunc(v))));
+}
+
+int64_t integerOf(const std::string& text)
+{
+    return boundedToInt(double(strtoll(text.c_str(), nullptr, 10)));
+}
+
+int coordinateOf(int64_t v, const char* objectName, const char* key)
+{
+    if (v < INT_MIN || v > INT_MAX) {
+        EMLog("EMTMXMapInfo: object %s has %s out of range, clamped", objectName, key);
+        return v < INT_MIN ? INT_MIN : INT_MAX;
+    }
+    return int(v);
 }
 
 } // namespace
@@ -270,7 +296,16 @@ void EMTMXMapInfo::startElement(void*, const char* name, const char** atts)
             EMExtent(float(atof(valueOf(a, "width").c_str())), float(atof(valueOf(a, "height").c_str())));
         layer->m_visible = valueOf(a, "visible") != "0";
         const std::string& opacity = valueOf(a, "opacity");
-        layer->m_opacity = opacity.empty() ? 255 : (unsigned char)(int(255.0 * atof(opacity.c_str())));
+        const double opacityValue = 255.0 * atof(opacity.c_str());
+        if (opacity.empty()) {
+            layer->m_opacity = 255;
+        } else if (opacityValue >= double(INT_MIN) && opacityValue <= double(INT_MAX)) {
+            layer->m_opacity = (unsigned char)(int(opacityValue));
+        } else {
+            // Past the int range (or not a number) the integer part has no value: take the nearer end.
+            EMLog("EMTMXMapInfo: layer %s has opacity %s out of range", layer->m_name.c_str(), opacity.c_str());
+            layer->m_opacity = opacityValue > 0 ? 255 : 0;
+        }
         layer->m_offset = EMCoord(float(atof(valueOf(a, "x").c_str())), float(atof(valueOf(a, "y").c_str())));
         m_layers->addObject(layer);
         layer->release();
@@ -308,10 +343,13 @@ void EMTMXMapInfo::startElement(void*, const char* name, const char** atts)
             object->setObject(textOf(valueOf(a, key)), key);
         }
         const EMCoord offset = lastGroup->getPositionOffset();
-        const int x = atoi(valueOf(a, "x").c_str()) + int(offset.x);
+        const char* objectName = valueOf(a, "name").c_str();
+        const int x = coordinateOf(integerOf(valueOf(a, "x")) + boundedToInt(offset.x), objectName, "x");
         // The map's y axis points down; the engine's points up.
-        const int y = int(m_mapSize.height * m_tileSize.height) - (atoi(valueOf(a, "y").c_str()) + int(offset.y)) -
-                      atoi(valueOf(a, "height").c_str());
+        const int y = coordinateOf(boundedToInt(double(m_mapSize.height) * double(m_tileSize.height)) -
+                                       (integerOf(valueOf(a, "y")) + boundedToInt(offset.y)) -
+                                       integerOf(valueOf(a, "height")),
+                                   objectName, "y");
         object->setObject(EMString::createWithFormat("%d", x), "x");
         object->setObject(EMString::createWithFormat("%d", y), "y");
         lastGroup->getObjects()->addObject(object);
@@ -351,6 +389,8 @@ void EMTMXMapInfo::startElement(void*, const char* name, const char** atts)
         }
         EMDictionary* object = static_cast<EMDictionary*>(lastGroup->getObjects()->lastObject());
         const EMCoord offset = lastGroup->getPositionOffset();
+        EMString* nameText = dynamic_cast<EMString*>(object->objectForKey("name"));
+        const char* objectName = nameText ? nameText->getCString() : "";
         EMArray* points = EMArray::create();
         const std::string& text = valueOf(a, "points");
         size_t start = 0;
@@ -363,10 +403,12 @@ void EMTMXMapInfo::startElement(void*, const char* name, const char** atts)
             EMDictionary* point = EMDictionary::create();
             if (!pair.empty()) {
                 const size_t comma = pair.find(',');
-                const int x = atoi(pair.substr(0, comma).c_str()) + int(offset.x);
+                const int x = coordinateOf(integerOf(pair.substr(0, comma)) + boundedToInt(offset.x), objectName,
+                                           "a point x");
                 point->setObject(EMString::createWithFormat("%d", x), "x");
                 if (comma != std::string::npos) {
-                    const int y = atoi(pair.substr(comma + 1).c_str()) + int(offset.y);
+                    const int y = coordinateOf(integerOf(pair.substr(comma + 1)) + boundedToInt(offset.y), objectName,
+                                               "a point y");
                     point->setObject(EMString::createWithFormat("%d", y), "y");
                 }
             }
@@ -402,9 +444,12 @@ void EMTMXMapInfo::finishTileData()
     if (!decoded) {
         return;
     }
-    // The cell count drives the allocation and comes from the file: bound it.
+    // The cell count drives the allocation and comes from the file: bound it, and each side too (a huge
+    // width times a zero height is no cell, but the width would not fit the cell arithmetic).
     const float cellsF = layer->m_layerSize.width * layer->m_layerSize.height;
-    if (!(layer->m_layerSize.width >= 0 && layer->m_layerSize.height >= 0 && cellsF <= float(kEMTMXMaxLayerCells))) {
+    const float maxCells = float(kEMTMXMaxLayerCells);
+    if (!(layer->m_layerSize.width >= 0 && layer->m_layerSize.height >= 0 && layer->m_layerSize.width <= maxCells &&
+          layer->m_layerSize.height <= maxCells && cellsF <= maxCells)) {
         EMLog("EMTMXMapInfo: layer %s of %g x %g tiles is too large", layer->m_name.c_str(),
               layer->m_layerSize.width, layer->m_layerSize.height);
         delete[] decoded;

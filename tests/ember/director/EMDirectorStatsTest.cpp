@@ -64,3 +64,8 @@ TEST(DirectorStats, PurgeDropsTheTextureCache)
     cache->release();
     EXPECT_EQ(EMDirector::existingDirector(), nullptr);
 }
+
+TEST(DirectorStats, StatisticsImageLength)
+{
+    EXPECT_EQ(emFPSImageLength(), 6953u);
+}

@@ -134,6 +134,14 @@ TEST_F(Plist, MalformedOrWrongRootGivesNull)
         "<plist><dict><key>a</key><real>nope</real></dict></plist>",
         "<plist><dict><key>a</key><unknown/></dict></plist>",
         "<plist></plist>",
+        // Only the five named entities and character references are defined.
+        "<plist><dict><key>a</key><string>&bogus;</string></dict></plist>",
+        "<plist><dict><key>&bogus;</key><string>x</string></dict></plist>",
+        "<plist><dict><key>a</key><array><string>x &nbsp; y</string></array></dict></plist>",
+        "<plist><dict><key>a</key><string>fish & chips</string></dict></plist>",
+        "<plist><dict><key>a</key><string>&#xZZ;</string></dict></plist>",
+        "<plist><dict><key>a</key><string>&#0;</string></dict></plist>",
+        "<plist><dict><key>a</key><integer>&bogus;1</integer></dict></plist>",
     };
     for (const char* c : cases) {
         EXPECT_EQ(parse(c), nullptr) << c;
@@ -148,6 +156,12 @@ TEST_F(Plist, MalformedOrWrongRootGivesNull)
         deep += "</array>";
     }
     EXPECT_EQ(parse(doc("<dict><key>a</key>" + deep + "</dict>")), nullptr);
+    // Defined references read as their characters; a CDATA section keeps its text as it stands.
+    EMDictionary* refs = parse(doc("<dict><key>k&lt;&gt;</key><string>&#65;&#x42;&quot;&apos;&amp;&#x4E2D;"
+                                   "<![CDATA[&bogus;]]></string></dict>"));
+    ASSERT_NE(refs, nullptr);
+    EXPECT_EQ(str(refs, "k<>")->getString(), "AB\"'&\xE4\xB8\xAD&bogus;");
+    refs->release();
     // A document without the wrapper element is still read.
     EMDictionary* bare = parse("<dict><key>k</key><string>v</string></dict>");
     ASSERT_NE(bare, nullptr);

@@ -73,6 +73,24 @@ TEST_F(AtlasTest, ResizeClampsAndKeepsSameCapacity)
     EXPECT_EQ(atlas->getIndices()[16385 * 6], 4);
 }
 
+// Capacity 0 is an empty atlas, not a failure: the arrays are freed once, and the atlas grows again.
+TEST_F(AtlasTest, ResizeToZeroEmptiesAndGrowsAgain)
+{
+    EMTextureAtlas* atlas = EMTextureAtlas::create(solidTexture(4, 4, 255, 255, 255), 4);
+    ASSERT_NE(atlas, nullptr);
+    const emVertexPCT_Quad q = quadAt(0, 0, 1, 1);
+    atlas->updateQuad(&q, 2);
+    EXPECT_TRUE(atlas->resizeCapacity(0));
+    EXPECT_EQ(atlas->getCapacity(), 0u);
+    EXPECT_EQ(atlas->getTotalQuads(), 0u);
+    atlas->drawQuads();
+    EXPECT_TRUE(atlas->resizeCapacity(3));
+    EXPECT_EQ(atlas->getCapacity(), 3u);
+    atlas->updateQuad(&q, 2);
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+    EXPECT_EQ(atlas->getIndices()[12], 8);
+}
+
 // More quads than 16-bit indices reach: drawn in chunks whose attributes start at their own first
 // quad, so the quads after 16384 land where they belong (and not on quads 0...).
 TEST_F(AtlasTest, LargeAtlasDrawsInChunksAtTheirOwnQuads)

@@ -122,6 +122,30 @@ TEST_F(TMXParserTest, ShortTileDataReadsWhatItHolds)
     }
 }
 
+// A side past the cell bound keeps no data even when the other side makes the product small; an
+// opacity far outside 0..1 takes the nearer end.
+TEST_F(TMXParserTest, LayerSidesAndOpacityOutOfRange)
+{
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* opacity;
+        bool hasTiles;
+        unsigned char opacityByte;
+    } cases[] = {
+        { "1e10", "0", "1", false, 255 }, { "0", "1e10", "1", false, 255 },  { "3", "2", "1e300", true, 255 },
+        { "3", "2", "-1e300", true, 0 },  { "3", "2", "0.5", true, 127 },
+    };
+    for (const Case& c : cases) {
+        EMTMXMapInfo* info = parse(map(std::string("<layer name=\"g\" width=\"") + c.width + "\" height=\"" +
+                                       c.height + "\" opacity=\"" + c.opacity + "\"><data encoding=\"base64\">" +
+                                       EMTestBase64(gids(kIds)) + "</data></layer>"));
+        ASSERT_NE(info, nullptr) << c.width << " x " << c.height;
+        EXPECT_EQ(layer(info)->m_tiles != nullptr, c.hasTiles) << c.width << " x " << c.height;
+        EXPECT_EQ(layer(info)->m_opacity, c.opacityByte) << c.opacity;
+    }
+}
+
 TEST_F(TMXParserTest, LayersObjectsAndProperties)
 {
     EMTMXMapInfo* info = parse(map(
@@ -155,6 +179,39 @@ TEST_F(TMXParserTest, LayersObjectsAndProperties)
     EMDictionary* tile = static_cast<EMDictionary*>(info->getTileProperties()->objectForKey(intptr_t(4)));
     ASSERT_NE(tile, nullptr);
     EXPECT_STREQ(tile->valueForKey("solid")->getCString(), "yes");
+}
+
+// Object coordinates near the int limits: computed without overflow, results outside the int range
+// clamped to it (map height 10 x 32 = 320 px).
+TEST_F(TMXParserTest, ObjectCoordinatesNearTheIntLimitsAreClamped)
+{
+    struct Case {
+        const char* group;  // objectgroup attributes
+        const char* object; // object attributes
+        const char* x;
+        const char* y;
+    } cases[] = {
+        { "", "x=\"2147483647\" y=\"-2147483648\" height=\"2147483647\"", "2147483647", "321" },
+        { "x=\"1\"", "x=\"2147483647\" y=\"0\"", "2147483647", "320" },
+        { "", "x=\"-2147483648\" y=\"2147483647\" height=\"2147483647\"", "-2147483648", "-2147483648" },
+        { "", "x=\"99999999999999\" y=\"-99999999999999\"", "2147483647", "2147483647" },
+        { "x=\"1e30\" y=\"-1e30\"", "x=\"5\" y=\"5\"", "2147483647", "2147483647" },
+        { "x=\"nan\"", "x=\"5\" y=\"5\"", "5", "315" },
+    };
+    for (const Case& c : cases) {
+        EMTMXMapInfo* info = parse(map(std::string("<objectgroup name=\"o\" ") + c.group + "><object name=\"a\" " +
+                                       c.object + "><polygon points=\"2147483647,-2147483648\"/></object></objectgroup>"));
+        ASSERT_NE(info, nullptr) << c.object;
+        EMTMXObjectGroup* group = static_cast<EMTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+        EMDictionary* object = static_cast<EMDictionary*>(group->getObjects()->objectAtIndex(0));
+        EXPECT_STREQ(object->valueForKey("x")->getCString(), c.x) << c.group << " " << c.object;
+        EXPECT_STREQ(object->valueForKey("y")->getCString(), c.y) << c.group << " " << c.object;
+        EMArray* points = static_cast<EMArray*>(object->objectForKey("points"));
+        ASSERT_NE(points, nullptr);
+        EMDictionary* point = static_cast<EMDictionary*>(points->objectAtIndex(0));
+        EXPECT_NE(point->valueForKey("x")->getCString()[0], '\0');
+        EXPECT_NE(point->valueForKey("y")->getCString()[0], '\0');
+    }
 }
 
 TEST_F(TMXParserTest, ExternalTilesetsFollowOneLevelAndStayInTheCatalogue)

@@ -172,6 +172,21 @@ TEST_F(TiledMapTest, LayerDrawsItsCellsOnTheSurface)
     }
 }
 
+// A fractional layer size keeps data for its whole cells only (3 x 2 of 3.7 x 2.2): the build reads
+// those cells and nothing past them.
+TEST_F(TiledMapTest, FractionalLayerSizeBuildsOnlyTheWholeCells)
+{
+    EMTMXTiledMap* map = load(mapXML("orthogonal", 4, 4,
+                                     "<layer name=\"l\" width=\"3.7\" height=\"2.2\"><data encoding=\"base64\">" +
+                                         base64({ 1, 2, 1, 2, 1, 2 }) + "</data></layer>"));
+    ASSERT_NE(map, nullptr);
+    EMTMXLayer* layer = layerAt(map, 0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 6u);
+    EXPECT_EQ(layer->getMinGID(), 1u);
+    EXPECT_EQ(layer->getMaxGID(), 2u);
+}
+
 TEST_F(TiledMapTest, UnusableTilesetsGiveEmptyLayers)
 {
     // A "../" image name is refused by the catalogue: no texture; an image narrower than one tile

@@ -22,16 +22,90 @@ bool named(const XMLElement* e, const char* name)
     return std::strcmp(e->Name(), name) == 0;
 }
 
-// All text children joined: a comment or CDATA section splits a value into several nodes.
-std::string textOf(const XMLElement* e)
+void appendUTF8(std::string& out, unsigned long c)
 {
-    std::string text;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Entity references of a text as the document has them: the five predefined ones and character
+// references. The XML library passes an undefined entity through as its own text ("&bogus;"); a
+// property list holding one is malformed, so references are resolved here and anything else fails.
+bool appendResolved(std::string& out, const char* raw)
+{
+    static const struct {
+        const char* name;
+        char c;
+    } named[] = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
+    for (const char* p = raw; *p;) {
+        if (*p != '&') {
+            out += *p++;
+            continue;
+        }
+        const char* semi = std::strchr(p + 1, ';');
+        if (!semi || semi - p > 12) {
+            return false;
+        }
+        const std::string ref(p + 1, size_t(semi - p - 1));
+        bool known = false;
+        if (ref.size() > 1 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            const std::string digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+                                      std::string::npos) {
+                return false;
+            }
+            const unsigned long c = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+            if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                return false;
+            }
+            appendUTF8(out, c);
+            known = true;
+        } else {
+            for (const auto& n : named) {
+                if (ref == n.name) {
+                    out += n.c;
+                    known = true;
+                    break;
+                }
+            }
+        }
+        if (!known) {
+            return false;
+        }
+        p = semi + 1;
+    }
+    return true;
+}
+
+// All text children joined: a comment or CDATA section splits a value into several nodes. CDATA
+// keeps its text as it stands; other text has its references resolved. False for an undefined one.
+bool textOf(const XMLElement* e, std::string& text)
+{
+    text.clear();
     for (const tinyxml2::XMLNode* n = e->FirstChild(); n; n = n->NextSibling()) {
         if (const tinyxml2::XMLText* t = n->ToText()) {
-            text += t->Value();
+            if (t->CData()) {
+                text += t->Value();
+            } else if (!appendResolved(text, t->Value())) {
+                return false;
+            }
         }
     }
-    return text;
+    return true;
 }
 
 std::string trimmed(const std::string& s)
@@ -56,7 +130,11 @@ bool numberText(const XMLElement* e, std::string& out)
         out = "0";
         return true;
     }
-    const std::string text = trimmed(textOf(e));
+    std::string raw;
+    if (!textOf(e, raw)) {
+        return false;
+    }
+    const std::string text = trimmed(raw);
     if (text.empty()) {
         return false;
     }
@@ -106,7 +184,8 @@ bool fillDictionary(const XMLElement* dictElement, EMDictionary* dictionary, int
             return false;
         }
         const XMLElement* value = k->NextSiblingElement();
-        if (!value || !emAddPlistValueToDictionary(textOf(k).c_str(), value, dictionary, depth)) {
+        std::string key;
+        if (!value || !textOf(k, key) || !emAddPlistValueToDictionary(key.c_str(), value, dictionary, depth)) {
             return false;
         }
         k = value;
@@ -142,7 +221,11 @@ bool convert(const XMLElement* value, int depth, EMObject*& object)
         return true;
     }
     if (named(value, "string")) {
-        object = new EMString(textOf(value));
+        std::string text;
+        if (!textOf(value, text)) {
+            return false;
+        }
+        object = new EMString(text);
         return true;
     }
     if (isNumber(value)) {
@@ -212,7 +295,8 @@ bool emAddPlistValueToArray(const tinyxml2::XMLElement* value, EMArray* array, i
 
 EMDictionary* emPlistDictionaryFromData(const char* data, size_t length)
 {
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    // Entities are left in the text for textOf, which refuses undefined ones.
+    tinyxml2::XMLDocument doc(false, tinyxml2::PRESERVE_WHITESPACE);
     const XMLElement* root = rootValue(doc, data, length);
     if (!root || !named(root, "dict")) {
         return nullptr;
@@ -226,7 +310,7 @@ EMDictionary* emPlistDictionaryFromData(const char* data, size_t length)
 
 EMArray* emPlistArrayFromData(const char* data, size_t length)
 {
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLDocument doc(false, tinyxml2::PRESERVE_WHITESPACE);
     const XMLElement* root = rootValue(doc, data, length);
     if (!root || !named(root, "array")) {
         return nullptr;

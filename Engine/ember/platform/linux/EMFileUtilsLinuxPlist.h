@@ -21,7 +21,9 @@ class EMObject;
 static const int kEMPlistMaxDepth = 256;
 
 // Converts one property-list value element and stores it under the key; false for a malformed
-// value (a date or data value is no error: it is left out).
+// value (a date or data value is no error: it is left out). The element's document is parsed with
+// entities left in the text (processEntities false): references are resolved, and undefined ones
+// refused, here.
 bool emAddPlistValueToDictionary(const char* key, const tinyxml2::XMLElement* value, EMDictionary* dictionary,
                                  int depth = 0);
 bool emAddPlistValueToArray(const tinyxml2::XMLElement* value, EMArray* array, int depth = 0);

@@ -30,11 +30,20 @@ bool isJPEG(const unsigned char* d, uint32_t n)
     return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
+// A header alone announces the size: both the sides and the bytes they need are checked before the
+// pixel buffer is allocated, so a few bytes cannot ask for gigabytes.
 bool sizeAcceptable(uint32_t width, uint32_t height)
 {
     uint32_t limit = EMImage::maxDecodableSide();
     if (width == 0 || height == 0 || width > limit || height > limit) {
         EMLog("EMImage: refusing image of %u x %u (limit %u)", width, height, limit);
+        return false;
+    }
+    const uint64_t bytes = uint64_t(width) * height * 4;
+    const uint64_t budget = EMImage::decodeBudget(EMConfiguration::sharedConfiguration()->getMaxTextureSize());
+    if (bytes > budget) {
+        EMLog("EMImage: refusing image of %u x %u (%llu bytes, decode budget %llu)", width, height,
+              (unsigned long long)bytes, (unsigned long long)budget);
         return false;
     }
     return true;
@@ -73,6 +82,16 @@ uint32_t EMImage::maxDecodableSide()
         limit = uint32_t(maxTexture);
     }
     return limit;
+}
+
+uint64_t EMImage::decodeBudget(int32_t maxTextureSize)
+{
+    const uint64_t cap = uint64_t(256) << 20;
+    if (maxTextureSize <= 0) {
+        return cap;
+    }
+    const uint64_t bytes = uint64_t(maxTextureSize) * uint64_t(maxTextureSize) * 4;
+    return bytes < cap ? bytes : cap;
 }
 
 void EMImage::adopt(unsigned char* pixels, uint32_t width, uint32_t height, bool hasAlpha, bool premultiplied)
@@ -150,6 +169,9 @@ bool EMImage::initWithPNGData(const unsigned char* data, uint32_t length)
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
+    // Without gAMA, sRGB or iCCP the simplified reader takes 16-bit samples for linear light and
+    // brightens them on the way to 8 bits; they are shown as stored, like 8-bit samples.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     size_t stride = size_t(image.width) * 4;
     unsigned char* pixels = static_cast<unsigned char*>(std::malloc(stride * image.height));
     if (!pixels) {
@@ -203,13 +225,13 @@ bool EMImage::initWithJPEGData(const unsigned char* data, uint32_t length)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
-        EMLog("EMImage: CMYK JPEG data is not supported");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    // The library gives four-channel files (CMYK, or YCCK turned back into CMYK) as CMYK only; they are
+    // converted to RGB here, four bytes a pixel in place.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    // Files with the Adobe marker store CMYK inverted (0 = full ink), as its writers do.
+    const bool inverted = cmyk && cinfo.saw_Adobe_marker;
     // Opaque: the fourth byte is 255 and the image is not premultiplied.
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     uint32_t width = cinfo.output_width;
     uint32_t height = cinfo.output_height;
@@ -222,6 +244,19 @@ bool EMImage::initWithJPEGData(const unsigned char* data, uint32_t length)
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels + stride * cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    if (cmyk) {
+        const size_t count = size_t(width) * height;
+        for (size_t i = 0; i < count; ++i) {
+            unsigned char* p = pixels + i * 4;
+            // Remaining light of each ink: 255 - ink, or the stored value itself when inverted.
+            const unsigned k = inverted ? p[3] : 255u - p[3];
+            for (int c = 0; c < 3; ++c) {
+                const unsigned light = inverted ? p[c] : 255u - p[c];
+                p[c] = (unsigned char)((light * k + 127) / 255);
+            }
+            p[3] = 255;
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
