@@ -5,6 +5,7 @@
 #include "EMDataReaderHelper.h"
 #include "EMSpriteFrameCache.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -179,4 +180,17 @@ TEST_F(ArmatureJsonReaderTest, BadFilesRegisterNothingAndStillCountAsLoaded)
     // A bare name and a directory-less sheet entry without a dot.
     load("bare.json", R"({"config_file_path":["sheet"]})");
     EXPECT_EQ(manager()->getRelativeData("bare.json")->sheets, std::vector<std::string>{ "sheet.plist" });
+}
+
+TEST_F(ArmatureJsonReaderTest, OldDurationsPastTheIntRangeSaturate)
+{
+    load("long.json", R"({"armature_data":[{"name":"long","bone_data":[{"name":"b"}]}],
+      "animation_data":[{"name":"long","mov_data":[{"name":"m","dr":10,"mov_bone_data":[
+        {"name":"b","frame_data":[{"dr":2147483647},{"dr":2147483647},{"dr":5}]}]}]}]})");
+    EMMovementBoneData* b = manager()->getAnimationData("long")->getMovement("m")->getMovementBoneData("b");
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(b->frames->count(), 4u);
+    const int indexes[] = { 0, INT_MAX, INT_MAX, INT_MAX };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(b->getFrameData(i)->frameIndex, indexes[i]) << i;
 }

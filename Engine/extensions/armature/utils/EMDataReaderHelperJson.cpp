@@ -2,6 +2,7 @@
 #include "EMDataReaderHelper.h"
 
 #include "EMCommon.h"
+#include "EMFrameMath.h"
 #include "JsonValueHelper.h"
 
 #include <cmath>
@@ -177,7 +178,7 @@ EMMovementBoneData* decodeMovementBone(const Json& json, const ArmatureLoadRecor
         EMFrameData* frame = decodeFrame(h.getSubValueAt(json, "frame_data", i), record);
         if (version < 0.3f) {
             // Old exports give durations only: the indexes are the running sums.
-            frame->frameIndex = static_cast<int>(movementBone->duration);
+            frame->frameIndex = EMFrameMath::toFrames(movementBone->duration);
             movementBone->duration += static_cast<float>(frame->duration);
         }
         movementBone->addFrameData(frame);
@@ -197,7 +198,7 @@ EMMovementBoneData* decodeMovementBone(const Json& json, const ArmatureLoadRecor
     if (version < 0.3f && frames > 0) {
         EMFrameData* closing = new EMFrameData();
         closing->copy(movementBone->getFrameData(frames - 1));
-        closing->frameIndex = static_cast<int>(movementBone->duration);
+        closing->frameIndex = EMFrameMath::toFrames(movementBone->duration);
         movementBone->addFrameData(closing);
         closing->release();
     }
