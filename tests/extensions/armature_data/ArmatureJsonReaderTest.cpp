@@ -182,6 +182,22 @@ TEST_F(ArmatureJsonReaderTest, BadFilesRegisterNothingAndStillCountAsLoaded)
     EXPECT_EQ(manager()->getRelativeData("bare.json")->sheets, std::vector<std::string>{ "sheet.plist" });
 }
 
+TEST_F(ArmatureJsonReaderTest, DeeplyNestedFileIsRefusedWithALogLine)
+{
+    const std::string deep = R"({"armature_data":[{"name":"deep","bone_data":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]}";
+    testing::internal::CaptureStdout();
+    load("deep.json", deep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, manager()->getArmatureData("deep"));
+    EXPECT_NE(out.find("armature file deep.json is not valid JSON: The document is nested deeper than 256 levels."),
+              std::string::npos)
+        << out;
+    // The next file reads as usual, with a byte-order mark too.
+    load("next.json", "\xEF\xBB\xBF" R"({"armature_data":[{"name":"next"}]})");
+    EXPECT_NE(nullptr, manager()->getArmatureData("next"));
+}
+
 TEST_F(ArmatureJsonReaderTest, OldDurationsPastTheIntRangeSaturate)
 {
     load("long.json", R"({"armature_data":[{"name":"long","bone_data":[{"name":"b"}]}],

@@ -3,9 +3,11 @@
 
 #include "EMCommon.h"
 #include "EMFrameMath.h"
+#include "JsonDocumentParser.h"
 #include "JsonValueHelper.h"
 
 #include <cmath>
+#include <cstring>
 
 NS_EM_BEGIN
 namespace extension {
@@ -276,9 +278,15 @@ void EMDataReaderHelper::addDataFromJsonCache(const char* text, size_t length, A
 {
     if (!record)
         return;
+    // Exports written with a UTF-8 byte-order mark read as without.
+    if (text && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        length -= 3;
+    }
     rapidjson::Document document;
-    if (!text || length == 0 || document.Parse(text, length).HasParseError()) {
-        EMLog("EMDataReaderHelper: armature file %s is not valid JSON", record->fileName.c_str());
+    std::string error;
+    if (!JsonDocumentParser::parse(&document, text, length, &error)) {
+        EMLog("EMDataReaderHelper: armature file %s is not valid JSON: %s", record->fileName.c_str(), error.c_str());
         return;
     }
     JsonValueHelper& h = helper();
