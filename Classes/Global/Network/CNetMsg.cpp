@@ -1,122 +1,100 @@
 #include "CNetMsg.h"
 
-#include "BWMutex.h"
-
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NET_MSG_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NET_MSG_ASAN 1
-#endif
-#endif
-#ifdef NET_MSG_ASAN
-#include <sanitizer/asan_interface.h>
-#define NET_MSG_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define NET_MSG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define NET_MSG_POISON(p, n) ((void)(p), (void)(n))
-#define NET_MSG_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 
-// Room for CNetMsg and any received class (which adds one pointer).
-constexpr std::size_t kBlockSize = sizeof(CNetMsg) + 64;
-// At most 4 MB kept back. Messages are made on one thread and freed on the other, hence the lock.
-constexpr int kCachedBlocks = 64;
-
-// Freed message blocks whose buffer is all zero again: a message leaves its block as it found it
-// (its destructor clears what it wrote), so the next message on the block skips the 64 KB fill.
-// Cached blocks are poisoned for the address checker, which still sees every use after free.
-struct BlockCache
+// The block operator new (FrameStorage) just handed out, and where its buffer lies; the
+// constructor that follows on the same thread takes it.
+struct PendingStorage
 {
-    ember::brightwork::BWMutex mutex;
-    void* blocks[kCachedBlocks] = {};
-    int count = 0;
-    BlockCache() { mutex.Init(); }
-    ~BlockCache()
-    {
-        for (int i = 0; i < count; ++i) {
-            NET_MSG_UNPOISON(blocks[i], kBlockSize);
-            ::operator delete(blocks[i]);
-        }
-        count = 0;
-        mutex.Destroy();
-    }
+    const void* block = nullptr;
+    uint8_t* buffer = nullptr;
+    uint32_t bytes = 0;
 };
-BlockCache s_cache;
-
-// The block operator new just handed out with a zero buffer; the constructor that follows on the
-// same thread takes the mark.
-thread_local const void* t_zeroedBlock = nullptr;
+thread_local PendingStorage t_pending;
 
 } // namespace
 
 void* CNetMsg::operator new(std::size_t size)
 {
-    if (size > kBlockSize) {
-        return ::operator new(size);
-    }
-    void* block = nullptr;
-    s_cache.mutex.Lock();
-    if (s_cache.count > 0) {
-        block = s_cache.blocks[--s_cache.count];
-    }
-    s_cache.mutex.Unlock();
-    if (!block) {
-        return ::operator new(kBlockSize);
-    }
-    NET_MSG_UNPOISON(block, kBlockSize);
-    t_zeroedBlock = block;
+    return ::operator new(size);
+}
+
+void* CNetMsg::operator new(std::size_t size, FrameStorage storage)
+{
+    const uint32_t bytes = storage.bytes < kBufferSize ? storage.bytes : kBufferSize;
+    // Behind the object, whose size keeps the buffer aligned as the object is.
+    void* block = ::operator new(size + bytes);
+    t_pending = PendingStorage{ block, static_cast<uint8_t*>(block) + size, bytes };
     return block;
 }
 
-void CNetMsg::operator delete(void* block, std::size_t size)
+void CNetMsg::operator delete(void* block)
 {
-    if (!block) {
-        return;
-    }
-    if (size > kBlockSize) {
-        ::operator delete(block);
-        return;
-    }
-    s_cache.mutex.Lock();
-    const bool kept = s_cache.count < kCachedBlocks;
-    if (kept) {
-        NET_MSG_POISON(block, kBlockSize);
-        s_cache.blocks[s_cache.count++] = block;
-    }
-    s_cache.mutex.Unlock();
-    if (!kept) {
-        ::operator delete(block);
-    }
+    ::operator delete(block);
+}
+
+void CNetMsg::operator delete(void* block, FrameStorage)
+{
+    t_pending = PendingStorage{};
+    ::operator delete(block);
 }
 
 CNetMsg::CNetMsg()
 {
-    // The base sits at the start of every message block, so this is the block operator new marked.
-    if (t_zeroedBlock == static_cast<const void*>(this)) {
-        t_zeroedBlock = nullptr;
-        // The buffer's bytes are the ones the last owner left: zero. Tell the compiler they are
-        // real, not the indeterminate contents of fresh storage.
-        asm volatile("" : : "r"(m_buffer) : "memory");
-    } else {
-        std::memset(m_buffer, 0, sizeof(m_buffer));
+    // The base sits at the start of every message block, so this is the block operator new made.
+    if (t_pending.block == static_cast<const void*>(this)) {
+        m_buffer = t_pending.buffer;
+        m_capacity = t_pending.bytes;
+        m_inlineBuffer = true;
+        t_pending = PendingStorage{};
+        std::memset(m_buffer, 0, m_capacity);
     }
 }
 
 CNetMsg::~CNetMsg()
 {
-    ClearWritten(0);
-    // Keeps the clearing: stores into an object that ends here would otherwise count as dead.
-    asm volatile("" : : "r"(m_buffer) : "memory");
+    if (!m_inlineBuffer) {
+        delete[] m_buffer;
+    }
+}
+
+void CNetMsg::Reserve(uint32_t bytes, bool exact)
+{
+    if (bytes <= m_capacity) {
+        return;
+    }
+    uint32_t capacity = bytes;
+    if (!exact) {
+        capacity = m_capacity < 64 ? 64 : m_capacity;
+        while (capacity < bytes) {
+            capacity *= 2;
+        }
+    }
+    if (capacity > kBufferSize) {
+        capacity = kBufferSize;
+    }
+    uint8_t* grown = new uint8_t[capacity];
+    if (m_dirty > 0) {
+        std::memcpy(grown, m_buffer, m_dirty);
+    }
+    std::memset(grown + m_dirty, 0, capacity - m_dirty);
+    if (!m_inlineBuffer) {
+        delete[] m_buffer;
+    }
+    m_buffer = grown;
+    m_capacity = capacity;
+    m_inlineBuffer = false;
 }
 
 uint16_t CNetMsg::ReadU16(uint32_t offset) const
 {
+    // A message without a frame reads as all zero, as an empty buffer would.
+    if (offset + 2 > m_capacity) {
+        return 0;
+    }
     uint16_t v;
     std::memcpy(&v, m_buffer + offset, 2);
     return v;
@@ -147,6 +125,7 @@ bool CNetMsg::Decode(const void* bytes, uint32_t count)
     }
     // Only the part behind the new frame needs clearing; the frame itself is overwritten.
     ClearWritten(count);
+    Reserve(count, true);
     std::memcpy(m_buffer, bytes, count);
     if (m_dirty < count) {
         m_dirty = count;
@@ -162,6 +141,7 @@ bool CNetMsg::IsValid() const
 bool CNetMsg::Init(uint16_t type, uint16_t flag)
 {
     ClearWritten(0);
+    Reserve(NetMsgHeader::kSize, false);
     WriteU16(0, flag);
     WriteU16(2, NetMsgHeader::kSize);
     WriteU16(4, type);
@@ -171,14 +151,17 @@ bool CNetMsg::Init(uint16_t type, uint16_t flag)
 
 bool CNetMsg::AppendAt(const void* data, int32_t size, int32_t bodyOffset)
 {
+    Reserve(NetMsgHeader::kSize, false);
     WriteU16(2, NetMsgHeader::kSize);
     if (!data || size <= 0 || bodyOffset < 0
         || static_cast<int64_t>(size) > static_cast<int64_t>(kMaxBodySize) - bodyOffset) {
         return false;
     }
     const uint32_t at = NetMsgHeader::kSize + static_cast<uint32_t>(bodyOffset);
-    std::memcpy(m_buffer + at, data, static_cast<uint32_t>(size));
     const uint32_t end = at + static_cast<uint32_t>(size);
+    // One body in one call: the buffer takes exactly the frame.
+    Reserve(end, true);
+    std::memcpy(m_buffer + at, data, static_cast<uint32_t>(size));
     if (m_dirty < end) {
         m_dirty = end;
     }
@@ -193,8 +176,9 @@ bool CNetMsg::Append(const void* data, int32_t size)
         || static_cast<uint32_t>(size) > kMaxFrameLength - length) {
         return false;
     }
-    std::memcpy(m_buffer + length, data, static_cast<uint32_t>(size));
     const uint32_t end = length + static_cast<uint32_t>(size);
+    Reserve(end, false);
+    std::memcpy(m_buffer + length, data, static_cast<uint32_t>(size));
     if (m_dirty < end) {
         m_dirty = end;
     }

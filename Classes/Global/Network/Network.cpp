@@ -102,14 +102,15 @@ uint32_t Network::NowMs()
 
 bool Network::SendMessageEx(uint16_t type, const void* data, int32_t size)
 {
-    auto msg = std::make_unique<CNetMsg>();
+    if (data && size > static_cast<int32_t>(CNetMsg::kMaxBodySize)) {
+        BW_LOG_ERROR("DataSize (%d) > FreeSize(%d), MsgType : %u.", size,
+                     static_cast<int32_t>(CNetMsg::kMaxBodySize), static_cast<unsigned>(type));
+        return false;
+    }
+    const uint32_t body = data && size > 0 ? static_cast<uint32_t>(size) : 0;
+    std::unique_ptr<CNetMsg> msg(new (CNetMsg::FrameStorage{ NetMsgHeader::kSize + body }) CNetMsg);
     msg->Init(type, 1);
     if (data) {
-        if (size > static_cast<int32_t>(CNetMsg::kMaxBodySize)) {
-            BW_LOG_ERROR("DataSize (%d) > FreeSize(%d), MsgType : %u.", size,
-                         static_cast<int32_t>(CNetMsg::kMaxBodySize), static_cast<unsigned>(type));
-            return false;
-        }
         msg->AppendAt(data, size, 0);
     }
     return PostMessage(msg.release());
@@ -132,6 +133,7 @@ void Network::DispatchMessages()
     {
         Locked lock(s_locks.receivedList);
         taken.swap(m_received);
+        m_receivedBytes = 0;
     }
     // Processing runs without the lock: a processer may post, and the network thread keeps cutting.
     const DispatchObserver observer = s_dispatchObserver.load();
@@ -238,6 +240,12 @@ size_t Network::GetReceivedCount() const
     return m_received.size();
 }
 
+size_t Network::GetReceivedBytes() const
+{
+    Locked lock(s_locks.receivedList);
+    return m_receivedBytes;
+}
+
 void Network::ReceiveMessage()
 {
     if (!m_connected || !m_link || m_outOfStep) {
@@ -312,9 +320,24 @@ void Network::AppendReceived(const uint8_t* bytes, uint32_t count)
         m_writePos = 0;
     }
     if (!cut.empty()) {
-        Locked lock(s_locks.receivedList);
-        for (auto& msg : cut) {
-            m_received.push_back(std::move(msg));
+        bool overflow = false;
+        {
+            Locked lock(s_locks.receivedList);
+            for (auto& msg : cut) {
+                const size_t length = msg->GetLength();
+                if (m_receivedBytes + length > kMaxPendingBytes) {
+                    overflow = true;
+                    break;
+                }
+                m_receivedBytes += length;
+                m_received.push_back(std::move(msg));
+            }
+        }
+        if (overflow) {
+            BW_LOG_ERROR("Received Frames Waiting For Dispatch Exceed %u Bytes, Link Broken.",
+                         static_cast<unsigned>(kMaxPendingBytes));
+            m_outOfStep = true;
+            StoreStatus(-1);
         }
     }
 }
@@ -396,6 +419,7 @@ void Network::ClearQueues()
     {
         Locked lock(s_locks.receivedList);
         received.swap(m_received);
+        m_receivedBytes = 0;
     }
     received.clear();
 }
