@@ -1,9 +1,166 @@
 #include "CNetMsg.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NET_MSG_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NET_MSG_ASAN 1
+#endif
+#endif
+#ifdef NET_MSG_ASAN
+#include <sanitizer/asan_interface.h>
+#define NET_MSG_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define NET_MSG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define NET_MSG_POISON(p, n) ((void)(p), (void)(n))
+#define NET_MSG_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
+
+// Messages sized to their frames come out of per-thread arenas: a read of small frames makes
+// thousands of messages at once and the main thread frees them all a frame later, a pattern
+// that costs more in the system allocator than the frames themselves. An arena goes back to the
+// system when its last message is gone and its thread has moved on to a new one. Blocks are
+// poisoned for the address checker between uses and a gap lies between neighbours, so overruns
+// and uses after free are still seen.
+constexpr size_t kArenaBytes = 64 * 1024;
+// Larger blocks are allocated on their own.
+constexpr size_t kArenaBlockLimit = kArenaBytes / 8;
+constexpr size_t kGapBytes = 16;
+
+// Frees count down from a bias the carving thread holds; when it moves on to a new arena it gives
+// back the part of the bias its messages did not take, so the count then reaches 0 with the last
+// message. Carving itself takes no atomic step.
+constexpr uint32_t kArenaBias = 1u << 30;
+
+struct alignas(16) Arena
+{
+    std::atomic<uint32_t> refs{ kArenaBias };
+    uint32_t carved = 0; // messages handed out; the carving thread's only
+    size_t used = 0;
+    size_t capacity = 0;
+    unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+
+void Drop(Arena* arena, uint32_t count)
+{
+    if (arena->refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        NET_MSG_UNPOISON(arena->data(), arena->capacity);
+        arena->~Arena();
+        ::operator delete(arena);
+    }
+}
+
+// The carving thread is done with the arena.
+void Retire(Arena* arena)
+{
+    if (arena) {
+        Drop(arena, kArenaBias - arena->carved);
+    }
+}
+
+Arena* NewArena()
+{
+    void* raw = ::operator new(sizeof(Arena) + kArenaBytes);
+    Arena* arena = new (raw) Arena();
+    arena->capacity = kArenaBytes;
+    NET_MSG_POISON(arena->data(), arena->capacity);
+    return arena;
+}
+
+// Plain, so that reaching them costs no initialisation check; the releaser below settles them
+// when the thread ends and is reached only when an arena starts or a free is held back.
+thread_local Arena* t_arena = nullptr;
+// Frees of one arena in a row are counted here and given back in one step (a dispatch frees
+// hundreds of neighbours in order); FlushFrees gives them back at once.
+thread_local Arena* t_freeArena = nullptr;
+thread_local uint32_t t_freeCount = 0;
+
+void FlushHeldFrees()
+{
+    if (t_freeArena) {
+        Arena* arena = t_freeArena;
+        const uint32_t count = t_freeCount;
+        t_freeArena = nullptr;
+        t_freeCount = 0;
+        Drop(arena, count);
+    }
+}
+
+struct ArenaReleaser
+{
+    ~ArenaReleaser()
+    {
+        FlushHeldFrees();
+        Retire(t_arena);
+        t_arena = nullptr;
+    }
+};
+thread_local ArenaReleaser t_arenaReleaser;
+
+// In front of every block the class operator new hands out: where it came from.
+struct alignas(16) BlockPrefix
+{
+    Arena* arena; // null: a block of its own
+    size_t bytes; // prefix, object and buffer
+};
+
+constexpr size_t RoundUp(size_t n)
+{
+    return (n + 15) & ~static_cast<size_t>(15);
+}
+
+void* Allocate(size_t bytes)
+{
+    const size_t total = sizeof(BlockPrefix) + bytes;
+    BlockPrefix* prefix = nullptr;
+    if (total > kArenaBlockLimit) {
+        prefix = static_cast<BlockPrefix*>(::operator new(total));
+        prefix->arena = nullptr;
+    } else {
+        const size_t need = RoundUp(total) + kGapBytes;
+        Arena* arena = t_arena;
+        if (!arena || arena->capacity - arena->used < need) {
+            Retire(arena);
+            arena = NewArena();
+            t_arena = arena;
+            (void)&t_arenaReleaser;
+        }
+        unsigned char* at = arena->data() + arena->used;
+        arena->used += need;
+        ++arena->carved;
+        NET_MSG_UNPOISON(at, total);
+        prefix = reinterpret_cast<BlockPrefix*>(at);
+        prefix->arena = arena;
+    }
+    prefix->bytes = total;
+    return prefix + 1;
+}
+
+void Free(void* block)
+{
+    if (!block) {
+        return;
+    }
+    BlockPrefix* prefix = static_cast<BlockPrefix*>(block) - 1;
+    Arena* arena = prefix->arena;
+    if (!arena) {
+        ::operator delete(prefix);
+        return;
+    }
+    NET_MSG_POISON(prefix, prefix->bytes);
+    if (arena != t_freeArena) {
+        FlushHeldFrees();
+        t_freeArena = arena;
+        (void)&t_arenaReleaser;
+    }
+    ++t_freeCount;
+}
 
 // The block operator new (FrameStorage) just handed out, and where its buffer lies; the
 // constructor that follows on the same thread takes it.
@@ -19,27 +176,32 @@ thread_local PendingStorage t_pending;
 
 void* CNetMsg::operator new(std::size_t size)
 {
-    return ::operator new(size);
+    return Allocate(size);
 }
 
 void* CNetMsg::operator new(std::size_t size, FrameStorage storage)
 {
     const uint32_t bytes = storage.bytes < kBufferSize ? storage.bytes : kBufferSize;
     // Behind the object, whose size keeps the buffer aligned as the object is.
-    void* block = ::operator new(size + bytes);
+    void* block = Allocate(size + bytes);
     t_pending = PendingStorage{ block, static_cast<uint8_t*>(block) + size, bytes };
     return block;
 }
 
 void CNetMsg::operator delete(void* block)
 {
-    ::operator delete(block);
+    Free(block);
+}
+
+void CNetMsg::FlushFrees()
+{
+    FlushHeldFrees();
 }
 
 void CNetMsg::operator delete(void* block, FrameStorage)
 {
     t_pending = PendingStorage{};
-    ::operator delete(block);
+    Free(block);
 }
 
 CNetMsg::CNetMsg()
@@ -87,17 +249,6 @@ void CNetMsg::Reserve(uint32_t bytes, bool exact)
     m_buffer = grown;
     m_capacity = capacity;
     m_inlineBuffer = false;
-}
-
-uint16_t CNetMsg::ReadU16(uint32_t offset) const
-{
-    // A message without a frame reads as all zero, as an empty buffer would.
-    if (offset + 2 > m_capacity) {
-        return 0;
-    }
-    uint16_t v;
-    std::memcpy(&v, m_buffer + offset, 2);
-    return v;
 }
 
 void CNetMsg::WriteU16(uint32_t offset, uint16_t value)

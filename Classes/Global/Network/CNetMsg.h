@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CNetMsg
 {
@@ -36,6 +37,9 @@ public:
     static void* operator new(std::size_t size, FrameStorage storage);
     static void operator delete(void* block);
     static void operator delete(void* block, FrameStorage storage);
+    // Gives the storage of the messages this thread freed back at once; the network layer calls it
+    // after each dispatch (freed storage is otherwise given back in runs, or when the thread ends).
+    static void FlushFrees();
 
     // Copies a whole received frame; fails unless its length field equals count and its type is
     // non-zero. The buffer is all zero behind the frame afterwards, whatever happened; it grows to
@@ -62,7 +66,16 @@ public:
     uint32_t GetCapacity() const { return m_capacity; }
 
 private:
-    uint16_t ReadU16(uint32_t offset) const;
+    uint16_t ReadU16(uint32_t offset) const
+    {
+        // A message without a frame reads as all zero, as an empty buffer would.
+        if (offset + 2 > m_capacity) {
+            return 0;
+        }
+        uint16_t v;
+        std::memcpy(&v, m_buffer + offset, 2);
+        return v;
+    }
     void WriteU16(uint32_t offset, uint16_t value);
     // Zero-fills what may be non-zero: everything from m_dirty on is known to be zero, so a
     // message costs one zero-fill of its buffer and not one per Init or Decode.

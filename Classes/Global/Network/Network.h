@@ -98,6 +98,8 @@ private:
     void _Destroy();
     void StoreStatus(int32_t status);
     void ResetReceiveBuffer();
+    // Cuts every whole frame at the start of the bytes into m_cut; the bytes taken.
+    uint32_t CutFrames(const uint8_t* data, uint32_t size);
 
     std::vector<std::unique_ptr<CNetMsg>> m_received;
     size_t m_receivedBytes = 0; // under the received list's lock, as m_received
@@ -125,6 +127,11 @@ private:
     bool m_outOfStep = false;
     // Where one pass's read lands before it joins the receive buffer.
     std::unique_ptr<uint8_t[]> m_readArea;
+    // The frames one read cuts (network thread) and the list a dispatch works through (main
+    // thread), kept with their capacity: regrowing them on every read would cost more than the
+    // small frames they carry.
+    std::vector<std::unique_ptr<CNetMsg>> m_cut;
+    std::vector<std::unique_ptr<CNetMsg>> m_dispatchSpare;
 };
 
 // Every screen and processer sends through here (main thread).
