@@ -297,3 +297,15 @@ TEST_F(ArmatureXmlReaderTest, DurationsSummingPastTheIntRangeSaturate)
     EXPECT_EQ(c->getFrameData(1)->frameIndex, INT_MIN);
     EXPECT_EQ(c->getFrameData(2)->frameIndex, INT_MIN);
 }
+
+TEST_F(ArmatureXmlReaderTest, DeeplyNestedDocumentIsRefusedWithALogLine)
+{
+    std::string deep = "<skeleton><armatures><armature name=\"deep\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<b>";
+    testing::internal::CaptureStdout();
+    load("deep.xml", deep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, manager()->getArmatureData("deep"));
+    EXPECT_NE(out.find("armature file deep.xml is not valid XML"), std::string::npos) << out;
+}
