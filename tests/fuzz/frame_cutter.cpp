@@ -21,11 +21,11 @@ void CheckDispatched(const CNetMsg& msg)
     }
 }
 
-const size_t kMaxRead = 17 * 1024;
+const size_t kMaxRead = 0xFFFF;
 
-// Chunk sizes the reads deliver: small ones (0 included, as an empty read) and large ones. Large
-// reads stay below 17 KB: every cut frame is a 64 KB message, and a full read of 8-byte frames
-// would hold half a gigabyte at once; 17 KB behind a long pending frame still makes the buffer grow.
+// Chunk sizes the reads deliver: small ones (0 included, as an empty read) and large ones, up to a
+// full read (each message holds only its frame, so a full read of 8-byte frames is cheap); 17 KB
+// behind a long pending frame already makes the buffer grow.
 size_t ChunkSize(uint8_t b)
 {
     if (b >= 240) {

@@ -60,6 +60,12 @@ void IConfig::LogRefusedRecord(const char* path, int record, const char* keyName
 void IConfig::LoadAsync()
 {
     ClearLoadedFiles();
+    // Reads of an earlier load still queued belong to a superseded load: their callback loses its
+    // delegate, so they are dropped on arrival and never count; this load's reads get a new one.
+    m_asyncCallback->SetDelegate(nullptr);
+    EM_SAFE_RELEASE_NULL(m_asyncCallback);
+    m_asyncCallback = new GlobalAsyncCallback();
+    m_asyncCallback->SetDelegate(this);
     if (m_registeredFiles.empty()) {
         return;
     }

@@ -66,8 +66,9 @@ protected:
     std::vector<std::string> m_registeredFiles;
     std::vector<std::string> m_loadedFiles;
     ConfigFileDelegate* m_listener = nullptr;
-    // Reads queued in the file loader retain this target; the destructor unhooks it before letting
-    // go, so a read that completes after the table is gone finds no delegate and is dropped.
+    // Reads queued in the file loader retain this target; the destructor and each new asynchronous
+    // load unhook it before letting go, so a read that completes after the table is gone, or after
+    // a later load began, finds no delegate and is dropped.
     GlobalAsyncCallback* m_asyncCallback = nullptr;
     bool m_loaded = false;
     bool m_loadAtStart = false;

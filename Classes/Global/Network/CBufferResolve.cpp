@@ -8,35 +8,39 @@ void CBufferResolve::SetBuffer(const void* data, const void* end, const void* li
 {
     m_cursor = static_cast<const uint8_t*>(data);
     m_end = static_cast<const uint8_t*>(end);
-    m_limit = limit ? static_cast<const uint8_t*>(limit) : m_end;
+    const uint8_t* storageEnd = limit ? static_cast<const uint8_t*>(limit) : m_end;
     if (!m_cursor || !m_end || m_end < m_cursor) {
         m_end = m_cursor;
     }
-    if (!m_limit || m_limit < m_end) {
-        m_limit = m_end;
-    }
+    m_tail = storageEnd && m_end && storageEnd > m_end ? static_cast<uint32_t>(storageEnd - m_end) : 0;
 }
 
 void CBufferResolve::SetBody(const CNetMsg& msg, uint32_t bodyOffset)
 {
     const uint8_t* base = msg.GetBuffer();
     uint32_t length = msg.GetLength();
-    if (length < NetMsgHeader::kSize || length > CNetMsg::kBufferSize) {
-        length = NetMsgHeader::kSize;
+    if (!base || length < NetMsgHeader::kSize || length > msg.GetCapacity()) {
+        length = base && msg.GetCapacity() >= NetMsgHeader::kSize ? NetMsgHeader::kSize : 0;
     }
     uint32_t start = NetMsgHeader::kSize + bodyOffset;
     if (bodyOffset > CNetMsg::kBufferSize || start > CNetMsg::kBufferSize) {
         start = CNetMsg::kBufferSize;
     }
-    const uint8_t* end = base + (start > length ? start : length);
-    SetBuffer(base + start, end, base + CNetMsg::kBufferSize);
+    // The buffer ends with the frame; a start behind it reads nothing but zeros.
+    const uint32_t end = start > length ? start : length;
+    m_cursor = base ? base + (start < length ? start : length) : nullptr;
+    m_end = base ? base + length : nullptr;
+    m_tail = CNetMsg::kBufferSize - end;
+    if (!base) {
+        Clear();
+    }
 }
 
 void CBufferResolve::Clear()
 {
     m_cursor = nullptr;
     m_end = nullptr;
-    m_limit = nullptr;
+    m_tail = 0;
 }
 
 uint32_t CBufferResolve::GetRemaining() const
@@ -85,6 +89,6 @@ uint32_t CBufferResolve::CapCount(uint32_t count, uint32_t recordSize) const
     if (!m_cursor || recordSize == 0) {
         return 0;
     }
-    const uint32_t room = static_cast<uint32_t>(m_limit - m_cursor) / recordSize;
+    const uint32_t room = (static_cast<uint32_t>(m_end - m_cursor) + m_tail) / recordSize;
     return count < room ? count : room;
 }

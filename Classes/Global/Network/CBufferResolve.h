@@ -1,9 +1,10 @@
 // Read cursor over a received body. A reply handler copies the network layer's prototype into a
 // local, points it at the body and reads typed values in order. Main thread only.
 //
-// Reads behind the frame's end give 0, as the zero-filled message buffer behind a frame would; the
-// cursor carries that end so that no read ever leaves the buffer. A second bound, the end of the
-// message buffer, caps loops driven by a count that came off the wire.
+// Reads behind the frame's end give 0, as a zero-filled 65,535-byte message buffer behind a frame
+// would; the cursor carries that end so that no read ever leaves the buffer, which holds only the
+// frame. A second bound, the end of that notional 65,535-byte buffer, caps loops driven by a count
+// that came off the wire (it is kept as a count of bytes, never as a pointer past the frame).
 #pragma once
 
 #include <cstdint>
@@ -39,5 +40,6 @@ public:
 private:
     const uint8_t* m_cursor = nullptr;
     const uint8_t* m_end = nullptr;
-    const uint8_t* m_limit = nullptr;
+    // Bytes of the storage behind the frame's end, all reading 0.
+    uint32_t m_tail = 0;
 };

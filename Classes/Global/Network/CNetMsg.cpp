@@ -1,7 +1,6 @@
 #include "CNetMsg.h"
 
-#include "BWMutex.h"
-
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -23,103 +22,233 @@
 
 namespace {
 
-// Room for CNetMsg and any received class (which adds one pointer).
-constexpr std::size_t kBlockSize = sizeof(CNetMsg) + 64;
-// At most 4 MB kept back. Messages are made on one thread and freed on the other, hence the lock.
-constexpr int kCachedBlocks = 64;
+// Messages sized to their frames come out of per-thread arenas: a read of small frames makes
+// thousands of messages at once and the main thread frees them all a frame later, a pattern
+// that costs more in the system allocator than the frames themselves. An arena goes back to the
+// system when its last message is gone and its thread has moved on to a new one. Blocks are
+// poisoned for the address checker between uses and a gap lies between neighbours, so overruns
+// and uses after free are still seen.
+constexpr size_t kArenaBytes = 64 * 1024;
+// Larger blocks are allocated on their own.
+constexpr size_t kArenaBlockLimit = kArenaBytes / 8;
+constexpr size_t kGapBytes = 16;
 
-// Freed message blocks whose buffer is all zero again: a message leaves its block as it found it
-// (its destructor clears what it wrote), so the next message on the block skips the 64 KB fill.
-// Cached blocks are poisoned for the address checker, which still sees every use after free.
-struct BlockCache
+// Frees count down from a bias the carving thread holds; when it moves on to a new arena it gives
+// back the part of the bias its messages did not take, so the count then reaches 0 with the last
+// message. Carving itself takes no atomic step.
+constexpr uint32_t kArenaBias = 1u << 30;
+
+struct alignas(16) Arena
 {
-    ember::brightwork::BWMutex mutex;
-    void* blocks[kCachedBlocks] = {};
-    int count = 0;
-    BlockCache() { mutex.Init(); }
-    ~BlockCache()
+    std::atomic<uint32_t> refs{ kArenaBias };
+    uint32_t carved = 0; // messages handed out; the carving thread's only
+    size_t used = 0;
+    size_t capacity = 0;
+    unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+
+void Drop(Arena* arena, uint32_t count)
+{
+    if (arena->refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        NET_MSG_UNPOISON(arena->data(), arena->capacity);
+        arena->~Arena();
+        ::operator delete(arena);
+    }
+}
+
+// The carving thread is done with the arena.
+void Retire(Arena* arena)
+{
+    if (arena) {
+        Drop(arena, kArenaBias - arena->carved);
+    }
+}
+
+Arena* NewArena()
+{
+    void* raw = ::operator new(sizeof(Arena) + kArenaBytes);
+    Arena* arena = new (raw) Arena();
+    arena->capacity = kArenaBytes;
+    NET_MSG_POISON(arena->data(), arena->capacity);
+    return arena;
+}
+
+// Plain, so that reaching them costs no initialisation check; the releaser below settles them
+// when the thread ends and is reached only when an arena starts or a free is held back.
+thread_local Arena* t_arena = nullptr;
+// Frees of one arena in a row are counted here and given back in one step (a dispatch frees
+// hundreds of neighbours in order); FlushFrees gives them back at once.
+thread_local Arena* t_freeArena = nullptr;
+thread_local uint32_t t_freeCount = 0;
+
+void FlushHeldFrees()
+{
+    if (t_freeArena) {
+        Arena* arena = t_freeArena;
+        const uint32_t count = t_freeCount;
+        t_freeArena = nullptr;
+        t_freeCount = 0;
+        Drop(arena, count);
+    }
+}
+
+struct ArenaReleaser
+{
+    ~ArenaReleaser()
     {
-        for (int i = 0; i < count; ++i) {
-            NET_MSG_UNPOISON(blocks[i], kBlockSize);
-            ::operator delete(blocks[i]);
-        }
-        count = 0;
-        mutex.Destroy();
+        FlushHeldFrees();
+        Retire(t_arena);
+        t_arena = nullptr;
     }
 };
-BlockCache s_cache;
+thread_local ArenaReleaser t_arenaReleaser;
 
-// The block operator new just handed out with a zero buffer; the constructor that follows on the
-// same thread takes the mark.
-thread_local const void* t_zeroedBlock = nullptr;
+// In front of every block the class operator new hands out: where it came from.
+struct alignas(16) BlockPrefix
+{
+    Arena* arena; // null: a block of its own
+    size_t bytes; // prefix, object and buffer
+};
+
+constexpr size_t RoundUp(size_t n)
+{
+    return (n + 15) & ~static_cast<size_t>(15);
+}
+
+void* Allocate(size_t bytes)
+{
+    const size_t total = sizeof(BlockPrefix) + bytes;
+    BlockPrefix* prefix = nullptr;
+    if (total > kArenaBlockLimit) {
+        prefix = static_cast<BlockPrefix*>(::operator new(total));
+        prefix->arena = nullptr;
+    } else {
+        const size_t need = RoundUp(total) + kGapBytes;
+        Arena* arena = t_arena;
+        if (!arena || arena->capacity - arena->used < need) {
+            Retire(arena);
+            arena = NewArena();
+            t_arena = arena;
+            (void)&t_arenaReleaser;
+        }
+        unsigned char* at = arena->data() + arena->used;
+        arena->used += need;
+        ++arena->carved;
+        NET_MSG_UNPOISON(at, total);
+        prefix = reinterpret_cast<BlockPrefix*>(at);
+        prefix->arena = arena;
+    }
+    prefix->bytes = total;
+    return prefix + 1;
+}
+
+void Free(void* block)
+{
+    if (!block) {
+        return;
+    }
+    BlockPrefix* prefix = static_cast<BlockPrefix*>(block) - 1;
+    Arena* arena = prefix->arena;
+    if (!arena) {
+        ::operator delete(prefix);
+        return;
+    }
+    NET_MSG_POISON(prefix, prefix->bytes);
+    if (arena != t_freeArena) {
+        FlushHeldFrees();
+        t_freeArena = arena;
+        (void)&t_arenaReleaser;
+    }
+    ++t_freeCount;
+}
+
+// The block operator new (FrameStorage) just handed out, and where its buffer lies; the
+// constructor that follows on the same thread takes it.
+struct PendingStorage
+{
+    const void* block = nullptr;
+    uint8_t* buffer = nullptr;
+    uint32_t bytes = 0;
+};
+thread_local PendingStorage t_pending;
 
 } // namespace
 
 void* CNetMsg::operator new(std::size_t size)
 {
-    if (size > kBlockSize) {
-        return ::operator new(size);
-    }
-    void* block = nullptr;
-    s_cache.mutex.Lock();
-    if (s_cache.count > 0) {
-        block = s_cache.blocks[--s_cache.count];
-    }
-    s_cache.mutex.Unlock();
-    if (!block) {
-        return ::operator new(kBlockSize);
-    }
-    NET_MSG_UNPOISON(block, kBlockSize);
-    t_zeroedBlock = block;
+    return Allocate(size);
+}
+
+void* CNetMsg::operator new(std::size_t size, FrameStorage storage)
+{
+    const uint32_t bytes = storage.bytes < kBufferSize ? storage.bytes : kBufferSize;
+    // Behind the object, whose size keeps the buffer aligned as the object is.
+    void* block = Allocate(size + bytes);
+    t_pending = PendingStorage{ block, static_cast<uint8_t*>(block) + size, bytes };
     return block;
 }
 
-void CNetMsg::operator delete(void* block, std::size_t size)
+void CNetMsg::operator delete(void* block)
 {
-    if (!block) {
-        return;
-    }
-    if (size > kBlockSize) {
-        ::operator delete(block);
-        return;
-    }
-    s_cache.mutex.Lock();
-    const bool kept = s_cache.count < kCachedBlocks;
-    if (kept) {
-        NET_MSG_POISON(block, kBlockSize);
-        s_cache.blocks[s_cache.count++] = block;
-    }
-    s_cache.mutex.Unlock();
-    if (!kept) {
-        ::operator delete(block);
-    }
+    Free(block);
+}
+
+void CNetMsg::FlushFrees()
+{
+    FlushHeldFrees();
+}
+
+void CNetMsg::operator delete(void* block, FrameStorage)
+{
+    t_pending = PendingStorage{};
+    Free(block);
 }
 
 CNetMsg::CNetMsg()
 {
-    // The base sits at the start of every message block, so this is the block operator new marked.
-    if (t_zeroedBlock == static_cast<const void*>(this)) {
-        t_zeroedBlock = nullptr;
-        // The buffer's bytes are the ones the last owner left: zero. Tell the compiler they are
-        // real, not the indeterminate contents of fresh storage.
-        asm volatile("" : : "r"(m_buffer) : "memory");
-    } else {
-        std::memset(m_buffer, 0, sizeof(m_buffer));
+    // The base sits at the start of every message block, so this is the block operator new made.
+    if (t_pending.block == static_cast<const void*>(this)) {
+        m_buffer = t_pending.buffer;
+        m_capacity = t_pending.bytes;
+        m_inlineBuffer = true;
+        t_pending = PendingStorage{};
+        std::memset(m_buffer, 0, m_capacity);
     }
 }
 
 CNetMsg::~CNetMsg()
 {
-    ClearWritten(0);
-    // Keeps the clearing: stores into an object that ends here would otherwise count as dead.
-    asm volatile("" : : "r"(m_buffer) : "memory");
+    if (!m_inlineBuffer) {
+        delete[] m_buffer;
+    }
 }
 
-uint16_t CNetMsg::ReadU16(uint32_t offset) const
+void CNetMsg::Reserve(uint32_t bytes, bool exact)
 {
-    uint16_t v;
-    std::memcpy(&v, m_buffer + offset, 2);
-    return v;
+    if (bytes <= m_capacity) {
+        return;
+    }
+    uint32_t capacity = bytes;
+    if (!exact) {
+        capacity = m_capacity < 64 ? 64 : m_capacity;
+        while (capacity < bytes) {
+            capacity *= 2;
+        }
+    }
+    if (capacity > kBufferSize) {
+        capacity = kBufferSize;
+    }
+    uint8_t* grown = new uint8_t[capacity];
+    if (m_dirty > 0) {
+        std::memcpy(grown, m_buffer, m_dirty);
+    }
+    std::memset(grown + m_dirty, 0, capacity - m_dirty);
+    if (!m_inlineBuffer) {
+        delete[] m_buffer;
+    }
+    m_buffer = grown;
+    m_capacity = capacity;
+    m_inlineBuffer = false;
 }
 
 void CNetMsg::WriteU16(uint32_t offset, uint16_t value)
@@ -147,6 +276,7 @@ bool CNetMsg::Decode(const void* bytes, uint32_t count)
     }
     // Only the part behind the new frame needs clearing; the frame itself is overwritten.
     ClearWritten(count);
+    Reserve(count, true);
     std::memcpy(m_buffer, bytes, count);
     if (m_dirty < count) {
         m_dirty = count;
@@ -162,6 +292,7 @@ bool CNetMsg::IsValid() const
 bool CNetMsg::Init(uint16_t type, uint16_t flag)
 {
     ClearWritten(0);
+    Reserve(NetMsgHeader::kSize, false);
     WriteU16(0, flag);
     WriteU16(2, NetMsgHeader::kSize);
     WriteU16(4, type);
@@ -171,14 +302,17 @@ bool CNetMsg::Init(uint16_t type, uint16_t flag)
 
 bool CNetMsg::AppendAt(const void* data, int32_t size, int32_t bodyOffset)
 {
+    Reserve(NetMsgHeader::kSize, false);
     WriteU16(2, NetMsgHeader::kSize);
     if (!data || size <= 0 || bodyOffset < 0
         || static_cast<int64_t>(size) > static_cast<int64_t>(kMaxBodySize) - bodyOffset) {
         return false;
     }
     const uint32_t at = NetMsgHeader::kSize + static_cast<uint32_t>(bodyOffset);
-    std::memcpy(m_buffer + at, data, static_cast<uint32_t>(size));
     const uint32_t end = at + static_cast<uint32_t>(size);
+    // One body in one call: the buffer takes exactly the frame.
+    Reserve(end, true);
+    std::memcpy(m_buffer + at, data, static_cast<uint32_t>(size));
     if (m_dirty < end) {
         m_dirty = end;
     }
@@ -193,8 +327,9 @@ bool CNetMsg::Append(const void* data, int32_t size)
         || static_cast<uint32_t>(size) > kMaxFrameLength - length) {
         return false;
     }
-    std::memcpy(m_buffer + length, data, static_cast<uint32_t>(size));
     const uint32_t end = length + static_cast<uint32_t>(size);
+    Reserve(end, false);
+    std::memcpy(m_buffer + length, data, static_cast<uint32_t>(size));
     if (m_dirty < end) {
         m_dirty = end;
     }

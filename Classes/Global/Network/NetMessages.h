@@ -13,7 +13,10 @@ public:
 
     bool Decode(const void* bytes, uint32_t count) override
     {
-        return CNetMsg::Decode(bytes, count) && GetType() == kType;
+        const bool decoded = CNetMsg::Decode(bytes, count);
+        // The buffer may have grown to the frame.
+        m_header = reinterpret_cast<const NetMsgHeader*>(GetBuffer());
+        return decoded && GetType() == kType;
     }
 
 protected:

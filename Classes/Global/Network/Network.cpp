@@ -102,14 +102,15 @@ uint32_t Network::NowMs()
 
 bool Network::SendMessageEx(uint16_t type, const void* data, int32_t size)
 {
-    auto msg = std::make_unique<CNetMsg>();
+    if (data && size > static_cast<int32_t>(CNetMsg::kMaxBodySize)) {
+        BW_LOG_ERROR("DataSize (%d) > FreeSize(%d), MsgType : %u.", size,
+                     static_cast<int32_t>(CNetMsg::kMaxBodySize), static_cast<unsigned>(type));
+        return false;
+    }
+    const uint32_t body = data && size > 0 ? static_cast<uint32_t>(size) : 0;
+    std::unique_ptr<CNetMsg> msg(new (CNetMsg::FrameStorage{ NetMsgHeader::kSize + body }) CNetMsg);
     msg->Init(type, 1);
     if (data) {
-        if (size > static_cast<int32_t>(CNetMsg::kMaxBodySize)) {
-            BW_LOG_ERROR("DataSize (%d) > FreeSize(%d), MsgType : %u.", size,
-                         static_cast<int32_t>(CNetMsg::kMaxBodySize), static_cast<unsigned>(type));
-            return false;
-        }
         msg->AppendAt(data, size, 0);
     }
     return PostMessage(msg.release());
@@ -129,9 +130,12 @@ bool Network::PostMessage(CNetMsg* msg)
 void Network::DispatchMessages()
 {
     std::vector<std::unique_ptr<CNetMsg>> taken;
+    taken.swap(m_dispatchSpare);
     {
+        // The received list goes on with the spare's capacity.
         Locked lock(s_locks.receivedList);
         taken.swap(m_received);
+        m_receivedBytes = 0;
     }
     // Processing runs without the lock: a processer may post, and the network thread keeps cutting.
     const DispatchObserver observer = s_dispatchObserver.load();
@@ -142,6 +146,11 @@ void Network::DispatchMessages()
         msg->Process();
         msg.reset();
     }
+    taken.clear();
+    if (m_dispatchSpare.empty()) {
+        taken.swap(m_dispatchSpare);
+    }
+    CNetMsg::FlushFrees();
 }
 
 void Network::CheckStatus()
@@ -238,6 +247,12 @@ size_t Network::GetReceivedCount() const
     return m_received.size();
 }
 
+size_t Network::GetReceivedBytes() const
+{
+    Locked lock(s_locks.receivedList);
+    return m_receivedBytes;
+}
+
 void Network::ReceiveMessage()
 {
     if (!m_connected || !m_link || m_outOfStep) {
@@ -255,37 +270,12 @@ void Network::ReceiveMessage()
     AppendReceived(area, count);
 }
 
-void Network::AppendReceived(const uint8_t* bytes, uint32_t count)
+uint32_t Network::CutFrames(const uint8_t* data, uint32_t size)
 {
-    if (!bytes || count == 0 || m_outOfStep) {
-        return;
-    }
-    const uint32_t unread = m_writePos - m_readPos;
-    if (m_receiveCapacity - m_writePos < count) {
-        // Compact first; grow only when the unread bytes and the new ones still do not fit.
-        if (unread > 0 && m_readPos > 0) {
-            std::memmove(m_receiveBuffer.get(), m_receiveBuffer.get() + m_readPos, unread);
-        }
-        m_readPos = 0;
-        m_writePos = unread;
-        if (m_receiveCapacity - m_writePos < count) {
-            uint32_t capacity = m_receiveCapacity;
-            while (capacity - unread < count) {
-                capacity *= 2;
-            }
-            auto grown = std::make_unique<uint8_t[]>(capacity);
-            std::memcpy(grown.get(), m_receiveBuffer.get(), unread);
-            m_receiveBuffer = std::move(grown);
-            m_receiveCapacity = capacity;
-        }
-    }
-    std::memcpy(m_receiveBuffer.get() + m_writePos, bytes, count);
-    m_writePos += count;
-
-    std::vector<std::unique_ptr<CNetMsg>> cut;
-    while (m_readPos < m_writePos) {
-        const uint8_t* frame = m_receiveBuffer.get() + m_readPos;
-        const uint32_t buffered = m_writePos - m_readPos;
+    uint32_t at = 0;
+    while (at < size) {
+        const uint8_t* frame = data + at;
+        const uint32_t buffered = size - at;
         if (buffered < 4) {
             break; // the length field itself is not complete yet
         }
@@ -302,19 +292,82 @@ void Network::AppendReceived(const uint8_t* bytes, uint32_t count)
             break;
         }
         std::unique_ptr<CNetMsg> msg(NetMessageCreator::CreateNetMessage(frame, length));
-        m_readPos += length;
+        at += length;
         if (msg && msg->GetType() != kHeartbeatType) {
-            cut.push_back(std::move(msg));
+            m_cut.push_back(std::move(msg));
         }
     }
+    return at;
+}
+
+void Network::AppendReceived(const uint8_t* bytes, uint32_t count)
+{
+    if (!bytes || count == 0 || m_outOfStep) {
+        return;
+    }
+    m_cut.clear();
+    uint32_t taken = 0;
     if (m_readPos == m_writePos) {
+        // Nothing waits in the buffer: whole frames are cut straight from the read, and only
+        // the piece of a frame at its end is kept.
         m_readPos = 0;
         m_writePos = 0;
+        taken = CutFrames(bytes, count);
     }
+    if (taken < count && !m_outOfStep) {
+        bytes += taken;
+        count -= taken;
+        const uint32_t unread = m_writePos - m_readPos;
+        if (m_receiveCapacity - m_writePos < count) {
+            // Compact first; grow only when the unread bytes and the new ones still do not fit.
+            if (unread > 0 && m_readPos > 0) {
+                std::memmove(m_receiveBuffer.get(), m_receiveBuffer.get() + m_readPos, unread);
+            }
+            m_readPos = 0;
+            m_writePos = unread;
+            if (m_receiveCapacity - m_writePos < count) {
+                uint32_t capacity = m_receiveCapacity;
+                while (capacity - unread < count) {
+                    capacity *= 2;
+                }
+                auto grown = std::make_unique<uint8_t[]>(capacity);
+                std::memcpy(grown.get(), m_receiveBuffer.get(), unread);
+                m_receiveBuffer = std::move(grown);
+                m_receiveCapacity = capacity;
+            }
+        }
+        std::memcpy(m_receiveBuffer.get() + m_writePos, bytes, count);
+        m_writePos += count;
+        if (taken == 0) {
+            m_readPos += CutFrames(m_receiveBuffer.get() + m_readPos, m_writePos - m_readPos);
+        }
+        if (m_readPos == m_writePos) {
+            m_readPos = 0;
+            m_writePos = 0;
+        }
+    }
+
+    std::vector<std::unique_ptr<CNetMsg>>& cut = m_cut;
     if (!cut.empty()) {
-        Locked lock(s_locks.receivedList);
-        for (auto& msg : cut) {
-            m_received.push_back(std::move(msg));
+        bool overflow = false;
+        {
+            Locked lock(s_locks.receivedList);
+            for (auto& msg : cut) {
+                const size_t length = msg->GetLength();
+                if (m_receivedBytes + length > kMaxPendingBytes) {
+                    overflow = true;
+                    break;
+                }
+                m_receivedBytes += length;
+                m_received.push_back(std::move(msg));
+            }
+        }
+        cut.clear();
+        if (overflow) {
+            BW_LOG_ERROR("Received Frames Waiting For Dispatch Exceed %u Bytes, Link Broken.",
+                         static_cast<unsigned>(kMaxPendingBytes));
+            m_outOfStep = true;
+            StoreStatus(-1);
         }
     }
 }
@@ -396,6 +449,7 @@ void Network::ClearQueues()
     {
         Locked lock(s_locks.receivedList);
         received.swap(m_received);
+        m_receivedBytes = 0;
     }
     received.clear();
 }

@@ -39,6 +39,9 @@ public:
     static constexpr int32_t kReadWaitMs = 10;
     static constexpr uint32_t kHeartbeatMs = 5000;
     static constexpr uint16_t kHeartbeatType = 202;
+    // Frame bytes received and not yet dispatched past which the link counts as broken: a server
+    // that sends faster than the main thread dispatches could otherwise fill the client's memory.
+    static constexpr size_t kMaxPendingBytes = 16u << 20;
 
     Network();
     ~Network() override;
@@ -85,6 +88,8 @@ public:
     int32_t GetStatus() const;
     size_t GetQueuedCount() const;
     size_t GetReceivedCount() const;
+    // Frame bytes of the received messages not yet dispatched.
+    size_t GetReceivedBytes() const;
     bool IsConnected() const { return m_connected; }
     uint32_t GetReceiveCapacity() const { return m_receiveCapacity; }
 
@@ -93,8 +98,11 @@ private:
     void _Destroy();
     void StoreStatus(int32_t status);
     void ResetReceiveBuffer();
+    // Cuts every whole frame at the start of the bytes into m_cut; the bytes taken.
+    uint32_t CutFrames(const uint8_t* data, uint32_t size);
 
     std::vector<std::unique_ptr<CNetMsg>> m_received;
+    size_t m_receivedBytes = 0; // under the received list's lock, as m_received
     std::deque<std::unique_ptr<CNetMsg>> m_outgoing;
     std::string m_host = "127.0.0.1";
     ByteBuffer m_byteBuffer;
@@ -113,11 +121,17 @@ private:
     bool m_connected = false;
     // Set with the clock at connect: a clock reading of 0 is a valid time under a wrapping clock.
     bool m_heartbeatArmed = false;
-    // A length field below 8 leaves the stream out of step: nothing more is cut and the status
-    // stays negative until the next connect empties the buffer.
+    // A length field below 8 leaves the stream out of step, and too many frames waiting for dispatch
+    // break the link: nothing more is cut and the status stays negative until the next connect
+    // empties the buffer.
     bool m_outOfStep = false;
     // Where one pass's read lands before it joins the receive buffer.
     std::unique_ptr<uint8_t[]> m_readArea;
+    // The frames one read cuts (network thread) and the list a dispatch works through (main
+    // thread), kept with their capacity: regrowing them on every read would cost more than the
+    // small frames they carry.
+    std::vector<std::unique_ptr<CNetMsg>> m_cut;
+    std::vector<std::unique_ptr<CNetMsg>> m_dispatchSpare;
 };
 
 // Every screen and processer sends through here (main thread).

@@ -167,4 +167,21 @@ int emUTF16FindLastNotChar(const std::vector<uint16_t>& units, uint16_t unit)
     return -1;
 }
 
+bool emIsWideCharacter(uint16_t c)
+{
+    if (c < 0x1100) {
+        return false; // Latin and the rest below the first wide range
+    }
+    static const uint16_t kRanges[12][2] = {
+        {0x1100, 0x11FF}, {0x2800, 0x28FF}, {0x2E80, 0x2FDF}, {0x2FF0, 0x2FFF}, {0x3000, 0x318F}, {0x31A0, 0x33FF},
+        {0x4DC0, 0x9FA5}, {0xA000, 0xA4CF}, {0xAC00, 0xD7AF}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF},
+    };
+    for (const auto& range : kRanges) {
+        if (c >= range[0] && c <= range[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 NS_EM_END

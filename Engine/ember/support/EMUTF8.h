@@ -24,5 +24,8 @@ bool emIsUnicodeSpace(uint16_t unit);
 void emTrimUTF16TrailingSpaces(std::vector<uint16_t>& units);
 // Index of the last element other than the unit, -1 when there is none.
 int emUTF16FindLastNotChar(const std::vector<uint16_t>& units, uint16_t unit);
+// A character of the wide ranges (CJK, kana, hangul, full-width forms ...): a line may break
+// before and after it, as it may at a space. Rich text and the text-only web view break alike.
+bool emIsWideCharacter(uint16_t unit);
 
 NS_EM_END

@@ -87,6 +87,9 @@ bool EMArmature::init(const char* name)
     EM_SAFE_RELEASE_NULL(m_topBoneList);
     m_topBoneList = new EMArray();
     m_topBoneList->initWithCapacity(1);
+    // The current atlas is one of the old dictionary's (or the old top armature's); the next draw
+    // must not flush it.
+    m_textureAtlas = nullptr;
     EM_SAFE_RELEASE_NULL(m_textureAtlasDictionary);
     m_textureAtlasDictionary = new EMDictionary();
 

@@ -17,6 +17,8 @@ EMHttpClient* s_instance = nullptr;
 
 // Debian's certificate store; verification is never turned off.
 const char* const kCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
+// Far more than any update or download server chains.
+const long kMaxRedirects = 10L;
 
 size_t appendBytes(char* data, size_t size, size_t count, void* sink)
 {
@@ -219,6 +221,12 @@ void EMHttpClient::perform(EMHttpResponse* response)
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_TIMEOUT, static_cast<long>(m_timeoutForRead.load()));
     set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutForConnect.load()));
+    // The web only: no file://, ftp:// or other scheme the transfer library knows, neither asked
+    // for nor reached by a redirect; and a redirect loop ends at the bound instead of spinning on
+    // the one worker until the read time-out.
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
     if (code == CURLE_OK) {
         // Results deliberately unchecked.
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

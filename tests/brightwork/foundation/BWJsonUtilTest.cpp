@@ -84,3 +84,27 @@ TEST(BWJsonUtil, TruncatedDocumentsFailCleanly)
     ASSERT_TRUE(BWJsonUtil::Parse(&doc, full.c_str()));
     EXPECT_EQ(BWJsonUtil::GetInt(BWJsonUtil::GetObject(doc, "app"), "status", 0), 1);
 }
+
+TEST(BWJsonUtil, DeeplyNestedDocumentsAreRefused)
+{
+    struct Case {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {std::string(256, '[') + std::string(256, ']'), true},
+        {std::string(257, '[') + std::string(257, ']'), false},
+        {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document doc;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(BWJsonUtil::Parse(&doc, c.text.c_str()), c.ok) << c.text.size();
+        std::string out = testing::internal::GetCapturedStdout();
+        if (!c.ok) {
+            EXPECT_NE(out.find(" -- Json Buffer Parse Error. Description : The document is nested deeper than 256 "
+                               "levels.."),
+                      std::string::npos)
+                << out;
+        }
+    }
+}

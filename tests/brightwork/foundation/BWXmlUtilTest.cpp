@@ -161,3 +161,49 @@ TEST(BWXmlUtil, SharedInstanceComesBack)
     EXPECT_NE(BWXmlUtil::GetInstance(), nullptr);
     BWXmlUtil::DestroyInstance();
 }
+
+namespace {
+
+std::string nestedPanels(int depth, const std::string& inside = "")
+{
+    std::string xml;
+    for (int i = 0; i < depth; ++i)
+        xml += "<Panel name=\"p\">";
+    xml += inside;
+    for (int i = 0; i < depth; ++i)
+        xml += "</Panel>";
+    return xml;
+}
+
+} // namespace
+
+TEST(BWXmlUtil, RapidDocumentsNestedDeeperThanTheBoundAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        bool ok;
+    };
+    const std::string noise = "<!-- <a><b><c> --><![CDATA[<x><y>]]><leaf v=\"a>b\"/><leaf v='/'></leaf>";
+    const Case cases[] = {
+        {"at the bound", nestedPanels(BWXmlUtil::kMaxDepth), true},
+        {"past it", nestedPanels(BWXmlUtil::kMaxDepth + 1), false},
+        {"sixty thousand panels", nestedPanels(60000), false},
+        {"unclosed", nestedPanels(60000).substr(0, 60000 * 15), false},
+        {"comments, sections and attributes count no levels",
+         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY>]>" + nestedPanels(BWXmlUtil::kMaxDepth - 1, noise),
+         true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        RapidDoc d(c.xml);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(d.ok, c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(d.root(), nullptr) << c.what;
+            EXPECT_NE(out.find("XML Buffer Parse Error. Description : The document is nested deeper than 256 levels."),
+                      std::string::npos)
+                << c.what << out;
+        }
+    }
+}

@@ -360,3 +360,51 @@ TEST_F(WebViewTest, TheBridgeShowsHtmlTextAndFilesWithoutTheNetwork)
     EXPECT_EQ(page()->pageText(), "From a file\n");
     EXPECT_TRUE(peer.requests().empty());
 }
+
+TEST_F(WebViewTest, WideCharactersBreakLikeRichTextAndTheLastLineIsInReach)
+{
+    makeWeb();
+    web->SetSize(200, 60);
+    std::string wide;
+    for (int i = 0; i < 60; ++i) {
+        wide += "\xE6\xB1\x89";  // U+6C49, one of the wide ranges
+    }
+    struct Case
+    {
+        const char* what;
+        std::string html;
+        int minLines;
+    };
+    const Case cases[] = {
+        { "sixty wide characters", "<p><a href=\"http://example.test/first\">" + wide + "</a><a href=\"http://example.test/last\">\xE5\xAD\x97</a></p>", 4 },
+        { "wide characters between words",
+          "<p><a href=\"http://example.test/first\">words " + wide + " and more words</a> <a href=\"http://example.test/last\">end</a></p>", 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page()->loadHTMLString(c.html, "");
+        const float width = page()->frame().size.width;
+        const float height = page()->frame().size.height;
+        const EMBounds first = page()->rectOfLink("http://example.test/first");
+        ASSERT_GT(first.size.width, 0);
+        EXPECT_LE(first.size.width, width);
+        const float line = first.size.height;
+        EXPECT_GE(page()->contentHeight(), c.minLines * line);
+        // Dragged to the end, the last line lies inside the view.
+        for (int i = 0; i < 40; ++i) {
+            int32_t id = 3;
+            float x = page()->frame().origin.x + 20;
+            float y = page()->frame().origin.y + height * 0.9f;
+            view->touchesBegan(1, &id, &x, &y);
+            y = page()->frame().origin.y + height * 0.1f;
+            view->touchesMoved(1, &id, &x, &y);
+            view->touchesEnded(1, &id, &x, &y);
+        }
+        EXPECT_FLOAT_EQ(page()->scrollOffset(), page()->contentHeight() - height);
+        const EMBounds last = page()->rectOfLink("http://example.test/last");
+        ASSERT_GT(last.size.width, 0);
+        EXPECT_GE(last.origin.y, 0);
+        EXPECT_LE(last.origin.y + last.size.height, height + 0.01f);
+        EXPECT_LE(last.origin.x + last.size.width, width + 0.01f);
+    }
+}

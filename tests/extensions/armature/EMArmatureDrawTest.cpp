@@ -174,3 +174,60 @@ TEST_F(DrawTest, ChildArmatureFollowsItsBoneAgainAfterSwitchingBack)
     // The inner skin batches into the outer armature's atlases: one texture change, two runs.
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 2u);
 }
+
+TEST_F(DrawTest, InitAgainAfterDrawingRebuildsAndDrawsFromTheData)
+{
+    textures();
+    EMArmature* a = row({ "t1a.png", "t2a.png" });
+    ASSERT_EQ(drawCalls(a), 2u);
+    // The atlases of the first build go with it; the next draw must not flush one of them.
+    ASSERT_TRUE(a->init("row"));
+    a->getAnimation()->play("idle");
+    EXPECT_EQ(drawCalls(a), 2u);
+    EXPECT_TRUE(near(at(onScreen(a, a->getBone("b0"))), 255, 0, 0));
+    EXPECT_TRUE(near(at(onScreen(a, a->getBone("b1"))), 0, 255, 0));
+}
+
+TEST_F(DrawTest, DisplayCycleGetsNoDisplayNodeAndOneLogLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> shows; // armature, the armature its bone shows
+        const char* cycleBoneOf;                                 // armature whose bone closes the cycle
+    };
+    const Case cases[] = {
+        { "itself", { { "self", "self" } }, "self" },
+        { "through another", { { "pa", "pb" }, { "pb", "pa" } }, "pb" },
+    };
+    addFrame("plain.png", 4, 4, 0, 0, 255);
+    for (const Case& c : cases) {
+        for (const auto& s : c.shows) {
+            Def d = define(s.first);
+            bone(d, "holder", "", 0, { "@" + s.second });
+            bone(d, "body", "", 0, { "plain.png" });
+            EMMovementData* m = movement(d, "idle", 10);
+            key(track(m, "holder"), 0);
+            key(track(m, "body"), 0);
+            registerDef(d);
+        }
+        testing::internal::CaptureStdout();
+        EMArmature* a = EMArmature::create(c.shows[0].first.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(a, nullptr) << c.what;
+        size_t lines = 0;
+        for (size_t at = out.find("cycle"); at != std::string::npos; at = out.find("cycle", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << c.what << ": " << out;
+        EMArmature* closing = a;
+        while (closing->getName() != c.cycleBoneOf) {
+            closing = closing->getBone("holder")->getChildArmature();
+            ASSERT_NE(closing, nullptr) << c.what;
+        }
+        EXPECT_EQ(closing->getBone("holder")->getDisplayManager()->getDisplayRenderNode(), nullptr) << c.what;
+        EXPECT_EQ(closing->getBone("holder")->getChildArmature(), nullptr) << c.what;
+        EXPECT_NE(closing->getBone("body")->getDisplayManager()->getDisplayRenderNode(), nullptr) << c.what;
+        a->update(kFrame);
+        render(a);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "EMEasingCurve.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace armtest;
@@ -180,4 +181,32 @@ TEST_F(TweenTest, KeyFrameThatDoesNotTweenHoldsThenJumps)
     EXPECT_FLOAT_EQ(b->getTweenData()->x, 0.0f);
     a->update(4 * kFrame);
     EXPECT_FLOAT_EQ(b->getTweenData()->x, 100.0f);
+}
+
+TEST_F(TweenTest, HugeInfiniteOrNaNScalesSaturateTheTweenDuration)
+{
+    struct Case
+    {
+        float scale;
+        int frames;
+    };
+    const Case cases[] = {
+        { 2.0f, 20 }, { 1e30f, INT_MAX }, { INFINITY, INT_MAX }, { -INFINITY, INT_MIN }, { NAN, 0 },
+    };
+    for (const Case& c : cases) {
+        Def d = base();
+        EMMovementBoneData* t = track(movement(d, "run", 11, 0, true, 10), "b");
+        t->scale = c.scale;
+        key(t, 0, 0);
+        key(t, 10, 100);
+        registerDef(d);
+        EMArmature* a = EMArmature::create("hero");
+        ASSERT_NE(a, nullptr);
+        a->getAnimation()->play("run");
+        EMTween* tween = a->getBone("b")->getTween();
+        EXPECT_EQ(tween->getTweenDuration(), c.frames) << c.scale;
+        for (int i = 0; i < 3; ++i)
+            a->update(kFrame);
+        EXPECT_TRUE(std::isfinite(a->getBone("b")->getTweenData()->x)) << c.scale;
+    }
 }

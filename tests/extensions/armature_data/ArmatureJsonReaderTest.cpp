@@ -5,6 +5,7 @@
 #include "EMDataReaderHelper.h"
 #include "EMSpriteFrameCache.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -179,4 +180,33 @@ TEST_F(ArmatureJsonReaderTest, BadFilesRegisterNothingAndStillCountAsLoaded)
     // A bare name and a directory-less sheet entry without a dot.
     load("bare.json", R"({"config_file_path":["sheet"]})");
     EXPECT_EQ(manager()->getRelativeData("bare.json")->sheets, std::vector<std::string>{ "sheet.plist" });
+}
+
+TEST_F(ArmatureJsonReaderTest, DeeplyNestedFileIsRefusedWithALogLine)
+{
+    const std::string deep = R"({"armature_data":[{"name":"deep","bone_data":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]}";
+    testing::internal::CaptureStdout();
+    load("deep.json", deep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, manager()->getArmatureData("deep"));
+    EXPECT_NE(out.find("armature file deep.json is not valid JSON: The document is nested deeper than 256 levels."),
+              std::string::npos)
+        << out;
+    // The next file reads as usual, with a byte-order mark too.
+    load("next.json", "\xEF\xBB\xBF" R"({"armature_data":[{"name":"next"}]})");
+    EXPECT_NE(nullptr, manager()->getArmatureData("next"));
+}
+
+TEST_F(ArmatureJsonReaderTest, OldDurationsPastTheIntRangeSaturate)
+{
+    load("long.json", R"({"armature_data":[{"name":"long","bone_data":[{"name":"b"}]}],
+      "animation_data":[{"name":"long","mov_data":[{"name":"m","dr":10,"mov_bone_data":[
+        {"name":"b","frame_data":[{"dr":2147483647},{"dr":2147483647},{"dr":5}]}]}]}]})");
+    EMMovementBoneData* b = manager()->getAnimationData("long")->getMovement("m")->getMovementBoneData("b");
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(b->frames->count(), 4u);
+    const int indexes[] = { 0, INT_MAX, INT_MAX, INT_MAX };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(b->getFrameData(i)->frameIndex, indexes[i]) << i;
 }

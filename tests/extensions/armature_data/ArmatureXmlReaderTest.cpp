@@ -6,6 +6,7 @@
 #include "EMSpriteFrameCache.h"
 #include "EMTransformMath.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -275,4 +276,36 @@ TEST(EMTransformMathTest, MatrixRoundTripAndParentSpace)
     EXPECT_NEAR(child.skewX, 0.0f, 1e-4f);
     EXPECT_NEAR(child.skewY, 0.0f, 1e-4f);
     EXPECT_NEAR(child.scaleX, 1.0f, 1e-4f);
+}
+
+TEST_F(ArmatureXmlReaderTest, DurationsSummingPastTheIntRangeSaturate)
+{
+    load("long.xml", R"(<skeleton version="2.0"><armatures><armature name="long"><b name="b"/></armature></armatures>
+      <animations><animation name="long"><mov name="m" dr="10">
+        <b name="b"><f dr="2147483647"/><f dr="2147483647"/><f dr="5"/></b>
+        <b name="c"><f dr="-2147483648"/><f dr="-2147483648"/></b>
+      </mov></animation></animations></skeleton>)");
+    EMMovementBoneData* b = movementBone("long", "m", "b");
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(b->frames->count(), 4u);
+    const int indexes[] = { 0, INT_MAX, INT_MAX, INT_MAX };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(b->getFrameData(i)->frameIndex, indexes[i]) << i;
+    EXPECT_EQ(b->duration, static_cast<float>(INT_MAX));
+    EMMovementBoneData* c = movementBone("long", "m", "c");
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(c->getFrameData(1)->frameIndex, INT_MIN);
+    EXPECT_EQ(c->getFrameData(2)->frameIndex, INT_MIN);
+}
+
+TEST_F(ArmatureXmlReaderTest, DeeplyNestedDocumentIsRefusedWithALogLine)
+{
+    std::string deep = "<skeleton><armatures><armature name=\"deep\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<b>";
+    testing::internal::CaptureStdout();
+    load("deep.xml", deep);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, manager()->getArmatureData("deep"));
+    EXPECT_NE(out.find("armature file deep.xml is not valid XML"), std::string::npos) << out;
 }

@@ -263,3 +263,24 @@ TEST_F(ArmatureLoaderThreadTest, DirectorEndStopsTheLoaderBeforeFreeingWhatItRea
     }
     scheduler = EMDirector::sharedDirector()->getScheduler();
 }
+
+TEST_F(ArmatureLoaderThreadTest, DeeplyNestedFileIsRefusedOnTheLoaderThread)
+{
+    // Deep enough to overflow the loader thread's stack under a recursive parse.
+    addFile("deep.json", bytes(R"({"armature_data":[{"name":"deep","bone_data":)" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}]}"));
+    addFile("fine.json", bytes(armatureFile("fine")));
+    testing::internal::CaptureStdout();
+    request("deep.json");
+    request("fine.json");
+    waitForResults(2);
+    for (int i = 0; i < 6 && receiver->answers.size() < 2; ++i)
+        frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(2u, receiver->answers.size());
+    EXPECT_EQ(nullptr, manager()->getArmatureData("deep"));
+    EXPECT_NE(nullptr, manager()->getArmatureData("fine"));
+    EXPECT_NE(out.find("deep.json is not valid JSON: The document is nested deeper than 256 levels."),
+              std::string::npos)
+        << out;
+}

@@ -290,5 +290,65 @@ TEST_F(HttpFixture, NullSendsAndNullCallbacksKeepThePendingCountRight)
     EXPECT_EQ(peer.requests().size(), 2u);
 }
 
+TEST_F(HttpFixture, OnlyHttpAndHttpsAndAtMostTenRedirects)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.isListening());
+    // A file the client must never read, named by a redirect and by a request.
+    const std::string secret = testing::TempDir() + "http_scheme_secret.txt";
+    {
+        FILE* f = std::fopen(secret.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("secret", f);
+        std::fclose(f);
+    }
+    HttpPeer::Answer ok;
+    ok.body = "end";
+    peer.answer("/end", ok);
+    // A chain of ten redirects is followed; one of eleven and a loop are not.
+    for (int i = 0; i < 11; ++i)
+        peer.redirect("/chain" + std::to_string(i), "/chain" + std::to_string(i + 1));
+    peer.redirect("/chain10", "/end");
+    peer.redirect("/loop", "/loop");
+    peer.redirect("/tofile", "file://" + secret);
+    peer.redirect("/toftp", "ftp://127.0.0.1:" + std::to_string(peer.port()) + "/x");
+
+    struct Case
+    {
+        const char* tag;
+        std::string url;
+        bool succeeded;
+        size_t requests; // what the peer sees of this case
+    };
+    const Case cases[] = {
+        { "ten redirects", peer.url("/chain1"), true, 11 },
+        { "eleven redirects", peer.url("/chain0"), false, 11 },
+        { "a loop", peer.url("/loop"), false, 11 },
+        { "redirect to a file", peer.url("/tofile"), false, 1 },
+        { "redirect to ftp", peer.url("/toftp"), false, 1 },
+        { "a file", "file://" + secret, false, 0 },
+        { "ftp", "ftp://127.0.0.1:" + std::to_string(peer.port()) + "/x", false, 0 },
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        sendAndRelease(makeRequest(kHttpGet, c.url, c.tag));
+        ASSERT_TRUE(pumpUntil(log.size() + 1));
+        const Delivery& d = log.back();
+        EXPECT_EQ(d.succeeded, c.succeeded);
+        EXPECT_EQ(d.body.find("secret"), std::string::npos);
+        if (c.succeeded) {
+            EXPECT_EQ(d.body, "end");
+        } else {
+            EXPECT_EQ(d.code, -1);
+            EXPECT_FALSE(d.error.empty());
+        }
+        const size_t got = peer.requests().size();
+        EXPECT_EQ(got - seen, c.requests);
+        seen = got;
+    }
+    std::remove(secret.c_str());
+}
+
 } // namespace
 } // namespace emtest

@@ -81,6 +81,21 @@ TEST_F(AsyncLoad, ReloadClearsEveryTableAndLoadsItAgain)
     EXPECT_STREQ("10.0.0.1", config()->GetConfig<ServerConfig>()->GetCenterServerAddr());
 }
 
+TEST_F(AsyncLoad, AReloadWhileReadsAreQueuedDropsTheSupersededReads)
+{
+    // The second reload comes before a single read of the first has been handed over.
+    config()->ReloadAllAsync();
+    config()->ReloadAllAsync();
+    DrainFileLoader();
+    ASSERT_EQ(41u, m_progress.reports.size());
+    for (int i = 0; i < 41; ++i) {
+        EXPECT_EQ(std::make_pair(i + 1, 41), m_progress.reports[size_t(i)]);
+    }
+    EXPECT_EQ(41, config()->GetLoadedFileCount());
+    EXPECT_EQ(0, config()->GetFailedFileCount());
+    EXPECT_STREQ("Hero %s reached level %u", text("20100256"));
+}
+
 TEST_F(AsyncLoad, FilesThatNeverCountAreCountedAsFailed)
 {
     // A broken language file (its table is cleared) and a file the loader cannot read.

@@ -44,6 +44,15 @@ struct PlainData : public IData
 class Registry : public ConfigFixture
 {
 protected:
+    // The counters are the file's: every case starts them again, so no case depends on the ones
+    // that ran before it in the same process.
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        g_constructed = 0;
+        g_inits = 0;
+        g_calls.clear();
+    }
     void TearDown() override
     {
         DynamicData::DestroyInstance();

@@ -120,3 +120,70 @@ TEST_F(CutterTest, LengthZeroAndPartialHeaders)
     EXPECT_LT(net.GetStatus(), 0);
     EXPECT_EQ(net.GetReceivedCount(), 0u);
 }
+
+TEST_F(CutterTest, EachReceivedMessageHoldsOnlyItsFrame)
+{
+    // One read of 8- to 64-byte frames: each message is sized to its frame, not to 65,535 bytes.
+    std::vector<uint8_t> stream;
+    std::vector<size_t> lengths;
+    for (size_t i = 0; stream.size() + 64 <= 0xFFFF; ++i) {
+        const size_t body = i % 57;
+        const std::vector<uint8_t> f = Frame(1101, body, static_cast<uint8_t>(i));
+        stream.insert(stream.end(), f.begin(), f.end());
+        lengths.push_back(f.size());
+    }
+    struct Seen
+    {
+        uint32_t length;
+        uint32_t capacity;
+        uint32_t pastTheEnd;
+    };
+    static std::vector<Seen> seen;
+    seen.clear();
+    Network::SetDispatchObserver([](const CNetMsg& msg) {
+        CBufferResolve r;
+        r.SetBody(msg, msg.GetLength() - 8);
+        seen.push_back({ msg.GetLength(), msg.GetCapacity(), r.ReadU32() });
+    });
+    Feed(stream, 0, stream.size());
+    EXPECT_EQ(net.GetReceivedBytes(), stream.size());
+    net.DispatchMessages();
+    EXPECT_EQ(net.GetReceivedBytes(), 0u);
+    ASSERT_EQ(seen.size(), lengths.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].length, lengths[i]) << i;
+        EXPECT_EQ(seen[i].capacity, lengths[i]) << i;
+        EXPECT_EQ(seen[i].pastTheEnd, 0u) << i; // reads past the frame's end give 0
+    }
+}
+
+TEST_F(CutterTest, FramesWaitingPastTheBoundBreakTheLink)
+{
+    // 64 KB reads of 1,000-byte frames that nobody dispatches.
+    std::vector<uint8_t> read;
+    while (read.size() + 1000 <= 0xFFFF) {
+        const std::vector<uint8_t> f = Frame(900, 1000 - 8, 3);
+        read.insert(read.end(), f.begin(), f.end());
+    }
+    size_t fed = 0;
+    while (fed + read.size() <= Network::kMaxPendingBytes) {
+        Feed(read, 0, read.size());
+        fed += read.size();
+    }
+    EXPECT_EQ(net.GetReceivedBytes(), fed);
+    EXPECT_GE(net.GetStatus(), 0);
+    testing::internal::CaptureStdout();
+    Feed(read, 0, read.size());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Received Frames Waiting For Dispatch Exceed 16777216 Bytes, Link Broken."), std::string::npos)
+        << out;
+    EXPECT_LT(net.GetStatus(), 0);
+    EXPECT_LE(net.GetReceivedBytes(), Network::kMaxPendingBytes);
+    // Nothing more is taken, and what waited is still dispatched.
+    const size_t waiting = net.GetReceivedCount();
+    Feed(read, 0, read.size());
+    EXPECT_EQ(net.GetReceivedCount(), waiting);
+    net.DispatchMessages();
+    EXPECT_EQ(DispatchedLog().size(), waiting);
+    EXPECT_EQ(net.GetReceivedBytes(), 0u);
+}

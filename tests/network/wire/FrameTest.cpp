@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,12 +116,14 @@ TEST(CNetMsg, BytesBehindTheFrameReadZeroAfterEveryDecode)
     ASSERT_TRUE(m.Decode(big.data(), static_cast<uint32_t>(big.size())));
     const std::vector<uint8_t> small = Frame(900, 10);
     ASSERT_TRUE(m.Decode(small.data(), static_cast<uint32_t>(small.size())));
-    for (uint32_t i = 18; i < CNetMsg::kBufferSize; ++i) {
+    // The buffer kept the larger frame's size; nothing of that frame shows behind the small one.
+    ASSERT_EQ(m.GetCapacity(), big.size());
+    for (uint32_t i = 18; i < m.GetCapacity(); ++i) {
         ASSERT_EQ(m.GetBuffer()[i], 0) << i;
     }
     // A failed decode leaves nothing behind either.
     ASSERT_FALSE(m.Decode(big.data(), 7));
-    for (uint32_t i = 0; i < CNetMsg::kBufferSize; ++i) {
+    for (uint32_t i = 0; i < m.GetCapacity(); ++i) {
         ASSERT_EQ(m.GetBuffer()[i], 0) << i;
     }
 }
@@ -157,9 +160,11 @@ TEST(CNetMsg, AReusedMessageBlockStartsAllZero)
         }
         held.clear();
         for (int i = 0; i < 70; ++i) {
-            std::unique_ptr<CNetMsg> m(i % 2 ? static_cast<CNetMsg*>(new MsgHero) : new CNetMsg);
+            const CNetMsg::FrameStorage storage{ CNetMsg::kBufferSize - static_cast<uint32_t>(i) };
+            std::unique_ptr<CNetMsg> m(i % 2 ? static_cast<CNetMsg*>(new (storage) MsgHero) : new (storage) CNetMsg);
+            ASSERT_EQ(m->GetCapacity(), storage.bytes);
             const uint8_t* b = m->GetBuffer();
-            for (uint32_t k = 0; k < CNetMsg::kBufferSize; ++k) {
+            for (uint32_t k = 0; k < m->GetCapacity(); ++k) {
                 ASSERT_EQ(b[k], 0) << "round " << round << " message " << i << " byte " << k;
             }
             m->Init(303, 1);
@@ -167,4 +172,37 @@ TEST(CNetMsg, AReusedMessageBlockStartsAllZero)
             m->Append(body, 3);
         }
     }
+}
+
+TEST(CNetMsg, BuffersAreSizedToTheirFrames)
+{
+    const std::vector<uint8_t> body(40000, 0x3C);
+    struct Case { const char* name; std::function<void(CNetMsg&)> build; uint32_t length; uint32_t capacity; };
+    const Case cases[] = {
+        { "init only", [](CNetMsg& m) { m.Init(202, 1); }, 8, 64 },
+        // A plain message starts with room for small bodies; SendMessageEx sizes its own exactly.
+        { "one body", [&](CNetMsg& m) { m.Init(900, 1); m.AppendAt(body.data(), 12, 0); }, 20, 64 },
+        { "one large body", [&](CNetMsg& m) { m.Init(900, 1); m.AppendAt(body.data(), 1000, 0); }, 1008, 1008 },
+        { "appends double", [&](CNetMsg& m) { m.Init(1101, 1); m.Append(body.data(), 20); m.Append(body.data(), 100); }, 128, 128 },
+        { "appends stop at the buffer", [&](CNetMsg& m) { m.Init(1101, 1); m.Append(body.data(), 40000); m.Append(body.data(), 25526); }, 65534, CNetMsg::kBufferSize },
+    };
+    for (const Case& c : cases) {
+        CNetMsg m;
+        EXPECT_EQ(m.GetCapacity(), 0u) << c.name;
+        EXPECT_EQ(m.GetLength(), 0u) << c.name;
+        EXPECT_FALSE(m.IsValid()) << c.name;
+        c.build(m);
+        EXPECT_EQ(m.GetLength(), c.length) << c.name;
+        EXPECT_EQ(m.GetCapacity(), c.capacity) << c.name;
+        for (uint32_t i = m.GetLength(); i < m.GetCapacity(); ++i) {
+            ASSERT_EQ(m.GetBuffer()[i], 0) << c.name << " byte " << i;
+        }
+    }
+    // A message made with its storage takes one block of exactly the frame.
+    const std::vector<uint8_t> f = Frame(301, 16);
+    std::unique_ptr<CNetMsg> login(new (CNetMsg::FrameStorage{ 24 }) MsgLoginResult);
+    EXPECT_EQ(login->GetCapacity(), 24u);
+    EXPECT_TRUE(login->Decode(f.data(), 24));
+    EXPECT_EQ(login->GetCapacity(), 24u);
+    EXPECT_EQ(0, std::memcmp(login->GetBuffer(), f.data(), 24));
 }

@@ -7,6 +7,7 @@
 #include "EMScheduler.h"
 #include "EMSystemFontLinux.h"
 #include "EMTexture2D.h"
+#include "EMUTF8.h"
 
 #include <curl/curl.h>
 
@@ -53,6 +54,52 @@ float measure(const std::string& text, int pixels, float scale)
         return 0;
     }
     return emMeasureMultilineText(text.c_str(), pageFont(), pixels, 0, 0).width / scale;
+}
+
+// The character at `at` and where the next one starts; a malformed byte stands for itself.
+uint32_t decodeAt(const std::string& text, size_t at, size_t* next)
+{
+    const unsigned char b = static_cast<unsigned char>(text[at]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    size_t i = at + 1;
+    for (int k = 0; k < extra; ++k, ++i) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            *next = at + 1;
+            return b;
+        }
+        c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    *next = i;
+    return c;
+}
+
+// Like rich text, which holds characters as 16-bit units (those past the basic plane keep their
+// low 16 bits).
+bool isWide(uint32_t c)
+{
+    return emIsWideCharacter(static_cast<uint16_t>(c));
+}
+
+// The end of the unbreakable piece that starts at `at` (not a space): one wide character, or the
+// run of other characters up to a space or a wide one.
+size_t breakAfter(const std::string& text, size_t at)
+{
+    if (at >= text.size() || text[at] == ' ') {
+        return at;
+    }
+    size_t next = at;
+    if (isWide(decodeAt(text, at, &next))) {
+        return next;
+    }
+    size_t end = next;
+    while (end < text.size() && text[end] != ' ') {
+        if (isWide(decodeAt(text, end, &next))) {
+            break;
+        }
+        end = next;
+    }
+    return end;
 }
 
 } // namespace
@@ -295,9 +342,9 @@ void UIWebView::layout(float scale)
         for (const UIWebTextRun& run : p.runs) {
             size_t i = 0;
             while (i < run.text.size()) {
-                // One word with the spaces after it.
-                size_t end = run.text.find(' ', i);
-                size_t wordEnd = end == std::string::npos ? run.text.size() : end;
+                // One word, or one wide character, with the spaces after it: lines break at spaces
+                // and before and after every wide character, as rich text breaks them.
+                size_t wordEnd = breakAfter(run.text, i);
                 size_t next = run.text.find_first_not_of(' ', wordEnd);
                 if (next == std::string::npos) {
                     next = run.text.size();

@@ -1,5 +1,7 @@
 #include "EMProcessBase.h"
 
+#include "EMFrameMath.h"
+
 #include <cmath>
 
 NS_EM_BEGIN
@@ -53,7 +55,7 @@ void EMProcessBase::stop()
 
 int EMProcessBase::getCurrentFrameIndex()
 {
-    m_currentFrameIndex = static_cast<int>(m_currentPercent * (m_rawDuration - 1));
+    m_currentFrameIndex = EMFrameMath::toFrames(static_cast<double>(m_currentPercent) * (m_rawDuration - 1.0));
     return m_currentFrameIndex;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EMArmature.h"
 #include "EMArmatureAnimation.h"
+#include "EMFrameMath.h"
 #include "EMBone.h"
 #include "EMDisplayManager.h"
 #include "EMEasingCurve.h"
@@ -71,7 +72,7 @@ void EMTween::play(EMMovementBoneData* movementBoneData, int durationTo, int dur
 
     const bool differentMovement = movementBoneData != m_movementBoneData;
     m_movementBoneData = movementBoneData;
-    m_rawDuration = static_cast<int>(movementBoneData->duration);
+    m_rawDuration = EMFrameMath::toFrames(movementBoneData->duration);
 
     EMFrameData* first = movementBoneData->getFrameData(0);
     m_tweenData->displayIndex = first->displayIndex;
@@ -84,7 +85,8 @@ void EMTween::play(EMMovementBoneData* movementBoneData, int durationTo, int dur
         setBetween(durationTo != 0 ? m_tweenData : first, first, true);
         m_frameTweenEasing = 0;
     } else {
-        m_tweenDuration = static_cast<int>(durationTween * movementBoneData->scale);
+        // The scale comes from the export and may be huge or infinite.
+        m_tweenDuration = EMFrameMath::toFrames(static_cast<double>(durationTween) * movementBoneData->scale);
         if (loop && movementBoneData->delay != 0.0f) {
             // The bone starts its loop late: blend towards the pose at (1 - delay) of a pass.
             const float p = updateFrameData(1.0f - movementBoneData->delay);
@@ -179,7 +181,8 @@ float EMTween::updateFrameData(float currentPercent)
         currentPercent = std::fmod(currentPercent, 1.0f);
     const float playedTime = static_cast<float>(m_rawDuration - 1) * currentPercent;
 
-    if (playedTime < m_totalDuration || playedTime >= m_totalDuration + m_betweenDuration) {
+    if (playedTime < m_totalDuration ||
+        playedTime >= static_cast<float>(m_totalDuration) + static_cast<float>(m_betweenDuration)) {
         EMArray* frames = m_movementBoneData->frames;
         const int length = static_cast<int>(frames->count());
         EMFrameData* firstFrame = static_cast<EMFrameData*>(frames->objectAtIndex(0));
@@ -214,7 +217,7 @@ float EMTween::updateFrameData(float currentPercent)
 
             if (!from->eventName.empty() && m_animation && !m_animation->isIgnoreFrameEvent())
                 m_animation->frameEvent(m_bone, from->eventName.c_str(), from->frameIndex,
-                                        static_cast<int>(playedTime));
+                                        EMFrameMath::toFrames(playedTime));
 
             if (playedTime == from->frameIndex || (m_passLastFrame && m_fromIndex == length - 1))
                 break;
@@ -222,7 +225,7 @@ float EMTween::updateFrameData(float currentPercent)
                 break;
         }
 
-        m_betweenDuration = to->frameIndex - from->frameIndex;
+        m_betweenDuration = EMFrameMath::subtract(to->frameIndex, from->frameIndex);
         m_frameTweenEasing = from->tweenEasing;
         setBetween(from, to, false);
     }

@@ -18,6 +18,19 @@ std::string withoutExtension(const std::string& name)
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
+
+// True when the armature of the name already holds the bone, directly or through the chain of
+// armatures that show one another; building it again would never end.
+bool closesCycle(EMBone* bone, const std::string& name)
+{
+    for (EMArmature* a = bone ? bone->getArmature() : nullptr; a;) {
+        if (a->getName() == name)
+            return true;
+        EMBone* parent = a->getParentBone();
+        a = parent ? parent->getArmature() : nullptr;
+    }
+    return false;
+}
 } // namespace
 
 void EMDisplayBuilder::createDisplay(EMBone* bone, EMDecorativeDisplay* decoDisplay)
@@ -28,6 +41,11 @@ void EMDisplayBuilder::createDisplay(EMBone* bone, EMDecorativeDisplay* decoDisp
         createSpriteDisplay(bone, decoDisplay);
         break;
     case DISPLAY_ARMATURE:
+        if (closesCycle(bone, data->displayName)) {
+            EMLog("EMDisplayBuilder: armature %s shown by bone %s closes a display cycle; no display",
+                  data->displayName.c_str(), bone->getName().c_str());
+            break;
+        }
         decoDisplay->setDisplay(EMArmature::createWithParentBone(data->displayName.c_str(), bone));
         break;
     case DISPLAY_PARTICLE:

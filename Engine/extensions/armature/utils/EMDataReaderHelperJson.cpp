@@ -2,9 +2,12 @@
 #include "EMDataReaderHelper.h"
 
 #include "EMCommon.h"
+#include "EMFrameMath.h"
+#include "JsonDocumentParser.h"
 #include "JsonValueHelper.h"
 
 #include <cmath>
+#include <cstring>
 
 NS_EM_BEGIN
 namespace extension {
@@ -177,7 +180,7 @@ EMMovementBoneData* decodeMovementBone(const Json& json, const ArmatureLoadRecor
         EMFrameData* frame = decodeFrame(h.getSubValueAt(json, "frame_data", i), record);
         if (version < 0.3f) {
             // Old exports give durations only: the indexes are the running sums.
-            frame->frameIndex = static_cast<int>(movementBone->duration);
+            frame->frameIndex = EMFrameMath::toFrames(movementBone->duration);
             movementBone->duration += static_cast<float>(frame->duration);
         }
         movementBone->addFrameData(frame);
@@ -197,7 +200,7 @@ EMMovementBoneData* decodeMovementBone(const Json& json, const ArmatureLoadRecor
     if (version < 0.3f && frames > 0) {
         EMFrameData* closing = new EMFrameData();
         closing->copy(movementBone->getFrameData(frames - 1));
-        closing->frameIndex = static_cast<int>(movementBone->duration);
+        closing->frameIndex = EMFrameMath::toFrames(movementBone->duration);
         movementBone->addFrameData(closing);
         closing->release();
     }
@@ -275,9 +278,15 @@ void EMDataReaderHelper::addDataFromJsonCache(const char* text, size_t length, A
 {
     if (!record)
         return;
+    // Exports written with a UTF-8 byte-order mark read as without.
+    if (text && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        length -= 3;
+    }
     rapidjson::Document document;
-    if (!text || length == 0 || document.Parse(text, length).HasParseError()) {
-        EMLog("EMDataReaderHelper: armature file %s is not valid JSON", record->fileName.c_str());
+    std::string error;
+    if (!JsonDocumentParser::parse(&document, text, length, &error)) {
+        EMLog("EMDataReaderHelper: armature file %s is not valid JSON: %s", record->fileName.c_str(), error.c_str());
         return;
     }
     JsonValueHelper& h = helper();

@@ -3,6 +3,7 @@
 #include "EMDataReaderHelper.h"
 
 #include "EMCommon.h"
+#include "EMFrameMath.h"
 #include "EMTransformMath.h"
 
 #include <tinyxml2.h>
@@ -163,8 +164,8 @@ EMMovementBoneData* decodeMovementBone(const Element* element, const Element* pa
     for (const Element* f = element->FirstChildElement("f"); f; f = f->NextSiblingElement("f")) {
         if (parentElement) {
             while (cursor < parentFrames.size() &&
-                   !(parentFrame && parentStart <= total && total < parentStart + parentLength)) {
-                parentStart += parentLength;
+                   !(parentFrame && parentStart <= total && total < EMFrameMath::add(parentStart, parentLength))) {
+                parentStart = EMFrameMath::add(parentStart, parentLength);
                 parentFrame = parentFrames[cursor];
                 parentFrame->QueryIntAttribute("dr", &parentLength);
                 ++cursor;
@@ -174,7 +175,8 @@ EMMovementBoneData* decodeMovementBone(const Element* element, const Element* pa
         movementBone->addFrameData(frame);
         frame->release();
         frame->frameIndex = total;
-        total += frame->duration;
+        // Saturates: two frames of "dr" 2147483647 would run past the int range.
+        total = EMFrameMath::add(total, frame->duration);
         movementBone->duration = static_cast<float>(total);
     }
 
@@ -188,7 +190,7 @@ EMMovementBoneData* decodeMovementBone(const Element* element, const Element* pa
     if (frames > 0) {
         EMFrameData* closing = new EMFrameData();
         closing->copy(movementBone->getFrameData(frames - 1));
-        closing->frameIndex = static_cast<int>(movementBone->duration);
+        closing->frameIndex = EMFrameMath::toFrames(movementBone->duration);
         movementBone->addFrameData(closing);
         closing->release();
     }

@@ -1,7 +1,10 @@
 #include "BWJsonUtil.h"
 
 #include "BWLog.h"
-#include "rapidjson/error/en.h"
+#include "JsonDocumentParser.h"
+
+#include <cstring>
+#include <string>
 
 NS_EM_BEGIN
 namespace brightwork {
@@ -34,9 +37,9 @@ bool BWJsonUtil::Parse(rapidjson::Document* document, const char* text)
     if (!document || !text) {
         return false;
     }
-    document->Parse(text);
-    if (document->HasParseError()) {
-        BW_LOG_ERROR("Json Buffer Parse Error. Description : %s.", rapidjson::GetParseError_En(document->GetParseError()));
+    std::string error;
+    if (!extension::JsonDocumentParser::parse(document, text, std::strlen(text), &error)) {
+        BW_LOG_ERROR("Json Buffer Parse Error. Description : %s.", error.c_str());
         return false;
     }
     return true;

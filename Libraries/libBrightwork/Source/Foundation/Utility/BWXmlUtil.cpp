@@ -24,6 +24,72 @@ T ReadElement(const E* element, int type, T defaultValue)
     return BWXmlUtil::GetElementValueAs(element, type, &value) ? value : defaultValue;
 }
 
+// The position just past the first `end` at or after `p`, or the text's end.
+const char* SkipPast(const char* p, const char* end)
+{
+    const char* found = std::strstr(p, end);
+    return found ? found + std::strlen(end) : p + std::strlen(p);
+}
+
+// True when elements nest deeper than `bound`, counted as RapidXML will meet them: declarations,
+// comments, CDATA sections and the document type open no level, nor does an empty-element tag;
+// attribute values may hold '>' and "/>". Malformed text can only count more levels, never fewer,
+// before the parser would stop at the fault.
+bool NestedDeeperThan(const char* p, int bound)
+{
+    int depth = 0;
+    while (*p) {
+        if (*p++ != '<') {
+            continue;
+        }
+        if (*p == '?') {
+            p = SkipPast(p, "?>");
+        } else if (std::strncmp(p, "!--", 3) == 0) {
+            p = SkipPast(p + 3, "-->");
+        } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
+            p = SkipPast(p + 8, "]]>");
+        } else if (*p == '!') {
+            // The document type's internal subset may hold '>' inside its brackets.
+            int brackets = 0;
+            for (; *p; ++p) {
+                if (*p == '[') {
+                    ++brackets;
+                } else if (*p == ']') {
+                    --brackets;
+                } else if (*p == '>' && brackets <= 0) {
+                    ++p;
+                    break;
+                }
+            }
+        } else if (*p == '/') {
+            if (depth > 0) {
+                --depth;
+            }
+            p = SkipPast(p, ">");
+        } else {
+            char quote = 0;
+            bool empty = false;
+            for (; *p; ++p) {
+                if (quote) {
+                    if (*p == quote) {
+                        quote = 0;
+                    }
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '>') {
+                    empty = p[-1] == '/';
+                    ++p;
+                    break;
+                }
+            }
+            if (!empty && ++depth > bound) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool BWXmlUtil::ConvertText(const char* text, int type, void* out)
@@ -76,6 +142,11 @@ bool BWXmlUtil::ParseXml(Document* document, char* text)
     if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
         static_cast<unsigned char>(text[2]) == 0xBF) {
         text += 3;
+    }
+    if (NestedDeeperThan(text, kMaxDepth)) {
+        document->clear();
+        BW_LOG_ERROR("XML Buffer Parse Error. Description : The document is nested deeper than %d levels.", kMaxDepth);
+        return false;
     }
     try {
         document->parse<0>(text);

@@ -27,10 +27,16 @@ public:
         TYPE_FLOAT = 5,  // "%f"
     };
 
+    // Deepest element nesting a RapidXML parse accepts; its parser recurses once per level, so a
+    // deeper document (a hostile layout or "debug.xml") is refused before it starts. Far above
+    // any real layout or table.
+    static constexpr int kMaxDepth = 256;
+
     typedef rapidxml::xml_document<char> Document;
     typedef rapidxml::xml_node<char> Element;
 
     // ---- RapidXML: the text is parsed in place and must outlive the document ----
+    // False, logged, for a parse error or a document nested deeper than kMaxDepth elements.
     static bool ParseXml(Document* document, char* text);
     static const char* GetElementName(const Element* element);
     static const char* GetAttribute(const Element* element, const char* name);
