@@ -40,7 +40,7 @@ public:
     // The system font's size when none is given.
     static constexpr float kDefaultFontSize = 17.0f;
 
-    UITextField() {}
+    UITextField() { setClipsToBounds(true); }
     ~UITextField() override;
 
     const std::string& text() const { return m_text; }
