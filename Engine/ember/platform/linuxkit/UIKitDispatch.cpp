@@ -127,6 +127,28 @@ public:
 RunLoopTarget* s_target = nullptr;
 EMScheduler* s_scheduler = nullptr;
 
+// The director's end: timers stop (their targets are let go) and waiting blocks are dropped.
+void endRunLoop()
+{
+    std::vector<NSTimer*> list = timers();
+    for (NSTimer* t : list) {
+        t->invalidate();
+    }
+    MainState& s = mainState();
+    std::deque<std::function<void()>> blocks;
+    std::vector<Delayed> delayed;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        blocks.swap(s.blocks);
+        delayed.swap(s.delayed);
+    }
+    if (s_target) {
+        s_target->release();
+        s_target = nullptr;
+    }
+    s_scheduler = nullptr;
+}
+
 } // namespace
 
 dispatch_queue_t dispatch_get_main_queue()
@@ -189,6 +211,7 @@ void UIKitRunLoop::install()
     }
     if (!s_target) {
         s_target = new RunLoopTarget();
+        EMDirector::addPurgeHook(endRunLoop);
     }
     s_scheduler = scheduler;
     // First of every update: blocks run before the frame's other updates and its drawing.
