@@ -131,3 +131,22 @@ TEST(TextMeasure, SystemFontMeasuresWidthAndWrappedHeight)
     EXPECT_TRUE(UIFont::fontWithName("Helvetica-Bold", 12).isBold());
     EXPECT_FLOAT_EQ(UIFont::systemFontOfSize(12).fontWithSize(20).pointSize(), 20);
 }
+
+TEST_F(LabelTest, TextIsRasterisedOnlyWhenItChanges)
+{
+    std::vector<UILabel*> labels;
+    for (int i = 0; i < 20; ++i) {
+        labels.push_back(label(EMBounds(float(i % 5) * 60, float(i / 5) * 40, 58, 30), "手游 " + std::to_string(i)));
+    }
+    frame();
+    const unsigned made = UIOverlayText::bitmapsMade();
+    for (int f = 0; f < 30; ++f) {
+        frame();
+    }
+    EXPECT_EQ(UIOverlayText::bitmapsMade(), made);
+    labels[3]->setText("中心");
+    labels[4]->setTextColor(UIColor::redColor());
+    frame();
+    frame();
+    EXPECT_EQ(UIOverlayText::bitmapsMade(), made + 2);
+}
