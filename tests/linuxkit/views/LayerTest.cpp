@@ -158,3 +158,77 @@ TEST_F(KitTest, PagedScrollViewShowsNothingOfItsNextPage)
     EXPECT_TRUE(near(50, 50, 0, 255, 0));
     EXPECT_TRUE(isScene(150, 50));
 }
+
+namespace {
+
+// Fills and strokes one rectangle, and fills a half disc by an arc, in its drawRect:.
+class ShapesView : public UIView
+{
+public:
+    void drawRect(CGContext* c, const EMBounds&) override
+    {
+        CGContextSetRGBFillColor(c, 1, 0, 0, 1);
+        CGContextSetRGBStrokeColor(c, 0, 1, 0, 1);
+        CGContextSetLineWidth(c, 4);
+        CGContextAddRect(c, EMBounds(10, 10, 60, 40));
+        CGContextDrawPath(c, kCGPathFillStroke);
+        CGContextSetRGBFillColor(c, 1, 1, 0, 1);
+        CGContextMoveToPoint(c, 130, 30);
+        CGContextAddArc(c, 100, 30, 30, 0, 3.14159265f, 0);  // the lower half on screen
+        CGContextClosePath(c);
+        CGContextFillPath(c);
+    }
+    using UIView::drawRect;
+};
+
+}  // namespace
+
+TEST_F(KitTest, ContextFillsStrokesAndArcs)
+{
+    ShapesView* v = new ShapesView();
+    v->initWithFrame(EMBounds(0, 0, 200, 100));
+    add(v);
+    v->release();
+    frame();
+    EXPECT_TRUE(near(40, 30, 255, 0, 0));    // fill inside
+    EXPECT_TRUE(near(10, 30, 0, 255, 0));    // stroke along the edge
+    EXPECT_TRUE(near(40, 50, 0, 255, 0));
+    EXPECT_TRUE(isScene(40, 55));
+    EXPECT_TRUE(near(100, 45, 255, 255, 0));  // below the centre: the half drawn
+    EXPECT_TRUE(isScene(100, 15));
+}
+
+TEST_F(KitTest, TextLayerAndPageControlDraw)
+{
+    UIView* host = add(plain(EMBounds(0, 0, 320, 200), UIColor::clearColor()));
+    CATextLayer* text = CATextLayer::layer();
+    text->setFrame(EMBounds(10, 10, 200, 40));
+    text->setString("中心");
+    text->setFontSize(24);
+    text->setForegroundColor(UIColor::whiteColor());
+    host->layer()->addSublayer(text);
+    UIPageControl* pages = UIPageControl::create(EMBounds(0, 100, 320, 20));
+    pages->setNumberOfPages(3);
+    pages->setCurrentPage(1);
+    pages->setPageIndicatorTintColor(UIColor::grayColor());
+    pages->setCurrentPageIndicatorTintColor(UIColor::redColor());
+    host->addSubview(pages);
+    frame();
+    int white = 0;
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 10; x < 70; ++x) {
+            auto p = pixel(x, y);
+            white += p[0] > 200 && p[1] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 30);
+    struct Dot { int page; int r, g, b; };
+    const Dot dots[] = { { 0, 128, 128, 128 }, { 1, 255, 0, 0 }, { 2, 128, 128, 128 } };
+    for (const Dot& d : dots) {
+        EMCoord c = pages->dotCentre(d.page);
+        EXPECT_TRUE(near(int(c.x), 100 + int(c.y), d.r, d.g, d.b, 3)) << d.page;
+    }
+    EXPECT_TRUE(isScene(int(pages->dotCentre(0).x) - 8, 110));
+    pages->setCurrentPage(7);
+    EXPECT_EQ(pages->currentPage(), 2);
+}

@@ -288,3 +288,24 @@ TEST_F(KitTest, PushTransitionSlidesInOverItsDuration)
     EXPECT_TRUE(near(25, 50, 255, 0, 0));
     EXPECT_FLOAT_EQ(v->layer()->transitionOffset().x, 0);
 }
+
+TEST_F(KitTest, AnimateWithDurationMovesFramesOnTheFrameClock)
+{
+    UIView* v = add(plain(EMBounds(0, 0, 20, 20)));
+    UIView* still = add(plain(EMBounds(50, 50, 20, 20)));
+    int done = 0;
+    UIView::animateWithDuration(0.3f, [&] { v->setFrame(EMBounds(90, 0, 20, 20)); }, [&](bool finished) {
+        EXPECT_TRUE(finished);
+        ++done;
+    });
+    EXPECT_FLOAT_EQ(v->frame().origin.x, 0);
+    frame(0.1);
+    EXPECT_NEAR(v->frame().origin.x, 30, 0.5);
+    frame(0.1);
+    frame(0.1);
+    EXPECT_FLOAT_EQ(v->frame().origin.x, 90);
+    EXPECT_EQ(done, 1);
+    frame(0.1);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(still->frame().origin.x, 50);
+}

@@ -9,6 +9,9 @@
 #include "EMTexture2D.h"
 #include "mathkit.h"
 
+#include "EMDirector.h"
+#include "EMScheduler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -622,6 +625,103 @@ void UIView::removeGestureRecognizer(UIGestureRecognizer* r)
     if (s_toolkit) {
         s_toolkit->releaseRecognizer(r);
     }
+}
+
+namespace {
+
+void collectFrames(UIView* v, std::vector<std::pair<UIView*, EMBounds>>& out)
+{
+    out.emplace_back(v, v->frame());
+    for (UIView* c : v->subviews()) {
+        collectFrames(c, out);
+    }
+}
+
+// One animateWithDuration: the views it moves, stepped by the scheduler until it ends.
+class FrameAnimation : public EMObject
+{
+public:
+    struct Move
+    {
+        UIView* view;
+        EMBounds from, to;
+    };
+    std::vector<Move> moves;
+    std::function<void(bool)> completion;
+    float duration = 0;
+    float elapsed = 0;
+
+    ~FrameAnimation() override
+    {
+        for (Move& m : moves) {
+            m.view->release();
+        }
+    }
+    void update(float dt) override
+    {
+        elapsed += std::max(0.0f, dt);
+        float t = duration > 0 ? std::min(1.0f, elapsed / duration) : 1.0f;
+        for (Move& m : moves) {
+            EMBounds f(m.from.origin.x + (m.to.origin.x - m.from.origin.x) * t,
+                       m.from.origin.y + (m.to.origin.y - m.from.origin.y) * t,
+                       m.from.size.width + (m.to.size.width - m.from.size.width) * t,
+                       m.from.size.height + (m.to.size.height - m.from.size.height) * t);
+            m.view->setFrame(t >= 1.0f ? m.to : f);
+        }
+        if (t >= 1.0f) {
+            retain();
+            if (EMDirector* d = EMDirector::existingDirector()) {
+                d->getScheduler()->unscheduleUpdateForTarget(this);
+            }
+            std::function<void(bool)> done = completion;
+            completion = nullptr;
+            if (done) {
+                done(true);
+            }
+            release();
+        }
+    }
+};
+
+} // namespace
+
+void UIView::animateWithDuration(float duration, const std::function<void()>& animations,
+                                 const std::function<void(bool)>& completion)
+{
+    // Every view on screen and its frame before the block.
+    std::vector<std::pair<UIView*, EMBounds>> before;
+    EAGLView* gl = EAGLView::sharedEGLView();
+    if (gl && gl->overlayRoot()) {
+        collectFrames(gl->overlayRoot(), before);
+    }
+    for (auto& b : before) {
+        b.first->retain();
+    }
+    if (animations) {
+        animations();
+    }
+    EMDirector* director = EMDirector::existingDirector();
+    FrameAnimation* a = new FrameAnimation();
+    a->duration = duration;
+    a->completion = completion;
+    for (auto& b : before) {
+        EMBounds to = b.first->frame();
+        const EMBounds& from = b.second;
+        bool moved = to.origin.x != from.origin.x || to.origin.y != from.origin.y ||
+                     to.size.width != from.size.width || to.size.height != from.size.height;
+        if (moved && director && duration > 0 && b.first->superview()) {
+            b.first->setFrame(from);
+            a->moves.push_back(FrameAnimation::Move{ b.first, from, to });
+        } else {
+            b.first->release();
+        }
+    }
+    if (!a->moves.empty()) {
+        director->getScheduler()->scheduleUpdateForTarget(a, 0, false);
+    } else if (completion) {
+        completion(director != nullptr);
+    }
+    a->release();
 }
 
 EMCoord UITouch::locationInView(const UIView* view) const

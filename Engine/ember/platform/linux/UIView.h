@@ -9,6 +9,7 @@
 #include "EMObject.h"
 #include "emColorTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,11 @@ public:
     virtual bool isWindow() const { return false; }
     UIView* window();
 
+    // Frames changed inside `animations` move there over the duration on the frame clock (the
+    // director's scheduler); nothing else animates. Completion runs at the end (true) or at once
+    // (false) when there are no frames to play it on.
+    static void animateWithDuration(float duration, const std::function<void()>& animations,
+                                    const std::function<void(bool)>& completion = nullptr);
     // Recognizers see the touches that begin on the view or below it.
     void addGestureRecognizer(UIGestureRecognizer* recognizer);
     void removeGestureRecognizer(UIGestureRecognizer* recognizer);
