@@ -55,6 +55,10 @@ UIWindow::UIWindow()
 
 UIWindow::~UIWindow()
 {
+    // The application lists windows without holding them.
+    if (!m_game) {
+        UIApplication::sharedApplication()->removeWindow(this);
+    }
     EM_SAFE_RELEASE_NULL(m_root);
 }
 
