@@ -65,7 +65,7 @@ static void putChunk(std::vector<unsigned char>& out, const char* type, const st
     putBE32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
-bool EMTestAddPng(const char* name, int width, int height, const std::vector<uint32_t>& rgba)
+std::vector<unsigned char> EMTestEncodePng(int width, int height, const std::vector<uint32_t>& rgba)
 {
     std::vector<unsigned char> raw;
     for (int y = 0; y < height; ++y) {
@@ -79,7 +79,7 @@ bool EMTestAddPng(const char* name, int width, int height, const std::vector<uin
     uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> z(zlen);
     if (compress(z.data(), &zlen, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
-        return false;
+        return {};
     }
     z.resize(zlen);
     std::vector<unsigned char> png = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
@@ -90,6 +90,15 @@ bool EMTestAddPng(const char* name, int width, int height, const std::vector<uin
     putChunk(png, "IHDR", ihdr);
     putChunk(png, "IDAT", z);
     putChunk(png, "IEND", {});
+    return png;
+}
+
+bool EMTestAddPng(const char* name, int width, int height, const std::vector<uint32_t>& rgba)
+{
+    std::vector<unsigned char> png = EMTestEncodePng(width, height, rgba);
+    if (png.empty()) {
+        return false;
+    }
     EMTexture2D* t =
         EMResourceManager::sharedResourceManager()->createTextureFromData(name, png.data(), unsigned(png.size()));
     if (!t) {

@@ -27,6 +27,8 @@ void EMTestAddSpriteFrame(const std::string& name, EMTexture2D* texture, int x, 
 // Registers an RGBA PNG of width x height under `name`; `rgba` holds 0xRRGGBBAA per pixel, top row
 // first. False when it could not be encoded or decoded.
 bool EMTestAddPng(const char* name, int width, int height, const std::vector<uint32_t>& rgba);
+// The PNG file's bytes for the same pixels; empty when they could not be encoded.
+std::vector<unsigned char> EMTestEncodePng(int width, int height, const std::vector<uint32_t>& rgba);
 
 } // namespace test
 } // namespace ember

@@ -17,14 +17,14 @@ struct SystemFontMatch
     long faceIndex = 0;
 };
 
-SystemFontMatch matchSystemFont()
+SystemFontMatch matchSystemFont(const char* query)
 {
     SystemFontMatch out;
     if (!FcInit()) {
         EMLog("system font: fontconfig cannot start");
         return out;
     }
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
     if (!pattern) {
         EMLog("system font: no fontconfig pattern");
         return out;
@@ -37,7 +37,7 @@ SystemFontMatch matchSystemFont()
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) {
-        EMLog("system font: fontconfig matched no font for sans-serif:lang=zh-cn");
+        EMLog("system font: fontconfig matched no font for %s", query);
         return out;
     }
     FcChar8* file = nullptr;
@@ -51,7 +51,7 @@ SystemFontMatch matchSystemFont()
         }
         out.found = true;
     } else {
-        EMLog("system font: fontconfig matched no outline font for sans-serif:lang=zh-cn");
+        EMLog("system font: fontconfig matched no outline font for %s", query);
     }
     FcPatternDestroy(match);
     return out;
@@ -63,12 +63,24 @@ bool emLocateSystemCJKFont(std::string& path, long& faceIndex)
 {
     static std::once_flag once;
     static SystemFontMatch match;
-    std::call_once(once, [] { match = matchSystemFont(); });
+    std::call_once(once, [] { match = matchSystemFont("sans-serif:lang=zh-cn"); });
     if (!match.found) {
         return false;
     }
     path = match.path;
     faceIndex = match.faceIndex;
+    return true;
+}
+
+bool emLocateSystemBoldFont(std::string& path)
+{
+    static std::once_flag once;
+    static SystemFontMatch match;
+    std::call_once(once, [] { match = matchSystemFont("sans-serif:bold"); });
+    if (!match.found) {
+        return false;
+    }
+    path = match.path;
     return true;
 }
 

@@ -10,5 +10,7 @@ NS_EM_BEGIN
 
 // Matched once per process; false (and a log line) when fontconfig finds no outline font.
 bool emLocateSystemCJKFont(std::string& path, long& faceIndex);
+// The bold sans outline font's file, matched once; false (and a log line) when there is none.
+bool emLocateSystemBoldFont(std::string& path);
 
 NS_EM_END

@@ -81,6 +81,8 @@ std::string UITextField::replaceRange(const std::string& text, int location, int
 
 UITextField::~UITextField()
 {
+    // Going away: nobody is told (the field could not be held for the call).
+    m_delegate = nullptr;
     if (isFirstResponder()) {
         resignFirstResponder();
     }
@@ -120,6 +122,11 @@ bool UITextField::becomeFirstResponder()
         EMCoord o = originInRoot();
         view->showOverlayKeyboard(EMBounds(o.x, o.y, frame().size.width, frame().size.height));
     }
+    if (m_delegate) {
+        retain();
+        m_delegate->textFieldDidBeginEditing(this);
+        release();
+    }
     return true;
 }
 
@@ -133,6 +140,11 @@ bool UITextField::resignFirstResponder()
     m_markedText.clear();
     if (EAGLView* view = EAGLView::sharedEGLView()) {
         view->hideOverlayKeyboard();
+    }
+    if (m_delegate) {
+        retain();
+        m_delegate->textFieldDidEndEditing(this);
+        release();
     }
     return true;
 }
@@ -166,6 +178,10 @@ void UITextField::insertText(const char* text)
     // One line: line ends inside a paste become spaces.
     std::replace(in.begin(), in.end(), '\n', ' ');
     std::replace(in.begin(), in.end(), '\r', ' ');
+    if (m_keyboardType == kUIKeyboardTypeNumberPad) {
+        // The number pad has no other keys: what a desktop keyboard types besides digits is dropped.
+        in.erase(std::remove_if(in.begin(), in.end(), [](char c) { return c < '0' || c > '9'; }), in.end());
+    }
     if (in.empty()) {
         return;
     }
@@ -206,12 +222,28 @@ void UITextField::setMarkedText(const char* text)
     m_markedText = text ? text : "";
 }
 
+EMBounds UITextField::clearButtonRect() const
+{
+    const bool editing = isFirstResponder();
+    bool shown = m_clearButtonMode == kUITextFieldViewModeAlways ||
+                 (m_clearButtonMode == kUITextFieldViewModeWhileEditing && editing) ||
+                 (m_clearButtonMode == kUITextFieldViewModeUnlessEditing && !editing);
+    if (!shown || m_text.empty()) {
+        return EMBounds(0, 0, 0, 0);
+    }
+    const float side = std::min(19.0f, frame().size.height);
+    return EMBounds(frame().size.width - side - 5, (frame().size.height - side) / 2, side, side);
+}
+
 bool UITextField::touchBegan(const EMCoord& point)
 {
     if (!m_enabled) {
         return false;
     }
     m_touchInside = true;
+    EMBounds c = clearButtonRect();
+    m_touchOnClear = c.size.width > 0 && point.x >= c.getMinX() - 5 && point.x <= c.getMaxX() + 5 &&
+                     point.y >= 0 && point.y <= frame().size.height;
     return true;
 }
 
@@ -220,6 +252,16 @@ void UITextField::touchEnded(const EMCoord& point)
     bool inside = m_touchInside && point.x >= 0 && point.y >= 0 && point.x <= frame().size.width &&
                   point.y <= frame().size.height;
     m_touchInside = false;
+    const bool onClear = m_touchOnClear && clearButtonRect().size.width > 0;
+    m_touchOnClear = false;
+    if (inside && onClear) {
+        retain();
+        if (!m_delegate || m_delegate->textFieldShouldClear(this)) {
+            m_text.clear();
+            m_markedText.clear();
+        }
+        release();
+    }
     if (inside) {
         becomeFirstResponder();
     }
@@ -306,6 +348,14 @@ void UITextField::drawRect(UIOverlayPainter& painter, const EMBounds& r)
     }
     if (editing) {
         painter.fillRect(EMBounds(cx, y + lineHeight * 0.1f, caretWidth, lineHeight * 0.8f), m_textColor);
+    }
+    EMBounds c = clearButtonRect();
+    if (c.size.width > 0) {
+        // A grey disc with a white bar across, where the platform puts its clear button.
+        EMBounds at(r.getMinX() + c.origin.x, r.getMinY() + c.origin.y, c.size.width, c.size.height);
+        painter.fillRoundedRect(at, c.size.width / 2, { 0.7f, 0.7f, 0.7f, 1.0f });
+        painter.fillRect(EMBounds(at.origin.x + at.size.width * 0.25f, at.origin.y + at.size.height / 2 - 1,
+                                  at.size.width * 0.5f, 2), { 1, 1, 1, 1 });
     }
 }
 

@@ -32,7 +32,23 @@ public:
         return true;
     }
     virtual bool textFieldShouldReturn(UITextField* field) { return true; }
+    // The clear button was tapped: true empties the field.
+    virtual bool textFieldShouldClear(UITextField* field) { return true; }
+    virtual void textFieldDidBeginEditing(UITextField* field) {}
+    virtual void textFieldDidEndEditing(UITextField* field) {}
 };
+
+// The keyboards this platform tells apart: the number pad takes digits only.
+enum UIKeyboardType { kUIKeyboardTypeDefault = 0, kUIKeyboardTypeNumberPad = 4 };
+enum UIReturnKeyType { kUIReturnKeyDefault = 0, kUIReturnKeyDone = 9 };
+enum UITextFieldViewMode
+{
+    kUITextFieldViewModeNever = 0,
+    kUITextFieldViewModeWhileEditing = 1,
+    kUITextFieldViewModeUnlessEditing = 2,
+    kUITextFieldViewModeAlways = 3,
+};
+enum UITextBorderStyle { kUITextBorderStyleNone = 0 };
 
 class UITextField : public UIView
 {
@@ -40,7 +56,7 @@ public:
     // The system font's size when none is given.
     static constexpr float kDefaultFontSize = 17.0f;
 
-    UITextField() {}
+    UITextField() { setClipsToBounds(true); }
     ~UITextField() override;
 
     const std::string& text() const { return m_text; }
@@ -67,6 +83,17 @@ public:
     UITextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(UITextFieldDelegate* d) { m_delegate = d; }
     bool isEditing() const { return isFirstResponder(); }
+    int keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(int type) { m_keyboardType = type; }
+    int returnKeyType() const { return m_returnKeyType; }
+    void setReturnKeyType(int type) { m_returnKeyType = type; }
+    int clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(int mode) { m_clearButtonMode = mode; }
+    // Only "none" is drawn: the field's own background and the owner's layers make its look.
+    int borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int style) { m_borderStyle = style; }
+    // Where the clear button lies in the field's points; zero size while it is not shown.
+    EMBounds clearButtonRect() const;
     const std::string& markedText() const { return m_markedText; }
 
     bool canBecomeFirstResponder() override;
@@ -105,6 +132,11 @@ private:
     bool m_secure = false;
     bool m_enabled = true;
     bool m_touchInside = false;
+    bool m_touchOnClear = false;
+    int m_keyboardType = kUIKeyboardTypeDefault;
+    int m_returnKeyType = kUIReturnKeyDefault;
+    int m_clearButtonMode = kUITextFieldViewModeNever;
+    int m_borderStyle = kUITextBorderStyleNone;
     UIOverlayText m_textBitmap;
     UIOverlayText m_markedBitmap;
     UIOverlayText m_placeholderBitmap;

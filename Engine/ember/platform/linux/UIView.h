@@ -9,12 +9,19 @@
 #include "EMObject.h"
 #include "emColorTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 NS_EM_BEGIN
 
 class EMTexture2D;
+class UIView;
+// The view toolkit's types (linuxkit); the overlay layer reaches them only through UIViewToolkit.
+class CALayer;
+class CGContext;
+class UIEvent;
+class UIGestureRecognizer;
 
 // GL drawing in view points for overlay views; made by the root for one pass, state restored after.
 class UIOverlayPainter
@@ -35,9 +42,20 @@ public:
     // Scissor to the rectangle intersected with the current clip; pop restores the previous one.
     void pushClip(const EMBounds& rect);
     void popClip();
+    // Top colour along the top edge, bottom colour along the bottom edge, blended between.
+    void fillVerticalGradient(const EMBounds& rect, const emRgbaF& top, const emRgbaF& bottom);
+    // A convex polygon (x, y pairs in points) as one fan.
+    void fillPolygon(const float* points, int count, const emRgbaF& colour);
+    // Clips what follows to the shape the callback fills (nested by the stencil buffer); pop takes
+    // the same shape off again.
+    typedef void (*ShapeFiller)(UIOverlayPainter& painter, const void* shape);
+    void pushShapeClip(ShapeFiller fill, const void* shape);
+    void popShapeClip(ShapeFiller fill, const void* shape);
+    int shapeClipDepth() const { return m_stencilDepth; }
 
 private:
     void applyClip();
+    void applyStencil();
 
     float m_scale = 1.0f;
     int m_surfaceHeight = 0;
@@ -45,6 +63,8 @@ private:
     int m_savedScissor[4] = { 0, 0, 0, 0 };
     bool m_savedScissorOn = false;
     bool m_savedDepthOn = false;
+    bool m_stencilCleared = false;
+    int m_stencilDepth = 0;
     std::vector<EMBounds> m_clips;
 };
 
@@ -61,6 +81,12 @@ public:
     // The texture of the text at pixelSize; null for empty text or when no font is usable.
     EMTexture2D* texture(const std::string& text, const std::string& fontPath, int pixelSize, const emRgbaF& colour,
                          float shadowOpacity);
+    // Wrapped at `width` pixels, at most `height` pixels of lines, each line aligned (0 left, 1 centre,
+    // 2 right); 0 for no bound.
+    EMTexture2D* texture(const std::string& text, const std::string& fontPath, int pixelSize, const emRgbaF& colour,
+                         float shadowOpacity, int width, int height, int alignment);
+    // Bitmaps made since the process started (the toolkit checks that unchanged text is never made again).
+    static unsigned bitmapsMade();
     void clear();
 
 private:
@@ -70,7 +96,64 @@ private:
     int m_pixelSize = 0;
     emRgbaF m_colour = { 0, 0, 0, 0 };
     float m_shadowOpacity = 0.0f;
+    int m_width = 0;
+    int m_height = 0;
+    int m_alignment = 0;
     bool m_failed = false;
+};
+
+// One finger on an overlay view, from its touch-down to its end; locations in the root's points.
+class UITouch
+{
+public:
+    UIView* view() const { return m_view; }
+    EMCoord locationInView(const UIView* view) const;
+    EMCoord previousLocationInView(const UIView* view) const;
+    const EMCoord& locationInRoot() const { return m_location; }
+    int32_t identity() const { return m_identity; }
+
+    UIView* m_view = nullptr;
+    EMCoord m_location;
+    EMCoord m_previous;
+    int32_t m_identity = 0;
+};
+
+// Autoresizing: flexible size follows the superview's change of size.
+enum UIViewAutoresizing
+{
+    kUIViewAutoresizingNone = 0,
+    kUIViewAutoresizingFlexibleWidth = 1 << 1,
+    kUIViewAutoresizingFlexibleHeight = 1 << 4,
+};
+
+// What the overlay views ask of the view toolkit (layers, path drawing, gesture recognizers); the
+// toolkit installs itself when it is linked and used. Without it views draw their flat backgrounds.
+class UIViewToolkit
+{
+public:
+    enum TouchPhase { kBegan = 0, kMoved = 1, kEnded = 2, kCancelled = 3 };
+    // What a recognizer answers for a touch: not its own, followed, or taken (the view's touch is cancelled).
+    enum TouchAnswer { kIgnored = 0, kFollowed = 1, kTaken = 2 };
+
+    virtual ~UIViewToolkit() {}
+    virtual CALayer* makeLayer(UIView* view) = 0;
+    virtual void dropLayer(CALayer* layer) = 0;
+    // The view's background as its layer shapes it (corner radius).
+    virtual void drawLayerBackground(CALayer* layer, UIOverlayPainter& painter, const EMBounds& inRoot,
+                                     const emRgbaF& colour) = 0;
+    // The layer's sublayers over the view's own content, and its border over everything.
+    virtual void drawLayerContent(CALayer* layer, UIOverlayPainter& painter, const EMBounds& inRoot) = 0;
+    virtual void drawLayerBorder(CALayer* layer, UIOverlayPainter& painter, const EMBounds& inRoot) = 0;
+    // Shape clips of the layer (its mask, its rounded bounds when it clips); answers whether one was pushed.
+    virtual bool pushLayerClip(CALayer* layer, UIOverlayPainter& painter, const EMBounds& inRoot, bool clips) = 0;
+    virtual void popLayerClip(CALayer* layer, UIOverlayPainter& painter, const EMBounds& inRoot, bool clips) = 0;
+    // drawRect: with a context over the painter.
+    virtual void drawViewContent(UIView* view, UIOverlayPainter& painter, const EMBounds& inRoot) = 0;
+    // How far a running transition moves the view's drawing (points).
+    virtual EMCoord drawOffset(CALayer* layer) { return EMCoord(0, 0); }
+    virtual void retainRecognizer(UIGestureRecognizer* recognizer, UIView* view) = 0;
+    virtual void releaseRecognizer(UIGestureRecognizer* recognizer) = 0;
+    virtual int recognizerTouch(UIGestureRecognizer* recognizer, int phase, UITouch* touch) = 0;
 };
 
 class UIView : public EMObject
@@ -82,7 +165,62 @@ public:
     bool initWithFrame(const EMBounds& frame);
 
     const EMBounds& frame() const { return m_frame; }
-    virtual void setFrame(const EMBounds& frame) { m_frame = frame; }
+    // A change of size lays the view out again and resizes its flexible subviews.
+    virtual void setFrame(const EMBounds& frame);
+    // Its own coordinates: the origin is where its content starts (a scroll view's offset).
+    EMBounds bounds() const { return EMBounds(m_boundsOrigin.x, m_boundsOrigin.y, m_frame.size.width, m_frame.size.height); }
+    void setBounds(const EMBounds& bounds);
+    EMCoord center() const;
+    void setCenter(const EMCoord& centre);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // The first view of this tree (itself included) with the tag, depth first.
+    UIView* viewWithTag(int tag);
+    int autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(int mask) { m_autoresizingMask = mask; }
+    // Content outside the bounds shows unless the view clips (views do not by default).
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool on) { m_clipsToBounds = on; }
+    // The size that fits the content; sizeToFit takes it, keeping the origin.
+    virtual EMExtent sizeThatFits(const EMExtent& size) { return m_frame.size; }
+    void sizeToFit();
+    // A rectangle of this view's bounds in another view's bounds (null: the root's points).
+    EMBounds convertRectToView(const EMBounds& rect, const UIView* view) const;
+    EMCoord convertPointToView(const EMCoord& point, const UIView* view) const;
+    // The view's layer, made on first use; null without the toolkit.
+    CALayer* layer();
+    CALayer* existingLayer() const { return m_layer; }
+    static void setToolkit(UIViewToolkit* toolkit) { s_toolkit = toolkit; }
+    static UIViewToolkit* toolkit() { return s_toolkit; }
+
+    // Layout runs before drawing and after a resize, once per request.
+    void setNeedsLayout() { m_needsLayout = true; }
+    bool needsLayout() const { return m_needsLayout; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    // Content is drawn every frame; kept for the callers that ask.
+    void setNeedsDisplay() {}
+    // Custom drawing in the view's bounds (the toolkit gives the context).
+    virtual void drawRect(CGContext* context, const EMBounds& rect) {}
+
+    // Responder touches: unhandled, each goes on to the superview.
+    virtual void touchesBegan(UITouch* touch, UIEvent* event);
+    virtual void touchesMoved(UITouch* touch, UIEvent* event);
+    virtual void touchesEnded(UITouch* touch, UIEvent* event);
+    virtual void touchesCancelled(UITouch* touch, UIEvent* event);
+    // Windows take every touch inside them.
+    virtual bool isWindow() const { return false; }
+    UIView* window();
+
+    // Frames changed inside `animations` move there over the duration on the frame clock (the
+    // director's scheduler); nothing else animates. Completion runs at the end (true) or at once
+    // (false) when there are no frames to play it on.
+    static void animateWithDuration(float duration, const std::function<void()>& animations,
+                                    const std::function<void(bool)>& completion = nullptr);
+    // Recognizers see the touches that begin on the view or below it.
+    void addGestureRecognizer(UIGestureRecognizer* recognizer);
+    void removeGestureRecognizer(UIGestureRecognizer* recognizer);
+    const std::vector<UIGestureRecognizer*>& gestureRecognizers() const { return m_recognizers; }
     bool isHidden() const { return m_hidden; }
     virtual void setHidden(bool hidden) { m_hidden = hidden; }
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
@@ -100,6 +238,8 @@ public:
     // Retains the view and puts it on top of its siblings (taking it from its old superview).
     void addSubview(UIView* view);
     void bringSubviewToFront(UIView* view);
+    void sendSubviewToBack(UIView* view);
+    void insertSubviewAtIndex(UIView* view, size_t index);
     // Drops the superview's reference: the view dies here unless someone else holds it.
     void removeFromSuperview();
     // The frame's origin in the root's points.
@@ -117,11 +257,12 @@ public:
     virtual void deleteBackward() {}
     virtual void setMarkedText(const char* text) {}
 
-    // Touches in this view's points; began answers whether the view takes the touch.
-    virtual bool touchBegan(const EMCoord& point) { return false; }
-    virtual void touchMoved(const EMCoord& point) {}
-    virtual void touchEnded(const EMCoord& point) {}
-    virtual void touchCancelled() {}
+    // Touches in this view's points; began answers whether the view takes the touch. By default
+    // they become responder touches, taken inside a window.
+    virtual bool touchBegan(const EMCoord& point);
+    virtual void touchMoved(const EMCoord& point);
+    virtual void touchEnded(const EMCoord& point);
+    virtual void touchCancelled();
     // The deepest visible, interactive view under the point (the root's points), topmost first.
     UIView* hitTest(const EMCoord& point);
 
@@ -137,8 +278,19 @@ public:
 
 private:
     static UIView* s_firstResponder;
+    static UIViewToolkit* s_toolkit;
+    UITouch* responderTouch(const EMCoord& point);
+    void finishResponderTouch();
 
     EMBounds m_frame;
+    EMCoord m_boundsOrigin;
+    CALayer* m_layer = nullptr;
+    UITouch* m_touch = nullptr;
+    std::vector<UIGestureRecognizer*> m_recognizers;
+    int m_tag = 0;
+    int m_autoresizingMask = 0;
+    bool m_clipsToBounds = false;
+    bool m_needsLayout = true;
     UIView* m_superview = nullptr;
     std::vector<UIView*> m_subviews;
     emRgbaF m_backgroundColor = { 0, 0, 0, 0 };
@@ -172,8 +324,18 @@ public:
     void draw(float scale, int surfaceWidth, int surfaceHeight);
 
 private:
+    struct Tracked
+    {
+        int32_t id = 0;
+        UIView* view = nullptr;
+        UITouch touch;
+        std::vector<UIGestureRecognizer*> recognizers;
+    };
+    int recognizers(Tracked& t, int phase);
+    void dropRecognizers(Tracked& t);
+
     UIView* m_root = nullptr;
-    std::vector<std::pair<int32_t, UIView*>> m_touches;
+    std::vector<Tracked> m_touches;
 };
 
 NS_EM_END

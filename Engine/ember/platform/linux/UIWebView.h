@@ -41,7 +41,7 @@ public:
     static constexpr size_t kDefaultMaxBytes = 4 * 1024 * 1024;
     static constexpr int kMaxRedirects = 5;
 
-    UIWebView() {}
+    UIWebView() { setClipsToBounds(true); }
     ~UIWebView() override;
 
     UIWebViewDelegate* delegate() const { return m_delegate; }
