@@ -129,6 +129,35 @@ TEST_F(ScrollViewTest, AFlickStartsAtTheSpeedCapAndSlowsAtAThousandPointsPerSeco
     EXPECT_FLOAT_EQ(innerBottom() - start, 600 + 492.1875f);
 }
 
+TEST_F(ScrollViewTest, FreeDirectionChecksTheEdgesTheOffsetsMoveTowards)
+{
+    // A 100 x 100 inner container with its left and top flush with the view (40 x 60).
+    view->setDirection(ScrollViewDirectionBoth);
+    view->setInnerContainerSize(EMExtent(100, 100));
+    struct Case {
+        float dx, dy;
+        bool unclamped;
+        EMCoord moved;
+        Log events;
+    } cases[] = {
+        { 5, 5, false, EMCoord(0, 5), { "v:s4", "v:s2" } },
+        { -5, -5, false, EMCoord(-5, 0), { "v:s4", "v:s0" } },
+        { -5, 5, true, EMCoord(-5, 5), { "v:s4" } },
+        { 5, -5, false, EMCoord(0, 0), { "v:s4", "v:s2", "v:s0" } },
+        { 0, 50, false, EMCoord(0, 40), { "v:s4", "v:s1" } },
+        { -70, 0, false, EMCoord(-60, 0), { "v:s4", "v:s3" } },
+        { 0, 0, true, EMCoord(0, 0), { "v:s4" } },
+    };
+    for (const Case& c : cases) {
+        view->getInnerContainer()->setPosition(EMCoord(0, -40));
+        recorder->log.clear();
+        EXPECT_EQ(view->scrollChildren(c.dx, c.dy), c.unclamped) << c.dx << "," << c.dy;
+        EXPECT_FLOAT_EQ(view->getInnerContainer()->getPositionX(), c.moved.x) << c.dx << "," << c.dy;
+        EXPECT_FLOAT_EQ(view->getInnerContainer()->getPositionY(), -40 + c.moved.y) << c.dx << "," << c.dy;
+        EXPECT_EQ(recorder->log, c.events) << c.dx << "," << c.dy;
+    }
+}
+
 TEST_F(ScrollViewTest, AChildDraggedMoreThanFivePointsLosesItsPressAndCancels)
 {
     struct Case {
