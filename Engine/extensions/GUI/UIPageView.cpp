@@ -95,14 +95,19 @@ void PageView::removeChild(EMNode* child, bool cleanup)
     }
     Layout::removeChild(child, cleanup);
     // The first and last pages are not owned: they must follow the array, or a removed one
-    // would be used after it is gone.
+    // would be used after it is gone; so must the current index, which a release reads.
     updateBoundaryPages();
+    const int count = int(m_pages->count());
+    if (m_curPageIdx >= count) {
+        m_curPageIdx = count > 0 ? count - 1 : 0;
+    }
 }
 
 void PageView::removeAllChildrenWithCleanup(bool cleanup)
 {
     m_pages->removeAllObjects();
     updateBoundaryPages();
+    m_curPageIdx = 0;
     Layout::removeAllChildrenWithCleanup(cleanup);
 }
 

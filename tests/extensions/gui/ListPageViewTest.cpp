@@ -190,12 +190,17 @@ TEST_F(PageViewTest, OnlyNewContainersBecomePages)
     pages->addPage(Widget::create());
     pages->addPage(nullptr);
     EXPECT_EQ(pages->getPages()->count(), 3u);
-    // Removing the last page keeps the edges on pages that exist.
+    // Removing the last page while it is shown keeps the edges and the index on pages that exist.
+    pages->scrollToPage(2);
+    step(1.0f);
     pages->removeChild(static_cast<Layout*>(pages->getPages()->objectAtIndex(2)), true);
     EXPECT_EQ(pages->getPages()->count(), 2u);
-    pages->scrollToPage(1);
+    EXPECT_EQ(pages->getCurPageIndex(), 1);
+    send(0, 30, 30);
+    send(1, 25, 30);
+    send(2, 25, 30);
     step(1.0f);
-    EXPECT_FLOAT_EQ(pageX(1), 0);
+    EXPECT_NEAR(pageX(1), 0, 1e-4);
     pages->removeAllChildren();
     EXPECT_EQ(pages->getPages()->count(), 0u);
     EXPECT_FALSE(pages->scrollPages(-5));
