@@ -4,6 +4,8 @@
 #include "GUIFixture.h"
 
 #include "EMLayerColor.h"
+#include "EMScale9Sprite.h"
+#include "EMTestTextures.h"
 
 namespace guitest {
 namespace {
@@ -235,6 +237,38 @@ TEST_F(LayoutTest, BackgroundLayersFollowTheSizeAndType)
     layout->setBackGroundColorType(LayoutBackGroundColorNone);
     EXPECT_EQ(layout->getColorLayer(), nullptr);
     EXPECT_EQ(layout->getNodeChildren() ? layout->getNodeChildren()->count() : 0u, 0u);
+}
+
+TEST_F(LayoutTest, BackgroundImageSitsCentredAndFillsTheLayoutWhenNineSliced)
+{
+    ember::test::EMTestAddSpriteFrame("bg", ember::test::EMTestSolidTexture(8, 8, 0, 255, 0), 0, 0, 8, 8);
+    Layout* layout = Layout::create();
+    layout->setSize(EMExtent(40, 20));
+    layout->setBackGroundImage("bg", TextureResSpriteFrame);
+    ASSERT_NE(layout->getBackGroundImage(), nullptr);
+    EXPECT_FLOAT_EQ(layout->getBackGroundImageTextureSize().width, 8);
+    EXPECT_FLOAT_EQ(layout->getBackGroundImage()->getPositionX(), 20);
+    EXPECT_FLOAT_EQ(layout->getBackGroundImage()->getPositionY(), 10);
+    group->addWidget(layout);
+    draw();
+    EXPECT_EQ(gl.pixel(20, 10)[1], 255);
+    EXPECT_EQ(gl.pixel(5, 5)[1], 0);
+
+    layout->setBackGroundImageScale9Enabled(true);
+    EXPECT_NE(dynamic_cast<ember::extension::EMScale9Sprite*>(layout->getBackGroundImage()), nullptr);
+    draw();
+    EXPECT_EQ(gl.pixel(2, 2)[1], 255);
+    EXPECT_EQ(gl.pixel(38, 18)[1], 255);
+    EXPECT_EQ(gl.pixel(45, 10)[1], 0);
+
+    // An empty name keeps the image; a size change re-centres and stretches it.
+    EMNode* image = layout->getBackGroundImage();
+    layout->setBackGroundImage("", TextureResSpriteFrame);
+    EXPECT_EQ(layout->getBackGroundImage(), image);
+    layout->setSize(EMExtent(60, 30));
+    EXPECT_FLOAT_EQ(image->getPositionX(), 30);
+    draw();
+    EXPECT_EQ(gl.pixel(58, 28)[1], 255);
 }
 
 } // namespace
