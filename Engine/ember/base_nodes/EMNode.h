@@ -96,6 +96,9 @@ public:
     // The first child in array order with the tag (-1, the default, is an ordinary value).
     virtual EMNode* getChildByTag(int tag);
     virtual EMArray* getChildren() { return m_children; }
+    // The node's own array, whatever a subclass's getChildren answers (a GUI widget answers its
+    // widget children only): what the colour and opacity cascades walk.
+    EMArray* getNodeChildren() const { return m_children; }
     virtual uint32_t getChildrenCount() const;
 
     virtual void setParent(EMNode* parent) { m_parent = parent; }

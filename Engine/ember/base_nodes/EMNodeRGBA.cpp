@@ -38,7 +38,7 @@ emRgb8 emTintColor(const emRgb8& own, const emRgb8& parent)
 
 void emCascadeOpacityToChildren(EMNode* node, unsigned char displayed)
 {
-    EMArray* children = node->getChildren();
+    EMArray* children = node->getNodeChildren();
     for (uint32_t i = 0; children && i < children->count(); ++i) {
         if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(children->objectAtIndex(i))) {
             child->updateDisplayedOpacity(displayed);
@@ -48,7 +48,7 @@ void emCascadeOpacityToChildren(EMNode* node, unsigned char displayed)
 
 void emCascadeColorToChildren(EMNode* node, const emRgb8& displayed)
 {
-    EMArray* children = node->getChildren();
+    EMArray* children = node->getNodeChildren();
     for (uint32_t i = 0; children && i < children->count(); ++i) {
         if (EMRGBAProtocol* child = dynamic_cast<EMRGBAProtocol*>(children->objectAtIndex(i))) {
             child->updateDisplayedColor(displayed);
@@ -115,7 +115,7 @@ void emSetOpacityRecursively(EMNode* node, unsigned char opacity)
     if (EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(node)) {
         rgba->setOpacity(opacity);
     }
-    EMArray* children = node->getChildren();
+    EMArray* children = node->getNodeChildren();
     if (!children || children->count() == 0) {
         return;
     }
@@ -139,7 +139,7 @@ void emSetColorRecursively(EMNode* node, const emRgb8& color)
     if (EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(node)) {
         rgba->setColor(color);
     }
-    EMArray* children = node->getChildren();
+    EMArray* children = node->getNodeChildren();
     if (!children || children->count() == 0) {
         return;
     }

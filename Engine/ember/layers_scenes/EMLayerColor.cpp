@@ -97,6 +97,18 @@ void EMLayerColor::setContentSize(const EMExtent& size)
     EMLayerRGBA::setContentSize(size);
 }
 
+void EMLayerColor::updateDisplayedColor(const emRgb8& parentColor)
+{
+    EMLayerRGBA::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void EMLayerColor::updateDisplayedOpacity(unsigned char parentOpacity)
+{
+    EMLayerRGBA::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
 void EMLayerColor::updateColor()
 {
     for (emRgbaF& c : m_pSquareColors) {

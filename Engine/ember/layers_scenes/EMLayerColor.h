@@ -28,6 +28,9 @@ public:
     void draw() override;
     void setColor(const emRgb8& color) override;
     void setOpacity(unsigned char opacity) override;
+    // A cascading parent changes the displayed values: the drawn colours follow them.
+    void updateDisplayedColor(const emRgb8& parentColor) override;
+    void updateDisplayedOpacity(unsigned char parentOpacity) override;
 
     emBlendPair getBlendFunc() override { return m_tBlendFunc; }
     void setBlendFunc(emBlendPair blendFunc) override { m_tBlendFunc = blendFunc; }
