@@ -1,10 +1,16 @@
 #include "GameConfig.h"
 
 #include "BaseDataConfig.h"
+#include "BattleReportConfig.h"
 #include "ClientDebugConfig.h"
+#include "CopyConfig.h"
+#include "ExpeditionCopyConfig.h"
 #include "LanguageConfig.h"
+#include "NewbieGuideConfig.h"
+#include "NgDlgConfig.h"
 #include "PendingConfigs.h"
 #include "ServerConfig.h"
+#include "WorldConfig.h"
 
 GameConfig::~GameConfig()
 {

@@ -104,30 +104,6 @@ public:
     }
 };
 
-// The scripted first fight's battle report.
-class BattleReportConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("Report_NGFight_1.xml");
-    }
-};
-
-// Dungeon sections, nodes, waves and monsters.
-class CopyConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("copy_section.xml");
-        RegisterConfigFile("copy_node.xml");
-        RegisterConfigFile("copy_wave.xml");
-        RegisterConfigFile("elite_copy_node.xml");
-        RegisterConfigFile("tbl_monster.xml");
-    }
-};
-
 // Tasks.
 class TaskConfig : public PendingConfig
 {
@@ -171,26 +147,6 @@ public:
     }
 };
 
-// The newbie guide.
-class NewbieGuideConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("newbieguide_cfg.xml");
-    }
-};
-
-// The world screen.
-class WorldConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("world.xml");
-    }
-};
-
 // VIP levels.
 class VipConfig : public PendingConfig
 {
@@ -201,16 +157,6 @@ public:
     }
 };
 
-// Newbie guide dialogues.
-class NgDlgConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("ngdlgcfg.xml");
-    }
-};
-
 // Talent point prices.
 class TalentPriceConfig : public PendingConfig
 {
@@ -218,15 +164,5 @@ public:
     void _RegisterConfigFiles() override
     {
         RegisterConfigFile("talent_point_price.xml");
-    }
-};
-
-// Expedition dungeons.
-class ExpeditionCopyConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("expedition_copy.xml");
     }
 };
