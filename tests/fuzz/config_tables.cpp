@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "BattleReportConfig.h"
+#include "CopyConfig.h"
+#include "DynamicData.h"
 #include "EquipConfig.h"
 #include "EquipEnchantConfig.h"
+#include "ExpeditionCopyConfig.h"
 #include "GoodsConfig.h"
 #include "HeroConfig.h"
 #include "IConfig.h"
 #include "LevelExpConfig.h"
 #include "MapConfig.h"
+#include "NewbieGuideConfig.h"
+#include "NgDlgConfig.h"
 #include "NpcConfig.h"
 #include "RuneConfig.h"
 #include "SkillConfig.h"
@@ -21,6 +27,7 @@
 #include "TalentPriceConfig.h"
 #include "TaskConfig.h"
 #include "VipConfig.h"
+#include "WorldConfig.h"
 
 namespace {
 
@@ -269,6 +276,86 @@ void TalentPriceLookups(IConfig* table, const std::vector<long long>& keys)
     }
 }
 
+template <typename T>
+IConfig* Make()
+{
+    return new T();
+}
+
+void ReportLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    report->ResetPlayedFlags();
+    for (long long key : keys) {
+        report->FindEvent(static_cast<uint64_t>(key), static_cast<unsigned int>(key), static_cast<float>(key));
+        report->FindTimeEvent(static_cast<float>(key));
+        report->SetHeroFinished(static_cast<uint64_t>(key), true);
+        report->IsHeroFinished(static_cast<uint64_t>(key));
+        report->GetEventCount(static_cast<uint64_t>(key));
+    }
+    report->ReportXmlText();
+}
+
+void CopyLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    CopyConfig* copy = static_cast<CopyConfig*>(table);
+    for (long long key : keys) {
+        unsigned int id = static_cast<unsigned int>(key);
+        copy->GetCopySection(id);
+        copy->GetCopyNode(id);
+        copy->GetEliteCopyNode(id);
+        copy->GetCopyWave(id);
+        copy->GetMonster(id);
+        copy->IsEliteCopyNode(id);
+        for (int kind = -1; kind <= 2; ++kind) {
+            copy->GetSectionIdAt(id, kind);
+            copy->GetSectionIndex(id, kind);
+            copy->GetSectionCount(kind);
+            copy->GetNodeSection(id, kind);
+            copy->GetNodeMainMap(id, kind);
+        }
+    }
+}
+
+void GuideLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    NewbieGuideConfig* guide = static_cast<NewbieGuideConfig*>(table);
+    for (long long key : keys) {
+        for (long long index : keys) {
+            unsigned int number = static_cast<unsigned int>(key);
+            NewbieGuideStep* step = guide->GetGuideStep(number, static_cast<unsigned int>(index));
+            if (step) {
+                step->ControlIndex = static_cast<int>(index);
+            }
+        }
+    }
+}
+
+void WorldLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    std::vector<WorldRow> copy = static_cast<WorldConfig*>(table)->GetWorlds();
+    (void)copy;
+}
+
+void DialogueLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    NgDlgConfig* dialogues = static_cast<NgDlgConfig*>(table);
+    for (long long key : keys) {
+        unsigned int id = static_cast<unsigned int>(key);
+        dialogues->GetDialog(id);
+        dialogues->SetDialogRole(id, "name", "role.png");
+        dialogues->SetDialogAudio(id, nullptr);
+    }
+}
+
+void ExpeditionLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    ExpeditionCopyConfig* expedition = static_cast<ExpeditionCopyConfig*>(table);
+    for (long long key : keys) {
+        expedition->GetExpeditionNode(static_cast<unsigned int>(key));
+    }
+}
+
 // Each table adds its files here.
 const TableFile kFiles[] = {
     {"hero.xml", Make<HeroConfig>, HeroLookups},
@@ -297,6 +384,16 @@ const TableFile kFiles[] = {
     {"talent.xml", NewTalentConfig, TalentLookups},
     {"buy_talent_point.xml", NewTalentConfig, TalentLookups},
     {"talent_point_price.xml", NewTalentPriceConfig, TalentPriceLookups},
+    {"Report_NGFight_1.xml", Make<BattleReportConfig>, ReportLookups},
+    {"copy_section.xml", Make<CopyConfig>, CopyLookups},
+    {"copy_node.xml", Make<CopyConfig>, CopyLookups},
+    {"copy_wave.xml", Make<CopyConfig>, CopyLookups},
+    {"elite_copy_node.xml", Make<CopyConfig>, CopyLookups},
+    {"tbl_monster.xml", Make<CopyConfig>, CopyLookups},
+    {"newbieguide_cfg.xml", Make<NewbieGuideConfig>, GuideLookups},
+    {"world.xml", Make<WorldConfig>, WorldLookups},
+    {"ngdlgcfg.xml", Make<NgDlgConfig>, DialogueLookups},
+    {"expedition_copy.xml", Make<ExpeditionCopyConfig>, ExpeditionLookups},
     {nullptr, nullptr, nullptr},
 };
 

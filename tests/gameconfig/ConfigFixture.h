@@ -160,6 +160,17 @@ protected:
             {"talent.xml", "<r><t talent_id=\"1\" type=\"1\" name=\"Might\" property_type=\"3\" max_lv=\"10\" up_need=\"1\"/></r>"},
             {"buy_talent_point.xml", "<r><b id=\"1\" min_lv=\"1\" max_lv=\"99\" buy_num=\"5\"/></r>"},
             {"talent_point_price.xml", "<r><p id=\"1\" min_num=\"1\" max_num=\"100\" cost=\"20\"/></r>"},
+            {"Report_NGFight_1.xml",
+             "<REPORTS><HERO dbId=\"1\" cfgId=\"100\"><REPORT index=\"1\" time=\"0.5\"/></HERO></REPORTS>"},
+            {"copy_section.xml", "<r><s id=\"1\" type=\"1\" begin_copy=\"1\" end_copy=\"1\"/></r>"},
+            {"copy_node.xml", "<r><n id=\"1\" big_copy_id=\"1\" start_wave=\"1\" end_wave=\"1\"/></r>"},
+            {"copy_wave.xml", "<r><w wave_id=\"1\" map_id=\"1\" enemy_1=\"1\"/></r>"},
+            {"elite_copy_node.xml", "<r><n id=\"20000\" big_copy_id=\"2\"/></r>"},
+            {"tbl_monster.xml", "<r><m id=\"1\" hero_id=\"100\"/></r>"},
+            {"newbieguide_cfg.xml", "<r><s ID=\"1\" StepID=\"0\" StepIndex=\"1\"/></r>"},
+            {"world.xml", "<r><w world_id=\"1\" target_map_id=\"1\"/></r>"},
+            {"ngdlgcfg.xml", "<r><d id=\"1\" content=\"hello\"/></r>"},
+            {"expedition_copy.xml", "<r><e id=\"1\" node_class=\"1\"/></r>"},
         };
         auto it = texts.find(name);
         return it == texts.end() ? std::string("<r/>") : it->second;

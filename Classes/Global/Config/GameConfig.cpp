@@ -1,13 +1,18 @@
 #include "BaseDataConfig.h"
+#include "BattleReportConfig.h"
 #include "ClientDebugConfig.h"
+#include "CopyConfig.h"
 #include "EquipConfig.h"
 #include "EquipEnchantConfig.h"
+#include "ExpeditionCopyConfig.h"
 #include "GameConfig.h"
 #include "GoodsConfig.h"
 #include "HeroConfig.h"
 #include "LanguageConfig.h"
 #include "LevelExpConfig.h"
 #include "MapConfig.h"
+#include "NewbieGuideConfig.h"
+#include "NgDlgConfig.h"
 #include "NpcConfig.h"
 #include "PendingConfigs.h"
 #include "RuneConfig.h"
@@ -17,6 +22,7 @@
 #include "TalentPriceConfig.h"
 #include "TaskConfig.h"
 #include "VipConfig.h"
+#include "WorldConfig.h"
 
 GameConfig::~GameConfig()
 {
