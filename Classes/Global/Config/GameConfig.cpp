@@ -1,4 +1,5 @@
 #include "BaseDataConfig.h"
+#include "CharacterNameConfig.h"
 #include "ClientDebugConfig.h"
 #include "EquipConfig.h"
 #include "EquipEnchantConfig.h"

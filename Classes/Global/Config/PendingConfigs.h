@@ -13,17 +13,6 @@ public:
     bool _ParseConfigFile(const char* path, unsigned char* data, int size) override { return true; }
 };
 
-// Random names and the name filter.
-class CharacterNameConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("NameFilter.txt");
-        RegisterConfigFile("rand_name.xml");
-    }
-};
-
 // The scripted first fight's battle report.
 class BattleReportConfig : public PendingConfig
 {
