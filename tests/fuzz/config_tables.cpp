@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CharacterNameConfig.h"
 #include "EquipConfig.h"
 #include "EquipEnchantConfig.h"
 #include "GoodsConfig.h"
@@ -163,6 +164,20 @@ void VipLookups(IConfig* table, const std::vector<long long>& keys)
     }
 }
 
+// Draws a name and checks it, the texts' first bytes and the keys against the filter.
+void NameLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    CharacterNameConfig* names = static_cast<CharacterNameConfig*>(table);
+    std::string name = names->GetRandomName();
+    names->GetNameFilter().Check(name.c_str());
+    for (long long key : keys) {
+        names->GetNameFilter().Check(std::to_string(key).c_str());
+    }
+    for (int32_t i = 0; i < names->GetNameFilter().GetCount(); ++i) {
+        names->GetNameFilter().Check(names->GetNameFilter().GetWord(i));
+    }
+}
+
 IConfig* NewSkillConfig()
 {
     return new SkillConfig();
@@ -297,6 +312,8 @@ const TableFile kFiles[] = {
     {"talent.xml", NewTalentConfig, TalentLookups},
     {"buy_talent_point.xml", NewTalentConfig, TalentLookups},
     {"talent_point_price.xml", NewTalentPriceConfig, TalentPriceLookups},
+    {"NameFilter.txt", Make<CharacterNameConfig>, NameLookups},
+    {"rand_name.xml", Make<CharacterNameConfig>, NameLookups},
     {nullptr, nullptr, nullptr},
 };
 
