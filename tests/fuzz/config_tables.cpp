@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BattleReportConfig.h"
+#include "CharacterNameConfig.h"
 #include "CopyConfig.h"
 #include "DynamicData.h"
 #include "EquipConfig.h"
@@ -167,6 +168,20 @@ void VipLookups(IConfig* table, const std::vector<long long>& keys)
 {
     for (long long key : keys) {
         Touch(static_cast<VipConfig*>(table)->GetVip(static_cast<unsigned int>(key)));
+    }
+}
+
+// Draws a name and checks it, the texts' first bytes and the keys against the filter.
+void NameLookups(IConfig* table, const std::vector<long long>& keys)
+{
+    CharacterNameConfig* names = static_cast<CharacterNameConfig*>(table);
+    std::string name = names->GetRandomName();
+    names->GetNameFilter().Check(name.c_str());
+    for (long long key : keys) {
+        names->GetNameFilter().Check(std::to_string(key).c_str());
+    }
+    for (int32_t i = 0; i < names->GetNameFilter().GetCount(); ++i) {
+        names->GetNameFilter().Check(names->GetNameFilter().GetWord(i));
     }
 }
 
@@ -394,6 +409,8 @@ const TableFile kFiles[] = {
     {"world.xml", Make<WorldConfig>, WorldLookups},
     {"ngdlgcfg.xml", Make<NgDlgConfig>, DialogueLookups},
     {"expedition_copy.xml", Make<ExpeditionCopyConfig>, ExpeditionLookups},
+    {"NameFilter.txt", Make<CharacterNameConfig>, NameLookups},
+    {"rand_name.xml", Make<CharacterNameConfig>, NameLookups},
     {nullptr, nullptr, nullptr},
 };
 

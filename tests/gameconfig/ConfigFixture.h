@@ -134,6 +134,7 @@ protected:
             {"Language.xml", kLanguage},
             {"Server.xml", kServer},
             {"base_data.xml", kBaseData},
+            {"rand_name.xml", "<r><n family_name=\"Stone\" last_name=\"Brook\"/></r>"},
             {"hero.xml", "<r><h hero_id=\"100101\" view_id=\"7\" name=\"Lead\" avatar=\"lead.png\"/></r>"},
             {"hero_star.xml", "<r><s hero_id=\"100101\" star=\"1\" next_star_req_item_amount=\"10\"/></r>"},
             {"hero_class.xml", "<r><c hero_id=\"100101\" class=\"1\" colour=\"1\"/></r>"},

@@ -12,7 +12,9 @@
 #include "BWBundle.h"
 #include "BWJsonUtil.h"
 #include "BWLog.h"
+#include "CharacterManager.h"
 #include "CommunicateController.h"
+#include "DynamicData.h"
 #include "EMClock.h"
 #include "EMFileUtils.h"
 #include "EMResourceManager.h"
@@ -21,6 +23,7 @@
 #include "GameControllerManager.h"
 #include "GlobalConfirmCallback.h"
 #include "LanguageConfig.h"
+#include "ProfileData.h"
 #include "ToastController.h"
 
 using ember::EMObject;
@@ -71,15 +74,17 @@ void ShowBox(const char* text, uint32_t textId, int type, EMObject* target, Mess
     }
 }
 
-// No account store yet: without a profile sound is always allowed.
+// Without a profile sound is always allowed.
 bool ProfileAllowsMusic()
 {
-    return GetCurrentProfile() == nullptr;
+    const ProfileRecord* profile = GetCurrentProfile();
+    return !profile || profile->musicOn;
 }
 
 bool ProfileAllowsEffects()
 {
-    return GetCurrentProfile() == nullptr;
+    const ProfileRecord* profile = GetCurrentProfile();
+    return !profile || profile->effectOn;
 }
 
 } // namespace
@@ -254,8 +259,17 @@ std::string ResolveAudioPath(const char* name)
 
 const ProfileRecord* GetCurrentProfile()
 {
-    // The local account store that holds the profiles is not part of this build yet.
-    return nullptr;
+    // Before a character is in play there is none, and no store is opened for it.
+    if (!CharacterManager::HasInstance()) {
+        return nullptr;
+    }
+    const LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    if (!actor) {
+        return nullptr;
+    }
+    ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+    AccountRecord* account = store ? store->GetCurrentAccount() : nullptr;
+    return account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
 }
 
 const char* UIntToString(uint32_t value)

@@ -1,5 +1,6 @@
 #include "BaseDataConfig.h"
 #include "BattleReportConfig.h"
+#include "CharacterNameConfig.h"
 #include "ClientDebugConfig.h"
 #include "CopyConfig.h"
 #include "EquipConfig.h"

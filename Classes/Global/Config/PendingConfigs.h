@@ -12,14 +12,3 @@ public:
     void _ClearConfigFileDatas() override {}
     bool _ParseConfigFile(const char* path, unsigned char* data, int size) override { return true; }
 };
-
-// Random names and the name filter.
-class CharacterNameConfig : public PendingConfig
-{
-public:
-    void _RegisterConfigFiles() override
-    {
-        RegisterConfigFile("NameFilter.txt");
-        RegisterConfigFile("rand_name.xml");
-    }
-};

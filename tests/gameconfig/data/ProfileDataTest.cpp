@@ -1,0 +1,203 @@
+// The local account store: round trips through "bramble" per main channel, the one remembered
+// account, the protected password, and damaged files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../ConfigFixture.h"
+#include "BWSQLiteDatabase.h"
+#include "Channel.h"
+#include "ChannelManager.h"
+#include "CredentialStore.h"
+#include "DynamicData.h"
+#include "ProfileData.h"
+
+using cfgtest::ConfigFixture;
+
+namespace {
+
+struct MainChannel : Channel
+{
+    explicit MainChannel(int32_t id) : id(id) {}
+    int32_t GetMainChannelId() const override { return id; }
+    bool ShowLogo(ember::EMNode*, const char*) override { return false; }
+    void CollectLogos() override {}
+    int32_t id;
+};
+
+class Store : public ConfigFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        ::setenv("XDG_DATA_HOME", (m_dir + "xdg").c_str(), 1);
+        UseChannel(7);
+    }
+    void TearDown() override
+    {
+        DynamicData::DestroyInstance();
+        ChannelManager::DestroyInstance();
+        ::unsetenv("XDG_DATA_HOME");
+        ConfigFixture::TearDown();
+    }
+    void UseChannel(int32_t id) { ChannelManager::GetInstance()->SetChannel(new MainChannel(id)); }
+    ProfileData* store() { return DynamicData::GetInstance()->GetData<ProfileData>(); }
+    std::string DatabaseFile() { return m_root + "bramble"; }
+    std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    AccountRecord Account(const char* name, const char* password)
+    {
+        AccountRecord record;
+        record.SetAccountName(name);
+        record.SetPassword(password);
+        record.SetType(0);
+        record.SetLastServer(3);
+        return record;
+    }
+    // Runs fixed SQL on the database file outside the store.
+    void Sql(const char* sql)
+    {
+        ember::brightwork::BWSQLiteDatabase db;
+        ASSERT_TRUE(db.Open(DatabaseFile().c_str()));
+        ASSERT_TRUE(db.DirectStatement(sql));
+        db.Close();
+    }
+};
+
+} // namespace
+
+TEST_F(Store, ProfilesAndAccountsRoundTrip)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    AccountRecord account = Account("road_1", "secret1");
+    ProfileRecord* profile = account.GetOrAddProfile(18446744073709551615ull);
+    profile->musicVolume = 30;
+    profile->effectOn = false;
+    profile->lastLoginTime = 4000000000u;
+    profile->autoFight = true;
+    account.GetOrAddProfile(5);
+    data->AddAccount(account, 1);
+
+    ASSERT_TRUE(data->Load());
+    ASSERT_EQ(1u, data->GetAccounts().size());
+    AccountRecord* loaded = data->FindAccount("road_1");
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ("secret1", loaded->GetPassword());
+    EXPECT_EQ(0, loaded->GetType());
+    EXPECT_EQ(3, loaded->GetLastServer());
+    ASSERT_EQ(2u, loaded->profiles.size());
+    const ProfileRecord* back = loaded->GetProfile(18446744073709551615ull);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(30, back->musicVolume);
+    EXPECT_FALSE(back->effectOn);
+    EXPECT_TRUE(back->musicOn);
+    EXPECT_EQ(100, back->effectVolume);
+    EXPECT_EQ(-1, back->playerLimit);
+    EXPECT_EQ(4000000000u, back->lastLoginTime);
+    EXPECT_TRUE(back->autoFight);
+    EXPECT_FALSE(back->autoActFight);
+    EXPECT_EQ(std::string::npos, FileText(DatabaseFile()).find("secret1"));
+}
+
+TEST_F(Store, OneAccountPerChannelAndOtherChannelsUntouched)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    UseChannel(9);
+    data->AddAccount(Account("other", "pw9"), 1);
+    UseChannel(7);
+    data->GetAccounts().clear();
+    data->AddAccount(Account("first", "pw1"), 1);
+    data->AddAccount(Account("second", "pw2"), 1);
+    ASSERT_TRUE(data->Load());
+    ASSERT_EQ(1u, data->GetAccounts().size());
+    EXPECT_EQ("second", data->GetAccounts().front().GetAccountName());
+
+    data->GetAccounts().clear();
+    ASSERT_TRUE(data->Save()); // an empty list deletes the channel's rows
+    ASSERT_TRUE(data->Load());
+    EXPECT_TRUE(data->GetAccounts().empty());
+
+    UseChannel(9);
+    ASSERT_TRUE(data->Load());
+    ASSERT_EQ(1u, data->GetAccounts().size());
+    EXPECT_EQ("pw9", data->GetAccounts().front().GetPassword());
+}
+
+TEST_F(Store, CopiedOrUnkeyedPasswordsLoadEmpty)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    data->AddAccount(Account("road_1", "secret1"), 1);
+    // The protected value moved to another account's row does not reveal.
+    Sql("INSERT INTO account (main_channel, account, password, type, last_server) "
+        "SELECT main_channel, 'road_2', password, type, last_server FROM account;");
+    Sql("INSERT INTO account (main_channel, account, password, type, last_server) "
+        "VALUES (7, 'plain', 'secret3', 0, 1);");
+    ASSERT_TRUE(data->Load());
+    ASSERT_EQ(3u, data->GetAccounts().size());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    EXPECT_EQ("", data->FindAccount("road_2")->GetPassword());
+    EXPECT_EQ("", data->FindAccount("plain")->GetPassword());
+
+    std::string key = CredentialStore::KeyPath();
+    struct stat info;
+    ASSERT_EQ(0, ::stat(key.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    EXPECT_EQ(32, info.st_size);
+    ASSERT_EQ(0, ::stat(std::filesystem::path(key).parent_path().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    // A lost key: nothing reveals, and a save without a usable key writes "".
+    std::filesystem::remove(key);
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("", data->FindAccount("road_1")->GetPassword());
+    ::chmod(std::filesystem::path(key).parent_path().c_str(), 0500);
+    if (::access(std::filesystem::path(key).parent_path().c_str(), W_OK) != 0) { // root writes anyway
+        data->GetAccounts().front().SetPassword("secret1");
+        ASSERT_TRUE(data->Save());
+        EXPECT_EQ(std::string::npos, FileText(DatabaseFile()).find("secret1"));
+    }
+    ::chmod(std::filesystem::path(key).parent_path().c_str(), 0700);
+}
+
+TEST_F(Store, JunkFilesGiveAnEmptyWorkingStore)
+{
+    std::ofstream(DatabaseFile(), std::ios::binary) << std::string(4096, 'j');
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data); // Init replaced the junk with empty tables
+    ASSERT_TRUE(data->Load());
+    EXPECT_TRUE(data->GetAccounts().empty());
+    data->AddAccount(Account("road_1", "secret1"), 1);
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ(1u, data->GetAccounts().size());
+
+    // Junk after Init: the save fails, the file is replaced by an empty store.
+    DynamicData::GetInstance()->CloseDatabase();
+    std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << std::string(4096, 'j');
+    EXPECT_FALSE(data->Save());
+    ASSERT_TRUE(data->Load());
+    EXPECT_TRUE(data->GetAccounts().empty());
+}
+
+TEST_F(Store, WithoutAChannelNothingLoadsOrSaves)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    ChannelManager::DestroyInstance();
+    EXPECT_FALSE(data->Load());
+    EXPECT_FALSE(data->Save());
+    data->SetCurrentAccountName(nullptr);
+    EXPECT_EQ("", data->GetCurrentAccountName());
+    data->SetCurrentAccountName("x");
+    EXPECT_EQ(nullptr, data->GetCurrentAccount());
+}
