@@ -96,6 +96,7 @@ bool IConfig::LoadSync()
         bool parsed = _ParseConfigFile(name.c_str(), data, size);
         resources->releaseFileData(data);
         if (!parsed) {
+            BW_LOG_ERROR("Config File %s Parse Fail!", name.c_str());
             _ClearConfigFileDatas();
             m_loaded = false;
             return false;
