@@ -1,7 +1,8 @@
 // The player's heroes as the game server last reported them (one Hero per owned hero, their
 // equipment pieces and skills), the lists derived from them and the hero tables, and the small
 // pieces of client state several screens share: upgrade and level snapshots, pending windows, the
-// skill point figures and the last loading tip. Main thread only.
+// skill point figures and the last loading tip. The card, attribute and hint helpers live in
+// CharacterDataCards.cpp. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -101,11 +102,56 @@ public:
     unsigned int GetMapNpc(unsigned int mapId, unsigned int npcId) const;
     unsigned int GetCurrentMapNpc(unsigned int npcId) const { return GetMapNpc(GetCurrentMapId(), npcId); }
 
+    // Attribute sums the hero model asks for; index above 24, id 0 or a missing table give 0.
+    float GetEquipAttributeBonus(uint64_t heroId, unsigned int attribute) const;
+    float GetSkillAttributeBonus(uint64_t heroId, unsigned int attribute) const;
+
+    // Card pictures and texts.
+    static std::string GetHeroFrameFile(unsigned int grade);
+    static std::string GetHeroBackgroundFile(unsigned int grade);
+    static std::string GetHeroClassFrameFile(unsigned int cfgId, unsigned int heroClass);
+    static std::string GetHeroClassBackgroundFile(unsigned int cfgId, unsigned int heroClass);
+    static void SetHeroBackgroundByGrade(ember::brightwork::BWUIWidget* widget, unsigned int grade);
+    static void SetHeroCardBackground(ember::brightwork::BWUIWidget* widget, unsigned int cfgId, unsigned int heroClass);
+    static void SetHeroCardFrame(ember::brightwork::BWUIWidget* widget, unsigned int cfgId, unsigned int heroClass);
+    static void SetHeroCardPictures(unsigned int cfgId, unsigned int heroClass, ember::brightwork::BWUIWidget* background,
+                                    ember::brightwork::BWUIWidget* frame);
+    static std::string GetGoodsFrameFile(unsigned int goodsId);
+    static void SetGoodsFrame(ember::brightwork::BWUIWidget* widget, unsigned int goodsId);
+    static void SetGoodsBackground(ember::brightwork::BWUIWidget* widget, unsigned int goodsId);
+    static std::string GetHeroNameWithClass(unsigned int cfgId, unsigned int heroClass);
+    std::string GetHeroDisplayName(uint64_t heroId) const;
+    static void ShowEquipStars(const HeroEquipEntry* entry, ember::brightwork::BWUIWidget* container, int hideFlag);
+    static std::string GetEnchantLevelName(unsigned int star);
+    static std::string GetEquipEnchantName(const HeroEquipEntry* entry);
+    static std::string GetEquipPropertyText(const HeroEquipEntry* entry);
+    static std::string GetGoodsPropertyText(unsigned int goodsId);
+    static bool IsEquipEnchantMaxed(const HeroEquipEntry* entry);
+
+    // Hint predicates: a missing table or backpack answers as for none.
+    bool HasAllClassEquipment(uint64_t heroId) const;
+    bool CanAnyHeroClassUp() const;
+    bool CanAnyHeroStarUp() const;
+    bool CanAnyHeroWearEquip() const;
+    bool HasHeroHint() const;
+    int FindHeroToClassUp() const;
+    int FindHeroToStarUp() const;
+    int FindHeroToWearEquip() const;
+    int FindHeroAboveFirstLevel() const;
+    int CountHeroesAboveFirstClass() const;
+    int CountHeroesAboveTwoStars() const;
+    int CountHeroesReadyForStarUp() const;
+    int CountHeroesWithSkillUpgraded() const;
+    bool IsHeroLevelCapped(uint64_t heroId) const;
 
     void _Clear() override;
 
 private:
     void SavePlayerLevel(LevelBlock& block) const;
+    bool CanStarUp(const Hero& hero) const;
+    bool CanClassUp(const Hero& hero) const;
+    bool CanWearEquip(const Hero& hero) const;
+    bool AllRequiredPiecesWorn(const Hero& hero) const;
     Hero* FindHero(uint64_t heroId);
     const Hero* FindHero(uint64_t heroId) const;
 
