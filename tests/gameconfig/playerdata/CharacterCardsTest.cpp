@@ -6,6 +6,8 @@
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
 #include "BackPackData.h"
+#include "CharacterManager.h"
+#include "LevelExpConfig.h"
 #include "CharacterData.h"
 #include "DynamicData.h"
 #include "EMTestScene.h"
@@ -32,12 +34,14 @@ protected:
                              "<s ID=\"20500145\" VALUE=\"[4]%s+%u\"/><s ID=\"20500021\" VALUE=\"%s %u, \"/>"
                              "<s ID=\"20500020\" VALUE=\"%s %u (+%.0f)\xC3\xA9\xC3\xA9\"/>"
                              "<s ID=\"20500027\" VALUE=\"plain\"/><s ID=\"20500029\" VALUE=\"two\"/></root>");
-        Feed<HeroConfig>("hero.xml", "<root><h hero_id=\"101\" name=\"Ash\" stand=\"1\"/></root>");
+        Feed<HeroConfig>("hero.xml", "<root><h hero_id=\"101\" name=\"Ash\" stand=\"1\"/><h hero_id=\"102\" stand=\"2\"/></root>");
         Feed<HeroConfig>("hero_class.xml",
                          "<root><c hero_id=\"101\" class=\"1\" colour=\"1\" grade=\"1\"/>"
                          "<c hero_id=\"101\" class=\"2\" colour=\"4\" grade=\"2\"/>"
                          "<c hero_id=\"101\" class=\"3\" colour=\"5\" grade=\"1\"/>"
-                         "<c hero_id=\"101\" class=\"4\" colour=\"3\" grade=\"0\"/></root>");
+                         "<c hero_id=\"101\" class=\"4\" colour=\"3\" grade=\"0\"/>"
+                         "<c hero_id=\"102\" class=\"1\" item_1=\"3\" item_2=\"3\" item_3=\"3\" item_4=\"3\""
+                         " item_5=\"3\" item_6=\"3\"/><c hero_id=\"102\" class=\"2\"/></root>");
         // Stars 1, 2 and 4: from star 2 the next row (3) is missing.
         Feed<HeroConfig>("hero_star.xml",
                          "<root><s hero_id=\"101\" star=\"1\" next_star_req_item_id=\"5001\" next_star_req_item_amount=\"1\"/>"
@@ -224,4 +228,56 @@ TEST_F(Cards, StarAdvanceNeedsTheNextStarsRow)
         EXPECT_EQ(c.expected == 0 ? 1 : 0, data->CountHeroesReadyForStarUp());
         EXPECT_EQ(c.expected == 0, data->HasHeroHint());
     }
+}
+
+TEST_F(Cards, ClassUpWearAndLevelCapHints)
+{
+    CharacterData* data = DynamicData::GetInstance()->GetData<CharacterData>();
+    HeroRecord record;
+    record.dbId = 2;
+    record.secondId = 1;
+    record.cfgId = 102;
+    record.heroClass = 1;
+    record.level = 1;
+    record.exp = 98;
+    data->UpdateHero(record, 1, 0);
+    EXPECT_FALSE(data->CanAnyHeroClassUp());
+    EXPECT_FALSE(data->CanAnyHeroWearEquip());
+    EXPECT_EQ(-1, data->FindHeroToWearEquip());
+
+    // One piece in the backpack counts for all six positions: nothing is reserved.
+    BackPackItem piece;
+    piece.itemId = 1;
+    piece.goodsId = 3;
+    piece.count = 1;
+    DynamicData::GetInstance()->GetData<BackPackData>()->UpdateItem(piece);
+    EXPECT_TRUE(data->CanAnyHeroClassUp());
+    EXPECT_EQ(0, data->FindHeroToWearEquip());
+    EXPECT_EQ(-1, data->FindHeroToClassUp()) << "the pieces are not worn yet";
+    EXPECT_TRUE(data->HasHeroHint());
+
+    for (unsigned int position = 0; position < 6; ++position) {
+        HeroEquipEntry worn = Piece(3, 0, position);
+        worn.heroId = 2;
+        data->UpdateHeroEquip(worn);
+    }
+    EXPECT_TRUE(data->HasAllClassEquipment(2));
+    EXPECT_EQ(0, data->FindHeroToClassUp());
+    EXPECT_FALSE(data->CanAnyHeroWearEquip());
+    EXPECT_EQ(0, data->FindHeroAboveFirstLevel());
+    EXPECT_EQ(0, data->CountHeroesAboveFirstClass());
+
+    // The cap is the hero level limit of the player level; at the cap the last point of
+    // experience caps too.
+    EXPECT_FALSE(data->IsHeroLevelCapped(2)) << "no leading actor";
+    Feed<LevelExpConfig>("level_exp.xml", "<root><l lv=\"1\" exp=\"10\" hero_exp=\"100\" hero_lv_limit=\"1\"/>"
+                                          "<l lv=\"2\" exp=\"20\" hero_exp=\"200\" hero_lv_limit=\"2\"/></root>");
+    CharacterManager::GetInstance()->CreateLeadingActor()->SetLevel(1);
+    EXPECT_FALSE(data->IsHeroLevelCapped(2));
+    record.exp = 99;
+    data->UpdateHero(record, 1, 0);
+    EXPECT_TRUE(data->IsHeroLevelCapped(2));
+    CharacterManager::GetInstance()->GetLeadingActor()->SetLevel(2);
+    EXPECT_FALSE(data->IsHeroLevelCapped(2));
+    CharacterManager::DestroyInstance();
 }
