@@ -8,3 +8,12 @@ LeadingActor* CharacterManager::CreateLeadingActor(const void* record)
     m_leadingActor = std::make_unique<LeadingActor>(record);
     return m_leadingActor.get();
 }
+
+LeadingActor* CharacterManager::CreateLeadingActor()
+{
+    if (!m_leadingActor) {
+        const uint8_t zero[LeadingActor::kRecordSize] = {};
+        m_leadingActor = std::make_unique<LeadingActor>(zero);
+    }
+    return m_leadingActor.get();
+}

@@ -18,6 +18,8 @@ public:
     LeadingActor* GetLeadingActor() { return m_leadingActor.get(); }
     // Makes the leading actor from a 192-byte record (replacing any); null for no record.
     LeadingActor* CreateLeadingActor(const void* record);
+    // The leading actor, made from an all-zero record when there is none yet.
+    LeadingActor* CreateLeadingActor();
     void RemoveLeadingActor() { m_leadingActor.reset(); }
 
 private:
