@@ -4,37 +4,12 @@
 #include "EMScale9Sprite.h"
 #include "EMScaleTo.h"
 #include "EMSprite.h"
+#include "UIImageRenderer.h"
 
 NS_EM_BEGIN
 namespace gui {
 
 using extension::EMScale9Sprite;
-
-namespace {
-// A plain sprite or a nine-slice sprite, empty until an image is loaded.
-EMNode* newRenderer(bool scale9)
-{
-    if (scale9) {
-        return EMScale9Sprite::create();
-    }
-    return EMSprite::create();
-}
-
-// Loads an image file (type 0) or a sprite frame (type 1) into either kind of renderer; false when the
-// image could not be had (the renderer logs why).
-bool loadInto(EMNode* renderer, const std::string& file, TextureResType type, const EMBounds& insets)
-{
-    if (EMScale9Sprite* s9 = dynamic_cast<EMScale9Sprite*>(renderer)) {
-        const bool ok = type == TextureResSpriteFrame ? s9->initWithSpriteFrameName(file.c_str())
-                                                       : s9->initWithFile(file.c_str());
-        s9->setCapInsets(insets);
-        return ok;
-    }
-    EMSprite* sprite = static_cast<EMSprite*>(renderer);
-    return type == TextureResSpriteFrame ? sprite->initWithSpriteFrameName(file.c_str())
-                                         : sprite->initWithFile(file.c_str());
-}
-} // namespace
 
 Button* Button::create()
 {
@@ -56,7 +31,7 @@ void Button::createRenderers()
 {
     for (int i = 0; i < 3; ++i) {
         EMNode*& r = rendererOf(Slot(i));
-        r = newRenderer(m_scale9Enabled);
+        r = uiNewImageRenderer(m_scale9Enabled);
         EMNodeRGBA::addChild(r, -2, -1);
     }
 }
@@ -107,7 +82,7 @@ void Button::loadSlot(Slot slot, const char* file, TextureResType type)
     m_files[slot] = file;
     m_types[slot] = type;
     EMNode* r = rendererOf(slot);
-    loadInto(r, m_files[slot], type, m_capInsets[slot]);
+    uiLoadImage(r, m_files[slot], type, m_capInsets[slot]);
     m_textureSizes[slot] = r->getContentSize();
     setColor(getColor());
     setOpacity(getOpacity());
