@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ConfigRecord.h"
+#include "ConfigRecords.h"
 #include "DynamicData.h"
 
 using ember::brightwork::BWXmlUtil;

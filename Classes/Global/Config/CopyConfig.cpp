@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ConfigRecord.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 

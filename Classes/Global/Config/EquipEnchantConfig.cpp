@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TableRecords.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 
@@ -39,14 +39,14 @@ bool EquipEnchantConfig::_ParseConfigFile(const char* path, unsigned char* data,
     }
     const BWXmlUtil::Element* e = root->first_node();
     if (!e) {
-        tablerecords::LogNoRecords(path);
+        LogNoRecords(path);
         _ClearConfigFileDatas();
         return false;
     }
     for (int record = 1; e; e = e->next_sibling(), ++record) {
         unsigned int id = BWXmlUtil::GetAttributeUInt(e, key, 0);
         if (id == 0) {
-            LogRefusedRecord(path, record, key, tablerecords::RawAttribute(e, key));
+            LogRefusedRecord(path, record, key, WrittenAttribute(e, key));
             _ClearConfigFileDatas();
             return false;
         }

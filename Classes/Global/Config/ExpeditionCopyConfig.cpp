@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ConfigRecord.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 

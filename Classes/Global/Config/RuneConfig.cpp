@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TableRecords.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 
@@ -121,7 +121,7 @@ bool RuneConfig::_ParseConfigFile(const char* path, unsigned char* data, int siz
         return false;
     }
     if (!root->first_node()) {
-        tablerecords::LogNoRecords(path);
+        LogNoRecords(path);
         _ClearConfigFileDatas();
         return false;
     }

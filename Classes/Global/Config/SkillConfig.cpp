@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TableRecords.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 
@@ -55,7 +55,7 @@ bool SkillConfig::_ParseConfigFile(const char* path, unsigned char* data, int si
     }
     const BWXmlUtil::Element* e = root->first_node();
     if (!e) {
-        tablerecords::LogNoRecords(path);
+        LogNoRecords(path);
         _ClearConfigFileDatas();
         return false;
     }
@@ -76,7 +76,7 @@ bool SkillConfig::_ParseConfigFile(const char* path, unsigned char* data, int si
             break;
         }
         if (!stored) {
-            LogRefusedRecord(path, record, file->key, tablerecords::RawAttribute(e, file->key));
+            LogRefusedRecord(path, record, file->key, WrittenAttribute(e, file->key));
             _ClearConfigFileDatas();
             return false;
         }

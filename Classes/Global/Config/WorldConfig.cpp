@@ -1,6 +1,6 @@
 #include "WorldConfig.h"
 
-#include "ConfigRecord.h"
+#include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 
