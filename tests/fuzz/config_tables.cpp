@@ -291,12 +291,6 @@ void TalentPriceLookups(IConfig* table, const std::vector<long long>& keys)
     }
 }
 
-template <typename T>
-IConfig* Make()
-{
-    return new T();
-}
-
 void ReportLookups(IConfig* table, const std::vector<long long>& keys)
 {
     ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
