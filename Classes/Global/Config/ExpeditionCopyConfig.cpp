@@ -1,24 +1,14 @@
 #include "ExpeditionCopyConfig.h"
 
-#include <cstring>
-
 #include "ConfigRecords.h"
 
 using ember::brightwork::BWXmlUtil;
 
 bool ExpeditionCopyConfig::_ParseConfigFile(const char* path, unsigned char* data, int size)
 {
-    if (!path || std::strcmp(path, "expedition_copy.xml") != 0) {
-        return false;
-    }
     BWXmlUtil::Document document;
-    const BWXmlUtil::Element* root = ParseXmlRoot(path, data, size, &document);
-    if (!root) {
-        return false;
-    }
-    const BWXmlUtil::Element* record = root->first_node();
+    const BWXmlUtil::Element* record = FirstRecord(path, "expedition_copy.xml", data, size, &document);
     if (!record) {
-        _ClearConfigFileDatas();
         return false;
     }
     ExpeditionCopyRow row;

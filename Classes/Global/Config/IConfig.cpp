@@ -1,5 +1,7 @@
 #include "IConfig.h"
 
+#include <cstring>
+
 #include "BWLog.h"
 #include "EMResourceManager.h"
 
@@ -165,6 +167,23 @@ const BWXmlUtil::Element* IConfig::ParseXmlRoot(const char* path, unsigned char*
         return nullptr;
     }
     return document->first_node();
+}
+
+const BWXmlUtil::Element* IConfig::FirstRecord(const char* path, const char* name, unsigned char* data, int size,
+                                               BWXmlUtil::Document* document)
+{
+    if (!path || !name || std::strcmp(path, name) != 0) {
+        return nullptr;
+    }
+    const BWXmlUtil::Element* root = ParseXmlRoot(path, data, size, document);
+    if (!root) {
+        return nullptr;
+    }
+    const BWXmlUtil::Element* record = root->first_node();
+    if (!record) {
+        _ClearConfigFileDatas();
+    }
+    return record;
 }
 
 bool IConfig::IsAllLoaded()

@@ -48,6 +48,11 @@ public:
     // when there are no bytes, the XML is bad or it has no root.
     const ember::brightwork::BWXmlUtil::Element* ParseXmlRoot(const char* path, unsigned char* data, int size,
                                                              ember::brightwork::BWXmlUtil::Document* document);
+    // The first record of a single-file keyed table: the root's first child, parsed in place as
+    // ParseXmlRoot does. Null for another file name, bad XML or no root (nothing cleared), and for
+    // a root without records, which empties the table first.
+    const ember::brightwork::BWXmlUtil::Element* FirstRecord(const char* path, const char* name, unsigned char* data,
+                                                             int size, ember::brightwork::BWXmlUtil::Document* document);
     virtual bool IsAllLoaded();
     // One refused record of a table file, as an error line: the file, the record's 1-based number
     // among the root's children (the in-place parse keeps no line numbers) and the key attribute
