@@ -1,0 +1,19 @@
+// The newbie guide's manager; here only the flags the login road and the shell set, recorded, until
+// the guide itself lands. Main thread only.
+#pragma once
+
+#include "BWSingletonClass.h"
+
+class NewbieGuideManager : public ember::brightwork::BWSingletonClass<NewbieGuideManager>
+{
+public:
+    void SetGuideActive(int active) { m_guideActive = active; }
+    bool IsGuideActive() const { return m_guideActive != 0; }
+    // The shell hides the map's guide layer when the link is lost.
+    void HideMapGuideLayer() { ++m_hideMapGuideLayerCalls; }
+    int GetHideMapGuideLayerCalls() const { return m_hideMapGuideLayerCalls; }
+
+private:
+    int m_guideActive = 0;
+    int m_hideMapGuideLayerCalls = 0;
+};
