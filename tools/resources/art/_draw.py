@@ -63,10 +63,12 @@ def button(size, colour, pressed=False, text=None):
     """A rounded button; the pressed state is darker and one pixel lower."""
     base = mix(colour, (0, 0, 0), 0.25) if pressed else colour
     img = panel(size, base + (255,), mix(colour, (0, 0, 0), 0.55) + (255,), radius=min(size) // 3)
-    draw = ImageDraw.Draw(img)
     if not pressed:
-        draw.rounded_rectangle([4, 3, size[0] - 5, size[1] // 2], radius=min(size) // 4,
-                               fill=mix(colour, (255, 255, 255), 0.3) + (90,))
+        # A translucent shine, blended over the face (drawing would replace the pixels).
+        shine = Image.new("RGBA", size, (0, 0, 0, 0))
+        ImageDraw.Draw(shine).rounded_rectangle([4, 3, size[0] - 5, size[1] // 2], radius=min(size) // 4,
+                                                fill=(255, 255, 255, 70))
+        img = Image.alpha_composite(img, shine)
     if text:
         centred_text(img, text, max(10, size[1] // 2 - 2), dy=1 if pressed else 0)
     return img
