@@ -37,6 +37,14 @@ class SampleSetTest(unittest.TestCase):
             self.assertFalse(names.check("x" + word.lower() + "y"), word)
         self.assertTrue(names.check("Wanderer"))
 
+    def test_language_texts_are_unique_and_sorted_by_id(self):
+        # Every screen adds its texts to the one file; merged additions must keep it in order.
+        root = ElementTree.parse(os.path.join(RESOURCES, "Language.xml")).getroot()
+        ids = [int(s.get("ID")) for s in root]
+        self.assertTrue(ids)
+        self.assertEqual(sorted(set(ids)), ids)
+        self.assertTrue(all(s.get("VALUE") is not None for s in root))
+
     def test_the_shipped_bundle_is_offered_the_served_version_once(self):
         bundle = os.environ.get("EM_BUNDLE_DIR")
         if not bundle:
