@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "BWJsonUtil.h"
+#include "BaseDataConfig.h"
 #include "ConfigRecords.h"
 #include "CopyConfig.h"
 #include "DynamicData.h"
@@ -23,6 +24,7 @@
 #include "EMPackage.h"
 #include "EMResourceManager.h"
 #include "EMSpriteFrameCache.h"
+#include "EMSystemFontLinux.h"
 #include "EMString.h"
 #include "EMTestGL.h"
 #include "EMTextureCache.h"
@@ -242,9 +244,22 @@ TEST_F(SampleSetTest, TablesAgreeWithEachOtherAndWithThePackedFiles)
     EXPECT_TRUE(Known(npcs->GetNpc(placed->npc_id)->bust));
     EXPECT_TRUE(Known(town->music_file));
 
-    // The pictures and sounds the engine and the shell name themselves.
-    for (const char* name : {"missing_texture.png", "logo_lumo.png", "logo_tamsel.png", "click.wav"}) {
+    // The pictures and sounds the engine and the shell name themselves, and those of the base data.
+    for (const char* name : {"missing_texture.png", "logo_lumo.png", "logo_tamsel.png"}) {
         EXPECT_TRUE(Known(name)) << name;
+    }
+    const BaseDataConfig* base = Table<BaseDataConfig>();
+    ASSERT_NE(nullptr, base);
+    for (const char* key : {"DEFAULT_CLICK_AUDIO_EFFECT", "DEFAULT_TASK_AUDIO_EFFECT", "BGM_LOGIN"}) {
+        EXPECT_TRUE(Known(base->GetString(key, ""))) << key;
+    }
+    // The default font is the outline font fontconfig matches for the game's texts.
+    std::string font;
+    long face = 0;
+    ASSERT_TRUE(ember::emLocateSystemCJKFont(font, face));
+    EXPECT_EQ(std::filesystem::path(font).filename().string(), base->GetString("DEFAULT_FONT_FILE", "")) << font;
+    for (const char* key : {"MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID"}) {
+        EXPECT_NE(nullptr, maps->GetMap(base->GetUInt(key, 0))) << key;
     }
 }
 
