@@ -263,18 +263,25 @@ TEST_F(SampleSetTest, TablesAgreeWithEachOtherAndWithThePackedFiles)
     }
 }
 
-TEST_F(SampleSetTest, TheActorsArmatureExportAndItsSheetLoad)
+TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
 {
     LoadEverything();
     ember::extension::EMArmatureDataManager* armatures =
         ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
-    for (const char* name : {"1001_0_stand", "portal_gate"}) {
+    struct Export
+    {
+        const char* name;
+        const char* movement;
+    };
+    // The leading actor's stand and run, the placeholder shown while an export loads, the portal.
+    for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "run"},
+                            Export{"default_motion", "stand"}, Export{"portal_gate", "stand"}}) {
         ::testing::internal::CaptureStdout();
-        armatures->addArmatureFileInfo(std::string(name) + ".ExportJson");
-        EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << name;
-        ASSERT_NE(nullptr, armatures->getArmatureData(name)) << name;
-        ASSERT_NE(nullptr, armatures->getAnimationData(name)) << name;
-        EXPECT_NE(nullptr, armatures->getAnimationData(name)->getMovement("stand")) << name;
+        armatures->addArmatureFileInfo(std::string(e.name) + ".ExportJson");
+        EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << e.name;
+        ASSERT_NE(nullptr, armatures->getArmatureData(e.name)) << e.name;
+        ASSERT_NE(nullptr, armatures->getAnimationData(e.name)) << e.name;
+        EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
     }
     // The sheet's frames name pictures inside the generated atlas.
     for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png"}) {
