@@ -128,7 +128,8 @@ def main(argv=None):
     args = p.parse_args(argv)
     try:
         count = build(os.path.abspath(args.respack), os.path.abspath(args.out))
-    except BundleError as e:
+    except (BundleError, ImportError, OSError) as e:
+        # A missing python3-pil, an unwritable tree or a missing packer end the build with one line.
         print("bundle: %s" % e, file=sys.stderr)
         return 1
     print("bundle: %d resources packed into %s" % (count, os.path.join(args.out, "bundle")))
