@@ -95,7 +95,7 @@ def pack(respack, items, folder, minor):
     with open(listing, "w") as f:
         for item in items:
             f.write("\t".join(item) + "\n")
-    rc = subprocess.run([respack, listing, folder, "1", str(minor), str(DESIGN[0]), str(DESIGN[1]), str(minor)])
+    rc = subprocess.run([respack, listing, folder, "1", str(minor), str(minor), str(DESIGN[0]), str(DESIGN[1])])
     os.remove(listing)
     if rc.returncode != 0:
         raise BundleError("respack failed for %s" % folder)

@@ -3,11 +3,12 @@
 // package and catalogue bytes come from the same writer the tests use, so what the client reads in
 // the tests is what it reads from the bundle.
 //
-//   respack LIST OUT_DIR MAJOR MINOR WIDTH HEIGHT BUILD
+//   respack LIST OUT_DIR MAJOR MINOR BUILD WIDTH HEIGHT
 //
 // LIST holds one resource per line: package, resource name, loose-file prefix and the file to pack,
-// separated by tabs. The header words of "res_hash" are MAJOR, MINOR (the resource version),
-// WIDTH, HEIGHT (the design size) and BUILD; each must be non-zero, as the reader requires.
+// separated by tabs. The header words of "res_hash", at offsets 12 to 28, are MAJOR, MINOR (the
+// resource version), BUILD, WIDTH and HEIGHT (the design size the update query reports); each must be
+// non-zero, as the reader requires.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,7 @@ bool parseWord(const char* text, uint32_t& word)
 int main(int argc, char** argv)
 {
     if (argc != 8) {
-        std::fprintf(stderr, "usage: %s LIST OUT_DIR MAJOR MINOR WIDTH HEIGHT BUILD\n", argv[0]);
+        std::fprintf(stderr, "usage: %s LIST OUT_DIR MAJOR MINOR BUILD WIDTH HEIGHT\n", argv[0]);
         return 2;
     }
     uint32_t words[5] = {};

@@ -317,7 +317,8 @@ TEST_F(SampleSetTest, ChannelFileAndThePackagesFingerprints)
         ASSERT_EQ(1, ember::EMResHashDecode(reinterpret_cast<const unsigned char*>(list.data()), uint32_t(list.size()),
                                             header, text, size))
             << versions[v].folder;
-        const uint32_t words[5] = {1, versions[v].minor, 960, 640, versions[v].minor};
+        // Major, minor, build, then the design size at offsets 24 and 28.
+        const uint32_t words[5] = {1, versions[v].minor, versions[v].minor, 960, 640};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(words[i], header.words[i]) << versions[v].folder << " word " << i;
         }
