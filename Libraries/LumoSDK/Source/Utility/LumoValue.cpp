@@ -3,6 +3,7 @@
 #include "JsonDocumentParser.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -26,7 +27,12 @@ LumoValue FromJson(const rapidjson::Value& v)
         return LumoValue::number(std::to_string(v.GetUint64()));
     if (v.IsNumber()) {
         char text[40];
-        std::snprintf(text, sizeof(text), "%.17g", v.GetDouble());
+        // The fewest digits that read back as the same number.
+        for (int digits = 15; digits <= 17; ++digits) {
+            std::snprintf(text, sizeof(text), "%.*g", digits, v.GetDouble());
+            if (std::strtod(text, nullptr) == v.GetDouble())
+                break;
+        }
         return LumoValue::number(text);
     }
     if (v.IsArray()) {

@@ -1,6 +1,7 @@
 // A parsed reply of one of the channel's servers: null, text, number, boolean, array or object, as
-// plain values that copy (the SDK hands replies between threads and records by value). Numbers keep
-// the text they were written with, so a field read as text answers what the server sent. The parse
+// plain values that copy (the SDK hands replies between threads and records by value). A number
+// reads as text in its shortest form (an integer without a point), so a field read as text answers
+// what the server meant. The parse
 // is iterative and refuses a reply nested deeper than kMaxDepth. Stateless: any thread.
 #pragma once
 
@@ -32,7 +33,7 @@ public:
     bool isObject() const { return m_kind == Kind::kObject; }
     bool isArray() const { return m_kind == Kind::kArray; }
 
-    // Text and numbers as written, booleans "true"/"false", anything else "".
+    // Texts as they are, numbers in their shortest form, booleans "true"/"false", anything else "".
     std::string asText() const;
     bool asBool() const { return m_kind == Kind::kBool && m_text == "true"; }
 
