@@ -7,6 +7,7 @@
 #include "HttpPeer.h"
 #include "LumoCountTXZlog.h"
 #include "LumoDeviceHandle.h"
+#include "UIWindow.h"
 #include "LumoRequestHandler.h"
 #include "LumoStatisticalReport.h"
 
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         LumoRequestHandler::shutdown();
-        LumoDeviceHandle::setDeviceModel("");
+        ember::UIDevice::currentDevice()->setModel("Linux");
         LumoDeviceHandle::setOnlySupportIPhone(false);
         LumoFixture::TearDown();
     }
@@ -145,7 +146,7 @@ TEST_F(UsageReportsTest, ForegroundReportsTheRunUpToTheBackgroundChange)
 TEST_F(UsageReportsTest, DeviceTypeAndIdentifiersOfTheTwoKinds)
 {
     // A tablet laid out as a phone: the start report follows the layout, the statistics the model.
-    LumoDeviceHandle::setDeviceModel("iPad6,7");
+    ember::UIDevice::currentDevice()->setModel("iPad6,7");
     LumoDeviceHandle::setOnlySupportIPhone(true);
     Write(Docs() + "Library/devid.plist",
           "<plist><dict><key>DEVID</key><dict><key>DEVID</key><string>dev-7</string></dict></dict></plist>");

@@ -6,6 +6,7 @@
 #include "EMDictionary.h"
 #include "EMString.h"
 #include "LumoDeviceHandle.h"
+#include "UIWindow.h"
 #include "LumoFoundation.h"
 #include "LumoResourceHandle.h"
 
@@ -18,14 +19,14 @@ class DeviceAndFilesTest : public LumoFixture
 TEST_F(DeviceAndFilesTest, DeviceKindFollowsTheModelAndThePhoneOnlyFlag)
 {
     EXPECT_EQ(1, LumoDeviceHandle::deviceType());
-    LumoDeviceHandle::setDeviceModel("iPad4,1");
+    ember::UIDevice::currentDevice()->setModel("iPad4,1");
     EXPECT_EQ(2, LumoDeviceHandle::deviceType());
     LumoDeviceHandle::setOnlySupportIPhone(true);
     EXPECT_EQ(1, LumoDeviceHandle::deviceType());
     LumoDeviceHandle::setOnlySupportIPhone(false);
-    LumoDeviceHandle::setDeviceModel("Ipad");
+    ember::UIDevice::currentDevice()->setModel("Ipad");
     EXPECT_EQ(1, LumoDeviceHandle::deviceType());
-    LumoDeviceHandle::setDeviceModel("");
+    ember::UIDevice::currentDevice()->setModel("Linux");
 }
 
 TEST_F(DeviceAndFilesTest, CarrierFollowsTheSimCode)
@@ -65,8 +66,14 @@ TEST_F(DeviceAndFilesTest, IdentifiersAreKeptAndReadFromTheirFiles)
     EXPECT_EQ(0600u, info.st_mode & 0777);
     ASSERT_EQ(0, ::stat((Docs() + "Library").c_str(), &info));
     EXPECT_EQ(0700u, info.st_mode & 0777);
-    // Debian's version is 6 or above: the system identifier is the advertising one.
+    // System 6 or above: the system identifier is the advertising one; below, the MAC text.
     EXPECT_EQ(idfa, DESUtils::getSystemUdid());
+    ember::UIDevice::currentDevice()->setSystemVersion("10.0");
+    EXPECT_EQ(idfa, DESUtils::getSystemUdid());
+    ember::UIDevice::currentDevice()->setSystemVersion("5.1.1");
+    EXPECT_EQ("", DESUtils::getSystemUdid());
+    EXPECT_EQ("", DESUtils::getDeviceIDFA());
+    ember::UIDevice::currentDevice()->setSystemVersion("9.3");
     EXPECT_EQ(idfa, DESUtils::getDeviceFileUdid());
     Write(Docs() + "Library/devid.plist",
           "<plist><dict><key>DEVID</key><dict><key>DEVID</key><string>dev-42</string></dict></dict></plist>");

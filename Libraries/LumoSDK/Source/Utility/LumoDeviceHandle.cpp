@@ -1,19 +1,15 @@
 #include "LumoDeviceHandle.h"
 
-#include "LumoFiles.h"
 #include "LumoSettings.h"
+#include "UIWindow.h"
 
 #include <atomic>
 #include <ifaddrs.h>
-#include <mutex>
 #include <net/if.h>
-#include <sys/utsname.h>
 
 namespace {
 
 std::atomic<bool> s_onlyPhone{ false };
-std::mutex s_modelLock;
-std::string s_model;
 
 std::string SimCode()
 {
@@ -37,27 +33,12 @@ int LumoDeviceHandle::deviceType()
 
 std::string LumoDeviceHandle::deviceModel()
 {
-    std::lock_guard<std::mutex> hold(s_modelLock);
-    return s_model.empty() ? std::string("Linux") : s_model;
-}
-
-void LumoDeviceHandle::setDeviceModel(const std::string& model)
-{
-    std::lock_guard<std::mutex> hold(s_modelLock);
-    s_model = model;
+    return ember::UIDevice::currentDevice()->model();
 }
 
 std::string LumoDeviceHandle::systemVersion()
 {
-    std::string text;
-    if (LumoFiles::readFile("/etc/debian_version", &text)) {
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        if (!text.empty())
-            return text;
-    }
-    struct utsname name;
-    return ::uname(&name) == 0 ? std::string(name.release) : std::string();
+    return ember::UIDevice::currentDevice()->systemVersion();
 }
 
 bool LumoDeviceHandle::isSIMCard()
