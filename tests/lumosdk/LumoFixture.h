@@ -67,6 +67,18 @@ inline std::string SettingsText(const std::map<std::string, std::string>& overri
     return text;
 }
 
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 class LumoFixture : public ::testing::Test
 {
 protected:
@@ -106,16 +118,8 @@ protected:
     std::string Docs() const { return m_dir + "docs/"; }
     std::string KeyFolder() const { return m_dir + "data/heroclient/"; }
 
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void Write(const std::string& path, const std::string& text)
-    {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static std::string Read(const std::string& path) { return ReadFile(path); }
+    static void Write(const std::string& path, const std::string& text) { WriteFile(path, text); }
 
     std::string m_dir;
 };
