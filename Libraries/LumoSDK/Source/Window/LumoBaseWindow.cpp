@@ -26,6 +26,9 @@ LumoBaseWindow* LumoBaseWindow::instance()
 void LumoBaseWindow::purge()
 {
     if (s_window) {
+        // The game's window takes the key back before the SDK's goes.
+        if (s_window->isKeyWindow())
+            s_window->close();
         s_window->setHidden(true);
         s_window->release();
         s_window = nullptr;

@@ -112,7 +112,9 @@ void LumoContainerV::touchesBegan(UITouch*, UIEvent*)
 
 void LumoContainerV::keyboardWillShow(NSNotification* notice)
 {
-    const EMBounds end = notice ? notice->keyboardFrameEnd : EMBounds(0, 0, 0, 0);
+    if (!notice)
+        return;
+    const EMBounds end = notice->keyboardFrameEnd;
     float keyboard = end.size.height;
     if (!PortraitStatusBar())
         keyboard = std::min(end.size.width, end.size.height);
