@@ -19,8 +19,22 @@ NS_EM_BEGIN
 namespace extension {
 
 namespace {
+
 GUIReader* s_reader = nullptr;
+
+// Leading digits as atoi reads them (0 when there are none), saturated at the int range.
+long long field(const char* text)
+{
+    long value = std::strtol(text, nullptr, 10);
+    if (value > 2147483647L) {
+        value = 2147483647L;
+    } else if (value < -2147483647L) {
+        value = -2147483647L;
+    }
+    return value;
 }
+
+} // namespace
 
 GUIReader* GUIReader::getInstance()
 {
@@ -51,15 +65,15 @@ int GUIReader::versionNumber(const char* version) const
         return 0;
     }
     // Four fields cut at the first three dots; a text with fewer dots leaves the missing fields 0.
-    int fields[4] = {0, 0, 0, 0};
+    long long fields[4] = {0, 0, 0, 0};
     const char* p = version;
     for (int i = 0; i < 4 && p; ++i) {
-        fields[i] = std::atoi(p);
+        fields[i] = field(p);
         const char* dot = std::strchr(p, '.');
         p = dot ? dot + 1 : nullptr;
     }
     // Wide, so field values near the int limits cannot overflow the sum.
-    long long number = (long long)fields[0] * 1000 + (long long)fields[1] * 100 + (long long)fields[2] * 10 + fields[3];
+    long long number = fields[0] * 1000 + fields[1] * 100 + fields[2] * 10 + fields[3];
     if (number > 2147483647LL) {
         number = 2147483647LL;
     } else if (number < -2147483647LL) {

@@ -5,6 +5,7 @@
 
 #include "EMCommon.h"
 #include "EMDirector.h"
+#include "EMScale9Sprite.h"
 #include "JsonValueHelper.h"
 #include "UILabel.h"
 #include "UILabelAtlas.h"
@@ -88,6 +89,18 @@ EMBounds capInsets(const rapidjson::Value& options)
     JsonValueHelper& h = json();
     return EMBounds(h.getFloat(options, "capInsetsX", 0.0f), h.getFloat(options, "capInsetsY", 0.0f),
                     h.getFloat(options, "capInsetsWidth", 0.0f), h.getFloat(options, "capInsetsHeight", 0.0f));
+}
+
+float barImageHeight(gui::Widget* slider)
+{
+    EMNode* bar = slider->getVirtualRenderer();
+    if (!bar) {
+        return 0.0f;
+    }
+    if (EMScale9Sprite* nine = dynamic_cast<EMScale9Sprite*>(bar)) {
+        return nine->getImageSize().height;
+    }
+    return bar->getContentSize().height;
 }
 
 bool inRange(const char* key, int value, int lowest, int highest)

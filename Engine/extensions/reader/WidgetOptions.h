@@ -29,6 +29,9 @@ unsigned char low8(int value);
 emRgb8 color(const rapidjson::Value& options, const char* r, const char* g, const char* b, int def);
 // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight", each 0 when missing.
 EMBounds capInsets(const rapidjson::Value& options);
+// The height of the slider's bar image. A nine-slice bar has already been stretched to the common
+// options' size (0 x 0 when the file gives none), so its image's own height is taken.
+float barImageHeight(gui::Widget* slider);
 // Whether an option's value lies in its enumeration; logs and refuses it otherwise, so the widget
 // keeps its own setting instead of holding a value its type cannot.
 bool inRange(const char* key, int value, int lowest, int highest);

@@ -307,7 +307,7 @@ void WidgetPropertiesReader0300::applySliderOptions(gui::Widget* widget, const r
             slider->loadBarTexture(bar.get(), gui::TextureResType(bar.type));
         }
         if (scale9) {
-            const float height = slider->getVirtualRenderer()->getContentSize().height;
+            const float height = barImageHeight(slider);
             slider->setSize(EMExtent(h.getFloat(options, "length", 0.0f), height));
         }
     }
