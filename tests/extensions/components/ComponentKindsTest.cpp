@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "AudioEngine.h"
+#include "EMArmature.h"
+#include "EMArmatureAnimation.h"
+#include "EMArmatureDataManager.h"
 #include "EMArray.h"
 #include "EMComAttribute.h"
 #include "EMComAudio.h"
@@ -248,6 +251,26 @@ TEST_F(ComponentKindsTest, RenderNodesAreMadeByKindAndJoinTheOwner)
         EXPECT_EQ(node()->getChildrenCount(), children + (c.made ? 1u : 0u));
     }
     ASSERT_NE(EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName("hero.png"), nullptr);
+}
+
+TEST_F(ComponentKindsTest, AnArmatureIsMadeByTheFirstNameOfItsExportAndPlaysTheSelectedMovement)
+{
+    test::EMTestAddSpriteFrame("dot.png", test::EMTestSolidTexture(4, 4, 255, 255, 255), 0, 0, 4, 4);
+    addFile("anim/hero.json", R"({"armature_data":[{"name":"hero","bone_data":[{"name":"b","display_data":[
+        {"displayType":0,"name":"dot.png"}]}]}],"animation_data":[{"name":"hero","mov_data":[
+        {"name":"run","dr":10,"lp":true,"mov_bone_data":[{"name":"b","frame_data":[{"dI":0,"fi":0}]}]}]}]})");
+    addFile("anim/nameless.json", R"({"armature_data":[]})");
+    EMComRender* render = EMComRender::create();
+    ASSERT_TRUE(render->serialize(describe(R"({"classname":"EMArmature","selectedactionname":"run",
+        "fileData":{"path":"anim/hero.json","resourceType":0}})")));
+    EMArmature* armature = dynamic_cast<EMArmature*>(render->getNode());
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getName(), "hero");
+    EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "run");
+
+    EXPECT_FALSE(EMComRender::create()->serialize(
+        describe(R"({"classname":"EMArmature","fileData":{"path":"anim/nameless.json","resourceType":0}})")));
+    EMArmatureDataManager::purge();
 }
 
 TEST_F(ComponentKindsTest, ControllerSwitchesRegisterWithTheDispatchers)
