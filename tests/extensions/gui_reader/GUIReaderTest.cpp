@@ -7,7 +7,20 @@
 
 #include "EMArray.h"
 #include "EMDictionary.h"
+#include <functional>
+#include <typeinfo>
+
+#include "EMBMFontConfiguration.h"
 #include "UIButton.h"
+#include "UICheckBox.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UILabelAtlas.h"
+#include "UILabelBMFont.h"
+#include "UILoadingBar.h"
+#include "UIScrollView.h"
+#include "UISlider.h"
+#include "UITextField.h"
 #include "UIListView.h"
 #include "UIPageView.h"
 
@@ -48,6 +61,74 @@ TEST_F(GUIReaderTest, VersionTextsGiveTheirNumbersAndChooseTheReader)
     EXPECT_EQ(GUIReader::getInstance()->versionNumber("1234567"), 1234567000);
     // Fields past the int range saturate instead of overflowing.
     EXPECT_EQ(GUIReader::getInstance()->versionNumber("99999999999.0.0.0"), 2147483647);
+}
+
+TEST_F(GUIReaderTest, EveryClassNameMakesItsWidgetInTheVersionsThatKnowIt)
+{
+    struct Case
+    {
+        const char* className;
+        std::function<bool(Widget*)> is;
+        bool in0250;
+    };
+    const Case cases[] = {
+        {"Button", [](Widget* w) { return dynamic_cast<Button*>(w) != nullptr; }, true},
+        {"TextButton", [](Widget* w) { return dynamic_cast<Button*>(w) != nullptr; }, true},
+        {"CheckBox", [](Widget* w) { return dynamic_cast<CheckBox*>(w) != nullptr; }, true},
+        {"Label", [](Widget* w) { return dynamic_cast<Label*>(w) != nullptr; }, true},
+        {"TextArea", [](Widget* w) { return dynamic_cast<Label*>(w) != nullptr; }, true},
+        {"LabelAtlas", [](Widget* w) { return dynamic_cast<LabelAtlas*>(w) != nullptr; }, true},
+        {"LabelBMFont", [](Widget* w) { return dynamic_cast<LabelBMFont*>(w) != nullptr; }, true},
+        {"LoadingBar", [](Widget* w) { return dynamic_cast<LoadingBar*>(w) != nullptr; }, true},
+        {"Slider", [](Widget* w) { return dynamic_cast<Slider*>(w) != nullptr; }, true},
+        {"TextField", [](Widget* w) { return dynamic_cast<TextField*>(w) != nullptr; }, true},
+        {"ImageView", [](Widget* w) { return dynamic_cast<ImageView*>(w) != nullptr; }, true},
+        {"Panel", [](Widget* w) { return typeid(*w) == typeid(Layout); }, true},
+        {"ScrollView", [](Widget* w) { return typeid(*w) == typeid(ScrollView); }, true},
+        {"DragPanel", [](Widget* w) { return typeid(*w) == typeid(ScrollView); }, true},
+        {"ListView", [](Widget* w) { return dynamic_cast<ListView*>(w) != nullptr; }, false},
+        {"PageView", [](Widget* w) { return dynamic_cast<PageView*>(w) != nullptr; }, false},
+    };
+    for (const char* version : {"0.2.0.0", "0.3.0.0"}) {
+        const bool old = version[2] == '2';
+        for (const Case& c : cases) {
+            Widget* w = read("kinds.json", std::string(R"({"classname":")") + c.className + R"(","options":{}})", version);
+            if (old && !c.in0250) {
+                EXPECT_EQ(w, nullptr) << version << " " << c.className;
+                continue;
+            }
+            ASSERT_NE(w, nullptr) << version << " " << c.className;
+            EXPECT_TRUE(c.is(w)) << version << " " << c.className;
+        }
+    }
+}
+
+TEST_F(GUIReaderTest, ABitmapFontLabelLoadsItsFontFromTheLayoutsFolder)
+{
+    addFile("ui/digits.fnt", "info face=\"T\" size=10 padding=0,0,0,0 spacing=1,1\r\n"
+                             "common lineHeight=10 base=10 scaleW=32 scaleH=10 pages=1\r\n"
+                             "page id=0 file=\"digits.png\"\r\nchars count=1\r\n"
+                             "char id=65   x=0   y=0   width=10   height=10   xoffset=0   yoffset=0   "
+                             "xadvance=10   page=0  chnl=15\r\n");
+    addFile("ui/digits.png", png(32, 10, 0xffffffffu));
+    struct Case
+    {
+        const char* version;
+        const char* options;
+        float width;
+    };
+    const Case cases[] = {
+        {"0.2.0.0", R"({"fileName":"digits.fnt","text":"AA"})", 20},
+        {"0.3.0.0", R"({"fileNameData":{"resourceType":0,"path":"digits.fnt"},"text":"AAA"})", 30},
+        {"0.3.0.0", R"({"fileNameData":{"resourceType":1,"path":"digits.fnt"},"text":"AA"})", 0},
+    };
+    for (const Case& c : cases) {
+        LabelBMFont* label = dynamic_cast<LabelBMFont*>(read("ui/font.json",
+            std::string(R"({"classname":"LabelBMFont","options":)") + c.options + "}", c.version));
+        ASSERT_NE(label, nullptr) << c.options;
+        EXPECT_FLOAT_EQ(label->getSize().width, c.width) << c.options;
+    }
+    EMBMFontConfiguration::purgeCachedData();
 }
 
 TEST_F(GUIReaderTest, SpriteSheetsComeFromTheLayoutsFolder)
