@@ -83,6 +83,15 @@ TEST_F(ResourceLoaderTest, OneBadEntryRejectsTheWholeList)
         { "empty src", Entry(kHash, "", "a.pkg", 4) },
         { "empty dst", Entry(kHash, "a/", "", 4) },
         { "bad language entry", std::string("{\"Langs\":{\"chs\":") + Entry(kHash, "a/", "a.pkg", -0) + "}}" },
+        // The update writes "Dst" under the resource root and downloads until "Size" matches.
+        { "negative size", Entry(kHash, "a/", "a.pkg", -4) },
+        { "absolute dst", Entry(kHash, "a/", "/etc/a.pkg", 4) },
+        { "dst climbing out", Entry(kHash, "a/", "pkg/../../a.pkg", 4) },
+        { "dst with a dot segment", Entry(kHash, "a/", "pkg/./a.pkg", 4) },
+        { "dst with an empty segment", Entry(kHash, "a/", "pkg//a.pkg", 4) },
+        { "dst ending in a slash", Entry(kHash, "a/", "pkg/", 4) },
+        { "dst with a backslash", Entry(kHash, "a/", "pkg\\\\a.pkg", 4) },
+        { "dst with a control byte", Entry(kHash, "a/", "pkg\\u0001a.pkg", 4) },
     };
     for (const Case& c : cases) {
         ResourceLoader::DestroyInstance();
