@@ -351,7 +351,9 @@ void HttpPeer::serve(int fd)
     };
 
     if (m_mode != Mode::kPlain) {
-        timeval tv{2, 0};
+        // A verifying client loads its whole trust store before its first handshake byte, which
+        // takes a second or more in a sanitizer build on a busy machine.
+        timeval tv{10, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
         ssl = SSL_new(static_cast<SSL_CTX*>(m_tlsContext));

@@ -102,11 +102,14 @@ int EMCurlApplyPolicy(void* easyHandle)
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_CAINFO, kEMCurlSystemStore);
     const std::string trusted = EMCurlTrustedText();
-    if (!trusted.empty()) {
+    if (trusted.empty()) {
+        set(CURLOPT_CAINFO, kEMCurlSystemStore);
+    } else {
         // CURLOPT_CAINFO alone would replace the store: the blob carries the store and the
-        // added authority together (copied by libcurl, so the text may go).
+        // added authority together (copied by libcurl, so the text may go), and the store file is
+        // not loaded a second time beside it.
+        set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
         curl_blob blob;
         blob.data = const_cast<char*>(trusted.data());
         blob.len = trusted.size();
