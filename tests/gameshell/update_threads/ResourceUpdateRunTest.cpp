@@ -110,6 +110,14 @@ TEST_F(ResourceUpdateRunTest, ResourceUpdateOverHttpAndHttpsInstallsEveryFileAnd
         EXPECT_TRUE(ReadFile("res_hash") == remoteList);
         EXPECT_FALSE(Exists("temp"));
         EXPECT_TRUE(NoStagedFiles());
+        // Checked counts (name, language) pairs, to-check counts names.
+        std::string lastCheck;
+        for (const Event& e : delegate->events) {
+            if (e.state == 9) {
+                lastCheck = e.detail;
+            }
+        }
+        EXPECT_EQ(lastCheck, "3/2");
         EXPECT_EQ(delegate->checkFiles, 3);
         EXPECT_EQ(delegate->checkBytes, 21600);
     }
@@ -246,14 +254,16 @@ TEST_F(ResourceUpdateRunTest, WrongAnswersNeverInstallAWrongByte)
         const char* what;
         HttpPeer::Answer answer;
         int endState;
+        size_t fileRequests;
     };
     const Case cases[] = {
-        {"404 page", missing, 12},
-        {"500", broken, 12},
-        {"cut body", cut, 12},
-        {"range ignored", whole, 17},
-        {"no Content-Length", open, 17},
-        {"other bytes of the right size, twice", other, 12},
+        {"404 page", missing, 12, 3},
+        {"500", broken, 12, 3},
+        {"cut body", cut, 12, 1},
+        {"range ignored", whole, 17, 1},
+        {"no Content-Length", open, 17, 1},
+        // Fetched once more from the start, then given up.
+        {"other bytes of the right size, twice", other, 12, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,6 +280,7 @@ TEST_F(ResourceUpdateRunTest, WrongAnswersNeverInstallAWrongByte)
         ASSERT_TRUE(RunToEnd(30000)) << delegate->Path();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path();
+        EXPECT_EQ(FilePaths(peer).size(), 1 + c.fileRequests);
         const std::string installed = ReadFile(big.dst);
         EXPECT_TRUE(installed == big.bytes || installed == "<missing>");
         EXPECT_EQ(installed == big.bytes, c.endState == 17);
