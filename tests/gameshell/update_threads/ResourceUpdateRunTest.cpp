@@ -219,7 +219,7 @@ TEST_F(ResourceUpdateRunTest, ACutTransferIsContinuedByTheNextRun)
     StartRun();
     ASSERT_TRUE(RunToEnd());
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(delegate->Follows("1 5 7 8 9+ 10 11 12")) << delegate->Path();
+    EXPECT_TRUE(delegate->Follows("1 5 7 8 9+ 10 11+ 12")) << delegate->Path();
     EXPECT_EQ(ReadFile(big.dst), "<missing>");
     EXPECT_EQ(ReadFile("temp/" + big.dst).size(), 15000u);
 

@@ -52,8 +52,9 @@ int64_t ParseRangeStart(const char* value)
     return end != value && *end == '-' && n >= 0 ? n : -1;
 }
 
-// The Content-Range start among the header bytes of a client response.
-int64_t RangeStartInHeaders(const std::vector<char>& bytes)
+} // namespace
+
+int64_t DownLoad::RangeStartInHeaders(const std::vector<char>& bytes)
 {
     const std::string text(bytes.begin(), bytes.end());
     size_t pos = 0;
@@ -73,8 +74,6 @@ int64_t RangeStartInHeaders(const std::vector<char>& bytes)
     }
     return start;
 }
-
-} // namespace
 
 DownLoad* DownLoad::create()
 {

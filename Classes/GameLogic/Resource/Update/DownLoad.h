@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EMNode.h"
 
@@ -50,6 +51,12 @@ public:
 
     bool IsThreadRunning() const { return m_thread.joinable(); }
 
+    // Parsers of the server's header bytes (public for the fuzz target): the start of the last
+    // answer's Content-Range among a client response's header bytes, -1 without one; and
+    // libcurl's header callback of the transfer thread, one line at a time.
+    static int64_t RangeStartInHeaders(const std::vector<char>& bytes);
+    static size_t OnCurlHeader(char* data, size_t size, size_t count, void* self);
+
 private:
     DownLoad() = default;
     void DropDelegate();
@@ -63,7 +70,6 @@ private:
     void ReportFinished();
 
     static size_t OnCurlWrite(char* data, size_t size, size_t count, void* self);
-    static size_t OnCurlHeader(char* data, size_t size, size_t count, void* self);
     static int OnCurlProgress(void* self, long long, long long, long long, long long);
 
     DownLoadDelegate* m_delegate = nullptr;
