@@ -290,12 +290,18 @@ TEST_F(ResourceUpdateRunTest, WrongAnswersNeverInstallAWrongByte)
 
 TEST_F(ResourceUpdateRunTest, AFailingOrRefusedWriteInstallsNothing)
 {
+    enum Kind { kLimit, kFileInTheWay, kLinkInTheWay };
     struct Case
     {
         const char* what;
-        bool limit;
+        Kind kind;
     };
-    const Case cases[] = {{"write fails midway", true}, {"a file where the folder goes", false}};
+    const Case cases[] = {
+        {"write fails midway", kLimit},
+        {"a file where the folder goes", kFileInTheWay},
+        {"a link where the folder goes", kLinkInTheWay},
+    };
+    const std::string outside = m_dir + "outside/";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResourceUpdate::DestroyInstance();
@@ -310,7 +316,7 @@ TEST_F(ResourceUpdateRunTest, AFailingOrRefusedWriteInstallsNothing)
         PutFile(chs.dst, oldChs);
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
-        if (c.limit) {
+        if (c.kind == kLimit) {
             // After the downloads, before the install: the staged copy of the big file cannot be
             // written whole.
             delegate->onDownloadsFinished = [&] {
@@ -319,8 +325,12 @@ TEST_F(ResourceUpdateRunTest, AFailingOrRefusedWriteInstallsNothing)
                 low.rlim_cur = 15000;
                 ::setrlimit(RLIMIT_FSIZE, &low);
             };
-        } else {
+        } else if (c.kind == kFileInTheWay) {
             PutFile("pkg", "a file, not a folder");
+        } else {
+            // Even as root: the folder is opened without following links.
+            std::filesystem::create_directories(outside);
+            std::filesystem::create_directory_symlink(outside, m_resRoot + "pkg");
         }
         testing::internal::CaptureStdout();
         StartRun();
@@ -333,6 +343,9 @@ TEST_F(ResourceUpdateRunTest, AFailingOrRefusedWriteInstallsNothing)
         EXPECT_EQ(ReadFile("res_hash"), local);
         EXPECT_TRUE(NoStagedFiles());
         EXPECT_TRUE(Exists("temp/" + big.dst));
+        if (c.kind == kLinkInTheWay) {
+            EXPECT_TRUE(std::filesystem::is_empty(outside));
+        }
     }
 }
 
