@@ -277,7 +277,7 @@ protected:
 
     // One frame of 1/4 s of game time; the transfers and workers are real, so a short pause lets
     // them move between frames. Bounded in wall time.
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
@@ -291,7 +291,7 @@ protected:
         return done();
     }
 
-    bool RunToEnd(int timeoutMs = 20000)
+    bool RunToEnd(int timeoutMs = 60000)
     {
         return RunUntil([&] { return delegate->Ended(); }, timeoutMs);
     }

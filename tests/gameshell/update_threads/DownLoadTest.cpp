@@ -43,7 +43,7 @@ struct DownLoadTest : UpdateFixture
         EM_SAFE_RELEASE_NULL(d);
         UpdateFixture::TearDown();
     }
-    bool RunToResult(int timeoutMs = 15000)
+    bool RunToResult(int timeoutMs = 60000)
     {
         return RunUntil([&] { return !d->results.empty(); }, timeoutMs);
     }

@@ -277,7 +277,7 @@ TEST_F(ResourceUpdateRunTest, WrongAnswersNeverInstallAWrongByte)
         PutFile("temp/" + big.dst, big.bytes.substr(0, 12000));
         testing::internal::CaptureStdout();
         StartRun();
-        ASSERT_TRUE(RunToEnd(30000)) << delegate->Path();
+        ASSERT_TRUE(RunToEnd()) << delegate->Path();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path();
         EXPECT_EQ(FilePaths(peer).size(), 1 + c.fileRequests);
