@@ -146,7 +146,7 @@ TEST_F(ResourceLoaderTest, TheUpdatesListGoesIntoTheCopyOnly)
     PutList(std::string("{\"Datas\":{\"local.png\":") + Entry(kHash, "a/", "a.pkg", 4) + "}}");
     Loader()->ReadResourceIndex();
     PutList(std::string("{\"Datas\":{\"fetched.png\":") + Entry(kHash, "b/", "b.pkg", 8) + "}}", "temp/");
-    Loader()->LoadLocalIndexFrom("temp/");
+    EXPECT_TRUE(Loader()->LoadLocalIndexFrom("temp/"));
     EXPECT_EQ(Loader()->FindLocal("local.png"), nullptr);
     ASSERT_NE(Loader()->FindLocal("fetched.png"), nullptr);
     EXPECT_EQ(Manager()->findResource("fetched.png"), nullptr);
@@ -154,9 +154,17 @@ TEST_F(ResourceLoaderTest, TheUpdatesListGoesIntoTheCopyOnly)
     // A bad fetched list leaves the copy empty and the manager as it was.
     PutList(std::string("{\"Datas\":{\"x.png\":") + Entry(kHash, "b/", "b.pkg", 0) + "}}", "temp/");
     testing::internal::CaptureStdout();
-    Loader()->LoadLocalIndexFrom("temp/");
+    EXPECT_FALSE(Loader()->LoadLocalIndexFrom("temp/"));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Loader()->GetLocalIndex().empty());
+    // Only a complete read counts: no "Datas", not JSON, no list at all.
+    for (const char* text : {"{\"Other\":{}}", "{\"Datas\":"}) {
+        PutList(text, "temp/");
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Loader()->LoadLocalIndexFrom("temp/")) << text;
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_FALSE(Loader()->LoadLocalIndexFrom("missing/"));
     EXPECT_NE(Manager()->findResource("local.png"), nullptr);
     // Reloading reads the list into the manager afresh.
     Loader()->ReloadResourceIndex();
