@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "CommunicateController.h"
+#include "DetailTipController.h"
 #include "MessageBoxController.h"
+#include "RuleController.h"
+#include "ShowAwardController.h"
 #include "ToastController.h"
 
 using ember::brightwork::BWUIControllerFactory;
@@ -27,6 +30,9 @@ const Landed kLanded[] = {
     { "ToastWnd", &Make<ToastController> },
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },
+    { "DetailTipWnd", &Make<DetailTipController> },
+    { "ShowAwardWnd", &Make<ShowAwardController> },
+    { "RuleWnd", &Make<RuleController> },
 };
 
 } // namespace
