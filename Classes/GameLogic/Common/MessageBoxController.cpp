@@ -187,6 +187,16 @@ void MessageBoxController::SetBoxType(int type)
         }
     }
     ShowInputPanel(type == 3);
+    // The platform field lies over the view on its own, so it follows the panel: a box shown in place
+    // of an input box gives up the keyboard, and an input box shown in place gets its field (the
+    // first one shows it once the open effect has ended).
+    if (m_inputField) {
+        if (type != 3) {
+            m_inputField->SetVisible(false);
+        } else if (IsOpened()) {
+            m_inputField->SetVisible(true);
+        }
+    }
 }
 
 void MessageBoxController::ShowInputPanel(bool show)

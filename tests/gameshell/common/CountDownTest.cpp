@@ -8,6 +8,7 @@
 #include "BWUIScreen.h"
 #include "CommonFixture.h"
 #include "CountDown.h"
+#include "SexyText.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -139,6 +140,15 @@ TEST_F(CountDownTest, TwoStartsTakeOffOneSecondPerTickAndStopEndsTheTicks)
     count->Stop();
     Tick(1);
     EXPECT_EQ(label->GetText(), "00:00:09");
+}
+
+TEST_F(CountDownTest, SexyTextIsARichLabelThatKeepsItsTarget)
+{
+    SexyText* text = SexyText::create(label);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTarget(), label);
+    text->SetText("rune");
+    EXPECT_EQ(text->GetText(), "rune");
 }
 
 } // namespace

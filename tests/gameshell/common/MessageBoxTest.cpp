@@ -164,6 +164,7 @@ TEST_F(MessageBoxTest, InputBoxReturnsTheTextAndAOneButtonBoxShrinksBackWithBtnY
     EXPECT_EQ(Shown(), "done");
     EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, tallHeight - inputHeight - 10);
     EXPECT_STREQ(field->GetText(), "");
+    EXPECT_FALSE(field->IsVisible());
     Settle();
     Draw();
     BWUIWidget* panel = Find("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel");
@@ -176,6 +177,15 @@ TEST_F(MessageBoxTest, InputBoxReturnsTheTextAndAOneButtonBoxShrinksBackWithBtnY
     // Where a two-button box puts BtnC only the frame body shows.
     EXPECT_TRUE(test::EMTestNear(Pixel(panelCorner.x + panel->GetSize().width - 40, yesCorner.y + 4), 80, 80, 80, 6));
     EXPECT_FALSE(Find(kBtnC)->IsVisible());
+
+    // An input box shown in place of a one-button box gets its field back.
+    box->Show("again?", 3, callback, nullptr, nullptr, nullptr, nullptr);
+    TapWidget(Find(kBtnY));
+    Settle();
+    ASSERT_TRUE(box->IsOpened());
+    EXPECT_EQ(Shown(), "again?");
+    EXPECT_TRUE(field->IsVisible());
+    EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, tallHeight);
 }
 
 TEST_F(MessageBoxTest, EmptyTextsAndIdZeroAreDropped)
