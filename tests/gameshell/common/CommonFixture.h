@@ -31,7 +31,7 @@
 #include "EMScene.h"
 #include "EMScheduler.h"
 #include "EMSet.h"
-#include "EMTestGL.h"
+#include "EAGLView.h"
 #include "EMTestScene.h"
 #include "EMTouch.h"
 #include "EMTouchDispatcher.h"
@@ -60,24 +60,31 @@ inline bool LocateDejaVu(std::string& path, long& index)
     return true;
 }
 
-// The layout file as the resource folder has it.
-inline std::string ReadLayout(const std::string& name)
+// A file of the resource folder, by its path there.
+inline std::string ReadResource(const std::string& path)
 {
-    std::ifstream in(std::string(EM_RESOURCE_DIR) + "/layout/" + name, std::ios::binary);
+    std::ifstream in(std::string(EM_RESOURCE_DIR) + "/" + path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
+inline std::string ReadLayout(const std::string& name)
+{
+    return ReadResource("layout/" + name);
+}
+
 class CommonFixture : public shelltest::ShellFixture
 {
 protected:
-    CommonFixture(int width = 960, int height = 640) : m_width(width), m_height(height), gl(width, height) {}
+    CommonFixture(int width = 960, int height = 640) : m_width(width), m_height(height) {}
 
     void SetUp() override
     {
         ShellFixture::SetUp();
-        ASSERT_TRUE(gl.isReady());
+        // The platform view on a headless surface: the input box's platform field lies over it.
+        view = ember::EAGLView::viewWithHeadlessSurface(m_width, m_height);
+        ASSERT_NE(view, nullptr);
         ember::EMClock::setTimeSource(&FakeClock);
         ember::brightwork::BWRichFontFactory::GetInstance()->SetSystemFontLocator(LocateDejaVu);
         director = ember::EMDirector::sharedDirector();
@@ -175,7 +182,22 @@ protected:
         scene->visit();
         glFinish();
     }
-    std::array<uint8_t, 4> Pixel(float x, float y) { return gl.pixel(int(x), int(y)); }
+    // GL coordinates, origin bottom left.
+    std::array<uint8_t, 4> Pixel(float x, float y)
+    {
+        std::array<uint8_t, 4> p{};
+        glReadPixels(int(x), int(y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    }
+    // A tap through the platform view (GL coordinates), where the overlay's fields take it first.
+    void ViewTap(float x, float y)
+    {
+        int32_t id = 7;
+        float vx = x;
+        float vy = float(m_height) - y;
+        view->touchesBegan(1, &id, &vx, &vy);
+        view->touchesEnded(1, &id, &vx, &vy);
+    }
 
     // GL coordinates; the view's y runs downwards.
     void Touch(int phase, float x, float y)
@@ -221,7 +243,7 @@ protected:
 
     int m_width;
     int m_height;
-    ember::test::EMTestGL gl;
+    ember::EAGLView* view = nullptr;
     ember::EMDirector* director = nullptr;
     ember::EMScene* scene = nullptr;
     ember::EMTouch* touch = nullptr;

@@ -6,6 +6,9 @@
 #include "BWBundle.h"
 #include "BWNotificationCenter.h"
 #include "BWObserver.h"
+#include "BWUIAnimation.h"
+#include "EMArmatureDataManager.h"
+#include "EMSpriteFrameCache.h"
 #include "CommonFixture.h"
 #include "CommunicateController.h"
 #include "GameHelper.h"
@@ -137,6 +140,27 @@ TEST_F(CommunicateTest, ABeginAfterAnEndInOneFrameIsANewWait)
     // A Begin on a wait that has not ended leaves it as it is.
     ShowCommunicateWindow(2, 5.0f);
     EXPECT_FLOAT_EQ(waiting->GetEntries().at(2).timeOut, 30.0f);
+}
+
+TEST_F(CommunicateTest, ThePlaceholderArmaturePlaysWhileTheWindowShows)
+{
+    Put("comm_waiting.ExportJson", commontest::ReadResource("armature/comm_waiting.ExportJson"));
+    Put("comm_waiting0.plist", commontest::ReadResource("armature/comm_waiting0.plist"));
+    AddImage("comm_waiting0.png", 240, 240, 240, 16, 16);
+    ShowCommunicateWindow(9, 30.0f);
+    Opened();
+    BWUIAnimation* animation = waiting->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(PumpUntil([animation] { return animation->GetArmature() != nullptr; }));
+    EXPECT_TRUE(animation->IsPlaying());
+    HideCommunicateWindow(9);
+    Frame(0.1f);
+    Settle();
+    EXPECT_FALSE(waiting->IsOpened());
+    EXPECT_FALSE(animation->IsPlaying());
+    GameControllerManager::DestroyInstance();
+    extension::EMArmatureDataManager::purge();
+    EMSpriteFrameCache::purgeSharedSpriteFrameCache();
 }
 
 } // namespace

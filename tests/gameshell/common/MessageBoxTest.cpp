@@ -1,6 +1,6 @@
 // The message box on its own layout: boxes queued while the screen opens and while another box is
 // shown, the answers of the button indexes through real touches, the default captions, the input
-// box's typed text, and the frame and buttons of a one-button box after an input box, read back.
+// box's text typed into the platform field, and the frame and buttons of a one-button box after an input box, read back.
 #include <string>
 #include <vector>
 
@@ -154,7 +154,12 @@ TEST_F(MessageBoxTest, InputBoxReturnsTheTextAndAOneButtonBoxShrinksBackWithBtnY
     EXPECT_EQ(Caption(kBtnY), "Take");
     const float inputHeight = Find("MessageBoxWnd/MessageBoxFrame/bg/TextPanel")->GetSize().height;
     const float tallHeight = box->GetFrame()->GetSize().height;
-    field->SetText("Alice");
+    // The platform field lies over the box once it has opened; a tap on it brings up the keyboard.
+    ASSERT_NE(field->GetNativeField(), nullptr);
+    const EMBounds& native = field->GetNativeFrame(); // the platform's frame, origin top left
+    ViewTap(native.origin.x + native.size.width / 2, float(m_height) - native.origin.y - native.size.height / 2);
+    ASSERT_TRUE(view->isKeyboardShown());
+    view->insertText("Alice");
     TapWidget(Find(kBtnY));
     ASSERT_EQ(listener.answers.size(), 1u);
     EXPECT_EQ(listener.answers[0].type, 3);
@@ -165,6 +170,7 @@ TEST_F(MessageBoxTest, InputBoxReturnsTheTextAndAOneButtonBoxShrinksBackWithBtnY
     EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, tallHeight - inputHeight - 10);
     EXPECT_STREQ(field->GetText(), "");
     EXPECT_FALSE(field->IsVisible());
+    EXPECT_FALSE(view->isKeyboardShown());
     Settle();
     Draw();
     BWUIWidget* panel = Find("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel");
@@ -186,6 +192,29 @@ TEST_F(MessageBoxTest, InputBoxReturnsTheTextAndAOneButtonBoxShrinksBackWithBtnY
     EXPECT_EQ(Shown(), "again?");
     EXPECT_TRUE(field->IsVisible());
     EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, tallHeight);
+}
+
+TEST_F(MessageBoxTest, ATallerMessageGrowsTheBoxForGood)
+{
+    std::string longText;
+    for (int i = 0; i < 12; ++i) {
+        longText += "a rather long line of words ";
+    }
+    box->Show("short", 0, callback, nullptr, nullptr, nullptr, nullptr);
+    box->Show(longText.c_str(), 0, callback, nullptr, nullptr, nullptr, nullptr);
+    box->Show("short again", 0, callback, nullptr, nullptr, nullptr, nullptr);
+    Opened();
+    BWUIWidget* panel = Find("MessageBoxWnd/MessageBoxFrame/bg/LabelPanel");
+    const float frameHeight = box->GetFrame()->GetSize().height;
+    const float panelHeight = panel->GetSize().height;
+    TapWidget(Find(kBtnY));
+    const float labelHeight = Find(kLabel)->GetSize().height;
+    ASSERT_GT(labelHeight, panelHeight);
+    EXPECT_FLOAT_EQ(panel->GetSize().height, labelHeight);
+    EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, frameHeight + labelHeight - panelHeight);
+    TapWidget(Find(kBtnY));
+    EXPECT_EQ(Shown(), "short again");
+    EXPECT_FLOAT_EQ(box->GetFrame()->GetSize().height, frameHeight + labelHeight - panelHeight);
 }
 
 TEST_F(MessageBoxTest, EmptyTextsAndIdZeroAreDropped)

@@ -1,6 +1,6 @@
 """Pictures of the common dialogs and widgets: the two cloud halves of the blocking layer, the
 count-down's digits and colons in brown and in blue, the goods quality frames and backgrounds, and
-the dot of the waiting animation. Every picture is drawn here; none is copied."""
+the one-frame sheet of the waiting animation. Every picture is drawn here; none is copied."""
 
 from PIL import Image, ImageDraw
 
@@ -89,4 +89,5 @@ def pictures():
     yield "common_bkg_empty.png", _background((40, 40, 40, 255), (80, 80, 80, 255))
     dot = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
     ImageDraw.Draw(dot).ellipse([0, 0, 15, 15], fill=(240, 240, 240, 255))
-    yield "comm_waiting_dot.png", dot
+    # The waiting armature's one-frame sheet.
+    yield "comm_waiting0.png", dot
