@@ -26,7 +26,7 @@ public:
         bool done = false;
     };
 
-    // One Begin or End as asked, for the shell's tests.
+    // One Begin or End as asked, for the shell's tests (the latest 256 are kept).
     struct Call
     {
         bool begin = true;
@@ -61,6 +61,8 @@ public:
     void _OnDestroy() override;
 
 private:
+    void Record(const Call& call);
+
     ember::brightwork::BWUIEventWedge<CommunicateController> m_wedge;
     std::map<int, Entry> m_entries;
     ember::brightwork::BWUIAnimation* m_animation = nullptr;

@@ -37,8 +37,8 @@ public:
     // The language text of the id; nothing without it.
     void ShowTextId(uint32_t textId);
 
-    // Every toast asked for, as asked (also those that showed nothing), and the text id of each (0 for
-    // a ready text): what the shell's tests read.
+    // The latest toasts asked for (up to 256), as asked (also those that showed nothing), and the
+    // text id of each (0 for a ready text): what the shell's tests read.
     const std::vector<std::string>& GetTexts() const { return m_texts; }
     const std::vector<uint32_t>& GetTextIds() const { return m_textIds; }
 
@@ -60,6 +60,7 @@ public:
 
 private:
     void Show(const char* text);
+    void Record(const std::string& text, uint32_t textId);
     void ReadSettings();
     bool TakePair(ember::brightwork::BWUIRichLabel*& label, ember::brightwork::BWUIPanel*& background);
     void LayoutToasts();

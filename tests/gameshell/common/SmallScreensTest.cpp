@@ -35,7 +35,8 @@ protected:
         PutTexts({ { 20690041, "Lv %u" }, { 20690042, "Day %u" } });
         Put("obj.xml", "<r><o obj_id=\"30\" name=\"Gem\" tex=\"gem.png\" type=\"1\" color=\"2\" price=\"9\"/>"
                        "<o obj_id=\"7\" name=\"Herb\" tex=\"herb.png\" type=\"3\" color=\"1\"/>"
-                       "<o obj_id=\"12\" name=\"Ore\" tex=\"ore.png\" type=\"2\" color=\"4\"/></r>");
+                       "<o obj_id=\"12\" name=\"Ore\" tex=\"ore.png\" type=\"2\" color=\"4\"/>"
+                       "<o obj_id=\"5\" name=\"Note\" tex=\"note.png\" type=\"0\" lv_limit=\"8\"/></r>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<GoodsConfig>()->LoadSync());
     }
     BWUIController* Controller(const char* window)
@@ -104,6 +105,44 @@ TEST_F(SmallScreensTest, TipIsPlacedBesideItsAnchorAndKeptInsideTheFrame)
         Settle();
         EXPECT_FALSE(tip->IsOpened());
         anchor->removeFromParentAndCleanup(true);
+        GameControllerManager::GetInstance()->RemoveUnusedController();
+    }
+}
+
+TEST_F(SmallScreensTest, TipFillsByGoodsTypeAndEndsBelowItsDetailOrSignInText)
+{
+    Register("DetailTip");
+    struct Case
+    {
+        unsigned goods;
+        unsigned day;
+        const char* level;
+        bool silverIcon;
+    };
+    const Case cases[] = { { 30, 0, "Lv 0", true }, { 5, 0, "", false }, { 30, 3, "Lv 0", true } };
+    for (const Case& c : cases) {
+        if (c.day) {
+            ASSERT_TRUE(DetailTipController::ShowSignAwardTip(c.goods, c.day));
+        } else {
+            ASSERT_TRUE(DetailTipController::ShowObjectTip(c.goods, nullptr));
+        }
+        DetailTipController* tip = dynamic_cast<DetailTipController*>(Controller("DetailTipWnd"));
+        Opened(tip);
+        EXPECT_EQ(static_cast<BWUIRichLabel*>(Find("DetailTipWnd/DetailTipFrame/bg/lv"))->GetText(), c.level);
+        EXPECT_EQ(Find("DetailTipWnd/DetailTipFrame/bg/silver_icon")->IsVisible(), c.silverIcon) << c.goods;
+        BWUIWidget* detail = Find("DetailTipWnd/DetailTipFrame/bg/detail_bg");
+        BWUIWidget* sign = Find("DetailTipWnd/DetailTipFrame/bg/day_sign_dscp");
+        const float bottom = detail->GetOffsetTop() + detail->GetSize().height;
+        const float end = c.day ? sign->GetOffsetTop() + sign->GetSize().height + 10 : bottom + 20;
+        EXPECT_EQ(sign->IsVisible(), c.day != 0);
+        if (c.day) {
+            EXPECT_FLOAT_EQ(sign->GetOffsetTop(), bottom + 10);
+            EXPECT_EQ(static_cast<BWUIRichLabel*>(sign)->GetText(), "Day 3");
+        }
+        // The layout's body is already taller than either end, so it keeps its height.
+        EXPECT_FLOAT_EQ(tip->GetBackground()->GetSize().height, std::max(200.0f, end));
+        GameControllerManager::GetInstance()->CloseController("DetailTipWnd");
+        Settle();
         GameControllerManager::GetInstance()->RemoveUnusedController();
     }
 }
