@@ -2,9 +2,6 @@
 // label and adds no behaviour of its own. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "BWUIRichLabel.h"
 
 namespace ember {
@@ -22,9 +19,6 @@ public:
     ember::EMNode* GetTarget() const { return m_target; }
 
 private:
+    // Only the target is kept: nothing reads any other value of a SexyText.
     ember::EMNode* m_target = nullptr; // not owned
-    std::string m_text;
-    int32_t m_number = 0;
-    float m_factor = 0.5f;
-    int32_t m_words[4] = { 0, 0, 0, 0 };
 };
