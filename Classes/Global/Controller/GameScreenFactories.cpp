@@ -5,6 +5,7 @@
 #include "CommunicateController.h"
 #include "DetailTipController.h"
 #include "MessageBoxController.h"
+#include "NetworkConnectionController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
@@ -30,6 +31,7 @@ const Landed kLanded[] = {
     { "ToastWnd", &Make<ToastController> },
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },
+    { "NetworkConnectionWnd", &Make<NetworkConnectionController> },
     { "DetailTipWnd", &Make<DetailTipController> },
     { "ShowAwardWnd", &Make<ShowAwardController> },
     { "RuleWnd", &Make<RuleController> },

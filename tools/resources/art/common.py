@@ -1,18 +1,16 @@
 """Pictures of the common dialogs and widgets: the two cloud halves of the blocking layer, the
-count-down's digits and colons in brown and in blue, the goods quality frames and backgrounds, and
-the one-frame sheet of the waiting animation. Every picture is drawn here; none is copied."""
+count-down's digits and colons in brown and in blue, and the one-frame sheet of the waiting
+animation (the goods frames and backgrounds come with the icons). Every picture is drawn here; none
+is copied."""
 
 from PIL import Image, ImageDraw
 
 # The blocking layer's halves are 600 units wide and cover the UI's height.
 CLOUD_SIZE = (600, 640)
 DIGIT_SIZE = (20, 28)
-GOODS_SIZE = (80, 80)
 
 BROWN = (120, 72, 30, 255)
 BLUE = (40, 96, 200, 255)
-# Quality frames from the lowest colour up: green, blue, purple, orange.
-FRAME_COLOURS = [(60, 170, 70, 255), (50, 110, 220, 255), (150, 60, 200, 255), (230, 140, 30, 255)]
 
 # Seven-segment shapes of the ten digits: top, upper right, lower right, bottom, lower left,
 # upper left, middle.
@@ -62,20 +60,6 @@ def _colon(colour):
     return image
 
 
-def _frame(colour):
-    image = Image.new("RGBA", GOODS_SIZE, (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    draw.rectangle([0, 0, GOODS_SIZE[0] - 1, GOODS_SIZE[1] - 1], outline=colour, width=5)
-    return image
-
-
-def _background(fill, edge):
-    image = Image.new("RGBA", GOODS_SIZE, fill)
-    draw = ImageDraw.Draw(image)
-    draw.rectangle([3, 3, GOODS_SIZE[0] - 4, GOODS_SIZE[1] - 4], outline=edge, width=2)
-    return image
-
-
 def pictures():
     yield "mask_cloud_l.png", _cloud(False)
     yield "mask_cloud_r.png", _cloud(True)
@@ -83,10 +67,6 @@ def pictures():
         for value in range(10):
             yield "comm_%s_num_%d.png" % (name, value), _digit(value, colour)
         yield "comm_%s_colon.png" % name, _colon(colour)
-    for index, colour in enumerate(FRAME_COLOURS):
-        yield "comm_frame_obj_%d.png" % index, _frame(colour)
-    yield "commn_obj_bkg.png", _background((70, 52, 36, 255), (110, 84, 58, 255))
-    yield "common_bkg_empty.png", _background((40, 40, 40, 255), (80, 80, 80, 255))
     dot = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
     ImageDraw.Draw(dot).ellipse([0, 0, 15, 15], fill=(240, 240, 240, 255))
     # The waiting armature's one-frame sheet.
