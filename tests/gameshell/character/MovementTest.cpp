@@ -183,7 +183,8 @@ TEST_F(MovementTest, StepsAreClampedBetweenTheFirstAndLastCellCentres)
     const Case cases[] = { { EMCoord(100, 100), EMCoord(1000, 100), EMCoord(608, 100) },
                            { EMCoord(100, 100), EMCoord(100, 1000), EMCoord(100, 144) },
                            { EMCoord(100, 100), EMCoord(-900, 100), EMCoord(32, 100) },
-                           { EMCoord(100, 100), EMCoord(300, 100), EMCoord(300, 100) } };
+                           // A walk shorter than the first step arrives without moving.
+                           { EMCoord(100, 100), EMCoord(300, 100), EMCoord(100, 100) } };
     for (const Case& c : cases) {
         Movement m;
         node->setPosition(c.start);
