@@ -2,6 +2,7 @@
 // current armature only, and the mirroring, read back from the headless surface.
 #include "CharacterFixture.h"
 
+#include "ArmatureHelper.h"
 #include "CharacterModel.h"
 #include "EMArray.h"
 #include "EMTouchDispatcher.h"
@@ -170,4 +171,19 @@ TEST_F(CharacterModelTest, TheFlipMirrorsInPixelsAndTurningBackRestoresIt)
         EXPECT_TRUE(ember::test::EMTestNear(gl.pixel(c.litX, 32), 0, c.g, c.b)) << c.motion << c.degree;
         EXPECT_TRUE(ember::test::EMTestNear(gl.pixel(c.darkX, 32), 0, 0, 0)) << c.motion << c.degree;
     }
+}
+
+TEST_F(CharacterModelTest, AMotionNameThatDoesNotFitTheNameBufferHasNoExport)
+{
+    const std::string longMotion(120, 'm');
+    char name[ArmatureHelper::kNameSize];
+    EXPECT_FALSE(ArmatureHelper::FormatName(name, 5, 0, longMotion.c_str()));
+    EXPECT_STREQ("", name);
+    EXPECT_TRUE(ArmatureHelper::FormatName(name, 4294967295u, 0, "stand"));
+    EXPECT_STREQ("4294967295_0_stand", name);
+    DefinePlaceholder();
+    EXPECT_STREQ("default_motion", ArmatureHelper::GetInstance()->GetArmatureFileName(5, 0, longMotion.c_str()));
+    model->ChangeMotion(5, Facing(0), longMotion.c_str());
+    ASSERT_NE(nullptr, model->GetArmature());
+    EXPECT_EQ("default_motion", model->GetArmature()->getName());
 }
