@@ -87,6 +87,7 @@ TEST_F(PlayerViewTest, TheNameLabelComposesItsMarkup)
         { "Plain", 0, "Plain" },
         { "Gold", 3, img3 + "Gold" },
         { "a>b", 0, "a&gt;b" },
+        { "\"Q\" 'n'", 2, "<img src=\"recharge_vip_2.png\" scale=\"0.8\" pos=\"0,-2\" /> &quot;Q&quot; &apos;n&apos;" },
         { std::string(31, 'n'), 0, std::string(31, 'n') },
         // 32 bytes fill the field without a terminator; the worst case is kept whole.
         { worst, 4294967295u, imgMax + worstEscaped },

@@ -5,6 +5,7 @@
 
 #include "ArmatureHelper.h"
 #include "BWRichLabel.h"
+#include "BWRichParser.h"
 #include "Character.h"
 #include "CharacterManager.h"
 #include "EMClock.h"
@@ -201,16 +202,9 @@ ember::EMBounds CharacterView::GetArmatureBox() const
 
 std::string CharacterView::ComposeNameMarkup(const char* name, uint32_t vip)
 {
-    // The name comes from the server: as entities its mark-up characters stay text.
-    std::string escaped;
-    for (const char* c = name ? name : ""; *c; ++c) {
-        switch (*c) {
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '&': escaped += "&amp;"; break;
-        default: escaped += *c; break;
-        }
-    }
+    // The name comes from the server: as entities its mark-up characters stay text. The result is
+    // not cut, so no entity is split.
+    const std::string escaped = ember::brightwork::BWRichParser::EscapeText(name ? name : "");
     if (vip == 0) {
         return escaped;
     }

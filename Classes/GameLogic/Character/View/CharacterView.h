@@ -95,8 +95,8 @@ public:
     ember::brightwork::BWRichLabel* GetNameLabel() const { return m_nameLabel; }
     ember::EMSprite* GetShadow() const { return m_shadow; }
 
-    // The label's mark-up for a name and VIP level: the name's '<', '>' and '&' as entities, a VIP
-    // picture in front for a level above 0.
+    // The label's mark-up for a name and VIP level: the name's mark-up characters as entities, a
+    // VIP picture in front for a level above 0.
     static std::string ComposeNameMarkup(const char* name, uint32_t vip);
 
 protected:
