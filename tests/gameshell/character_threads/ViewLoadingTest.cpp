@@ -278,3 +278,14 @@ TEST_F(ViewLoadingTest, RelaxMotionsComeAnIntervalAfterIdleAndNeverWithoutAnInte
     EXPECT_EQ(5.0f, view->GetRelaxTimer());
 }
 
+
+TEST_F(ViewLoadingTest, AManagerGoneWhileItsLoadIsQueuedLeavesTheCompletionNowhereToGo)
+{
+    AddExport("5_0_stand", kRed);
+    manager()->LoadArmatureAsync("5_0_stand.ExportJson", nullptr, nullptr);
+    CharacterManager::DestroyInstance();
+    // The loader still holds the manager's callback object; its completion finds no delegate.
+    DrainArmatureLoader();
+    EXPECT_TRUE(ArmatureHelper::IsArmatureExist("5_0_stand"));
+    EXPECT_FALSE(CharacterManager::HasInstance());
+}
