@@ -1,8 +1,10 @@
 """Pictures of the sample characters: one sprite sheet image per armature export (a figure in one
-colour per motion), the placeholder shown while an export loads, the ground shadow and the VIP
-picture of the name labels. Every picture is drawn here."""
+colour per motion), the ground shadow and the VIP picture of the name labels. Their exports and
+sheet lists are written by tools/resources/character_exports.py into resources/armature/."""
 
 from PIL import Image, ImageDraw
+
+PACKAGE = "armature.pkg"
 
 # Full sample sets; the third view id has only a "wait" export.
 FULL_VIEW_IDS = (100001, 100101)
@@ -19,7 +21,6 @@ COLOURS = {
     "relax1": (60, 190, 190),
     "relax2": (230, 210, 60),
     "wait": (150, 120, 90),
-    "default_motion": (128, 128, 128),
 }
 FIGURE_SIZE = (48, 96)
 
@@ -30,7 +31,6 @@ def armature_names():
         for motion in MOTIONS:
             yield "%u_0_%s" % (view_id, motion), motion
     yield "%u_0_wait" % WAIT_ONLY_VIEW_ID, "wait"
-    yield "default_motion", "default_motion"
 
 
 def figure(colour, shade):

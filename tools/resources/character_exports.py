@@ -1,10 +1,18 @@
-"""Armature exports of the sample characters: for each armature of characters.py its ".ExportJson"
-(one bone named like the armature showing the figure, one movement) and the ".plist" of its one-frame
-sprite sheet, whose image characters.pictures() draws."""
+"""Armature exports of the sample characters: for each armature of art/characters.py its
+".ExportJson" (one bone named like the armature showing the figure, one movement) and the ".plist" of
+its one-frame sprite sheet, whose image art/characters.py draws. Run it to write them into
+resources/armature/:
+
+    python3 tools/resources/character_exports.py"""
 
 import json
+import os
+import sys
 
-from characters import FIGURE_SIZE, ONE_SHOT, armature_names
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from art.characters import FIGURE_SIZE, ONE_SHOT, armature_names  # noqa: E402
 
 
 def export_text(name, loop):
@@ -47,3 +55,15 @@ def texts():
     for name, motion in armature_names():
         yield name + ".ExportJson", export_text(name, motion not in ONE_SHOT)
         yield name + ".plist", sheet_text(name)
+
+
+def main():
+    folder = os.path.join(HERE, "..", "..", "resources", "armature")
+    os.makedirs(folder, exist_ok=True)
+    for name, text in texts():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
