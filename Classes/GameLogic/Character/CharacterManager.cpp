@@ -1,19 +1,420 @@
 #include "CharacterManager.h"
 
+#include <vector>
+
+#include "ArmatureHelper.h"
+#include "Character.h"
+#include "CharacterView.h"
+#include "EMResourceManager.h"
+#include "EMSpriteFrameCache.h"
+#include "EMTexture2D.h"
+#include "EMTextureCache.h"
+#include "Npc.h"
+#include "Player.h"
+#include "TargetedTouchArmature.h"
+
+CharacterManager::CharacterManager()
+{
+    m_loaderCallback = new GlobalAsyncCallback();
+    m_loaderCallback->SetDelegate(this);
+}
+
+CharacterManager::~CharacterManager()
+{
+    for (int kind = 0; kind < CharacterKindCount; ++kind) {
+        for (auto& entry : m_characters[kind]) {
+            entry.second->release();
+        }
+        m_characters[kind].clear();
+        for (auto& entry : m_pending[kind]) {
+            entry.second->release();
+        }
+        m_pending[kind].clear();
+    }
+    ReleaseAllArmatures();
+    for (auto& entry : m_retainedTextures) {
+        entry.second->release();
+    }
+    m_retainedTextures.clear();
+    m_loaderCallback->SetDelegate(nullptr);
+    m_loaderCallback->release();
+}
+
+void CharacterManager::Update(float dt)
+{
+    for (int kind = 0; kind < CharacterKindCount; ++kind) {
+        CharacterMap& map = m_characters[kind];
+        // A character's update may change the map: the walk goes on from the next id.
+        for (auto it = map.begin(); it != map.end();) {
+            const uint64_t id = it->first;
+            Character* character = it->second;
+            character->retain();
+            character->Update(dt);
+            character->release();
+            it = map.upper_bound(id);
+        }
+    }
+}
+
+CharacterManager::CharacterMap* CharacterManager::GetCharacterMap(int kind)
+{
+    return IsKind(kind) ? &m_characters[kind] : nullptr;
+}
+
+Character* CharacterManager::GetCharacter(int kind, uint64_t id)
+{
+    if (id == 0 || !IsKind(kind)) {
+        return nullptr;
+    }
+    auto it = m_characters[kind].find(id);
+    return it == m_characters[kind].end() ? nullptr : it->second;
+}
+
+Character* CharacterManager::FindCharacter(uint64_t id)
+{
+    for (int kind = 0; kind < CharacterKindCount; ++kind) {
+        if (Character* character = GetCharacter(kind, id)) {
+            return character;
+        }
+    }
+    return nullptr;
+}
+
+LeadingActor* CharacterManager::GetLeadingActor()
+{
+    if (!m_hasLeadingActor) {
+        return nullptr;
+    }
+    auto it = m_characters[CharacterKindLeadingActor].find(m_leadingActorId);
+    if (it == m_characters[CharacterKindLeadingActor].end()) {
+        return nullptr;
+    }
+    return dynamic_cast<LeadingActor*>(it->second);
+}
+
+Player* CharacterManager::GetPlayer(uint64_t id)
+{
+    return dynamic_cast<Player*>(GetCharacter(CharacterKindPlayer, id));
+}
+
 LeadingActor* CharacterManager::CreateLeadingActor(const void* record)
 {
+    if (LeadingActor* existing = GetLeadingActor()) {
+        return existing;
+    }
     if (!record) {
         return nullptr;
     }
-    m_leadingActor = std::make_unique<LeadingActor>(record);
-    return m_leadingActor.get();
+    LeadingActor* actor = new LeadingActor(record);
+    actor->autorelease();
+    AddCharacter(CharacterKindLeadingActor, actor);
+    if (GetCharacterMap(CharacterKindLeadingActor)->count(actor->GetDbId()) &&
+        m_characters[CharacterKindLeadingActor][actor->GetDbId()] == actor) {
+        m_leadingActorId = actor->GetDbId();
+        m_hasLeadingActor = true;
+    }
+    return actor;
 }
 
 LeadingActor* CharacterManager::CreateLeadingActor()
 {
-    if (!m_leadingActor) {
-        const uint8_t zero[LeadingActor::kRecordSize] = {};
-        m_leadingActor = std::make_unique<LeadingActor>(zero);
+    if (LeadingActor* existing = GetLeadingActor()) {
+        return existing;
     }
-    return m_leadingActor.get();
+    const uint8_t zero[LeadingActor::kRecordSize] = {};
+    return CreateLeadingActor(zero);
+}
+
+void CharacterManager::RemoveLeadingActor()
+{
+    if (LeadingActor* actor = GetLeadingActor()) {
+        RemoveCharacter(CharacterKindLeadingActor, static_cast<Character*>(actor));
+    }
+    m_hasLeadingActor = false;
+    m_leadingActorId = 0;
+}
+
+Player* CharacterManager::CreatePlayer(const void* record)
+{
+    if (!record) {
+        return nullptr;
+    }
+    Player* player = new Player(record);
+    player->autorelease();
+    AddCharacter(CharacterKindPlayer, player);
+    return player;
+}
+
+Player* CharacterManager::CreatePendingPlayer(const void* record)
+{
+    if (!record) {
+        return nullptr;
+    }
+    Player* player = new Player(record);
+    player->autorelease();
+    AddPendingCharacter(CharacterKindPlayer, player);
+    return player;
+}
+
+Npc* CharacterManager::CreateNpc(const MapNpcRecord& record)
+{
+    Npc* npc = new Npc(record);
+    npc->autorelease();
+    AddPendingCharacter(CharacterKindNpc, npc);
+    return npc;
+}
+
+void CharacterManager::AddCharacter(int kind, Character* character)
+{
+    if (!character || !IsKind(kind)) {
+        return;
+    }
+    CharacterMap& map = m_characters[kind];
+    const uint64_t id = character->GetDbId();
+    if (map.count(id)) {
+        return;
+    }
+    character->retain();
+    map[id] = character;
+}
+
+void CharacterManager::AddPendingCharacter(int kind, Character* character)
+{
+    if (!character || !IsKind(kind)) {
+        return;
+    }
+    CharacterMap& map = m_pending[kind];
+    const uint64_t id = character->GetDbId();
+    auto it = map.find(id);
+    if (it != map.end() && it->second == character) {
+        return;
+    }
+    character->retain();
+    if (it != map.end()) {
+        // A newer object for a pending id replaces the one held, which is released.
+        Character* old = it->second;
+        it->second = character;
+        old->release();
+        return;
+    }
+    map[id] = character;
+}
+
+void CharacterManager::RemoveCharacter(int kind, uint64_t id)
+{
+    if (id == 0 || !IsKind(kind)) {
+        return;
+    }
+    CharacterMap& map = m_characters[kind];
+    auto it = map.find(id);
+    if (it == map.end() || it->second->GetDbId() != id) {
+        return;
+    }
+    Character* character = it->second;
+    map.erase(it);
+    character->release();
+}
+
+void CharacterManager::RemoveCharacter(int kind, Character* character)
+{
+    if (!character || !IsKind(kind)) {
+        return;
+    }
+    CharacterMap& map = m_characters[kind];
+    auto it = map.find(character->GetDbId());
+    if (it == map.end() || it->second != character) {
+        return;
+    }
+    map.erase(it);
+    character->release();
+}
+
+void CharacterManager::ClearKind(int kind)
+{
+    if (!IsKind(kind)) {
+        return;
+    }
+    CharacterMap characters;
+    characters.swap(m_characters[kind]);
+    for (auto& entry : characters) {
+        entry.second->release();
+    }
+    if (kind == CharacterKindLeadingActor) {
+        m_hasLeadingActor = false;
+        m_leadingActorId = 0;
+    }
+}
+
+void CharacterManager::CommitPending()
+{
+    for (int kind = 0; kind < CharacterKindCount; ++kind) {
+        CharacterMap pending;
+        pending.swap(m_pending[kind]);
+        for (auto& entry : pending) {
+            AddCharacter(kind, entry.second);
+            entry.second->release();
+        }
+    }
+}
+
+size_t CharacterManager::GetPendingCount(int kind) const
+{
+    return IsKind(kind) ? m_pending[kind].size() : 0;
+}
+
+CharacterView* CharacterManager::CreateView()
+{
+    return CharacterView::create();
+}
+
+CharacterView* CharacterManager::CreateView(uint32_t viewId)
+{
+    return CharacterView::create(viewId);
+}
+
+CharacterView* CharacterManager::CreateView(uint32_t viewId, const DirectionInfo& facing, const char* motion)
+{
+    return CharacterView::create(viewId, facing, motion);
+}
+
+void CharacterManager::LoadArmatureAsync(const char* fileName, ember::EMObject* target,
+                                         ember::extension::ArmatureAsyncLoadCallback callback)
+{
+    if (!fileName || !fileName[0]) {
+        return;
+    }
+    ArmatureLoadRecord& record = m_armatureRequests[fileName];
+    record.target = target;
+    record.callback = callback;
+    ++m_loadRequestCount;
+    ArmatureHelper::LoadArmatureFileAsync(fileName, m_loaderCallback,
+                                          armature_async_selector(GlobalAsyncCallback::OnArmatureLoaded));
+}
+
+bool CharacterManager::IsArmatureRequested(const char* fileName) const
+{
+    return fileName && m_armatureRequests.count(fileName) != 0;
+}
+
+bool CharacterManager::IsArmatureLoaded(const char* fileName) const
+{
+    if (!fileName) {
+        return false;
+    }
+    auto it = m_armatureRequests.find(fileName);
+    return it != m_armatureRequests.end() && !it->second.sheets.empty();
+}
+
+void CharacterManager::OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets,
+                                        float progress)
+{
+    if (!key || !key[0]) {
+        return;
+    }
+    auto it = m_armatureRequests.find(key);
+    if (it == m_armatureRequests.end()) {
+        return;
+    }
+    if (it->second.target && it->second.callback) {
+        (it->second.target->*it->second.callback)(path, key, sheets, progress);
+        // The callback may have released the export.
+        it = m_armatureRequests.find(key);
+        if (it == m_armatureRequests.end()) {
+            return;
+        }
+    }
+    if (it->second.sheets.size() > sheets.size()) {
+        return;
+    }
+    it->second.sheets = sheets;
+    for (const auto& sheet : sheets) {
+        RetainTexture(sheet.second);
+    }
+}
+
+void CharacterManager::RetainTexture(const std::string& imageName)
+{
+    if (imageName.empty() || m_retainedTextures.count(imageName)) {
+        return;
+    }
+    ember::EMTexture2D* texture = ember::EMResourceManager::sharedResourceManager()->getTexture(imageName.c_str());
+    if (texture) {
+        texture->retain();
+        m_retainedTextures[imageName] = texture;
+    }
+}
+
+bool CharacterManager::HasTexture(const std::string& imageName) const
+{
+    return m_retainedTextures.count(imageName) != 0;
+}
+
+void CharacterManager::ReleaseTexture(const std::string& imageName)
+{
+    auto it = m_retainedTextures.find(imageName);
+    if (it == m_retainedTextures.end()) {
+        return;
+    }
+    it->second->release();
+    m_retainedTextures.erase(it);
+}
+
+void CharacterManager::DropArmatureRecord(const std::string& fileName, const ArmatureLoadRecord& record)
+{
+    ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->removeArmatureFileInfo(fileName);
+    for (const auto& sheet : record.sheets) {
+        ember::EMSpriteFrameCache::sharedSpriteFrameCache()->removeFramesFromPlist(sheet.first.c_str());
+        ReleaseTexture(sheet.second);
+    }
+}
+
+void CharacterManager::ReleaseArmature(const std::string& fileName)
+{
+    auto it = m_armatureRequests.find(fileName);
+    if (it == m_armatureRequests.end()) {
+        return;
+    }
+    const ArmatureLoadRecord record = it->second;
+    m_armatureRequests.erase(it);
+    DropArmatureRecord(fileName, record);
+    ember::EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void CharacterManager::ReleaseAllArmatures()
+{
+    if (m_armatureRequests.empty()) {
+        return;
+    }
+    std::map<std::string, ArmatureLoadRecord> records;
+    records.swap(m_armatureRequests);
+    for (const auto& entry : records) {
+        DropArmatureRecord(entry.first, entry.second);
+    }
+    ember::EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void CharacterManager::ReleaseArmaturesExceptLeadingActor()
+{
+    LeadingActor* actor = GetLeadingActor();
+    CharacterView* view = actor ? actor->GetView() : nullptr;
+    TargetedTouchArmature* armature = view ? view->GetArmature() : nullptr;
+    if (!armature) {
+        ReleaseAllArmatures();
+        return;
+    }
+    if (m_armatureRequests.empty()) {
+        return;
+    }
+    const std::string kept = armature->getName() + ".ExportJson";
+    std::map<std::string, ArmatureLoadRecord> records;
+    records.swap(m_armatureRequests);
+    for (const auto& entry : records) {
+        if (entry.first == kept) {
+            m_armatureRequests.insert(entry);
+        } else {
+            DropArmatureRecord(entry.first, entry.second);
+        }
+    }
+    ember::EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+    actor->OnArmaturesReleased();
 }

@@ -1,21 +1,36 @@
-// The player's own character as far as the shell reads it: the 192-byte character record the game
-// server pushes, with the getters of its id, level and gold. The world's character classes (views,
-// movement, the other kinds) land with the world; this keeps their names. Main thread only.
+// The player's own character: the 192-byte character record the game server pushes, with the
+// getters and setters of its figures, shown on the map as a player whose view follows its kept view
+// id. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-class LeadingActor
+#include "Player.h"
+
+class LeadingActor : public Player
 {
 public:
     static constexpr size_t kRecordSize = 192;
 
+    // Copies the record and builds the view (no view id yet) on the record's cell.
     explicit LeadingActor(const void* record);
 
     // Takes a new record whole.
     void SetRecord(const void* record);
     const uint8_t* GetRecord() const { return m_record; }
+
+    const char* GetName() override { return m_name; }
+    uint64_t GetDbId() override { return Player::ReadU64(m_record, 0); }
+    uint32_t GetCfgId() override { return 0; }
+    uint32_t GetViewId() override { return m_viewId; }
+    uint32_t GetGender() override { return ReadU32(128); }
+    void SetCell(const MapCell& cell) override;
+    void RestoreCell() override;
+    uint32_t GetMapId() override { return ReadU32(100); }
+    uint32_t GetVipLevel() override { return ReadU32(140); }
+    void SetMapId(uint32_t id) override { WriteU32(100, id); }
+    void SetVipLevel(uint32_t level) override;
 
     // The character id the analytics and the payment page use (record offset 8).
     uint64_t GetCharacterId() const;
@@ -36,8 +51,10 @@ public:
     void SetStrength(uint32_t amount) { WriteU32(144, amount); }
 
 private:
-    uint32_t ReadU32(size_t at) const;
-    void WriteU32(size_t at, uint32_t value) { std::memcpy(m_record + at, &value, sizeof value); }
+    uint32_t ReadU32(size_t at) const { return Player::ReadU32(m_record, at); }
+    void WriteU32(size_t at, uint32_t value) { Player::WriteU32(m_record, at, value); }
+    void ReadName();
 
     uint8_t m_record[kRecordSize] = {};
+    char m_name[33] = {};
 };

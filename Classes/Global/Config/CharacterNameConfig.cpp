@@ -6,6 +6,7 @@
 
 #include "BWXmlUtil.h"
 #include "EMClock.h"
+#include "GameRandom.h"
 
 using ember::brightwork::BWXmlUtil;
 
@@ -97,8 +98,8 @@ std::string CharacterNameConfig::GetRandomName() const
     // Seeded with the engine clock's whole second on every call: two draws in one second agree.
     ember::emTimeval now;
     ember::EMClock::gettimeofday(&now, nullptr);
-    std::srand(static_cast<unsigned int>(now.tv_sec));
-    size_t family = static_cast<size_t>(std::rand()) % m_familyNames.size();
-    size_t given = static_cast<size_t>(std::rand()) % m_lastNames.size();
+    GameRandom::Seed(static_cast<uint32_t>(now.tv_sec));
+    size_t family = static_cast<size_t>(GameRandom::Next()) % m_familyNames.size();
+    size_t given = static_cast<size_t>(GameRandom::Next()) % m_lastNames.size();
     return m_familyNames[family] + m_lastNames[given];
 }

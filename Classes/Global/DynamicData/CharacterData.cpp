@@ -9,6 +9,7 @@
 #include "CharacterManager.h"
 #include "DynamicData.h"
 #include "EMClock.h"
+#include "GameRandom.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
 #include "GameMapManager.h"
@@ -357,12 +358,12 @@ int CharacterData::NextLoadingTipIndex()
     if (!m_tipSeeded) {
         ember::emTimeval now;
         ember::EMClock::gettimeofday(&now, nullptr);
-        m_tipRandom.seed(static_cast<std::minstd_rand::result_type>(now.tv_sec));
+        GameRandom::Seed(static_cast<uint32_t>(now.tv_sec));
         m_tipSeeded = true;
     }
     int index = m_lastTipIndex;
     while (index == m_lastTipIndex) {
-        index = static_cast<int>(m_tipRandom() % 44);
+        index = static_cast<int>(GameRandom::Next() % 44);
     }
     m_lastTipIndex = index;
     return index;

@@ -178,5 +178,4 @@ private:
     unsigned int m_skillPointPrice = 0;
     unsigned int m_skillPointAmount = 0;
     bool m_tipSeeded = false;
-    std::minstd_rand m_tipRandom;
 };

@@ -15,9 +15,10 @@ void GlobalAsyncCallback::OnFileDataLoaded(const char* path, unsigned char* data
     }
 }
 
-void GlobalAsyncCallback::OnArmatureLoaded(const char* fileName, const ArmatureSheetList& sheets, float progress)
+void GlobalAsyncCallback::OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets,
+                                           float progress)
 {
     if (m_delegate) {
-        m_delegate->OnArmatureLoaded(fileName, sheets, progress);
+        m_delegate->OnArmatureLoaded(path, key, sheets, progress);
     }
 }

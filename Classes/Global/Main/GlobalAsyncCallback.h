@@ -26,8 +26,12 @@ public:
                                  const char* resourceName, bool isSheet) {}
     // The bytes are NUL-terminated and belong to the loader, which frees them after the call.
     virtual void OnFileDataLoaded(const char* path, unsigned char* data, int size) {}
-    // export file, the sheets the load added (valid during the call only), progress 0 to 1.
-    virtual void OnArmatureLoaded(const char* fileName, const ArmatureSheetList& sheets, float progress) {}
+    // The loaded export's path, the requester's key (the asked name; the path differs when a
+    // stand-in file was loaded for it), the sheets the load added (valid during the call only),
+    // progress 0 to 1.
+    virtual void OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets, float progress)
+    {
+    }
     virtual ~AsyncCallbackDelegate() = default;
 };
 
@@ -41,7 +45,8 @@ public:
     void OnTextureLoaded(ember::EMTexture2D* texture, const char* fileName, const char* plistName,
                          const char* resourceName, bool isSheet);
     void OnFileDataLoaded(const char* path, unsigned char* data, int size);
-    void OnArmatureLoaded(const char* fileName, const ArmatureSheetList& sheets, float progress);
+    // The armature loader's callback form, passed with armature_async_selector.
+    void OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets, float progress);
 
 private:
     // Not owned, not retained.

@@ -158,9 +158,10 @@ TEST_F(AsyncLoad, ACompletionAtACallbackWithoutADelegateIsDropped)
         {
             files.push_back(std::string("texture ") + file);
         }
-        void OnArmatureLoaded(const char* file, const ArmatureSheetList& sheets, float progress) override
+        void OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets,
+                              float progress) override
         {
-            files.push_back(std::string("armature ") + file + " " + std::to_string(sheets.size()));
+            files.push_back(std::string("armature ") + path + " " + key + " " + std::to_string(sheets.size()));
         }
         std::vector<std::string> files;
     };
@@ -173,8 +174,10 @@ TEST_F(AsyncLoad, ACompletionAtACallbackWithoutADelegateIsDropped)
     resources->loadFileAsync("npc.xml", callback, fileloaded_selector(GlobalAsyncCallback::OnFileDataLoaded));
     DrainFileLoader();
     callback->OnTextureLoaded(nullptr, "a.png", "", "", false);
-    callback->OnArmatureLoaded("hero.json", ArmatureSheetList{{"a.plist", "a.png"}}, 1.0f);
-    EXPECT_EQ((std::vector<std::string>{"npc.xml", "texture a.png", "armature hero.json 1"}), recorder.files);
+    // Path and key go on apart: a stand-in export answers under the asked name.
+    callback->OnArmatureLoaded("default.json", "hero.json", ArmatureSheetList{{"a.plist", "a.png"}}, 1.0f);
+    EXPECT_EQ((std::vector<std::string>{"npc.xml", "texture a.png", "armature default.json hero.json 1"}),
+              recorder.files);
     EXPECT_EQ(1u, callback->retainCount()); // the loader let its target go
     callback->release();
 }

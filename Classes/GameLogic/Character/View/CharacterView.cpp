@@ -1,0 +1,359 @@
+#include "CharacterView.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ArmatureHelper.h"
+#include "BWRichLabel.h"
+#include "BWRichParser.h"
+#include "Character.h"
+#include "CharacterManager.h"
+#include "EMClock.h"
+#include "EMResourceManager.h"
+#include "EMSprite.h"
+#include "GameRandom.h"
+#include "TargetedTouchArmature.h"
+
+using ember::brightwork::BWRichLabel;
+
+CharacterView* CharacterView::create()
+{
+    return create(0, DirectionInfo(), nullptr);
+}
+
+CharacterView* CharacterView::create(uint32_t viewId)
+{
+    return create(viewId, DirectionInfo(), nullptr);
+}
+
+CharacterView* CharacterView::create(uint32_t viewId, const DirectionInfo& facing, const char* /*motion*/)
+{
+    // The motion given here never survives: a view starts in its idle motion.
+    CharacterView* view = new CharacterView();
+    if (!view->InitView(viewId, facing)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool CharacterView::InitView(uint32_t viewId, const DirectionInfo& facing)
+{
+    if (!EMNode::init()) {
+        return false;
+    }
+    setAnchorPoint(ember::EMCoord(0.5f, 0.0f));
+    m_viewId = viewId;
+    m_facing = facing;
+    m_motion = IdleMotion();
+    if (!m_nameLabel) {
+        m_nameLabel = BWRichLabel::Create();
+        if (m_nameLabel) {
+            m_nameLabel->setAnchorPoint(ember::EMCoord(0.5f, 0.0f));
+            m_nameLabel->SetFontSize(20);
+            m_nameLabel->SetFontFile("DFYuanW7-GB2312.ttf");
+            m_nameLabel->SetTextAlign(2, 2);
+            m_nameLabel->SetFontStyle(8);
+            addChild(m_nameLabel, 3000);
+        }
+    }
+    if (!m_shadow) {
+        ember::EMResourceManager* resources = ember::EMResourceManager::sharedResourceManager();
+        if (resources->findResource("shadow.png")) {
+            if (ember::EMTexture2D* texture = resources->getTexture("shadow.png")) {
+                m_shadow = ember::EMSprite::createFromTexture(texture);
+                if (m_shadow) {
+                    m_shadow->setAnchorPoint(ember::EMCoord(0.5f, 0.5f));
+                    addChild(m_shadow, 0);
+                }
+            }
+        }
+    }
+    m_model = new CharacterModel();
+    m_model->SetDelegate(this);
+    ApplyMotion();
+    return true;
+}
+
+CharacterView::~CharacterView()
+{
+    if (m_model) {
+        m_model->SetDelegate(nullptr);
+        m_model->release();
+        m_model = nullptr;
+    }
+    if (m_shadow) {
+        m_shadow->removeFromParentAndCleanup(true);
+        m_shadow = nullptr;
+    }
+    if (m_nameLabel) {
+        m_nameLabel->removeFromParentAndCleanup(true);
+        m_nameLabel = nullptr;
+    }
+}
+
+bool CharacterView::HasExport(const char* motion) const
+{
+    char name[ArmatureHelper::kNameSize + 16];
+    if (!ArmatureHelper::FormatName(name, m_viewId, m_facing.direction, motion)) {
+        return false;
+    }
+    std::strcat(name, ".ExportJson");
+    return ember::EMResourceManager::sharedResourceManager()->findResource(name) != nullptr;
+}
+
+void CharacterView::ApplyMotion()
+{
+    if (!m_model) {
+        return;
+    }
+    m_model->ChangeMotion(m_viewId, m_facing, m_motion.c_str());
+    PlaceLabel();
+}
+
+void CharacterView::PlaceLabel()
+{
+    if (!m_nameLabel) {
+        return;
+    }
+    const ember::EMBounds box = GetArmatureBox();
+    if (box.size.width != 0 && box.size.height != 0) {
+        m_nameLabel->setPosition(ember::EMCoord(0, box.size.height + 5));
+    }
+}
+
+void CharacterView::ApplyFlip()
+{
+    if (TargetedTouchArmature* armature = GetArmature()) {
+        armature->setScaleX(m_facing.flip ? -1.0f : 1.0f);
+    }
+}
+
+void CharacterView::Update(const char* name)
+{
+    if (!name || m_motion == name) {
+        return;
+    }
+    m_motion = name;
+    if (m_motion == "stand" || m_motion == "wait") {
+        m_relaxTimer = m_relaxInterval;
+    }
+}
+
+void CharacterView::Update(const DirectionInfo& facing, const char* name)
+{
+    m_facing = facing;
+    if (name && m_motion == name) {
+        ApplyFlip();
+        return;
+    }
+    if (name) {
+        m_motion = name;
+    }
+}
+
+void CharacterView::ReturnToIdle()
+{
+    Update(IdleMotion());
+}
+
+void CharacterView::SetFacing(uint32_t degree)
+{
+    SetFacing(*DirectionUtil::GetDirectionInfo(degree));
+}
+
+void CharacterView::SetFacing(const DirectionInfo& facing)
+{
+    m_facing = facing;
+    ApplyFlip();
+}
+
+void CharacterView::SetViewId(uint32_t id)
+{
+    if (id == m_viewId) {
+        return;
+    }
+    m_viewId = id;
+    if (m_motion == "relax1" || m_motion == "relax2") {
+        Update("stand");
+    }
+}
+
+bool CharacterView::IsPlayingMotion(const char* name) const
+{
+    return name && m_motion == name;
+}
+
+TargetedTouchArmature* CharacterView::GetArmature() const
+{
+    return m_model ? m_model->GetArmature() : nullptr;
+}
+
+ember::EMBounds CharacterView::GetArmatureBox() const
+{
+    if (!m_model) {
+        return ember::EMBoundsZero;
+    }
+    const char* name =
+        ArmatureHelper::GetInstance()->GetArmatureFileName(m_viewId, m_facing.direction, m_motion.c_str());
+    return m_model->GetArmatureBox(name);
+}
+
+std::string CharacterView::ComposeNameMarkup(const char* name, uint32_t vip)
+{
+    // The name comes from the server: as entities its mark-up characters stay text. The result is
+    // not cut, so no entity is split.
+    const std::string escaped = ember::brightwork::BWRichParser::EscapeText(name ? name : "");
+    if (vip == 0) {
+        return escaped;
+    }
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "<img src=\"recharge_vip_%u.png\" scale=\"0.8\" pos=\"0,-2\" /> ", vip);
+    return prefix + escaped;
+}
+
+void CharacterView::RebuildLabel()
+{
+    if (!m_nameLabel) {
+        return;
+    }
+    m_nameLabel->SetFontColor(m_nameColour);
+    m_nameLabel->SetText(ComposeNameMarkup(m_nameText.c_str(), m_vipLevel).c_str());
+}
+
+void CharacterView::SetNameText(const char* text, const ember::emRgba8& colour, uint32_t vip)
+{
+    if (!text || m_nameText == text) {
+        return;
+    }
+    m_nameText = text;
+    m_nameColour = colour;
+    m_vipLevel = vip;
+    RebuildLabel();
+}
+
+void CharacterView::SetVipLevel(uint32_t vip)
+{
+    m_vipLevel = vip;
+    RebuildLabel();
+}
+
+void CharacterView::SetOwnerId(uint64_t id)
+{
+    m_ownerId = id;
+    if (m_model) {
+        m_model->SetOwnerId(static_cast<uint32_t>(id));
+    }
+}
+
+void CharacterView::SetRelaxInterval(float seconds)
+{
+    m_relaxInterval = seconds;
+    if (!(m_relaxTimer > 0.0f)) {
+        m_relaxTimer = seconds;
+    }
+}
+
+void CharacterView::UpdateRelaxMotion(float dt)
+{
+    if (m_relaxRange[0] == 0 || m_relaxRange[1] == 0) {
+        return;
+    }
+    if (m_motion != "stand" && m_motion != "wait") {
+        if (m_relaxTimer != m_relaxInterval) {
+            m_relaxTimer = m_relaxInterval;
+        }
+        return;
+    }
+    if (!(m_relaxTimer > 0.0f)) {
+        return;
+    }
+    m_relaxTimer = m_relaxTimer - dt > 0.0f ? m_relaxTimer - dt : 0.0f;
+    if (m_relaxTimer > 0.0f || m_relaxCount == 0) {
+        // A relax count of 0 has no motion to pick.
+        return;
+    }
+    ember::emTimeval now;
+    ember::EMClock::gettimeofday(&now, nullptr);
+    GameRandom::Seed(static_cast<uint32_t>(now.tv_sec));
+    char relax[24];
+    std::snprintf(relax, sizeof relax, "relax%u", GameRandom::Next() % m_relaxCount + 1);
+    if (HasExport(relax)) {
+        m_motion = relax;
+    }
+}
+
+void CharacterView::_ProcessLoop(float dt)
+{
+    UpdateRelaxMotion(dt);
+    if (!m_model) {
+        return;
+    }
+    if (m_viewId != 0) {
+        if (m_motion == "stand" && !HasExport("stand")) {
+            m_motion = "wait";
+        } else if (m_motion == "wait" && !HasExport("wait")) {
+            m_motion = "stand";
+        }
+        char name[ArmatureHelper::kNameSize + 16];
+        if (ArmatureHelper::FormatName(name, m_viewId, m_facing.direction, m_motion.c_str())) {
+            TargetedTouchArmature* shown = m_model->GetArmature();
+            if (shown && shown->getName() == name) {
+                return;
+            }
+            if (CharacterManager::HasInstance()) {
+                CharacterManager* manager = CharacterManager::GetInstance();
+                std::strcat(name, ".ExportJson");
+                if (!manager->IsArmatureRequested(name)) {
+                    manager->LoadArmatureAsync(name, nullptr, nullptr);
+                }
+                if (manager->IsArmatureLoaded(name)) {
+                    ApplyMotion();
+                    return;
+                }
+            }
+        }
+    }
+    if (ArmatureHelper::IsArmatureExist(ArmatureHelper::kDefaultMotion)) {
+        m_model->ChangeMotion(0, m_facing, m_motion.c_str());
+        PlaceLabel();
+    }
+}
+
+void CharacterView::OnArmatureAdded(ember::extension::EMArmature* armature)
+{
+    addChild(armature, 2);
+    PlaceLabel();
+}
+
+void CharacterView::OnArmatureChanged(ember::extension::EMArmature* armature)
+{
+    if (armature && armature->getAnimation()) {
+        armature->getAnimation()->setSpeedScale(m_speedScale);
+    }
+    if (m_ownerId != 0 && CharacterManager::HasInstance()) {
+        if (Character* owner = CharacterManager::GetInstance()->FindCharacter(m_ownerId)) {
+            owner->OnViewLoaded(this);
+        }
+    }
+}
+
+void CharacterView::OnFrameEvent(ember::extension::EMBone* bone, const char* event, int originFrame, int currentFrame)
+{
+    if (m_delegate) {
+        m_delegate->OnFrameEvent(this, bone, event, originFrame, currentFrame);
+    }
+}
+
+void CharacterView::OnMotionMovementEventCallback(ember::extension::EMArmature* armature,
+                                                  ember::extension::MovementEventType type, const char* movementId)
+{
+    if (type == 1 && m_returnToIdle) {
+        // Straight to the idle motion; the relax timer is left as it is.
+        m_motion = IdleMotion();
+    }
+    if (m_delegate) {
+        m_delegate->OnMovementEvent(this, armature, type, movementId);
+    }
+}

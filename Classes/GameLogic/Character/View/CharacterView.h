@@ -1,0 +1,132 @@
+// The scene node that shows a character: the armature of its current motion and facing (held by
+// its CharacterModel), a ground shadow and a name label. Once per frame it compares the armature it
+// shows with the one its state asks for, has the character manager load a missing export in the
+// background, shows the placeholder "default_motion" meanwhile and switches once the export has
+// loaded. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "CharacterModel.h"
+#include "DirectionUtil.h"
+#include "EMNode.h"
+#include "emColorTypes.h"
+
+namespace ember {
+class EMSprite;
+namespace brightwork {
+class BWRichLabel;
+}
+} // namespace ember
+
+class CharacterView;
+
+class CharacterViewDelegate
+{
+public:
+    virtual ~CharacterViewDelegate() = default;
+    virtual void OnFrameEvent(CharacterView* view, ember::extension::EMBone* bone, const char* event, int originFrame,
+                              int currentFrame)
+    {
+    }
+    virtual void OnMovementEvent(CharacterView* view, ember::extension::EMArmature* armature,
+                                 ember::extension::MovementEventType type, const char* movementId)
+    {
+    }
+};
+
+class CharacterView : public ember::EMNode, public CharacterModelDelegate
+{
+public:
+    // Autoreleased; the character manager's CreateView forms call these.
+    static CharacterView* create();
+    static CharacterView* create(uint32_t viewId);
+    static CharacterView* create(uint32_t viewId, const DirectionInfo& facing, const char* motion);
+
+    ~CharacterView() override;
+
+    // Model callbacks.
+    void OnArmatureAdded(ember::extension::EMArmature* armature) override;
+    void OnArmatureChanged(ember::extension::EMArmature* armature) override;
+    void OnFrameEvent(ember::extension::EMBone* bone, const char* event, int originFrame, int currentFrame) override;
+    virtual void OnMotionMovementEventCallback(ember::extension::EMArmature* armature,
+                                               ember::extension::MovementEventType type, const char* movementId);
+    void OnMovementEvent(ember::extension::EMArmature* armature, ember::extension::MovementEventType type,
+                         const char* movementId) override
+    {
+        OnMotionMovementEventCallback(armature, type, movementId);
+    }
+    // The per-frame step: relax timer, then the armature follows the state.
+    virtual void _ProcessLoop(float dt);
+
+    void Update(const char* name);
+    void Update(const DirectionInfo& facing, const char* name);
+    void ReturnToIdle();
+    void SetFacing(uint32_t degree);
+    void SetFacing(const DirectionInfo& facing);
+    const DirectionInfo& GetFacing() const { return m_facing; }
+    void SetViewId(uint32_t id);
+    uint32_t GetViewId() const { return m_viewId; }
+    bool IsPlayingMotion(const char* name) const;
+    const std::string& GetMotion() const { return m_motion; }
+    TargetedTouchArmature* GetArmature() const;
+    ember::EMBounds GetArmatureBox() const;
+    void SetNameText(const char* text, const ember::emRgba8& colour, uint32_t vip);
+    void SetVipLevel(uint32_t vip);
+    uint32_t GetVipLevel() const { return m_vipLevel; }
+    const std::string& GetNameText() const { return m_nameText; }
+    void SetOwnerId(uint64_t id);
+    uint64_t GetOwnerId() const { return m_ownerId; }
+    void SetDelegate(CharacterViewDelegate* delegate) { m_delegate = delegate; }
+    void SetSpeedScale(float scale) { m_speedScale = scale; }
+    void SetReturnToIdle(bool flag) { m_returnToIdle = flag; }
+    void SetRelaxCount(uint32_t count) { m_relaxCount = count; }
+    void SetRelaxInterval(float seconds);
+    void SetRelaxRange(uint32_t a, uint32_t b)
+    {
+        m_relaxRange[0] = a;
+        m_relaxRange[1] = b;
+    }
+    float GetRelaxTimer() const { return m_relaxTimer; }
+    void ProcessLoop(float dt) { _ProcessLoop(dt); }
+    void OnArmaturesReleased() {}
+
+    ember::brightwork::BWRichLabel* GetNameLabel() const { return m_nameLabel; }
+    ember::EMSprite* GetShadow() const { return m_shadow; }
+
+    // The label's mark-up for a name and VIP level: the name's mark-up characters as entities, a
+    // VIP picture in front for a level above 0.
+    static std::string ComposeNameMarkup(const char* name, uint32_t vip);
+
+protected:
+    CharacterView() = default;
+    bool InitView(uint32_t viewId, const DirectionInfo& facing);
+
+private:
+    bool HasExport(const char* motion) const;
+    const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
+    void ApplyMotion();
+    void PlaceLabel();
+    void RebuildLabel();
+    void UpdateRelaxMotion(float dt);
+    void ApplyFlip();
+
+    CharacterViewDelegate* m_delegate = nullptr;
+    ember::EMSprite* m_shadow = nullptr;
+    CharacterModel* m_model = nullptr;
+    ember::brightwork::BWRichLabel* m_nameLabel = nullptr;
+    DirectionInfo m_facing;
+    std::string m_nameText;
+    ember::emRgba8 m_nameColour = { 238, 238, 238, 255 };
+    uint32_t m_vipLevel = 0;
+    std::string m_motion;
+    uint32_t m_viewId = 0;
+    uint32_t m_relaxCount = 0;
+    uint32_t m_relaxRange[2] = { 0, 0 };
+    uint64_t m_ownerId = 0;
+    float m_relaxTimer = 0.0f;
+    float m_relaxInterval = 0.0f;
+    float m_speedScale = 1.0f;
+    bool m_returnToIdle = true;
+};

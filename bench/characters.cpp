@@ -1,0 +1,186 @@
+// 200 idle players whose views show loaded armatures, on the headless surface: the armatures' own
+// update alone, beside the same update with the character manager's per-frame update of every
+// character (relax timers, the view's armature check, the walk). The difference is the manager's and
+// the views' share of a frame; the counters show that an unchanged view creates and requests nothing.
+#include "ArmatureHelper.h"
+#include "BenchSurface.h"
+#include "CharacterManager.h"
+#include "CharacterView.h"
+#include "EMArmatureDataManager.h"
+#include "EMDatas.h"
+#include "EMResourceManager.h"
+#include "EMSpriteFrameCache.h"
+#include "EMString.h"
+#include "EMTexture2D.h"
+#include "GameMapManager.h"
+#include "Player.h"
+#include "TargetedTouchArmature.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace ember;
+using namespace ember::extension;
+
+namespace {
+
+const int kCharacters = 200;
+const int kViewIds = 20;
+
+struct World : bench::BenchSurface
+{
+    World()
+    {
+        if (!ready) {
+            return;
+        }
+        GameMapManager::GetInstance()->SetMapGeometry(2560, 1280, 64, 32);
+        std::vector<unsigned char> px(16 * 24 * 4, 200);
+        texture = new EMTexture2D();
+        texture->initWithData(px.data(), kEMPixelFormat_RGBA8888, 16, 24, EMExtent(16, 24));
+        for (int v = 1; v <= kViewIds; ++v) {
+            Define(std::to_string(v) + "_0_stand");
+        }
+        for (int i = 0; i < kCharacters; ++i) {
+            std::vector<uint8_t> record(96, 0);
+            const uint64_t id = uint64_t(i + 1);
+            std::memcpy(record.data(), &id, 8);
+            std::memcpy(record.data() + 12, "Walker", 6);
+            const uint32_t viewId = uint32_t(i % kViewIds + 1);
+            const int32_t cell[2] = { i % 40, i / 40 };
+            std::memcpy(record.data() + 48, cell, 8);
+            std::memcpy(record.data() + 60, &viewId, 4);
+            Player* p = CharacterManager::GetInstance()->CreatePlayer(record.data());
+            armatures.push_back(p->GetView()->GetArmature());
+        }
+    }
+    ~World()
+    {
+        if (!ready) {
+            return;
+        }
+        CharacterManager::DestroyInstance();
+        GameMapManager::DestroyInstance();
+        EMArmatureDataManager::purge();
+        ArmatureHelper::DestroyInstance();
+        EMSpriteFrameCache::purgeSharedSpriteFrameCache();
+        texture->release();
+    }
+
+    // The armature, its frame, and the catalogue entry that makes its export "exist".
+    void Define(const std::string& name)
+    {
+        EMDictionary* f = EMDictionary::create();
+        f->setObject(EMString::create("{{0,0},{16,24}}"), "frame");
+        f->setObject(EMString::create("{0,0}"), "offset");
+        f->setObject(EMString::create("{16,24}"), "sourceSize");
+        EMDictionary* frames = EMDictionary::create();
+        frames->setObject(f, name + "_f.png");
+        EMDictionary* meta = EMDictionary::create();
+        meta->setObject(EMString::create("1"), "format");
+        EMDictionary* sheet = EMDictionary::create();
+        sheet->setObject(frames, "frames");
+        sheet->setObject(meta, "metadata");
+        EMSpriteFrameCache::sharedSpriteFrameCache()->addFramesFromDictionary(sheet, texture);
+        EMArmatureData* armature = new EMArmatureData();
+        armature->init();
+        armature->name = name;
+        armature->version = 1.0f;
+        EMBoneData* bone = new EMBoneData();
+        bone->init();
+        bone->name = name;
+        bone->y = 12;
+        EMDisplayData* display = new EMSpriteDisplayData();
+        display->displayName = name + "_f.png";
+        bone->addDisplayData(display);
+        display->release();
+        armature->addBoneData(bone);
+        bone->release();
+        EMAnimationData* animation = new EMAnimationData();
+        animation->name = name;
+        EMMovementData* m = new EMMovementData();
+        m->name = "m";
+        m->duration = 30;
+        m->loop = true;
+        EMMovementBoneData* mb = new EMMovementBoneData();
+        mb->init();
+        mb->name = name;
+        for (int index : { 0, 15, 30 }) {
+            EMFrameData* f = new EMFrameData();
+            f->frameIndex = index;
+            f->y = index == 15 ? 4.0f : 0.0f;
+            mb->addFrameData(f);
+            f->release();
+        }
+        m->addMovementBoneData(mb);
+        mb->release();
+        animation->addMovement(m);
+        m->release();
+        EMArmatureDataManager::sharedArmatureDataManager()->addArmatureData(name, armature);
+        EMArmatureDataManager::sharedArmatureDataManager()->addAnimationData(name, animation);
+        armature->release();
+        animation->release();
+        EMResourceInfo info;
+        info.name = name + ".ExportJson";
+        info.sourcePath = info.name;
+        EMResourceManager::sharedResourceManager()->addResource(info.name.c_str(), nullptr, info);
+    }
+
+    EMTexture2D* texture = nullptr;
+    std::vector<TargetedTouchArmature*> armatures;
+};
+
+void Report(benchmark::State& state, World& world, size_t requestsBefore)
+{
+    size_t changed = 0;
+    CharacterManager::CharacterMap* players = CharacterManager::GetInstance()->GetCharacterMap(1);
+    size_t i = 0;
+    for (auto& entry : *players) {
+        changed += entry.second->GetView()->GetArmature() != world.armatures[i++] ? 1 : 0;
+    }
+    state.counters["changed_armatures"] = double(changed);
+    state.counters["load_requests"] = double(CharacterManager::GetInstance()->GetLoadRequestCount() - requestsBefore);
+}
+
+void BM_ArmaturesAlone(benchmark::State& state)
+{
+    World world;
+    if (!world.ready) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    for (auto _ : state) {
+        for (TargetedTouchArmature* a : world.armatures) {
+            a->update(1.0f / 60.0f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+BENCHMARK(BM_ArmaturesAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_ManagerAndArmatures(benchmark::State& state)
+{
+    World world;
+    if (!world.ready) {
+        state.SkipWithError("no headless surface");
+        return;
+    }
+    CharacterManager* manager = CharacterManager::GetInstance();
+    const size_t requests = manager->GetLoadRequestCount();
+    for (auto _ : state) {
+        manager->Update(1.0f / 60.0f);
+        for (TargetedTouchArmature* a : world.armatures) {
+            a->update(1.0f / 60.0f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+    Report(state, world, requests);
+}
+BENCHMARK(BM_ManagerAndArmatures)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
