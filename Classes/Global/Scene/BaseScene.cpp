@@ -14,6 +14,8 @@ using ember::brightwork::BWUISystem;
 
 BaseScene::~BaseScene()
 {
+    // A scene made and dropped without running would otherwise leave its registrations behind.
+    RemoveAllObservers();
     removeAllChildren();
 }
 
