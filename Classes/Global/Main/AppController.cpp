@@ -12,7 +12,6 @@
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "GameNavigationController.h"
-#include "GameViewController.h"
 
 namespace {
 
@@ -30,14 +29,6 @@ bool HasDisplay()
 }
 
 } // namespace
-
-AppController::~AppController()
-{
-    if (m_rootViewController) {
-        m_rootViewController->release();
-        m_rootViewController = nullptr;
-    }
-}
 
 bool AppController::CreateWindow(const AppLaunchOptions& options)
 {
@@ -59,13 +50,8 @@ bool AppController::CreateWindow(const AppLaunchOptions& options)
         ember::EMMessageBox("The GL surface could not be created.", "");
         return false;
     }
-    if (!m_rootViewController) {
-        m_rootViewController = RootViewController::create();
-        if (m_rootViewController) {
-            m_rootViewController->retain();
-        }
-    }
-    // The navigation controller over the GL view, bar hidden; the channel pushes its pages onto it.
+    // The navigation controller over the GL view, made with the root view controller (whose view
+    // is the GL view), bar hidden; the channel pushes its pages onto it.
     GameNavigationController::GetShared()->setNavigationBarHidden(true);
     return true;
 }

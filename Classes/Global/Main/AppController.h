@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-class RootViewController;
-
 struct AppLaunchOptions
 {
     bool headless = false;
@@ -21,7 +19,6 @@ class AppController
 {
 public:
     AppController() = default;
-    ~AppController();
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -50,6 +47,5 @@ public:
     bool IsWindowed() const { return m_windowed; }
 
 private:
-    RootViewController* m_rootViewController = nullptr;
     bool m_windowed = false;
 };

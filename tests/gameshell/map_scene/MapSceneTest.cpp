@@ -13,6 +13,7 @@
 #include "GameController.h"
 #include "LoadingScene.h"
 #include "MapScene.h"
+#include "NewbieGuideManager.h"
 
 using namespace shelltest;
 using ember::brightwork::BWBundle;
@@ -333,4 +334,67 @@ TEST_F(MapSceneTest, AMapSceneThatIsNotRunningHearsNothingAndEachMapTypeOpensIts
     ASSERT_NE(nullptr, cut);
     EXPECT_EQ(4, cut->GetSceneType());
     EXPECT_NE(nullptr, dynamic_cast<BattleLayer*>(cut->GetLayer(4)));
+}
+
+TEST_F(MapSceneTest, TheWorldMapOpensOnceBehindTheCloudsAndClosesBackToTheMainScreen)
+{
+    MapScene* map = RunMap();
+    WorldLayer* world = map->GetWorldLayer();
+    ASSERT_NE(nullptr, world);
+    EXPECT_FALSE(world->isVisible());
+    EXPECT_EQ(MapScene::kWorldLayerZ, world->getZOrder());
+    Post("open_world_map");
+    Frame(0);
+    EXPECT_TRUE(map->IsWorldMapOpening());
+    EXPECT_EQ(2, map->GetMaskLayer()->GetLastMode());
+    EXPECT_EQ(0.8f, map->GetMaskLayer()->GetLastDuration());
+    // A second ask during the fade is ignored.
+    Post("open_world_map");
+    Frame(0);
+    Frames(0.9f);
+    EXPECT_FALSE(map->IsWorldMapOpening());
+    EXPECT_EQ(1, world->GetBuildCount());
+    EXPECT_TRUE(world->isVisible());
+    EXPECT_TRUE(world->IsTouchOn());
+    Post("on_world_texture_loaded");
+    Frame(0);
+    Frames(0.9f);
+    Post("close_world_map");
+    Frame(0);
+    Frames(0.9f);
+    EXPECT_EQ(1, world->GetClearCount());
+    EXPECT_FALSE(world->isVisible());
+    EXPECT_FALSE(world->IsTouchOn());
+    // The reopened main screen's notice fades out after half a second.
+    BWBundle* opened = BWBundle::CreateRetained();
+    opened->PutString("open_type", "close_world_map");
+    PostWith("on_main_controller_opened", opened);
+    Frame(0);
+    EXPECT_EQ(0.5f, map->GetMaskLayer()->GetLastDelay());
+    EXPECT_EQ(0.8f, map->GetMaskLayer()->GetLastDuration());
+}
+
+TEST_F(MapSceneTest, TheMaskClearingAfterAMapChangeTellsTheMapType)
+{
+    PutMaps("<m map_id=\"1\" data_file=\"a.json\"/>");
+    Put("a.json", MapFile(960, 640));
+    struct Ear : ember::brightwork::BWObserver
+    {
+        std::vector<int> types;
+        void OnNotification(const char*, ember::EMObject* data) override
+        {
+            types.push_back(static_cast<BWBundle*>(data)->GetInt32("bundle_key_map_type"));
+        }
+    } ear;
+    ember::brightwork::BWNotificationCenter::GetInstance()->AddObserver(&ear, "on_enter_map");
+    MapScene* map = RunMap();
+    Enter(map, 1, 3);
+    EXPECT_EQ(3, map->GetMapType());
+    Post("on_waiting_controller_opened");
+    Frame(0);
+    Frames(0.4f);
+    Frame(0);
+    EXPECT_EQ(std::vector<int>{ 3 }, ear.types);
+    EXPECT_TRUE(NewbieGuideManager::GetInstance()->IsInBattleMap());
+    ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&ear);
 }

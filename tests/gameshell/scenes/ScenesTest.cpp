@@ -8,7 +8,9 @@
 
 #include "SceneFixture.h"
 #include "BWUILayer.h"
+#include "CreateCharacterLayer.h"
 #include "CreateRoleScene.h"
+#include "GameController.h"
 #include "EMMoveBy.h"
 #include "EMActionManager.h"
 #include "EntranceController.h"
@@ -22,6 +24,7 @@
 
 using namespace shelltest;
 using ember::brightwork::BWBundle;
+using ember::brightwork::BWUIController;
 using ember::brightwork::BWUISystem;
 
 namespace {
@@ -315,4 +318,52 @@ TEST_F(LaunchRoadTest, TheLaunchShowsTheChannelLogoCentredOnLightGreyAndSavesThe
     char magic[8] = {};
     file.read(magic, 8);
     EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(magic, 8));
+}
+
+TEST_F(ScenesTest, CharacterCreationInsideTheEntranceClosesItsScreenOnlyWhenTheFadeEnds)
+{
+    RegisterScreen<GameController>("CreateCharacterWnd", "CreateCharacter.xml");
+    EntranceScene* entrance = RunNew<EntranceScene>();
+    ASSERT_NE(nullptr, entrance);
+    GameControllerManager* screens = GameControllerManager::GetInstance();
+    Post("choose_character");
+    Frame(0);
+    EXPECT_EQ(EntranceScene::kModeCreateCharacter, entrance->GetMode());
+    // Black: the creation screen opens and tells the scene, which shows its characters.
+    Frames(0.4f);
+    ASSERT_TRUE(PumpUntil(0.02f, [&] { return screens->GetController("CreateCharacterWnd")->IsOpened(); }));
+    Post("create_character_controller_opened");
+    Frame(0);
+    CreateCharacterLayer* characters = entrance->GetCharactersLayer();
+    ASSERT_NE(nullptr, characters);
+    EXPECT_EQ(1, characters->GetSelectGenderCalls());
+    EXPECT_TRUE(characters->isVisible());
+    EXPECT_TRUE(characters->IsSwallowTouches());
+    EXPECT_EQ(EntranceScene::kCharactersLayerZ, characters->getZOrder());
+    Frames(0.4f);
+    Post("close_create_character_controller");
+    Frame(0);
+    EXPECT_EQ(EntranceScene::kModeLeaveCreateCharacter, entrance->GetMode());
+    BWUIController* creation = screens->GetController("CreateCharacterWnd");
+    EXPECT_TRUE(creation->IsOpened() && !creation->IsClosing());
+    Frames(0.4f);
+    EXPECT_FALSE(creation->IsOpened() && !creation->IsClosing());
+}
+
+TEST_F(ScenesTest, CharacterCreationsEnterMapLeadsIntoALoadingSceneWithTheBundle)
+{
+    CreateRoleScene* creation = RunNew<CreateRoleScene>();
+    ASSERT_NE(nullptr, creation);
+    EXPECT_EQ(200000, BWUISystem::GetInstance()->GetRootLayer()->getZOrder());
+    EXPECT_EQ(creation, BWUISystem::GetInstance()->GetRootLayer()->getParent());
+    PostWith("enter_map", MapBundle(4, 1));
+    Frame(0);
+    ASSERT_NE(nullptr, creation->GetMapBundle());
+    EXPECT_TRUE(creation->GetMaskLayer()->IsFading());
+    Frame(0);
+    Frame();
+    LoadingScene* loading = dynamic_cast<LoadingScene*>(Running());
+    ASSERT_NE(nullptr, loading);
+    ASSERT_NE(nullptr, loading->GetMapBundle());
+    EXPECT_EQ(4, loading->GetMapBundle()->GetInt32("bundle_key_map_id"));
 }
