@@ -28,10 +28,11 @@ bool BaseScene::init()
     if (m_sceneType == kSceneNone) {
         return false;
     }
-    if (!BWUISystem::HasInstance()) {
+    // The UI system is made on first use; before its start it has the design size and scale 1.
+    BWUISystem* ui = BWUISystem::GetInstance();
+    if (!ui) {
         return false;
     }
-    BWUISystem* ui = BWUISystem::GetInstance();
     ember::EMLayerColor* color = ember::EMLayerColor::create();
     if (!color) {
         return false;

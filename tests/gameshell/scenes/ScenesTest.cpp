@@ -79,9 +79,11 @@ TEST_F(ScenesTest, EveryGameSceneCarriesItsThreeLayersInPlace)
         EXPECT_EQ(static_cast<MaskLayerDelegate*>(scene), scene->GetMaskLayer()->GetDelegate());
         EXPECT_TRUE(scene->GetGuideLayer()->HasMask());
     }
-    // Without the UI system no scene can be made.
+    // A UI system that has not started yet is made by the first scene, which still gets its layers.
     BWUISystem::DestroyInstance();
-    EXPECT_EQ(nullptr, LoadingScene::create());
+    LoadingScene* early = LoadingScene::create();
+    ASSERT_NE(nullptr, early);
+    EXPECT_NE(nullptr, early->GetMaskLayer());
 }
 
 TEST_F(ScenesTest, TheUIRootMovesIntoTheSceneWithItsRunningActions)
