@@ -1,5 +1,5 @@
-// Builds "XPKG" packages and "res_hash" files for the tests (the product only reads them). Shared by
-// every test area through tests/support.
+// Builds "XPKG" packages and "res_hash" files for the tests and for the resource packer
+// (tools/resources/respack); the product only reads them. Shared by every test area through tests/support.
 #pragma once
 
 #include <cstdint>
@@ -89,20 +89,27 @@ inline void patchEntry(std::string& pkg, uint32_t i, size_t field, uint32_t valu
     std::memcpy(&pkg[36], scramble(index).data(), index.size());
 }
 
-inline std::string buildResHash(const std::string& json, uint32_t word = 7)
+// The five header words as given (the resource packer writes version, size and build there).
+inline std::string buildResHashWords(const std::string& json, const uint32_t (&words)[5])
 {
     std::string payload = deflate(scramble(json));
     std::string out(40, '\0');
     std::memcpy(&out[0], "XPKG", 4);
     std::memcpy(&out[4], "0090", 4);
     for (int i = 0; i < 5; ++i) {
-        putLE32(out, 12 + 4 * i, word + uint32_t(i));
+        putLE32(out, 12 + 4 * i, words[i]);
     }
     putLE32(out, 32, uint32_t(json.size()));
     putLE32(out, 36, uint32_t(payload.size()));
     out += payload;
     putLE32(out, 8, uint32_t(out.size()));
     return out;
+}
+
+inline std::string buildResHash(const std::string& json, uint32_t word = 7)
+{
+    const uint32_t words[5] = {word, word + 1, word + 2, word + 3, word + 4};
+    return buildResHashWords(json, words);
 }
 
 } // namespace testpkg

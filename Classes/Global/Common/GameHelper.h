@@ -25,6 +25,8 @@ enum CommunicateMode
     kCommunicateServerList = 1,
     kCommunicateLogin = 2,
     kCommunicateRegister = 3,
+    kCommunicateCreateCharacter = 4,
+    kCommunicateGameData = 9,
     kCommunicateLottery = 20,
     kCommunicatePayOrder = 21,
 };

@@ -4,6 +4,7 @@
 
 #include "CommunicateController.h"
 #include "MessageBoxController.h"
+#include "NetworkConnectionController.h"
 #include "ToastController.h"
 
 using ember::brightwork::BWUIControllerFactory;
@@ -27,6 +28,7 @@ const Landed kLanded[] = {
     { "ToastWnd", &Make<ToastController> },
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },
+    { "NetworkConnectionWnd", &Make<NetworkConnectionController> },
 };
 
 } // namespace

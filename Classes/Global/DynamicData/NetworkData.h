@@ -3,6 +3,7 @@
 // thread reads a copy handed over with the state that uses it. Survives the logout clearing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,7 @@ public:
     bool SetAddress(int kind, const char* host, uint32_t port);
     // The kind's entry, or null outside 0..3.
     const NetworkAddress* GetAddress(int kind) const;
+    // The network thread sets it after a connect; the main thread reads it after a loss.
     void SetCurrentKind(int32_t kind) { m_currentKind = kind; }
     int32_t GetCurrentKind() const { return m_currentKind; }
 
@@ -42,5 +44,5 @@ public:
 
 private:
     NetworkAddress m_addresses[kConnectionKindCount];
-    int32_t m_currentKind = -1;
+    std::atomic<int32_t> m_currentKind{ -1 };
 };

@@ -1,12 +1,14 @@
-// The account requests of the login road: login with account and password (300), registration
-// (200) and login with the channel SDK's session token (207). Each shows its waiting window and
-// sends one fixed body. The replies and the rest of the road come with the connection road; the
-// processer keeps nothing (the values live in LoginState). Main thread only.
+// The account part of the login road: login with account and password (300), registration (200),
+// login with the channel SDK's session token (207), their replies (201, 301), and the request for
+// the chosen game server's character server (304). A successful login is remembered in the local
+// account store. The processer keeps nothing (the values live in LoginState). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "IMessageProcesser.h"
+
+class CBufferResolve;
 
 class AccountMessageProcesser : public IMessageProcesser
 {
@@ -14,9 +16,12 @@ public:
     static constexpr uint16_t kRegisterType = 200;
     static constexpr uint16_t kSDKLoginType = 207;
     static constexpr uint16_t kLoginType = 300;
+    static constexpr uint16_t kCharacterServerAddressType = 304;
     static constexpr int32_t kRegisterSize = 292;
     static constexpr int32_t kSDKLoginSize = 160;
     static constexpr int32_t kLoginSize = 272;
+    static constexpr int32_t kCharacterServerAddressSize = 140;
+    static constexpr uint32_t kResultSuccess = 10000;
     // Account, password and token travel as char[128] with their terminating 0.
     static constexpr uint32_t kTextSize = 128;
 
@@ -26,4 +31,14 @@ public:
     bool RequestRegister(const char* account, const char* password, uint32_t mainChannelId, uint32_t subChannelId,
                          uint32_t deviceType);
     bool RequestSDKLogin(const char* token, uint32_t mainChannelId, uint32_t subChannelId, uint32_t deviceType);
+    // 304 from the login state: account name, the selected server's two carried words, account id.
+    bool RequestCharacterServerAddress();
+
+    // 201: a success logs in with the registered account.
+    void OnRegisterResult(CBufferResolve& body);
+    // 301: success needs 10000, an account id, an account key and a name.
+    void OnLoginResult(CBufferResolve& body);
+    void OnLoginSuccess(uint32_t accountId, uint64_t accountKey, const char* accountName);
+    // The login state's account, password and selected server into the local account store.
+    void RememberAccount();
 };

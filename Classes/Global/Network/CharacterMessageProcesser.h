@@ -1,8 +1,11 @@
 // The player's character messages: requests go out as type 899 and every reply or push comes back
 // as type 900, each body beginning with its operation code (a reply carries the request's code
 // plus 1). Here: the exchange information (4006) and the payment order of a recharge product
-// (4021, answered by 4022); the other operations and the login road's requests join it as their
-// features land. Stateless. Main thread only.
+// (4021, answered by 4022); the other operations join it as their features land. It also carries
+// the character server's part of the login road: the character server's address (305), the
+// character list (307/308), creating (400/401) and selecting (309) a character, the game server's
+// address (310), greeting the game server (311/312) and asking for the game data (313).
+// Stateless. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,19 @@ class CharacterMessageProcesser : public IMessageProcesser
 public:
     static constexpr uint16_t kRequestType = 899;
     static constexpr uint16_t kReplyType = 900;
+    static constexpr uint16_t kCharacterListType = 307;
+    static constexpr uint16_t kSelectCharacterType = 309;
+    static constexpr uint16_t kEnterGameServerType = 311;
+    static constexpr uint16_t kGameDataType = 313;
+    static constexpr uint16_t kCreateCharacterType = 400;
+    static constexpr int32_t kCharacterListSize = 8;
+    static constexpr int32_t kSelectCharacterSize = 8;
+    static constexpr int32_t kEnterGameServerSize = 24;
+    static constexpr int32_t kCreateCharacterSize = 36;
+    // The name of 400 travels as char[32] with its terminating 0.
+    static constexpr uint32_t kNameSize = 32;
+    // The toast of a name the filter refuses.
+    static constexpr uint32_t kNameRefusedText = 20000017;
     static constexpr uint32_t kOpMidasInfo = 4006;
     static constexpr uint32_t kOpPayOrder = 4021;
     static constexpr uint32_t kOpPayOrderReply = 4022;
@@ -26,6 +42,27 @@ public:
     // Each answers whether the request was queued.
     bool RequestMidasInfo();
     bool RequestPayOrder(uint32_t mainChannelId, uint32_t subChannelId, uint32_t productId);
+    // 307: account id and ticket.
+    bool RequestCharacterList();
+    // 309; nothing for id 0. The account's profile of the character is made (and saved) first.
+    bool RequestSelectCharacter(uint64_t characterId);
+    // 311: account id, ticket, account key, character id.
+    bool RequestEnterGameServer();
+    // 313, no body, behind the game-data waiting window.
+    bool RequestGameData();
+    // 400; nothing without the name table, a toast and nothing sent for a name the filter refuses.
+    bool RequestCreateCharacter(const char* name, uint32_t gender);
+
+    // 305: a ticket of 0 is ignored; otherwise the character server's address, then its state.
+    void OnCharacterServerAddress(CBufferResolve& body);
+    // 308: the creation scene when the account has no character here, else the first one selected.
+    void OnCharacterList(CBufferResolve& body);
+    // 310: the game server's address, then its state.
+    void OnGameServerAddress(CBufferResolve& body);
+    // 312: the game server greeted back; the game data is asked for.
+    void OnGameGreeting(CBufferResolve& body);
+    // 401: a new character is selected; id 0 toasts the result's text.
+    void OnCreateCharacterResult(CBufferResolve& body);
 
     // A 900 body: the operation code, then the handler of that code reads the rest; a code without a
     // handler is ignored.

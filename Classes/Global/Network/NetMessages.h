@@ -24,19 +24,56 @@ protected:
     const NetMsgHeader* m_header = reinterpret_cast<const NetMsgHeader*>(GetBuffer());
 };
 
-// Login road.
-class MsgGetLoginServerAddr : public TReceivedMsg<101> {};
-class MsgCreateAccountResult : public TReceivedMsg<201> {};
+// Login road: 101 and 303 go to EntranceMessageProcesser, 201 and 301 to AccountMessageProcesser,
+// the character server's replies to CharacterMessageProcesser.
+class MsgGetLoginServerAddr : public TReceivedMsg<101>
+{
+public:
+    void Process() override;
+};
+class MsgCreateAccountResult : public TReceivedMsg<201>
+{
+public:
+    void Process() override;
+};
 // The server's heartbeat answer: the network layer drops it before dispatch.
 class CMsgPing : public TReceivedMsg<202> {};
 class MsgSystemText : public TReceivedMsg<203> {};
-class MsgLoginResult : public TReceivedMsg<301> {};
-class MsgGetServerList : public TReceivedMsg<303> {};
-class MsgCharacterServerAddress : public TReceivedMsg<305> {};
-class MsgGetCharacterListResult : public TReceivedMsg<308> {};
-class MsgGameServerAddress : public TReceivedMsg<310> {};
-class MsgGameGreeting : public TReceivedMsg<312> {};
-class MsgCreateCharacterResult : public TReceivedMsg<401> {};
+class MsgLoginResult : public TReceivedMsg<301>
+{
+public:
+    void Process() override;
+};
+class MsgGetServerList : public TReceivedMsg<303>
+{
+public:
+    void Process() override;
+};
+class MsgCharacterServerAddress : public TReceivedMsg<305>
+{
+public:
+    void Process() override;
+};
+class MsgGetCharacterListResult : public TReceivedMsg<308>
+{
+public:
+    void Process() override;
+};
+class MsgGameServerAddress : public TReceivedMsg<310>
+{
+public:
+    void Process() override;
+};
+class MsgGameGreeting : public TReceivedMsg<312>
+{
+public:
+    void Process() override;
+};
+class MsgCreateCharacterResult : public TReceivedMsg<401>
+{
+public:
+    void Process() override;
+};
 // World and character.
 class MsgNpcTalk : public TReceivedMsg<702> {};
 class MsgTaskResult : public TReceivedMsg<750> {};

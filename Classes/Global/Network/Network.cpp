@@ -182,6 +182,13 @@ bool Network::Connect(const char* host, uint16_t port)
     return _Create();
 }
 
+void Network::SetConnectCancel(int fd)
+{
+    if (m_socket) {
+        m_socket->SetCancelDescriptor(fd);
+    }
+}
+
 bool Network::_Create()
 {
     if (m_host.empty() || !m_socket) {

@@ -71,6 +71,9 @@ public:
 
     // ---- network thread ----
     bool Connect(const char* host, uint16_t port);
+    // A descriptor whose readability cuts a connect short (-1: none): the network thread's wake-up,
+    // so that idling or quitting does not wait for a server that never answers.
+    void SetConnectCancel(int fd);
     void ReceiveMessage();
     void SendQueued();
     void Heartbeat();

@@ -4,7 +4,6 @@
 #include "EMFileUtils.h"
 #include "EMResourceManager.h"
 #include "EMScheduler.h"
-#include "EMThreadAutoreleasePool.h"
 
 NS_EM_BEGIN
 
@@ -12,27 +11,16 @@ EMFileLoader::EMFileLoader(EMResourceManager* owner) : m_owner(owner) {}
 
 EMFileLoader::~EMFileLoader()
 {
-    // Set and signalled under the sleep mutex, as requesters signal, so the worker cannot miss
-    // it between its emptiness test and its wait.
-    {
-        std::lock_guard<std::mutex> sleep(m_sleepMutex);
-        m_quit = true;
-        m_sleepCondition.notify_one();
-    }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_queue.stop();
     // Left-over requests and undelivered results are dropped on the main thread, where the
     // targets' counts belong.
-    for (_EMAsyncFileStruct* request : m_requestQueue) {
+    for (_EMAsyncFileStruct* request : m_queue.takeRequests()) {
         EM_SAFE_RELEASE(request->target);
         delete request;
     }
-    m_requestQueue.clear();
-    for (_EMAsyncFileInfo* result : m_resultQueue) {
+    for (_EMAsyncFileInfo* result : m_queue.takeResults()) {
         dropResult(result);
     }
-    m_resultQueue.clear();
     if (m_scheduler) {
         m_scheduler->unscheduleSelector(schedule_selector(EMFileLoader::loadFileAsyncCallBack), this);
         EM_SAFE_RELEASE_NULL(m_scheduler);
@@ -50,22 +38,15 @@ void EMFileLoader::dropResult(_EMAsyncFileInfo* result)
     delete result;
 }
 
-void EMFileLoader::startWorker()
-{
-    // The worker reads through the file utilities; they are made here, before it starts.
-    EMFileUtils::sharedFileUtils();
-    m_quit = false;
-    m_started = true;
-    m_worker = std::thread(&EMFileLoader::loadingThread, this);
-}
-
 void EMFileLoader::loadFileAsync(const char* name, EMObject* target, FileLoadedSelector selector)
 {
     if (!name) {
         return;
     }
-    if (!m_started) {
-        startWorker();
+    if (!m_queue.isStarted()) {
+        // The worker reads through the file utilities; they are made here, before it starts.
+        EMFileUtils::sharedFileUtils();
+        m_queue.start([this](_EMAsyncFileStruct* request) { return readFile(request); });
     }
     if (m_pendingCount == 0) {
         EMScheduler* scheduler = EMDirector::sharedDirector()->getScheduler();
@@ -80,61 +61,26 @@ void EMFileLoader::loadFileAsync(const char* name, EMObject* target, FileLoadedS
     request->fileName = name;
     request->target = target;
     request->selector = selector;
-    {
-        std::lock_guard<std::mutex> lock(m_requestMutex);
-        m_requestQueue.push_back(request);
-    }
-    std::lock_guard<std::mutex> sleep(m_sleepMutex);
-    m_sleepCondition.notify_one();
+    m_queue.post(request);
 }
 
-void EMFileLoader::loadingThread()
+_EMAsyncFileInfo* EMFileLoader::readFile(_EMAsyncFileStruct* request)
 {
-    for (;;) {
-        EMThreadAutoreleasePool pool;
-        _EMAsyncFileStruct* request = nullptr;
-        {
-            std::unique_lock<std::mutex> sleep(m_sleepMutex);
-            // Quit wins over queued work: the destructor drops what is left.
-            if (m_quit) {
-                break;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_requestMutex);
-                if (!m_requestQueue.empty()) {
-                    request = m_requestQueue.front();
-                    m_requestQueue.pop_front();
-                }
-            }
-            if (!request) {
-                m_sleepCondition.wait(sleep);
-                continue;
-            }
-        }
-        _EMAsyncFileInfo* result = new _EMAsyncFileInfo();
-        result->request = request;
-        {
-            std::lock_guard<std::mutex> read(m_readMutex);
-            if (!m_owner->getFileData(request->fileName.c_str(), result->bytes, result->size)) {
-                m_owner->releaseFileData(result->bytes);
-                result->size = 0;
-            }
-        }
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_resultQueue.push_back(result);
+    _EMAsyncFileInfo* result = new _EMAsyncFileInfo();
+    result->request = request;
+    std::lock_guard<std::mutex> read(m_readMutex);
+    if (!m_owner->getFileData(request->fileName.c_str(), result->bytes, result->size)) {
+        m_owner->releaseFileData(result->bytes);
+        result->size = 0;
     }
+    return result;
 }
 
 void EMFileLoader::loadFileAsyncCallBack(float dt)
 {
-    _EMAsyncFileInfo* result = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        if (m_resultQueue.empty()) {
-            return;
-        }
-        result = m_resultQueue.front();
-        m_resultQueue.pop_front();
+    _EMAsyncFileInfo* result = m_queue.takeResult();
+    if (!result) {
+        return;
     }
     _EMAsyncFileStruct* request = result->request;
     if (request->target && request->selector) {
@@ -151,8 +97,7 @@ void EMFileLoader::loadFileAsyncCallBack(float dt)
 
 size_t EMFileLoader::getQueuedResultCount()
 {
-    std::lock_guard<std::mutex> lock(m_resultMutex);
-    return m_resultQueue.size();
+    return m_queue.queuedResultCount();
 }
 
 NS_EM_END

@@ -5,12 +5,10 @@
 // the resource manager.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "EMLoaderQueue.h"
 #include "EMObject.h"
 
 NS_EM_BEGIN
@@ -44,7 +42,6 @@ public:
     ~EMFileLoader() override;
 
     void loadFileAsync(const char* name, EMObject* target, FileLoadedSelector selector);
-    void loadingThread();
     void loadFileAsyncCallBack(float dt);
 
     int getPendingCount() const { return m_pendingCount; }
@@ -52,23 +49,15 @@ public:
     size_t getQueuedResultCount();
 
 private:
-    void startWorker();
+    // The worker's step: reads one request's bytes.
+    _EMAsyncFileInfo* readFile(_EMAsyncFileStruct* request);
     void dropResult(_EMAsyncFileInfo* result);
 
     EMResourceManager* m_owner = nullptr;
-    std::deque<_EMAsyncFileStruct*> m_requestQueue;
-    std::deque<_EMAsyncFileInfo*> m_resultQueue;
-    std::thread m_worker;
-    bool m_started = false;
     int m_pendingCount = 0;
     EMScheduler* m_scheduler = nullptr;
-    std::mutex m_requestMutex;
-    std::mutex m_resultMutex;
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepCondition;
     std::mutex m_readMutex;
-    // Guarded by the sleep mutex.
-    bool m_quit = false;
+    EMLoaderQueue<_EMAsyncFileStruct, _EMAsyncFileInfo> m_queue;
 };
 
 NS_EM_END

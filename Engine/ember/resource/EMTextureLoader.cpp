@@ -14,7 +14,6 @@
 #include "EMTexture2D.h"
 #include "EMTextureCache.h"
 #include "EMTexturePVR.h"
-#include "EMThreadAutoreleasePool.h"
 
 NS_EM_BEGIN
 
@@ -36,27 +35,16 @@ EMTextureLoader::EMTextureLoader(EMResourceManager* owner) : m_owner(owner) {}
 
 EMTextureLoader::~EMTextureLoader()
 {
-    // The quit flag is set and signalled under the sleep mutex, as requesters signal, so the
-    // worker cannot miss it between its emptiness test and its wait.
-    {
-        std::lock_guard<std::mutex> sleep(m_sleepMutex);
-        m_quit = true;
-        m_sleepCondition.notify_one();
-    }
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_queue.stop();
     // What the worker did not reach, and what it finished but no frame delivered, is dropped
     // here on the main thread, where the targets' counts belong.
-    for (_EMAsyncTextureStruct* request : m_requestQueue) {
+    for (_EMAsyncTextureStruct* request : m_queue.takeRequests()) {
         EM_SAFE_RELEASE(request->target);
         delete request;
     }
-    m_requestQueue.clear();
-    for (_EMAsyncImageInfo* result : m_resultQueue) {
+    for (_EMAsyncImageInfo* result : m_queue.takeResults()) {
         dropResult(result);
     }
-    m_resultQueue.clear();
     if (m_scheduler) {
         m_scheduler->unscheduleSelector(schedule_selector(EMTextureLoader::addImageAsyncCallBack), this);
         EM_SAFE_RELEASE_NULL(m_scheduler);
@@ -106,16 +94,6 @@ void EMTextureLoader::answerAtOnce(const char* path, bool isSheet, EMObject* tar
     }
 }
 
-void EMTextureLoader::startWorker()
-{
-    // The worker reads these; they are made here, on the main thread, before it starts.
-    EMConfiguration::sharedConfiguration();
-    EMFileUtils::sharedFileUtils();
-    m_quit = false;
-    m_started = true;
-    m_worker = std::thread(&EMTextureLoader::loadingThread, this);
-}
-
 void EMTextureLoader::addImageAsync(const char* path, EMObject* target, TextureLoadedSelector selector)
 {
     if (!path) {
@@ -142,8 +120,11 @@ void EMTextureLoader::addImageAsync(const char* path, EMObject* target, TextureL
         }
     }
 
-    if (!m_started) {
-        startWorker();
+    if (!m_queue.isStarted()) {
+        // The worker reads these; they are made here, on the main thread, before it starts.
+        EMConfiguration::sharedConfiguration();
+        EMFileUtils::sharedFileUtils();
+        m_queue.start([this](_EMAsyncTextureStruct* request) { return loadRequest(request); });
     }
     if (m_pendingCount == 0) {
         EMScheduler* scheduler = EMDirector::sharedDirector()->getScheduler();
@@ -162,74 +143,45 @@ void EMTextureLoader::addImageAsync(const char* path, EMObject* target, TextureL
     request->isSheet = isSheet;
     request->target = target;
     request->selector = selector;
-    {
-        std::lock_guard<std::mutex> lock(m_requestMutex);
-        m_requestQueue.push_back(request);
-    }
-    std::lock_guard<std::mutex> sleep(m_sleepMutex);
-    m_sleepCondition.notify_one();
+    m_queue.post(request);
 }
 
-void EMTextureLoader::loadingThread()
+_EMAsyncImageInfo* EMTextureLoader::loadRequest(_EMAsyncTextureStruct* request)
 {
-    for (;;) {
-        EMThreadAutoreleasePool pool;
-        _EMAsyncTextureStruct* request = nullptr;
+    _EMAsyncImageInfo* result = new _EMAsyncImageInfo();
+    result->request = request;
+    if (!request->plistName.empty() && request->textureName.empty()) {
+        unsigned char* bytes = nullptr;
+        int size = 0;
+        EMDictionary* sheet = nullptr;
         {
-            std::unique_lock<std::mutex> sleep(m_sleepMutex);
-            // Quit wins over queued work: the destructor drops what is left.
-            if (m_quit) {
-                break;
+            std::lock_guard<std::mutex> read(m_readMutex);
+            if (m_owner->getFileData(request->plistName.c_str(), bytes, size)) {
+                sheet = EMFileUtils::sharedFileUtils()->createEMDictionaryWithData(bytes, unsigned(size));
             }
-            {
-                std::lock_guard<std::mutex> lock(m_requestMutex);
-                if (!m_requestQueue.empty()) {
-                    request = m_requestQueue.front();
-                    m_requestQueue.pop_front();
+            m_owner->releaseFileData(bytes);
+        }
+        if (sheet) {
+            EMDictionary* metadata = dynamic_cast<EMDictionary*>(sheet->objectForKey(std::string("metadata")));
+            EMString* file = metadata ? dynamic_cast<EMString*>(metadata->objectForKey(std::string("textureFileName")))
+                                      : nullptr;
+            if (file && file->length() > 0) {
+                request->textureName = file->getCString();
+                {
+                    std::lock_guard<std::mutex> lock(m_plistMutex);
+                    m_plistMap.emplace(request->plistName, request->textureName);
                 }
-            }
-            if (!request) {
-                m_sleepCondition.wait(sleep);
-                continue;
+                result->sheet = sheet;
+                loadImageData(result, request);
+            } else {
+                // Made on this thread and never shared: its counts are this thread's.
+                sheet->release();
             }
         }
-
-        _EMAsyncImageInfo* result = new _EMAsyncImageInfo();
-        result->request = request;
-        if (!request->plistName.empty() && request->textureName.empty()) {
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            EMDictionary* sheet = nullptr;
-            {
-                std::lock_guard<std::mutex> read(m_readMutex);
-                if (m_owner->getFileData(request->plistName.c_str(), bytes, size)) {
-                    sheet = EMFileUtils::sharedFileUtils()->createEMDictionaryWithData(bytes, unsigned(size));
-                }
-                m_owner->releaseFileData(bytes);
-            }
-            if (sheet) {
-                EMDictionary* metadata = dynamic_cast<EMDictionary*>(sheet->objectForKey(std::string("metadata")));
-                EMString* file = metadata ? dynamic_cast<EMString*>(metadata->objectForKey(std::string("textureFileName")))
-                                          : nullptr;
-                if (file && file->length() > 0) {
-                    request->textureName = file->getCString();
-                    {
-                        std::lock_guard<std::mutex> lock(m_plistMutex);
-                        m_plistMap.emplace(request->plistName, request->textureName);
-                    }
-                    result->sheet = sheet;
-                    loadImageData(result, request);
-                } else {
-                    // Made on this thread and never shared: its counts are this thread's.
-                    sheet->release();
-                }
-            }
-        } else if (!request->textureName.empty()) {
-            loadImageData(result, request);
-        }
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_resultQueue.push_back(result);
+    } else if (!request->textureName.empty()) {
+        loadImageData(result, request);
     }
+    return result;
 }
 
 void EMTextureLoader::loadImageData(_EMAsyncImageInfo* result, _EMAsyncTextureStruct* request)
@@ -279,14 +231,9 @@ void EMTextureLoader::loadImageData(_EMAsyncImageInfo* result, _EMAsyncTextureSt
 
 void EMTextureLoader::addImageAsyncCallBack(float dt)
 {
-    _EMAsyncImageInfo* result = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        if (m_resultQueue.empty()) {
-            return;
-        }
-        result = m_resultQueue.front();
-        m_resultQueue.pop_front();
+    _EMAsyncImageInfo* result = m_queue.takeResult();
+    if (!result) {
+        return;
     }
     _EMAsyncTextureStruct* request = result->request;
     EMTextureCache* cache = EMTextureCache::sharedTextureCache();
@@ -331,8 +278,7 @@ void EMTextureLoader::addImageAsyncCallBack(float dt)
 
 size_t EMTextureLoader::getQueuedResultCount()
 {
-    std::lock_guard<std::mutex> lock(m_resultMutex);
-    return m_resultQueue.size();
+    return m_queue.queuedResultCount();
 }
 
 NS_EM_END

@@ -6,13 +6,11 @@
 // read mutex). Owned by value by the resource manager.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "EMLoaderQueue.h"
 #include "EMObject.h"
 
 NS_EM_BEGIN
@@ -61,7 +59,6 @@ public:
     void addImageAsync(const char* path, EMObject* target, TextureLoadedSelector selector);
     const char* textureFileForPlist(const char* plistName);
     bool isKnownResource(const char* name);
-    void loadingThread();
     void loadImageData(_EMAsyncImageInfo* result, _EMAsyncTextureStruct* request);
     void addImageAsyncCallBack(float dt);
 
@@ -76,26 +73,19 @@ public:
 
 private:
     void answerAtOnce(const char* path, bool isSheet, EMObject* target, TextureLoadedSelector selector);
-    void startWorker();
+    // The worker's step: reads and decodes one request.
+    _EMAsyncImageInfo* loadRequest(_EMAsyncTextureStruct* request);
     void dropResult(_EMAsyncImageInfo* result);
 
     EMResourceManager* m_owner = nullptr;
-    std::deque<_EMAsyncTextureStruct*> m_requestQueue;
-    std::deque<_EMAsyncImageInfo*> m_resultQueue;
-    std::thread m_worker;
-    bool m_started = false;
     int m_pendingCount = 0;
     // The scheduler the drain is on, retained while it is scheduled.
     EMScheduler* m_scheduler = nullptr;
-    std::mutex m_requestMutex;
-    std::mutex m_resultMutex;
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepCondition;
     std::mutex m_readMutex;
-    // Guarded by the sleep mutex.
-    bool m_quit = false;
     std::mutex m_plistMutex;
     std::map<std::string, std::string> m_plistMap;
+    // Last: the worker stops before the members it reads go.
+    EMLoaderQueue<_EMAsyncTextureStruct, _EMAsyncImageInfo> m_queue;
 };
 
 NS_EM_END

@@ -13,6 +13,8 @@ public:
     virtual int getScriptType() { return 0; }
     virtual void removeScriptObjectByEMObject(EMObject* object) {}
     virtual void removeScriptHandler(int handler) {}
+    // A named event ("began", "changed" ...) for a node's script handler.
+    virtual int executeEvent(int handler, const char* eventName, EMObject* sender) { return 0; }
 };
 
 // A script callback id with an entry id from a process-wide counter; hands the id back to the

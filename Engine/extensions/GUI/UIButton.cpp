@@ -138,18 +138,8 @@ void Button::setScale9Enabled(bool enabled)
         const std::string file = m_files[i];
         loadSlot(Slot(i), file.c_str(), m_types[i]);
     }
-    if (m_scale9Enabled) {
-        const bool ignore = m_ignoreSize;
-        // A size-ignoring button keeps the size it shows.
-        if (ignore) {
-            m_customSize = m_size;
-        }
-        // The widget's own switch: the button's would overwrite the flag saved here.
-        Widget::setIgnoreSize(false);
-        m_prevIgnoreSize = ignore;
-    } else {
-        setIgnoreSize(m_prevIgnoreSize);
-    }
+    // A size-ignoring button keeps the size it shows.
+    switchScale9IgnoreSize(m_scale9Enabled, true, m_prevIgnoreSize);
     setCapInsetsNormal(m_capInsets[SlotNormal]);
     setCapInsetsPressed(m_capInsets[SlotPressed]);
     setCapInsetsDisabled(m_capInsets[SlotDisabled]);
@@ -158,12 +148,7 @@ void Button::setScale9Enabled(bool enabled)
 
 void Button::setIgnoreSize(bool ignore)
 {
-    // A nine-slice button always has its own size.
-    if (m_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::setIgnoreSize(ignore);
-    m_prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void Button::fitSlot(Slot slot)

@@ -48,16 +48,7 @@ void ImageView::setScale9Enabled(bool enabled)
     EMNodeRGBA::addChild(m_imageRenderer, -1, -1);
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_imageTexType);
-    if (m_scale9Enabled) {
-        const bool ignore = m_ignoreSize;
-        if (ignore) {
-            m_customSize = m_size;
-        }
-        Widget::setIgnoreSize(false);
-        m_prevIgnoreSize = ignore;
-    } else {
-        setIgnoreSize(m_prevIgnoreSize);
-    }
+    switchScale9IgnoreSize(m_scale9Enabled, true, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
 }
 
@@ -69,11 +60,7 @@ void ImageView::setCapInsets(const EMBounds& capInsets)
 
 void ImageView::setIgnoreSize(bool ignore)
 {
-    if (m_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::setIgnoreSize(ignore);
-    m_prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void ImageView::setFlipX(bool flipX)

@@ -102,16 +102,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
     EMNodeRGBA::addChild(m_barRenderer, -1, -1);
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_renderBarTexType);
-    if (m_scale9Enabled) {
-        const bool ignore = m_ignoreSize;
-        if (ignore) {
-            m_customSize = m_size;
-        }
-        Widget::setIgnoreSize(false);
-        m_prevIgnoreSize = ignore;
-    } else {
-        setIgnoreSize(m_prevIgnoreSize);
-    }
+    switchScale9IgnoreSize(m_scale9Enabled, true, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
     applyDirection();
 }
@@ -124,11 +115,7 @@ void LoadingBar::setCapInsets(const EMBounds& capInsets)
 
 void LoadingBar::setIgnoreSize(bool ignore)
 {
-    if (m_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::setIgnoreSize(ignore);
-    m_prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void LoadingBar::fitRenderer()

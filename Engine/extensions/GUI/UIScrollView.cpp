@@ -172,6 +172,26 @@ void ScrollView::moveChildren(float dx, float dy)
     m_innerContainer->setPosition(m_moveChildPoint);
 }
 
+void ScrollView::stopAtLimit(const ScrollLimit& limit, float delta, float& real, bool& unclamped)
+{
+    const float moved = limit.edge + delta;
+    if (limit.above ? moved >= limit.limit : moved <= limit.limit) {
+        real = limit.limit - limit.edge;
+        raiseEvent(limit.event);
+        unclamped = false;
+    }
+}
+
+void ScrollView::stopAtLimitAhead(float delta, const ScrollLimit& forward, const ScrollLimit& backward,
+                                  float& real, bool& unclamped)
+{
+    if (delta > 0.0f) {
+        stopAtLimit(forward, delta, real, unclamped);
+    } else if (delta < 0.0f) {
+        stopAtLimit(backward, delta, real, unclamped);
+    }
+}
+
 bool ScrollView::scrollChildren(float dx, float dy)
 {
     raiseEvent(ScrollViewEventScrolling);
@@ -191,68 +211,25 @@ bool ScrollView::scrollChildren(float dx, float dy)
     float realDx = dx;
     float realDy = dy;
     bool unclamped = true;
-    auto bottom = [&] {
-        if (ib + dy >= bottomEdge) {
-            realDy = bottomEdge - ib;
-            raiseEvent(ScrollViewEventScrollToBottom);
-            unclamped = false;
-        }
-    };
-    auto top = [&] {
-        if (it + dy <= topEdge) {
-            realDy = topEdge - it;
-            raiseEvent(ScrollViewEventScrollToTop);
-            unclamped = false;
-        }
-    };
-    auto right = [&] {
-        if (ir + dx <= rightEdge) {
-            realDx = rightEdge - ir;
-            raiseEvent(ScrollViewEventScrollToRight);
-            unclamped = false;
-        }
-    };
-    auto left = [&] {
-        if (il + dx >= leftEdge) {
-            realDx = leftEdge - il;
-            raiseEvent(ScrollViewEventScrollToLeft);
-            unclamped = false;
-        }
-    };
+    const ScrollLimit bottom{ ib, bottomEdge, true, ScrollViewEventScrollToBottom };
+    const ScrollLimit top{ it, topEdge, false, ScrollViewEventScrollToTop };
+    const ScrollLimit right{ ir, rightEdge, false, ScrollViewEventScrollToRight };
+    const ScrollLimit left{ il, leftEdge, true, ScrollViewEventScrollToLeft };
 
     switch (m_direction) {
     case ScrollViewDirectionVertical:
         realDx = 0.0f;
-        bottom();
-        top();
+        stopAtLimit(bottom, dy, realDy, unclamped);
+        stopAtLimit(top, dy, realDy, unclamped);
         break;
     case ScrollViewDirectionHorizontal:
         realDy = 0.0f;
-        right();
-        left();
+        stopAtLimit(right, dx, realDx, unclamped);
+        stopAtLimit(left, dx, realDx, unclamped);
         break;
     case ScrollViewDirectionBoth:
-        if (dx > 0.0f && dy > 0.0f) {
-            left();
-            bottom();
-        } else if (dx < 0.0f && dy > 0.0f) {
-            right();
-            bottom();
-        } else if (dx < 0.0f && dy < 0.0f) {
-            right();
-            top();
-        } else if (dx > 0.0f && dy < 0.0f) {
-            left();
-            top();
-        } else if (dx == 0.0f && dy > 0.0f) {
-            bottom();
-        } else if (dx < 0.0f && dy == 0.0f) {
-            right();
-        } else if (dx == 0.0f && dy < 0.0f) {
-            top();
-        } else if (dx > 0.0f && dy == 0.0f) {
-            left();
-        }
+        stopAtLimitAhead(dx, left, right, realDx, unclamped);
+        stopAtLimitAhead(dy, bottom, top, realDy, unclamped);
         break;
     default: break;
     }
@@ -418,60 +395,18 @@ bool ScrollView::bounceScrollChildren(float dx, float dy)
     const float it = m_innerContainer->getTopInParent();
     const float il = m_innerContainer->getLeftInParent();
     const float ir = m_innerContainer->getRightInParent();
+    if (dx == 0.0f && dy == 0.0f) {
+        return false;
+    }
     float realDx = dx;
     float realDy = dy;
     bool unclamped = true;
-    auto right = [&] {
-        if (ir + dx >= m_rightBoundary) {
-            realDx = m_rightBoundary - ir;
-            raiseEvent(ScrollViewEventBounceRight);
-            unclamped = false;
-        }
-    };
-    auto left = [&] {
-        if (il + dx <= m_leftBoundary) {
-            realDx = m_leftBoundary - il;
-            raiseEvent(ScrollViewEventBounceLeft);
-            unclamped = false;
-        }
-    };
-    auto top = [&] {
-        if (it + dy >= m_topBoundary) {
-            realDy = m_topBoundary - it;
-            raiseEvent(ScrollViewEventBounceTop);
-            unclamped = false;
-        }
-    };
-    auto bottom = [&] {
-        if (ib + dy <= m_bottomBoundary) {
-            realDy = m_bottomBoundary - ib;
-            raiseEvent(ScrollViewEventBounceBottom);
-            unclamped = false;
-        }
-    };
-    if (dx > 0.0f && dy > 0.0f) {
-        right();
-        top();
-    } else if (dx < 0.0f && dy > 0.0f) {
-        left();
-        top();
-    } else if (dx < 0.0f && dy < 0.0f) {
-        left();
-        bottom();
-    } else if (dx > 0.0f && dy < 0.0f) {
-        right();
-        bottom();
-    } else if (dx == 0.0f && dy > 0.0f) {
-        top();
-    } else if (dx < 0.0f && dy == 0.0f) {
-        left();
-    } else if (dx == 0.0f && dy < 0.0f) {
-        bottom();
-    } else if (dx > 0.0f && dy == 0.0f) {
-        right();
-    } else {
-        return false;
-    }
+    const ScrollLimit right{ ir, m_rightBoundary, true, ScrollViewEventBounceRight };
+    const ScrollLimit left{ il, m_leftBoundary, false, ScrollViewEventBounceLeft };
+    const ScrollLimit top{ it, m_topBoundary, true, ScrollViewEventBounceTop };
+    const ScrollLimit bottom{ ib, m_bottomBoundary, false, ScrollViewEventBounceBottom };
+    stopAtLimitAhead(dx, right, left, realDx, unclamped);
+    stopAtLimitAhead(dy, top, bottom, realDy, unclamped);
     moveChildren(realDx, realDy);
     return unclamped;
 }

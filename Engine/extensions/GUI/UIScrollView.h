@@ -104,6 +104,20 @@ protected:
     void bounceChildren(float dt);
     void stopBounceChildren();
     bool bounceScrollChildren(float dx, float dy);
+    // One limit of an axis: the container's edge now and the limit a step may carry it to (above: the
+    // limit is reached at or above it, else at or below it).
+    struct ScrollLimit
+    {
+        float edge;
+        float limit;
+        bool above;
+        ScrollViewEventType event;
+    };
+    // A step that carries the edge to its limit stops there and raises the limit's event.
+    void stopAtLimit(const ScrollLimit& limit, float delta, float& real, bool& unclamped);
+    // The step's sign picks the limit ahead of it; no step, no limit.
+    void stopAtLimitAhead(float delta, const ScrollLimit& forward, const ScrollLimit& backward, float& real,
+                          bool& unclamped);
     void raiseEvent(ScrollViewEventType type);
 
     Layout* m_innerContainer = nullptr;

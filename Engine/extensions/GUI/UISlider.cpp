@@ -145,13 +145,7 @@ void Slider::setScale9Enabled(bool enabled)
     const std::string progress = m_progressBarTextureFile;
     loadBarTexture(bar.c_str(), m_barTexType);
     loadProgressBarTexture(progress.c_str(), m_progressBarTexType);
-    if (m_scale9Enabled) {
-        const bool ignore = m_ignoreSize;
-        Widget::setIgnoreSize(false);
-        m_prevIgnoreSize = ignore;
-    } else {
-        setIgnoreSize(m_prevIgnoreSize);
-    }
+    switchScale9IgnoreSize(m_scale9Enabled, false, m_prevIgnoreSize);
     setCapInsetsBar(m_capInsetsBarRenderer);
     setCapInsetsProgressBar(m_capInsetsProgressBarRenderer);
 }
@@ -233,11 +227,7 @@ void Slider::onTouchMoved(EMTouch* touch)
 
 void Slider::setIgnoreSize(bool ignore)
 {
-    if (m_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::setIgnoreSize(ignore);
-    m_prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void Slider::fitBarToSize()

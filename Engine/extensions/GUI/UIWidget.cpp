@@ -438,6 +438,30 @@ void Widget::setIgnoreSize(bool ignore)
     onSizeChanged();
 }
 
+void Widget::switchScale9IgnoreSize(bool scale9, bool keepShownSize, bool& savedIgnore)
+{
+    if (!scale9) {
+        setIgnoreSize(savedIgnore);
+        return;
+    }
+    const bool ignore = m_ignoreSize;
+    if (ignore && keepShownSize) {
+        m_customSize = m_size;
+    }
+    // The widget's own switch: the subclass's would overwrite the flag saved here.
+    Widget::setIgnoreSize(false);
+    savedIgnore = ignore;
+}
+
+void Widget::setIgnoreSizeUnlessScale9(bool scale9, bool ignore, bool& savedIgnore)
+{
+    if (scale9 && ignore) {
+        return;
+    }
+    Widget::setIgnoreSize(ignore);
+    savedIgnore = ignore;
+}
+
 void Widget::onSizeChanged()
 {
     for (uint32_t i = 0; i < m_widgetChildren->count(); ++i) {

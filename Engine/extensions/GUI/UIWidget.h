@@ -187,6 +187,12 @@ protected:
     // The size of the widget parent, or the content size of a plain parent node.
     EMExtent parentSize();
     void raiseTouchEvent(TouchEventType type);
+    // A nine-slice widget always has its own size. Turning nine-slice on saves the ignore-size flag
+    // in savedIgnore and clears it (keepShownSize: a size-ignoring widget keeps the size it shows);
+    // turning it off gives the saved flag back through the widget's own setIgnoreSize.
+    void switchScale9IgnoreSize(bool scale9, bool keepShownSize, bool& savedIgnore);
+    // setIgnoreSize of a widget that can render nine-slice: refused while it does, else stored and saved.
+    void setIgnoreSizeUnlessScale9(bool scale9, bool ignore, bool& savedIgnore);
 
     bool m_enabled = true;
     bool m_bright = true;

@@ -3,8 +3,6 @@
 // leading actors' start values.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "HeroConfig.h"
 #include "TableTest.h"
 
@@ -12,25 +10,8 @@ namespace {
 
 using HeroTable = cfgtest::TableTest<HeroConfig>;
 
-// One attribute: its text in the record, and the value its field must hold.
-template <typename Row>
-struct Field
-{
-    const char* attribute;
-    const char* text;
-    std::function<double(const Row&)> read;
-    double expected;
-};
-
-template <typename Row>
-std::string Record(const char* tag, const std::vector<Field<Row>>& fields, const std::string& extra)
-{
-    std::string xml = std::string("<") + tag + " " + extra;
-    for (const auto& f : fields) {
-        xml += std::string(" ") + f.attribute + "=\"" + f.text + "\"";
-    }
-    return xml + "/>";
-}
+using cfgtest::Field;
+using cfgtest::Record;
 
 } // namespace
 

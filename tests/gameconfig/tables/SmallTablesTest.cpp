@@ -2,8 +2,6 @@
 // field, which row of a repeated key stays, what id 0 finds, and a refusal emptying the table.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "GoodsConfig.h"
 #include "NpcConfig.h"
 #include "TableTest.h"
@@ -12,25 +10,8 @@
 
 namespace {
 
-// One numeric attribute with its text and the value its field must then hold.
-template <typename Row>
-struct Field
-{
-    const char* attribute;
-    const char* text;
-    std::function<double(const Row&)> read;
-    double expected;
-};
-
-template <typename Row>
-std::string Attributes(const std::vector<Field<Row>>& fields)
-{
-    std::string xml;
-    for (const auto& f : fields) {
-        xml += std::string(" ") + f.attribute + "=\"" + f.text + "\"";
-    }
-    return xml;
-}
+using cfgtest::Attributes;
+using cfgtest::Field;
 
 template <typename Row>
 void ExpectFields(const std::vector<Field<Row>>& fields, const Row& full, const Row& bare)

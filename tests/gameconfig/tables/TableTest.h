@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../ConfigFixture.h"
 
@@ -33,6 +35,34 @@ struct TableTest : public ::testing::Test
     T* table = nullptr;
     std::string log;
 };
+
+// One numeric attribute: its text in a record, and the value its field must then hold.
+template <typename Row>
+struct Field
+{
+    const char* attribute;
+    const char* text;
+    std::function<double(const Row&)> read;
+    double expected;
+};
+
+// The fields as attributes, each behind a space.
+template <typename Row>
+std::string Attributes(const std::vector<Field<Row>>& fields)
+{
+    std::string xml;
+    for (const auto& f : fields) {
+        xml += std::string(" ") + f.attribute + "=\"" + f.text + "\"";
+    }
+    return xml;
+}
+
+// One empty element: the tag, the extra attributes as written, then the fields.
+template <typename Row>
+std::string Record(const char* tag, const std::vector<Field<Row>>& fields, const std::string& extra)
+{
+    return std::string("<") + tag + " " + extra + Attributes(fields) + "/>";
+}
 
 // Number of times `part` occurs in `text`.
 inline int Occurrences(const std::string& text, const std::string& part)

@@ -6,6 +6,7 @@
 #include "GameScreenTable.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
+#include "NetworkConnectionController.h"
 
 using namespace shelltest;
 
@@ -133,17 +134,18 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    EXPECT_EQ(manager->GetFactoryCount(), 3u);
+    EXPECT_EQ(manager->GetFactoryCount(), 4u);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
     EXPECT_NE(dynamic_cast<MessageBoxController*>(manager->GetController("MessageBoxWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CommunicateController*>(manager->GetController("CommunicateWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<NetworkConnectionController*>(manager->GetController("NetworkConnectionWnd")), nullptr);
     EXPECT_EQ(manager->GetController("HeroListWnd"), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 3u);
+    EXPECT_EQ(manager->GetFactoryCount(), 4u);
     channel->release();
 }
 

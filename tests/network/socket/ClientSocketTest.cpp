@@ -1,11 +1,17 @@
 // The client socket against the loopback peer: connect, the 10 ms gathering read, the peer's
-// close, writes, and no descriptor leaks on failed connects.
+// close, writes, no descriptor leaks on failed connects, and a connect cut short by its cancel
+// descriptor.
 #include "BWTcpClientSocket.h"
 #include "GameServerPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -84,6 +90,47 @@ TEST(BWTcpClientSocket, FailedConnectsLeakNoDescriptor)
     EXPECT_NE(out.find("Address Error"), std::string::npos);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_FALSE(s.IsOpen());
+}
+
+TEST(BWTcpClientSocket, AReadableCancelDescriptorCutsAConnectThatWouldHang)
+{
+    // A listener whose one-place accept queue is full: a further connect neither succeeds nor fails.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    const int cancel = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(cancel, 0);
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(cancel, &one, sizeof(one)), ssize_t(sizeof(one)));
+    BWTcpClientSocket s(true);
+    s.SetCancelDescriptor(cancel);
+    const int before = OpenDescriptors();
+    s.SetAddress("127.0.0.1", ntohs(address.sin_port), true);
+    EXPECT_FALSE(s.connect());
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    // A cancel descriptor that is not readable leaves a connect to a live peer as it was.
+    uint64_t count = 0;
+    ASSERT_EQ(::read(cancel, &count, sizeof(count)), ssize_t(sizeof(count)));
+    GameServerPeer peer;
+    s.SetAddress("127.0.0.1", peer.GetPort(), true);
+    ASSERT_TRUE(s.connect());
+    ASSERT_TRUE(peer.WaitForConnections(1, 5000));
+    const uint8_t bytes[4] = { 1, 2, 3, 4 };
+    EXPECT_EQ(s.WriteData(bytes, 4, 1000), 4);
+    s.Close();
+    ::close(cancel);
+    ::close(filler);
+    ::close(listener);
 }
 
 TEST(BWTcpClientSocket, ReadDataGathersUntilA10msGap)

@@ -280,7 +280,10 @@ void EAGLView::touchesBegan(int count, const int32_t ids[], const float xs[], co
         for (int i = kMaxTouchesPerEvent; i < count; ++i) {
             m_droppedTouches.insert(ids[i]);
         }
-        handleTouchesAfterKeyboardShow();
+        // A field whose delegate kept the focus keeps the keyboard too.
+        if (!overlayHasFocus()) {
+            handleTouchesAfterKeyboardShow();
+        }
         return;
     }
     if (n == 0) {
@@ -440,6 +443,8 @@ void EAGLView::keyboardNotice(int kind)
     EAGLViewKeyboardNotice info;
     switch (kind) {
     case kWillShow:
+        m_keyboardShowNotice = info;
+        m_hasKeyboardShowNotice = true;
         if (m_textInput) {
             m_textInput->dispatchKeyboardWillShow(info);
         }
@@ -460,12 +465,26 @@ void EAGLView::keyboardNotice(int kind)
         break;
     default:
         m_caretRect = EMBounds(0, 0, 0, 0);
+        m_hasKeyboardShowNotice = false;
         if (m_textInput) {
             m_textInput->dispatchKeyboardDidHide(info);
         }
         m_isKeyboardShown = false;
         break;
     }
+}
+
+void EAGLView::doAnimationWhenAnotherEditBeClicked()
+{
+    if (!m_hasKeyboardShowNotice) {
+        return;
+    }
+    // A copy: a receiver may hide the keyboard while it is told.
+    const EAGLViewKeyboardNotice info = m_keyboardShowNotice;
+    if (m_textInput) {
+        m_textInput->dispatchKeyboardWillShow(info);
+    }
+    UIView::postKeyboardNotice(true, info);
 }
 
 bool EAGLView::overlayHasFocus() const

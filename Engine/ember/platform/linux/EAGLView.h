@@ -77,6 +77,8 @@ public:
     void setRetina(bool on);
     // The view's size in points: the surface halved on retina.
     EMExtent pointSize() const;
+    // Surface pixels a point: 2 on retina, else 1.
+    float contentScaleFactor() const { return m_isRetina ? 2.0f : 1.0f; }
 
     // Overlay subviews (retained by the view until removeFromSuperview or the view's end).
     void addSubview(UIView* view);
@@ -102,6 +104,12 @@ public:
     bool canBecomeFirstResponder();
     bool isFirstResponder() const { return !m_isUseUITextField; }
     bool isKeyboardShown() const { return m_isKeyboardShown; }
+    // The desktop's keyboard covers nothing, so the view moves nowhere (duration in seconds,
+    // distance in points).
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) {}
+    // Another field took the focus while the keyboard was up: the keyboard's show notice (kept from
+    // its last appearance until it hides) goes out again to the text input and the overlay observers.
+    void doAnimationWhenAnotherEditBeClicked();
 
     void insertText(const char* text);
     void deleteBackward();
@@ -134,6 +142,8 @@ private:
     bool m_hasMarkedText = false;
     EMBounds m_caretRect;
     bool m_isKeyboardShown = false;
+    EAGLViewKeyboardNotice m_keyboardShowNotice;
+    bool m_hasKeyboardShowNotice = false;
     EAGLViewTextInput* m_textInput = nullptr;
     // Touches that began while the keyboard was shown: the rest of each is dropped.
     std::set<int32_t> m_droppedTouches;

@@ -114,23 +114,51 @@ bool UITextField::becomeFirstResponder()
     if (isFirstResponder()) {
         return true;
     }
-    if (!UIView::becomeFirstResponder()) {
+    if (!canBecomeFirstResponder()) {
         return false;
     }
-    m_markedText.clear();
-    if (EAGLView* view = EAGLView::sharedEGLView()) {
-        EMCoord o = originInRoot();
-        view->showOverlayKeyboard(EMBounds(o.x, o.y, frame().size.width, frame().size.height));
+    // Held for the calls: the delegate may drop the field's last other reference.
+    retain();
+    bool took = (!m_delegate || m_delegate->textFieldShouldBeginEditing(this)) && UIView::becomeFirstResponder();
+    if (took) {
+        m_markedText.clear();
+        if (EAGLView* view = EAGLView::sharedEGLView()) {
+            EMCoord o = originInRoot();
+            view->showOverlayKeyboard(EMBounds(o.x, o.y, frame().size.width, frame().size.height));
+        }
+        if (m_delegate) {
+            m_delegate->textFieldDidBeginEditing(this);
+        }
     }
-    if (m_delegate) {
-        retain();
-        m_delegate->textFieldDidBeginEditing(this);
-        release();
-    }
-    return true;
+    release();
+    return took;
 }
 
 bool UITextField::resignFirstResponder()
+{
+    if (!isFirstResponder()) {
+        return true;
+    }
+    if (!m_delegate || m_askingToEnd) {
+        return endEditing();
+    }
+    // The delegate may close the keyboard itself while it answers (resigning and removing the field):
+    // that inner resign is not asked again, and the field lives to the end of this call.
+    retain();
+    m_askingToEnd = true;
+    bool allow = m_delegate->textFieldShouldEndEditing(this);
+    m_askingToEnd = false;
+    bool ended = true;
+    if (!allow && isFirstResponder() && canBecomeFirstResponder()) {
+        ended = false;
+    } else {
+        endEditing();
+    }
+    release();
+    return ended;
+}
+
+bool UITextField::endEditing()
 {
     if (!isFirstResponder()) {
         return true;
@@ -149,6 +177,44 @@ bool UITextField::resignFirstResponder()
     return true;
 }
 
+void UITextField::addTarget(EMObject* target, UITextFieldAction action, int events)
+{
+    if (!target || !action || events == 0) {
+        return;
+    }
+    for (Target& t : m_targets) {
+        if (t.target == target && t.action == action) {
+            t.events |= events;
+            return;
+        }
+    }
+    m_targets.push_back(Target{ target, action, events });
+}
+
+void UITextField::removeTarget(EMObject* target, UITextFieldAction action, int events)
+{
+    for (Target& t : m_targets) {
+        if (t.target == target && (!action || t.action == action)) {
+            t.events &= ~events;
+        }
+    }
+    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(), [](const Target& t) { return t.events == 0; }),
+                    m_targets.end());
+}
+
+void UITextField::sendActions(int events)
+{
+    // A copy: a target may remove itself while it is told.
+    std::vector<Target> list = m_targets;
+    retain();
+    for (const Target& t : list) {
+        if (t.events & events) {
+            (t.target->*t.action)(this);
+        }
+    }
+    release();
+}
+
 void UITextField::replace(int location, int length, const std::string& with)
 {
     m_markedText.clear();
@@ -157,6 +223,7 @@ void UITextField::replace(int location, int length, const std::string& with)
     bool allow = !m_delegate || m_delegate->textFieldShouldChangeCharactersInRange(this, location, length, with);
     if (allow) {
         m_text = replaceRange(m_text, location, length, with);
+        sendActions(kUIControlEventEditingChanged);
     }
     release();
 }
@@ -259,6 +326,7 @@ void UITextField::touchEnded(const EMCoord& point)
         if (!m_delegate || m_delegate->textFieldShouldClear(this)) {
             m_text.clear();
             m_markedText.clear();
+            sendActions(kUIControlEventEditingChanged);
         }
         release();
     }
@@ -284,13 +352,19 @@ std::string UITextField::displayedText() const
     return out;
 }
 
-void UITextField::drawRect(UIOverlayPainter& painter, const EMBounds& r)
+void UITextField::drawRect(UIOverlayPainter& painter, const EMBounds& field)
 {
-    UIView::drawRect(painter, r);
+    UIView::drawRect(painter, field);
     const float scale = painter.scale();
     const float points = m_fontSize > 0 ? m_fontSize : kDefaultFontSize;
     const int pixels = std::max(1, int(std::lround(points * scale)));
     const bool editing = isFirstResponder();
+    // The text lies in (and is clipped to) the text rectangle that a subclass may inset.
+    const EMBounds b = bounds();
+    const EMBounds area = editing ? editingRectForBounds(b) : textRectForBounds(b);
+    const EMBounds r(field.origin.x + area.origin.x - b.origin.x, field.origin.y + area.origin.y - b.origin.y,
+                     std::max(0.0f, area.size.width), std::max(0.0f, area.size.height));
+    painter.pushClip(r);
     std::string shown = displayedText();
 
     EMTexture2D* main = m_textBitmap.texture(shown, m_fontPath, pixels, m_textColor, shadowOpacity());
@@ -349,10 +423,11 @@ void UITextField::drawRect(UIOverlayPainter& painter, const EMBounds& r)
     if (editing) {
         painter.fillRect(EMBounds(cx, y + lineHeight * 0.1f, caretWidth, lineHeight * 0.8f), m_textColor);
     }
+    painter.popClip();
     EMBounds c = clearButtonRect();
     if (c.size.width > 0) {
         // A grey disc with a white bar across, where the platform puts its clear button.
-        EMBounds at(r.getMinX() + c.origin.x, r.getMinY() + c.origin.y, c.size.width, c.size.height);
+        EMBounds at(field.getMinX() + c.origin.x, field.getMinY() + c.origin.y, c.size.width, c.size.height);
         painter.fillRoundedRect(at, c.size.width / 2, { 0.7f, 0.7f, 0.7f, 1.0f });
         painter.fillRect(EMBounds(at.origin.x + at.size.width * 0.25f, at.origin.y + at.size.height / 2 - 1,
                                   at.size.width * 0.5f, 2), { 1, 1, 1, 1 });

@@ -2,12 +2,14 @@
 // caret and the input method's composition, in the system font (or a TTF path). Focus starts the
 // platform's text input at the field's rectangle and raises the keyboard notices; every typed text
 // or paste is one replacement that the delegate may refuse; Return asks the delegate. Lengths and
-// ranges count UTF-16 units, as the platform's text fields do. Main thread only.
+// ranges count UTF-16 units, as the platform's text fields do. The delegate is asked before the field
+// takes and gives up the keyboard; targets hear of every accepted edit. Main thread only.
 #pragma once
 
 #include "UIView.h"
 
 #include <string>
+#include <vector>
 
 NS_EM_BEGIN
 
@@ -25,6 +27,11 @@ class UITextFieldDelegate
 {
 public:
     virtual ~UITextFieldDelegate() {}
+    // Asked before the field takes the keyboard: false leaves it as it is.
+    virtual bool textFieldShouldBeginEditing(UITextField* field) { return true; }
+    // Asked before the field gives the keyboard up: false keeps it editing, while it still can (a
+    // hidden, disabled or removed field gives it up all the same).
+    virtual bool textFieldShouldEndEditing(UITextField* field) { return true; }
     // The text in [location, location + length) (UTF-16 units) is to become `replacement`.
     virtual bool textFieldShouldChangeCharactersInRange(UITextField* field, int location, int length,
                                                         const std::string& replacement)
@@ -49,6 +56,11 @@ enum UITextFieldViewMode
     kUITextFieldViewModeAlways = 3,
 };
 enum UITextBorderStyle { kUITextBorderStyleNone = 0 };
+// The field's control events: the text changed by an edit (not by setText).
+enum UITextFieldEvents { kUIControlEventEditingChanged = 0x20000 };
+
+typedef void (EMObject::*UITextFieldAction)(UITextField* sender);
+#define uitextfield_selector(_SELECTOR) static_cast<ember::UITextFieldAction>(&_SELECTOR)
 
 class UITextField : public UIView
 {
@@ -95,6 +107,14 @@ public:
     // Where the clear button lies in the field's points; zero size while it is not shown.
     EMBounds clearButtonRect() const;
     const std::string& markedText() const { return m_markedText; }
+    // The target is not retained (it owns the field, as the platform's callers do).
+    void addTarget(EMObject* target, UITextFieldAction action, int events);
+    // A null action removes all of the target's actions for those events.
+    void removeTarget(EMObject* target, UITextFieldAction action, int events);
+    // Where the text (placeholder, composition and caret included) is drawn in the field's bounds,
+    // while it is not edited and while it is; the whole bounds here.
+    virtual EMBounds textRectForBounds(const EMBounds& bounds) { return bounds; }
+    virtual EMBounds editingRectForBounds(const EMBounds& bounds) { return bounds; }
 
     bool canBecomeFirstResponder() override;
     bool becomeFirstResponder() override;
@@ -118,7 +138,17 @@ public:
 private:
     // One replacement of the range through the delegate.
     void replace(int location, int length, const std::string& with);
+    void sendActions(int events);
+    // The keyboard goes, without asking the delegate.
+    bool endEditing();
     std::string displayedText() const;
+
+    struct Target
+    {
+        EMObject* target;
+        UITextFieldAction action;
+        int events;
+    };
 
     std::string m_text;
     std::string m_placeholder;
@@ -133,10 +163,13 @@ private:
     bool m_enabled = true;
     bool m_touchInside = false;
     bool m_touchOnClear = false;
+    // Set while the delegate answers "should end": a resign from inside the answer is not asked again.
+    bool m_askingToEnd = false;
     int m_keyboardType = kUIKeyboardTypeDefault;
     int m_returnKeyType = kUIReturnKeyDefault;
     int m_clearButtonMode = kUITextFieldViewModeNever;
     int m_borderStyle = kUITextBorderStyleNone;
+    std::vector<Target> m_targets;
     UIOverlayText m_textBitmap;
     UIOverlayText m_markedBitmap;
     UIOverlayText m_placeholderBitmap;

@@ -6,7 +6,6 @@
 #include "EMFileUtils.h"
 #include "EMResourceManager.h"
 #include "EMScheduler.h"
-#include "EMThreadAutoreleasePool.h"
 
 NS_EM_BEGIN
 namespace extension {
@@ -45,20 +44,13 @@ void EMDataReaderHelper::purge()
 
 EMDataReaderHelper::~EMDataReaderHelper()
 {
-    {
-        std::lock_guard<std::mutex> sleep(m_sleepMutex);
-        m_quit = true;
-    }
-    m_sleepCondition.notify_all();
-    if (m_loadingThread.joinable())
-        m_loadingThread.join();
+    m_queue.stop();
     // What the thread left behind is dropped here on the main thread, without callbacks.
-    for (ArmatureLoadRequest* request : m_requests) {
+    for (ArmatureLoadRequest* request : m_queue.takeRequests()) {
         EM_SAFE_RELEASE(request->target);
         delete request;
     }
-    m_requests.clear();
-    for (ArmatureLoadRecord* record : m_results) {
+    for (ArmatureLoadRecord* record : m_queue.takeResults()) {
         for (ArmatureDeferredEntry& entry : record->deferred)
             entry.data->release();
         if (record->request)
@@ -66,7 +58,6 @@ EMDataReaderHelper::~EMDataReaderHelper()
         delete record->request;
         delete record;
     }
-    m_results.clear();
 }
 
 ArmatureFileKind EMDataReaderHelper::fileKindOf(const std::string& path)
@@ -149,7 +140,7 @@ void EMDataReaderHelper::addDataFromFileAsync(const std::string& imagePath, cons
     }
     m_configFileList.push_back(configFilePath);
 
-    if (!m_loadingThread.joinable())
+    if (!m_queue.isStarted())
         startThread();
 
     if (m_asyncRefCount == 0)
@@ -171,14 +162,7 @@ void EMDataReaderHelper::addDataFromFileAsync(const std::string& imagePath, cons
     request->imagePath = imagePath;
     request->sheetPath = sheetPath;
     request->fileKind = fileKindOf(configFilePath);
-    {
-        std::lock_guard<std::mutex> lock(m_requestMutex);
-        m_requests.push_back(request);
-    }
-    {
-        std::lock_guard<std::mutex> sleep(m_sleepMutex);
-    }
-    m_sleepCondition.notify_one();
+    m_queue.post(request);
 }
 
 void EMDataReaderHelper::startThread()
@@ -189,72 +173,42 @@ void EMDataReaderHelper::startThread()
     EMFileUtils::sharedFileUtils();
     EMResourceManager::sharedResourceManager();
     EMDirector::addPurgeHook(&EMDataReaderHelper::purge);
-    m_quit = false;
-    m_loadingThread = std::thread(&EMDataReaderHelper::loadThread, this);
+    m_queue.start([this](ArmatureLoadRequest* request) { return loadRequest(request); });
 }
 
-void EMDataReaderHelper::loadThread()
+ArmatureLoadRecord* EMDataReaderHelper::loadRequest(ArmatureLoadRequest* request)
 {
-    for (;;) {
-        [[maybe_unused]] EMThreadAutoreleasePool pool;
-        ArmatureLoadRequest* request = nullptr;
-        {
-            std::unique_lock<std::mutex> sleep(m_sleepMutex);
-            // Quit wins over queued work: the purge drops what is left on the main thread.
-            for (;;) {
-                if (m_quit)
-                    return;
-                {
-                    std::lock_guard<std::mutex> lock(m_requestMutex);
-                    if (!m_requests.empty()) {
-                        request = m_requests.front();
-                        m_requests.pop_front();
-                    }
-                }
-                if (request)
-                    break;
-                m_sleepCondition.wait(sleep);
-            }
+    {
+        std::lock_guard<std::mutex> fileRead(m_fileReadMutex);
+        unsigned char* bytes = nullptr;
+        int size = 0;
+        EMResourceManager* resources = EMResourceManager::sharedResourceManager();
+        if (resources->getFileData(request->fileName.c_str(), bytes, size) && bytes && size > 0) {
+            EMData* data = new EMData(bytes, static_cast<unsigned long>(size));
+            request->fileText.assign(reinterpret_cast<const char*>(data->getBytes()),
+                                     static_cast<size_t>(data->getSize()));
+            data->release();
+        } else {
+            EMLog("EMDataReaderHelper: armature file %s could not be read", request->fileName.c_str());
         }
-
-        {
-            std::lock_guard<std::mutex> fileRead(m_fileReadMutex);
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            EMResourceManager* resources = EMResourceManager::sharedResourceManager();
-            if (resources->getFileData(request->fileName.c_str(), bytes, size) && bytes && size > 0) {
-                EMData* data = new EMData(bytes, static_cast<unsigned long>(size));
-                request->fileText.assign(reinterpret_cast<const char*>(data->getBytes()),
-                                         static_cast<size_t>(data->getSize()));
-                data->release();
-            } else {
-                EMLog("EMDataReaderHelper: armature file %s could not be read", request->fileName.c_str());
-            }
-            resources->releaseFileData(bytes);
-        }
-
-        ArmatureLoadRecord* record = new ArmatureLoadRecord();
-        record->request = request;
-        record->fileName = request->fileName;
-        record->directory = request->directory;
-        if (!request->fileText.empty())
-            parseFile(request->fileKind, request->fileText.data(), request->fileText.size(), record);
-
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_results.push_back(record);
+        resources->releaseFileData(bytes);
     }
+
+    ArmatureLoadRecord* record = new ArmatureLoadRecord();
+    record->request = request;
+    record->fileName = request->fileName;
+    record->directory = request->directory;
+    if (!request->fileText.empty())
+        parseFile(request->fileKind, request->fileText.data(), request->fileText.size(), record);
+
+    return record;
 }
 
 void EMDataReaderHelper::addDataAsyncCallBack(float)
 {
-    ArmatureLoadRecord* record = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        if (m_results.empty())
-            return;
-        record = m_results.front();
-        m_results.pop_front();
-    }
+    ArmatureLoadRecord* record = m_queue.takeResult();
+    if (!record)
+        return;
     ArmatureLoadRequest* request = record->request;
     EMArmatureDataManager* manager = EMArmatureDataManager::sharedArmatureDataManager();
     for (ArmatureDeferredEntry& entry : record->deferred)
@@ -324,8 +278,7 @@ void EMDataReaderHelper::registerData(int kind, const std::string& name, EMObjec
 
 size_t EMDataReaderHelper::getQueuedResultCount()
 {
-    std::lock_guard<std::mutex> lock(m_resultMutex);
-    return m_results.size();
+    return m_queue.queuedResultCount();
 }
 
 void EMDataReaderHelper::removeConfigFile(const std::string& configFilePath)

@@ -5,12 +5,11 @@
 
 #include "EMArmatureDataManager.h"
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "EMLoaderQueue.h"
 
 NS_EM_BEGIN
 namespace extension {
@@ -90,21 +89,16 @@ public:
     static std::string directoryOf(const std::string& path);
 
 private:
-    void loadThread();
+    // The loader thread's step: reads and parses one file.
+    ArmatureLoadRecord* loadRequest(ArmatureLoadRequest* request);
     void startThread();
 
     std::vector<std::string> m_configFileList;
-    std::deque<ArmatureLoadRequest*> m_requests;
-    std::deque<ArmatureLoadRecord*> m_results;
     int m_asyncRefCount = 0;
     int m_asyncRefTotalCount = 0;
-    bool m_quit = false;
-    std::thread m_loadingThread;
-    std::mutex m_requestMutex;
-    std::mutex m_resultMutex;
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepCondition;
     std::mutex m_fileReadMutex;
+    // Last: the loader thread stops before the members it reads go.
+    EMLoaderQueue<ArmatureLoadRequest, ArmatureLoadRecord> m_queue;
 };
 
 } // namespace extension

@@ -5,11 +5,51 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 NS_EM_BEGIN
 namespace brightwork {
+
+namespace {
+
+// The connect runs non-blocking and is polled, so that the owner can cut a wait that has no
+// time-out of its own (a server that never answers the handshake) through the cancel descriptor.
+bool ConnectPolled(int fd, const sockaddr_in& address, int cancelFd)
+{
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        return false;
+    }
+    for (;;) {
+        pollfd fds[2] = { { fd, POLLOUT, 0 }, { cancelFd, POLLIN, 0 } };
+        const int ready = ::poll(fds, cancelFd >= 0 ? 2 : 1, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (cancelFd >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL))) {
+            BW_LOG_INFO("Connect Cancelled");
+            return false;
+        }
+        if (fds[0].revents) {
+            int error = 0;
+            socklen_t size = sizeof(error);
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+                return false;
+            }
+            errno = error;
+            return error == 0;
+        }
+    }
+}
+
+} // namespace
 
 BWTcpClientSocket::BWTcpClientSocket(bool blockingAfterConnect)
     : BWNetworkConnection(true), m_blockingAfterConnect(blockingAfterConnect)
@@ -34,7 +74,7 @@ bool BWTcpClientSocket::connect()
         BW_LOG_DEBUG("Connection Is Alive");
         return false;
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
@@ -49,7 +89,7 @@ bool BWTcpClientSocket::connect()
         ::close(fd);
         return false;
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&m_serverAddress), sizeof(m_serverAddress)) != 0) {
+    if (!ConnectPolled(fd, m_serverAddress, m_cancelFd)) {
         ::close(fd);
         return false;
     }

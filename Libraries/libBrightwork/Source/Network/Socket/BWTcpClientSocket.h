@@ -1,5 +1,6 @@
-// The client end of one TCP connection: the server's host text and port, and a blocking IPv4
-// connect. The network layer owns one and uses it from the network thread only.
+// The client end of one TCP connection: the server's host text and port, and an IPv4 connect
+// without a time-out that a cancel descriptor can cut short. The network layer owns one and uses it
+// from the network thread only.
 #pragma once
 
 #include "BWNetworkConnection.h"
@@ -16,9 +17,13 @@ public:
     ~BWTcpClientSocket() override;
 
     void SetAddress(const char* host, int32_t port, bool blockingAfterConnect);
-    // Blocking, without a time-out: network thread only. True only when a new connection is open;
-    // false, with the connection left as it was, when one is open already.
+    // Waits without a time-out for the connection, or until the cancel descriptor turns readable:
+    // network thread only. True only when a new connection is open; false, with the connection
+    // left as it was, when one is open already.
     bool connect();
+    // A descriptor whose readability cuts a connect short (-1: none). The socket does not own it
+    // and never reads it.
+    void SetCancelDescriptor(int fd) { m_cancelFd = fd; }
 
     const std::string& GetHost() const { return m_host; }
     int32_t GetPort() const { return m_port; }
@@ -27,6 +32,7 @@ private:
     std::string m_host;
     int32_t m_port = -1;
     bool m_blockingAfterConnect = true;
+    int m_cancelFd = -1;
 };
 
 } // namespace brightwork

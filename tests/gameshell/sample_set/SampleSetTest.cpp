@@ -1,0 +1,348 @@
+// The sample resource set as the build packs it (the bundle of the build tree): the catalogue reads
+// through the resource loader, every table loads through the client's own readers without a single
+// refused record or error line, the tables agree with each other and with the packed files, and
+// the newer version the update server serves differs from the shipped one as the update expects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "BWJsonUtil.h"
+#include "BaseDataConfig.h"
+#include "ConfigRecords.h"
+#include "CopyConfig.h"
+#include "DynamicData.h"
+#include "EMArmatureDataManager.h"
+#include "EMConfiguration.h"
+#include "EMFileUtils.h"
+#include "EMFileUtilsLinuxPlist.h"
+#include "EMPackage.h"
+#include "EMResourceManager.h"
+#include "EMSpriteFrameCache.h"
+#include "EMSystemFontLinux.h"
+#include "EMString.h"
+#include "EMTestGL.h"
+#include "EMTextureCache.h"
+#include "GameConfig.h"
+#include "GoodsConfig.h"
+#include "HeroConfig.h"
+#include "MD5.h"
+#include "MapConfig.h"
+#include "NpcConfig.h"
+#include "ResourceLoader.h"
+#include "ServerConfig.h"
+#include "SkillConfig.h"
+
+#ifndef EM_SAMPLE_BUNDLE_DIR
+#error "EM_SAMPLE_BUNDLE_DIR names the build tree's bundle folder"
+#endif
+
+namespace {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The update's file fingerprint, written here from its definition to check the packer's.
+std::string Fingerprint(const std::string& bytes)
+{
+    std::string input = bytes;
+    if (bytes.size() > 1280) {
+        const size_t gap = (bytes.size() - 1280) / 4;
+        input.clear();
+        for (size_t offset : {size_t(0), 256 + gap, 512 + 2 * gap, 768 + 3 * gap, bytes.size() - 256}) {
+            input += bytes.substr(offset, 256);
+        }
+    }
+    MD5 md5;
+    md5.Update(input.data(), input.size());
+    md5.Final();
+    char* hex = md5.HexDigest();
+    std::string text = hex;
+    delete[] hex;
+    return text;
+}
+
+class SampleSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "sampleset-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
+        m_dir = tmpl + "/";
+        ::setenv("EM_CACHES_PATH", (m_dir + "caches").c_str(), 1);
+        ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
+        ::setenv("EM_BUNDLE_PATH", EM_SAMPLE_BUNDLE_DIR, 1);
+        ASSERT_TRUE(m_gl.isReady());
+        ember::EMConfiguration::sharedConfiguration()->gatherGPUInfo();
+        ASSERT_TRUE(std::filesystem::exists(std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/res_hash"))
+            << "build the bundle target first";
+    }
+
+    void TearDown() override
+    {
+        ember::extension::EMArmatureDataManager::purge();
+        ember::EMSpriteFrameCache::purgeSharedSpriteFrameCache();
+        ResourceLoader::DestroyInstance();
+        GameConfig::DestroyInstance();
+        DynamicData::DestroyInstance();
+        ember::EMResourceManager::purgeSharedManager();
+        ember::EMTextureCache::purgeSharedTextureCache();
+        ember::EMFileUtils::purgeFileUtils();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    // Reads the catalogue and loads every table; the log lines they wrote come back.
+    std::string LoadEverything()
+    {
+        ::testing::internal::CaptureStdout();
+        const bool initialized = ResourceLoader::GetInstance()->Initialize();
+        const bool loaded = initialized && GameConfig::GetInstance()->LoadAllSync();
+        std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(initialized) << log;
+        EXPECT_TRUE(loaded) << log;
+        EXPECT_TRUE(ResourceLoader::GetInstance()->IsIndexRead());
+        return log;
+    }
+
+    static bool Known(const std::string& name)
+    {
+        return ember::EMResourceManager::sharedResourceManager()->findResource(name.c_str()) != nullptr;
+    }
+
+    template <typename T>
+    static const T* Table()
+    {
+        return GameConfig::GetInstance()->GetConfig<T>();
+    }
+
+    std::string m_dir;
+    ember::test::EMTestGL m_gl{8, 8};
+};
+
+TEST_F(SampleSetTest, EveryTableLoadsThroughTheClientsReadersWithoutALogLine)
+{
+    const std::string log = LoadEverything();
+    // Any refused record, parse failure or empty file is an error line; the sample set has none.
+    EXPECT_EQ("", log);
+    EXPECT_EQ(0, GameConfig::GetInstance()->GetFailedFileCount());
+
+    const ServerConfig* server = Table<ServerConfig>();
+    ASSERT_NE(nullptr, server);
+    EXPECT_STREQ("127.0.0.1", server->GetCenterServerAddr());
+    EXPECT_EQ(17000, server->GetCenterServerPort());
+    EXPECT_STREQ("http://127.0.0.1:17080/update", server->GetUpdateServerAddr());
+    // The texts of the entrance screen are there by id.
+    EXPECT_NE(nullptr, ember::EMResourceManager::sharedResourceManager()->getString("20100249"));
+    EXPECT_NE(nullptr, ember::EMResourceManager::sharedResourceManager()->getString("100000"));
+}
+
+TEST_F(SampleSetTest, TablesAgreeWithEachOtherAndWithThePackedFiles)
+{
+    LoadEverything();
+    const HeroConfig* heroes = Table<HeroConfig>();
+    const SkillConfig* skills = Table<SkillConfig>();
+    const CopyConfig* copies = Table<CopyConfig>();
+    const MapConfig* maps = Table<MapConfig>();
+    const GoodsConfig* goods = Table<GoodsConfig>();
+    const NpcConfig* npcs = Table<NpcConfig>();
+    ASSERT_TRUE(heroes && skills && copies && maps && goods && npcs);
+
+    // Both leading actors exist, with views and avatars.
+    for (int gender : {1, 2}) {
+        EXPECT_NE(0u, heroes->GetLeaderViewId(gender)) << gender;
+        EXPECT_TRUE(Known(heroes->GetLeaderAvatar(gender))) << gender;
+    }
+    ASSERT_GE(heroes->GetHeroMap().size(), 3u);
+    for (const auto& entry : heroes->GetHeroMap()) {
+        const HeroRow& hero = entry.second;
+        EXPECT_TRUE(Known(hero.avatar)) << hero.hero_id;
+        for (unsigned int skill : {hero.skill_0, hero.skill_1, hero.skill_2, hero.skill_3, hero.skill_4}) {
+            if (skill != 0) {
+                ASSERT_NE(nullptr, skills->GetSkill(skill)) << hero.hero_id << " " << skill;
+                EXPECT_TRUE(Known(skills->GetSkill(skill)->skill_item_tex)) << skill;
+            }
+        }
+        EXPECT_NE(nullptr, skills->GetHeroFightOrder(hero.hero_id, 1)) << hero.hero_id;
+    }
+
+    // The dungeon: every node's waves, every wave's monsters and every monster's hero exist.
+    ASSERT_FALSE(copies->GetCopyNodes().empty());
+    for (const auto& entry : copies->GetCopyNodes()) {
+        const CopyNodeRow& node = entry.second;
+        ASSERT_NE(0u, node.start_wave) << node.id;
+        for (unsigned int w = node.start_wave; w <= node.end_wave; ++w) {
+            const CopyWaveRow* wave = copies->GetCopyWave(w);
+            ASSERT_NE(nullptr, wave) << node.id << " wave " << w;
+            ASSERT_NE(nullptr, maps->GetMap(wave->map_id)) << w;
+            for (unsigned int enemy : wave->enemies) {
+                if (enemy != 0) {
+                    const MonsterRow* monster = copies->GetMonster(enemy);
+                    ASSERT_NE(nullptr, monster) << w << " " << enemy;
+                    EXPECT_NE(nullptr, heroes->GetHero(monster->hero_id)) << enemy;
+                }
+            }
+        }
+        EXPECT_TRUE(node.item_1 == 0 || goods->GetGoods(node.item_1)) << node.id;
+    }
+
+    // The walkable map: its data file is packed and valid, its tiles are there, and its portal's
+    // and NPC's files and pictures are packed too.
+    const MapRow* town = maps->GetMap(1001);
+    ASSERT_NE(nullptr, town);
+    ASSERT_TRUE(Known(town->data_file));
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    ASSERT_TRUE(ember::EMResourceManager::sharedResourceManager()->getFileData(town->data_file.c_str(), bytes, size));
+    rapidjson::Document map;
+    ASSERT_TRUE(ember::brightwork::BWJsonUtil::Parse(&map, std::string(reinterpret_cast<char*>(bytes), size).c_str()));
+    delete[] bytes;
+    for (const char* key : {"MapW", "MapH", "CellW", "CellH", "CellX", "CellY", "PuzzleW", "PuzzleH"}) {
+        ASSERT_TRUE(map.HasMember(key) && map[key].IsInt() && map[key].GetInt() > 0) << key;
+    }
+    EXPECT_EQ(map["MapW"].GetInt(), map["CellW"].GetInt() * map["CellX"].GetInt());
+    EXPECT_EQ(map["MapH"].GetInt(), map["CellH"].GetInt() * map["CellY"].GetInt());
+    ASSERT_TRUE(map["Masks"].IsArray());
+    EXPECT_EQ(map["Masks"].Size(), rapidjson::SizeType(map["CellX"].GetInt() * map["CellY"].GetInt()));
+    const std::string prefix = map["Prefix"].GetString();
+    const std::string format = map["Fmt"].GetString();
+    int layers = 0;
+    for (const auto& layer : map["Layers"].GetArray()) {
+        if (layer["cn"].GetInt() == 0 || layer["rn"].GetInt() == 0) {
+            continue;
+        }
+        ++layers;
+        EXPECT_EQ(map["MapW"].GetInt(), layer["cn"].GetInt() * map["PuzzleW"].GetInt());
+        for (int row = layer["sr"].GetInt(); row <= layer["er"].GetInt(); ++row) {
+            for (int column = layer["sc"].GetInt(); column <= layer["ec"].GetInt(); ++column) {
+                const std::string tile = prefix + "_" + layer["k"].GetString() + "_" + std::to_string(row) + "_" +
+                                         std::to_string(column) + "." + format;
+                EXPECT_TRUE(Known(tile)) << tile;
+            }
+        }
+    }
+    EXPECT_EQ(2, layers);
+    const MapConfig::PortalMap* portals = maps->GetMapPortals(1001);
+    ASSERT_TRUE(portals && !portals->empty());
+    for (const auto& portal : *portals) {
+        EXPECT_TRUE(Known(portal.second.data_file)) << portal.first;
+    }
+    const MapNpcRow* placed = maps->GetMapNpc(1);
+    ASSERT_NE(nullptr, placed);
+    ASSERT_NE(nullptr, npcs->GetNpc(placed->npc_id));
+    EXPECT_TRUE(Known(npcs->GetNpc(placed->npc_id)->bust));
+    EXPECT_TRUE(Known(town->music_file));
+
+    // The pictures and sounds the engine and the shell name themselves, and those of the base data.
+    for (const char* name : {"missing_texture.png", "logo_lumo.png", "logo_tamsel.png"}) {
+        EXPECT_TRUE(Known(name)) << name;
+    }
+    const BaseDataConfig* base = Table<BaseDataConfig>();
+    ASSERT_NE(nullptr, base);
+    for (const char* key : {"DEFAULT_CLICK_AUDIO_EFFECT", "DEFAULT_TASK_AUDIO_EFFECT", "BGM_LOGIN"}) {
+        EXPECT_TRUE(Known(base->GetString(key, ""))) << key;
+    }
+    // The default font is the outline font fontconfig matches for the game's texts.
+    std::string font;
+    long face = 0;
+    ASSERT_TRUE(ember::emLocateSystemCJKFont(font, face));
+    EXPECT_EQ(std::filesystem::path(font).filename().string(), base->GetString("DEFAULT_FONT_FILE", "")) << font;
+    for (const char* key : {"MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID"}) {
+        EXPECT_NE(nullptr, maps->GetMap(base->GetUInt(key, 0))) << key;
+    }
+}
+
+TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
+{
+    LoadEverything();
+    ember::extension::EMArmatureDataManager* armatures =
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
+    struct Export
+    {
+        const char* name;
+        const char* movement;
+    };
+    // The leading actor's stand and run, the placeholder shown while an export loads, the portal.
+    for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "run"},
+                            Export{"default_motion", "stand"}, Export{"portal_gate", "stand"}}) {
+        ::testing::internal::CaptureStdout();
+        armatures->addArmatureFileInfo(std::string(e.name) + ".ExportJson");
+        EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << e.name;
+        ASSERT_NE(nullptr, armatures->getArmatureData(e.name)) << e.name;
+        ASSERT_NE(nullptr, armatures->getAnimationData(e.name)) << e.name;
+        EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
+    }
+    // The sheet's frames name pictures inside the generated atlas.
+    for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png"}) {
+        EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
+    }
+}
+
+TEST_F(SampleSetTest, ChannelFileAndThePackagesFingerprints)
+{
+    const std::string bundle = EM_SAMPLE_BUNDLE_DIR;
+    const std::string channel = ReadWhole(bundle + "/channel.plist");
+    ember::EMArray* values = ember::emPlistArrayFromData(channel.data(), channel.size());
+    ASSERT_NE(nullptr, values);
+    ASSERT_GE(values->count(), 1u);
+    auto* first = dynamic_cast<ember::EMString*>(values->objectAtIndex(0));
+    ASSERT_NE(nullptr, first);
+    EXPECT_STREQ("6.1", first->getCString());
+    values->release();
+
+    // Both versions: the header words, and every entry's fingerprint and size are its package's.
+    struct Version
+    {
+        std::string folder;
+        uint32_t minor;
+    };
+    std::map<std::string, std::string> hashes[2];
+    const Version versions[] = {{bundle + "/Resource/", 1}, {bundle + "-update/", 2}};
+    for (int v = 0; v < 2; ++v) {
+        const std::string list = ReadWhole(versions[v].folder + "res_hash");
+        ember::EMResHashHeader header;
+        unsigned char* text = nullptr;
+        int32_t size = 0;
+        ASSERT_EQ(1, ember::EMResHashDecode(reinterpret_cast<const unsigned char*>(list.data()), uint32_t(list.size()),
+                                            header, text, size))
+            << versions[v].folder;
+        // Major, minor, build, then the design size at offsets 24 and 28.
+        const uint32_t words[5] = {1, versions[v].minor, versions[v].minor, 960, 640};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(words[i], header.words[i]) << versions[v].folder << " word " << i;
+        }
+        rapidjson::Document document;
+        ASSERT_TRUE(ember::brightwork::BWJsonUtil::Parse(&document, reinterpret_cast<const char*>(text)));
+        ember::EMPackageFreeBuffer(text);
+        for (const auto& entry : document["Datas"].GetObject()) {
+            const std::string package = entry.value["Dst"].GetString();
+            const std::string bytes = ReadWhole(versions[v].folder + package);
+            ASSERT_FALSE(bytes.empty()) << package;
+            EXPECT_EQ(Fingerprint(bytes), entry.value["Hash"].GetString()) << entry.name.GetString();
+            EXPECT_EQ(int(bytes.size()), entry.value["Size"].GetInt()) << entry.name.GetString();
+            hashes[v][package] = entry.value["Hash"].GetString();
+        }
+    }
+    // The newer version changes the tables' package only, so one package is fetched.
+    ASSERT_EQ(hashes[0].size(), hashes[1].size());
+    std::set<std::string> changed;
+    for (const auto& package : hashes[0]) {
+        if (hashes[1][package.first] != package.second) {
+            changed.insert(package.first);
+        }
+    }
+    EXPECT_EQ(std::set<std::string>{"config.pkg"}, changed);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The network thread's tests' ground: the login road fixture with the network layer's clock moved
+// by the test, a recorder of every state stored, a channel that counts its re-login entry, a
+// loopback port whose connects hang, the connected hook's handshake, and main-thread frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "../login_road/LoginRoadFixture.h"
+#include "AccountMessageProcesser.h"
+#include "EntranceMessageProcesser.h"
+#include "GameHelper.h"
+#include "GameMain.h"
+#include "GameScreenFactories.h"
+#include "NetworkConnectionController.h"
+#include "NetworkData.h"
+#include "NetworkProcesser.h"
+
+using namespace roadtest;
+using shelltest::TextAt;
+using shelltest::U32At;
+
+namespace roadthreads {
+
+// The network layer's clock, moved by the test.
+inline std::atomic<uint32_t> g_now{ 1000 };
+inline uint32_t TestClock()
+{
+    return g_now.load();
+}
+
+inline std::vector<uint16_t> TypesOf(const GameServerPeer& peer)
+{
+    std::vector<uint16_t> types;
+    for (const GameServerPeer::Frame& f : peer.GetFrames()) {
+        if (f.type != GameServerPeer::kHeartbeatType) {
+            types.push_back(f.type);
+        }
+    }
+    return types;
+}
+
+// A channel that only counts its re-login entry.
+struct RecordingChannel : Channel
+{
+    int reLogins = 0;
+    bool ReLogin() override
+    {
+        ++reLogins;
+        return true;
+    }
+    bool ShowLogo(ember::EMNode*, const char*) override { return false; }
+    void CollectLogos() override {}
+};
+
+// A loopback port whose accept queue is full, so that a connect to it neither succeeds nor fails.
+struct StuckListener
+{
+    StuckListener()
+    {
+        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listenFd, 0) != 0 ||
+            ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return;
+        }
+        port = ntohs(address.sin_port);
+        fillerFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ok = ::connect(fillerFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~StuckListener()
+    {
+        if (fillerFd >= 0) {
+            ::close(fillerFd);
+        }
+        if (listenFd >= 0) {
+            ::close(listenFd);
+        }
+    }
+    int listenFd = -1;
+    int fillerFd = -1;
+    uint16_t port = 0;
+    bool ok = false;
+};
+
+// Every state stored, in order, by either thread.
+inline std::mutex g_statesLock;
+inline std::vector<int32_t> g_states;
+inline void NoteState(int32_t state)
+{
+    std::lock_guard<std::mutex> lock(g_statesLock);
+    g_states.push_back(state);
+}
+inline std::vector<int32_t> States()
+{
+    std::lock_guard<std::mutex> lock(g_statesLock);
+    return g_states;
+}
+
+// The connected hook's handshake: the network thread stops right after the ok record until the
+// main thread has run its Update.
+struct Handshake
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    Network* network = nullptr;
+    size_t queuedAtRecord = 99;
+    size_t receivedAtRecord = 99;
+};
+inline Handshake* g_handshake = nullptr;
+
+inline void HoldAfterRecord()
+{
+    std::unique_lock<std::mutex> lock(g_handshake->mutex);
+    g_handshake->queuedAtRecord = g_handshake->network->GetQueuedCount();
+    g_handshake->receivedAtRecord = g_handshake->network->GetReceivedCount();
+    g_handshake->entered = true;
+    g_handshake->changed.notify_all();
+    g_handshake->changed.wait_for(lock, std::chrono::seconds(10), [] { return g_handshake->released; });
+}
+
+class NetworkProcesserTest : public LoginRoadFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginRoadFixture::SetUp();
+        Observe({ "on_network_connection_status_changed", "get_server_list_done", "login_success" });
+    }
+
+    void TearDown() override
+    {
+        NetworkProcesser::SetConnectedHook(nullptr);
+        NetworkProcesser::SetStateHook(nullptr);
+        if (GameMain::HasInstance()) {
+            GameMain::GetInstance()->GetNetworkProcesser().SetState(0);
+            GameMain::DestroyInstance();
+        }
+        Network::SetClock(nullptr);
+        LoginRoadFixture::TearDown();
+    }
+
+    void UseTestClock()
+    {
+        g_now = 1000;
+        Network::SetClock(&TestClock);
+    }
+
+    // One main-thread frame: dispatch, the processer's update, the notifications.
+    void Frame(NetworkProcesser& processer)
+    {
+        Network::GetInstance()->DispatchMessages();
+        processer.Update();
+        DeliverNotifications();
+    }
+
+    // Frames until done() holds; bounded.
+    bool FramesUntil(NetworkProcesser& processer, const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            Frame(processer);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    NetworkData* Addresses() { return DynamicData::GetInstance()->GetData<NetworkData>(); }
+
+    static NetworkConnectionController* Notice()
+    {
+        return dynamic_cast<NetworkConnectionController*>(
+            GameControllerManager::GetInstance()->GetController("NetworkConnectionWnd"));
+    }
+};
+
+} // namespace roadthreads

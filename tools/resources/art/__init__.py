@@ -1,0 +1,1 @@
+"""One module per feature; each defines pictures() yielding (name, PIL.Image.Image)."""

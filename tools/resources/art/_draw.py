@@ -1,0 +1,79 @@
+"""Drawing helpers the art modules share: a font fontconfig finds, gradients, panels, buttons and
+labelled icons. Every picture is drawn here; nothing is loaded from elsewhere."""
+import functools
+import subprocess
+
+from PIL import Image, ImageDraw, ImageFont
+
+
+@functools.lru_cache(maxsize=None)
+def _font_path(pattern):
+    try:
+        out = subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True, text=True,
+                             timeout=10, check=False)
+        return out.stdout.strip() or None
+    except (OSError, subprocess.SubprocessError):
+        return None
+
+
+@functools.lru_cache(maxsize=None)
+def font(size, bold=True):
+    path = _font_path("DejaVu Sans:bold" if bold else "DejaVu Sans")
+    if path:
+        try:
+            return ImageFont.truetype(path, size)
+        except OSError:
+            pass
+    return ImageFont.load_default()
+
+
+def mix(a, b, t):
+    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+
+def vertical_gradient(size, top, bottom):
+    w, h = size
+    img = Image.new("RGBA", size)
+    draw = ImageDraw.Draw(img)
+    for y in range(h):
+        draw.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)) + (255,))
+    return img
+
+
+def panel(size, fill, border, radius=12, width=3):
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=radius, fill=fill, outline=border, width=width)
+    return img
+
+
+def centred_text(img, text, size, colour=(255, 255, 255, 255), shadow=(0, 0, 0, 160), bold=True, dy=0):
+    draw = ImageDraw.Draw(img)
+    f = font(size, bold)
+    box = draw.textbbox((0, 0), text, font=f)
+    x = (img.width - (box[2] - box[0])) // 2 - box[0]
+    y = (img.height - (box[3] - box[1])) // 2 - box[1] + dy
+    if shadow:
+        draw.text((x + 2, y + 2), text, font=f, fill=shadow)
+    draw.text((x, y), text, font=f, fill=colour)
+    return img
+
+
+def button(size, colour, pressed=False, text=None):
+    """A rounded button; the pressed state is darker and one pixel lower."""
+    base = mix(colour, (0, 0, 0), 0.25) if pressed else colour
+    img = panel(size, base + (255,), mix(colour, (0, 0, 0), 0.55) + (255,), radius=min(size) // 3)
+    if not pressed:
+        # A translucent shine, blended over the face (drawing would replace the pixels).
+        shine = Image.new("RGBA", size, (0, 0, 0, 0))
+        ImageDraw.Draw(shine).rounded_rectangle([4, 3, size[0] - 5, size[1] // 2], radius=min(size) // 4,
+                                                fill=(255, 255, 255, 70))
+        img = Image.alpha_composite(img, shine)
+    if text:
+        centred_text(img, text, max(10, size[1] // 2 - 2), dy=1 if pressed else 0)
+    return img
+
+
+def icon(size, colour, letter, border=(40, 30, 20)):
+    img = panel((size, size), colour + (255,), border + (255,), radius=size // 6, width=max(2, size // 24))
+    return centred_text(img, letter, size // 2)

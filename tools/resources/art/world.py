@@ -1,0 +1,49 @@
+"""The map's picture tiles (prefix, layer key, row, column), the dungeon map, the world map and the
+expedition nodes."""
+from PIL import ImageDraw
+
+from . import _draw
+
+PACKAGE = "map.pkg"
+# As the map data file "greenvale.json": 320-pixel tiles, two rows and six columns per layer.
+_TILE = 320
+_ROWS, _COLUMNS = 2, 6
+
+
+def _far(row, column):
+    img = _draw.vertical_gradient((_TILE, _TILE), (120, 180, 235) if row else (170, 210, 240),
+                                  (170, 210, 240) if row else (200, 225, 240))
+    if row == 0:
+        draw = ImageDraw.Draw(img)
+        peak = 120 + (column * 53) % 110
+        draw.polygon([(0, 260), (160, 260 - peak), (320, 260), (320, 320), (0, 320)], fill=(100, 140, 120, 255))
+    return img
+
+
+def _ground(row, column):
+    img = _draw.vertical_gradient((_TILE, _TILE), (90, 160, 80), (60, 120, 55))
+    draw = ImageDraw.Draw(img)
+    if row == 0:
+        # The road the leading actor walks, across every column.
+        draw.rectangle([0, 120, _TILE, 200], fill=(180, 150, 100, 255))
+    for n in range(6):
+        x = (column * 97 + n * 53) % _TILE
+        y = (row * 71 + n * 89) % _TILE
+        draw.ellipse([x, y, x + 14, y + 10], fill=(50, 100, 45, 255))
+    return img
+
+
+def pictures():
+    for row in range(_ROWS):
+        for column in range(_COLUMNS):
+            yield "greenvale_b_%d_%d.png" % (row, column), _far(row, column)
+            yield "greenvale_u_%d_%d.png" % (row, column), _ground(row, column)
+    yield "copy_map_1.png", _draw.vertical_gradient((960, 640), (70, 60, 50), (30, 25, 20))
+    yield "copy_road_1.png", _draw.panel((600, 40), (170, 140, 90, 255), (110, 90, 60, 255), radius=18)
+    for node in (1, 2, 3):
+        yield "copy_node_%d.png" % node, _draw.icon(96, (150, 60, 50), str(node))
+    yield "world_1.png", _draw.icon(200, (90, 160, 80), "G")
+    yield "world_name_1.png", _draw.centred_text(_draw.panel((200, 48), (50, 40, 30, 220), (200, 160, 90, 255)),
+                                                 "Greenvale", 24)
+    yield "expedition_node.png", _draw.icon(80, (120, 100, 160), "E")
+    yield "expedition_box.png", _draw.icon(80, (200, 160, 60), "$")

@@ -1,0 +1,35 @@
+"""The sounds of the sample set, synthesised: the default click and the map's music loop."""
+import io
+import math
+import struct
+import wave
+
+RATE = 22050
+
+
+def _wav(samples):
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+    return out.getvalue()
+
+
+def _click():
+    n = int(RATE * 0.06)
+    return [0.6 * math.sin(2 * math.pi * 1200 * i / RATE) * math.exp(-i / (RATE * 0.012)) for i in range(n)]
+
+
+def _loop():
+    # Two seconds of a soft major chord that ends where it starts, so it loops without a click.
+    n = RATE * 2
+    notes = (220.0, 277.18, 329.63)
+    return [0.12 * sum(math.sin(2 * math.pi * f * i / RATE) for f in notes) * (0.6 + 0.4 * math.cos(math.pi * i / n) ** 2)
+            for i in range(n)]
+
+
+def sounds():
+    yield "click.wav", _wav(_click())
+    yield "greenvale.wav", _wav(_loop())
