@@ -71,10 +71,17 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // The start-up files, then GameMain made and initialised as the launch does.
-    void CreateGame()
+    // The start-up files, then GameMain made and initialised as the launch does. A centre port puts
+    // the centre server on the loopback at that port (the network thread, once started, connects
+    // to nothing else).
+    void CreateGame(uint16_t centrePort = 0)
     {
         PutStartFiles();
+        if (centrePort) {
+            Put("Server.xml", "<Server>\n  <CenterServer Addr=\"127.0.0.1\" Port=\"" + std::to_string(centrePort) +
+                                  "\"/>\n  <UpdateServer Addr=\"http://127.0.0.1/\"/>\n  <PayServer Addr=\"http://127.0.0.1/%s\"/>\n"
+                                  "</Server>\n");
+        }
         GameMain* game = GameMain::GetInstance();
         ASSERT_TRUE(game->Create());
         ASSERT_TRUE(game->_Initialize());

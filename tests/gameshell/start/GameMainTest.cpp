@@ -149,7 +149,7 @@ TEST_F(GameMainTest, BackgroundSilencesAndForegroundRestoresBothVolumesTellingTh
 
 TEST_F(GameMainTest, SoftResetWithTheLinkUpDropsTheGameSingletonsAndKeepsThePlayerDataObjects)
 {
-    CreateGame();
+    CreateLinkedGame();
     Connect();
     GameMain* game = GameMain::GetInstance();
     ASSERT_TRUE(game->ConnectLoginServer());

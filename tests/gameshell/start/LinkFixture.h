@@ -41,6 +41,15 @@ protected:
         RegisterCommonScreens();
     }
 
+    // The game on loopback servers only, with the network thread running (states are taken only
+    // then); the thread's centre is a peer of its own, so it never takes the test's link.
+    void CreateLinkedGame()
+    {
+        ASSERT_TRUE(centre.IsListening());
+        CreateGame(centre.GetPort());
+        ASSERT_TRUE(GameMain::GetInstance()->StartNetwork());
+    }
+
     // The link to the peer, up and healthy.
     void Connect()
     {
@@ -80,6 +89,7 @@ protected:
 
     RecordingChannel* channel = nullptr;
     GameServerPeer peer;
+    GameServerPeer centre;
     int connections = 0;
 };
 

@@ -80,7 +80,7 @@ const LossCase kLossCases[] = {
 TEST_P(LossTest, ByKindAndScene)
 {
     const LossCase& c = GetParam();
-    CreateGame();
+    CreateLinkedGame();
     RunScene(c.scene);
     SetKind(c.kind);
     DynamicData::GetInstance()->GetData<SystemData>()->SetConnectionNotice("kept");
@@ -114,7 +114,7 @@ struct LossRoadTest : LinkFixture
 
 TEST_F(LossRoadTest, TwoBadFramesShowOneBoxAndAHealthyFrameArmsTheNext)
 {
-    CreateGame();
+    CreateLinkedGame();
     ember::EMDirector::sharedDirector()->runWithScene(MapScene::create());
     Frame();
     SetKind(3);
@@ -135,7 +135,7 @@ TEST_F(LossRoadTest, TwoBadFramesShowOneBoxAndAHealthyFrameArmsTheNext)
 
 TEST_F(LossRoadTest, TheBoxOfReasonOneReconnectsAndAnyOtherLogsOut)
 {
-    CreateGame();
+    CreateLinkedGame();
     ember::EMDirector::sharedDirector()->runWithScene(EntranceScene::create());
     Frame();
     GameMain* game = GameMain::GetInstance();
@@ -161,7 +161,7 @@ TEST_F(LossRoadTest, TheBoxOfReasonOneReconnectsAndAnyOtherLogsOut)
 
 TEST_F(LossRoadTest, ALossInABattleInterruptsAndPausesItAndTheReconnectEndsIt)
 {
-    CreateGame();
+    CreateLinkedGame();
     MapScene* map = MapScene::create();
     ember::EMDirector::sharedDirector()->runWithScene(map);
     Frame();
@@ -186,7 +186,7 @@ TEST_F(LossRoadTest, ALossInABattleInterruptsAndPausesItAndTheReconnectEndsIt)
 
 TEST_F(LossRoadTest, NothingConnectedYetReconnectsNothing)
 {
-    CreateGame();
+    CreateLinkedGame();
     SetKind(-1);
     EXPECT_EQ(0u, GameMain::GetInstance()->Reconnect());
     EXPECT_EQ(0, State());
@@ -197,7 +197,7 @@ TEST_F(LossRoadTest, NothingConnectedYetReconnectsNothing)
 
 TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranceThatClosesTheBox)
 {
-    CreateGame();
+    CreateLinkedGame();
     PutChannelFile("6.1");
     ChannelManager::DestroyInstance();
     ASSERT_TRUE(ChannelManager::GetInstance()->Initialize());

@@ -14,14 +14,16 @@ namespace {
 struct SoftResetThreadsTest : GameFixture
 {
     GameServerPeer peer;
+    GameServerPeer centre;
 };
 
 } // namespace
 
 TEST_F(SoftResetThreadsTest, ResetAndTeardownWithTheThreadConnected)
 {
-    CreateGame();
     ASSERT_TRUE(peer.IsListening());
+    ASSERT_TRUE(centre.IsListening());
+    CreateGame(centre.GetPort());
     NetworkData* network = DynamicData::GetInstance()->GetData<NetworkData>();
     ASSERT_TRUE(network->SetAddress(kConnectionLogin, "127.0.0.1", peer.GetPort()));
     GameMain* game = GameMain::GetInstance();
