@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "BaseDataConfig.h"
-#include "CharacterServerRequest.h"
+#include "AccountMessageProcesser.h"
+#include "MessageProcesserManager.h"
 #include "CreateCharacterLayer.h"
 #include "EMDirector.h"
 #include "EntranceScene.h"
@@ -110,6 +111,9 @@ void CreateRoleScene::OnNotification(const char* name, ember::EMObject* data)
         }
         ember::EMDirector::sharedDirector()->replaceScene(loading);
     } else if (!std::strcmp(name, "login_success")) {
-        RequestCharacterServerAddress();
+        if (AccountMessageProcesser* account =
+                MessageProcesserManager::GetInstance()->GetProcesser<AccountMessageProcesser>()) {
+            account->RequestCharacterServerAddress();
+        }
     }
 }

@@ -5,7 +5,8 @@
 #include "AccountCheck.h"
 #include "BWUISystem.h"
 #include "BaseDataConfig.h"
-#include "CharacterServerRequest.h"
+#include "AccountMessageProcesser.h"
+#include "MessageProcesserManager.h"
 #include "CreateCharacterLayer.h"
 #include "DynamicData.h"
 #include "EMDirector.h"
@@ -173,7 +174,10 @@ void EntranceScene::OnNotification(const char* name, ember::EMObject* data)
                 profile->Save();
             }
         }
-        RequestCharacterServerAddress();
+        if (AccountMessageProcesser* account =
+                MessageProcesserManager::GetInstance()->GetProcesser<AccountMessageProcesser>()) {
+            account->RequestCharacterServerAddress();
+        }
     } else if (Is(name, "enter_map")) {
         m_mode = kModeEnterMap;
         KeepMapBundle(data);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include "LoadingScene.h"
 #include "MapScene.h"
+#include "Network.h"
 
 using namespace shelltest;
 using ember::brightwork::BWBundle;
@@ -368,4 +369,23 @@ TEST_F(ScenesTest, CharacterCreationsEnterMapLeadsIntoALoadingSceneWithTheBundle
     ASSERT_NE(nullptr, loading);
     ASSERT_NE(nullptr, loading->GetMapBundle());
     EXPECT_EQ(4, loading->GetMapBundle()->GetInt32("bundle_key_map_id"));
+}
+
+TEST_F(ScenesTest, AfterAReconnectionTheLoginSuccessAsksForTheCharacterServerAgain)
+{
+    // Character creation hears it from its making, the map scene while it runs.
+    CreateRoleScene* creation = CreateRoleScene::create();
+    ASSERT_NE(nullptr, creation);
+    creation->retain();
+    Network* network = Network::GetInstance();
+    const size_t before = network->GetQueuedCount();
+    Post("login_success");
+    Frame(0);
+    EXPECT_EQ(before + 1, network->GetQueuedCount());
+    creation->release();
+    RunNew<MapScene>();
+    Post("login_success");
+    Frame(0);
+    // The creation scene that never ran dropped its registration when it went.
+    EXPECT_EQ(before + 2, network->GetQueuedCount());
 }

@@ -5,7 +5,8 @@
 #include "BWBundle.h"
 #include "BattleHeroManager.h"
 #include "BattleLayer.h"
-#include "CharacterServerRequest.h"
+#include "AccountMessageProcesser.h"
+#include "MessageProcesserManager.h"
 #include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMDirector.h"
@@ -306,7 +307,10 @@ void MapScene::OnNotification(const char* name, ember::EMObject* data)
             FadeOutMask();
         }
     } else if (Is(name, "login_success")) {
-        RequestCharacterServerAddress();
+        if (AccountMessageProcesser* account =
+                MessageProcesserManager::GetInstance()->GetProcesser<AccountMessageProcesser>()) {
+            account->RequestCharacterServerAddress();
+        }
     }
 }
 
