@@ -12,8 +12,12 @@ public:
     // The shell hides the map's guide layer when the link is lost.
     void HideMapGuideLayer() { ++m_hideMapGuideLayerCalls; }
     int GetHideMapGuideLayerCalls() const { return m_hideMapGuideLayerCalls; }
+    // The map scene marks that a battle map was entered.
+    void SetInBattleMap(bool on) { m_inBattleMap = on; }
+    bool IsInBattleMap() const { return m_inBattleMap; }
 
 private:
     int m_guideActive = 0;
     int m_hideMapGuideLayerCalls = 0;
+    bool m_inBattleMap = false;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Analytics.h"
+#include "BWBundle.h"
+#include "BaseScene.h"
 #include "BWLog.h"
 #include "ClientDebugConfig.h"
 #include "EMArray.h"
@@ -17,6 +19,7 @@
 #include "GameNavigationController.h"
 #include "GameScreenFactories.h"
 #include "GameScreenTable.h"
+#include "LaunchScene.h"
 #include "PayController.h"
 
 namespace {
@@ -60,7 +63,9 @@ bool ReadFile(const std::string& path, std::string& out)
 
 void Channel::ShowLaunchScene()
 {
-    // The launch scene comes with the game's scenes; until then there is none to run.
+    if (LaunchScene* scene = LaunchScene::create()) {
+        ember::EMDirector::sharedDirector()->runWithScene(scene);
+    }
 }
 
 void Channel::ExitGame()
@@ -71,9 +76,16 @@ void Channel::ExitGame()
 
 bool Channel::RestartGame()
 {
-    // Only the game's own scenes carry the mask layer whose fade leads into a new entrance scene;
-    // until they are part of the build nothing is running that can restart.
-    return false;
+    ember::EMDirector* director = ember::EMDirector::existingDirector();
+    BaseScene* scene = director ? dynamic_cast<BaseScene*>(director->getRunningScene()) : nullptr;
+    MaskLayer* mask = scene ? scene->GetMaskLayer() : nullptr;
+    if (!mask) {
+        return false;
+    }
+    // The mask layer's end of fade replaces the running scene by a new entrance scene.
+    ember::brightwork::BWBundle* bundle = ember::brightwork::BWBundle::Create();
+    bundle->PutString("bundle_restart_game", "on_restart_game");
+    return mask->FadeInMask(BaseScene::kFadeTime, 0, bundle, 0);
 }
 
 bool Channel::Pay(uint32_t productId)

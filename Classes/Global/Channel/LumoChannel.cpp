@@ -1,9 +1,17 @@
 #include "LumoChannel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "AccountCheck.h"
 #include "AccountMessageProcesser.h"
+#include "BWUISystem.h"
+#include "EMLayerColor.h"
+#include "EMResourceManager.h"
+#include "EMSprite.h"
+#include "EMTexture2D.h"
+#include "LaunchScene.h"
+#include "MaskLayer.h"
 #include "BWFormat.h"
 #include "BWNotificationCenter.h"
 #include "ChannelManager.h"
@@ -147,10 +155,53 @@ bool LumoChannel::GetPayURL(std::string& out, uint32_t productId)
     return true;
 }
 
+namespace {
+
+// A layer of the UI's size with the logo's texture centred on it; null without the texture.
+ember::EMLayerColor* CreateLogoLayer(ember::EMLayerColor* layer, const char* logoFile)
+{
+    ember::EMTexture2D* texture = ember::EMResourceManager::sharedResourceManager()->getTexture(logoFile);
+    ember::EMSprite* sprite = texture ? ember::EMSprite::createFromTexture(texture) : nullptr;
+    if (!layer || !sprite) {
+        return nullptr;
+    }
+    const ember::EMExtent ui = ember::brightwork::BWUISystem::GetInstance()->GetUISize();
+    const ember::EMExtent image = texture->getContentSize();
+    sprite->setAnchorPoint(ember::EMCoord(0, 0));
+    sprite->setPosition(ember::EMCoord((ui.width - image.width) / 2, (ui.height - image.height) / 2));
+    layer->setAnchorPoint(ember::EMCoord(0, 0));
+    layer->setContentSize(ui);
+    layer->setVisible(true);
+    layer->addChild(sprite);
+    return layer;
+}
+
+} // namespace
+
 bool LumoChannel::ShowLogo(ember::EMNode* node, const char* logoFile)
 {
-    // The logos are shown by the launch scene, which comes with the game's scenes.
-    return false;
+    MaskLayer* mask = dynamic_cast<MaskLayer*>(node);
+    LaunchScene* scene = mask ? dynamic_cast<LaunchScene*>(mask->getParent()) : nullptr;
+    if (!scene || !logoFile || !scene->GetColorLayer()) {
+        return false;
+    }
+    ember::EMLayerColor* color = scene->GetColorLayer();
+    color->removeAllChildren();
+    ember::EMLayerColor* layer = nullptr;
+    if (!std::strcmp(logoFile, "logo_tamsel.png")) {
+        // The publisher's logo: on opaque white.
+        layer = CreateLogoLayer(ember::EMLayerColor::create(ember::emc4(255, 255, 255, 255)), logoFile);
+    } else if (!std::strcmp(logoFile, "logo_lumo.png")) {
+        // The channel's logo: on a flat light grey.
+        layer = CreateLogoLayer(ember::EMLayerGradient::create(ember::emc4(245, 244, 245, 255),
+                                                               ember::emc4(245, 244, 245, 255)),
+                                logoFile);
+    }
+    if (!layer) {
+        return false;
+    }
+    color->addChild(layer);
+    return true;
 }
 
 void LumoChannel::CollectLogos()

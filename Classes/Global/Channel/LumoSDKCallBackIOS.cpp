@@ -5,6 +5,7 @@
 #include "ChannelManager.h"
 #include "DynamicData.h"
 #include "EMCommon.h"
+#include "GameMain.h"
 #include "LumoChannel.h"
 #include "RechargeData.h"
 
@@ -76,13 +77,14 @@ void LumoSDKCallBackIOS::OnLogin(const char* token)
 
 void LumoSDKCallBackIOS::logOutCallBack(const char*)
 {
-    // The game's channel logout: the user is gone and the game starts over.
-    Channel* channel = ChannelManager::GetInstance()->GetChannel();
-    if (!channel) {
-        return;
+    // The user is gone (the flag goes with the SDK's answer whatever the game's state); a running
+    // game starts over.
+    if (Channel* channel = ChannelManager::GetInstance()->GetChannel()) {
+        channel->SetLoggedIn(false);
     }
-    channel->SetLoggedIn(false);
-    channel->OnGameRestart();
+    if (GameMain::HasInstance()) {
+        GameMain::GetInstance()->OnChannelLogout();
+    }
 }
 
 void LumoSDKCallBackIOS::alipayCallBack(int result)

@@ -1,6 +1,11 @@
 #include "GlobalConfirmCallback.h"
 
+#include "BattleHeroManager.h"
+#include "BattleLayer.h"
 #include "Channel.h"
+#include "EMDirector.h"
+#include "GameMain.h"
+#include "MapScene.h"
 #include "ChannelManager.h"
 #include "CharacterMessageProcesser.h"
 #include "GameControllerManager.h"
@@ -38,6 +43,23 @@ void GlobalConfirmCallback::OnConfirmLogout(int, int button, const char*, ember:
     }
     if (Channel* channel = ManagedChannel()) {
         channel->Logout();
+    }
+}
+
+void GlobalConfirmCallback::OnConfirmReconnect(int, int button, const char*, ember::EMObject*)
+{
+    if (button != kConfirmButton) {
+        return;
+    }
+    GameMain::GetInstance()->Reconnect();
+    ember::EMDirector* director = ember::EMDirector::existingDirector();
+    MapScene* map = director ? dynamic_cast<MapScene*>(director->getRunningScene()) : nullptr;
+    BattleLayer* battle = map ? dynamic_cast<BattleLayer*>(map->GetLayer(4)) : nullptr;
+    if (battle) {
+        if (battle->isVisible()) {
+            battle->ClearBattle();
+        }
+        BattleHeroManager::GetInstance()->ClearLostConnection();
     }
 }
 

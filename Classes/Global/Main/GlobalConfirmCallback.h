@@ -15,6 +15,8 @@ public:
     // Each: (box type, pressed button, typed text, user object).
     void OnConfirmExitGame(int boxType, int button, const char* typed, ember::EMObject* user);
     void OnConfirmLogout(int boxType, int button, const char* typed, ember::EMObject* user);
+    // Restarts the link after a loss; a battle cut by the loss ends.
+    void OnConfirmReconnect(int boxType, int button, const char* typed, ember::EMObject* user);
     void OnConfirmOpenMail(int boxType, int button, const char* typed, ember::EMObject* user);
     void OnConfirmMidasInfo(int boxType, int button, const char* typed, ember::EMObject* user);
     void OnConfirmOpenRecharge(int boxType, int button, const char* typed, ember::EMObject* user);

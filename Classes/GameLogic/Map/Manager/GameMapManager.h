@@ -1,7 +1,8 @@
-// The map manager; here the id of the map the map scene shows (0 without a map scene) and the map's
-// conversions between points and cells, until the world gives it its scenes. The geometry those
-// conversions read comes from the map scene once it exists; until then SetMapGeometry stands in
-// for it (and lets tests set a map). Without a geometry every conversion gives zero results.
+// The map manager; here the id of the map the map scene shows (0 without a map scene), the map
+// scene it holds, the map's loading step and the map's conversions between points and cells, until
+// the world gives it its portals and characters. The geometry those conversions read comes from the
+// map scene once it exists; until then SetMapGeometry stands in for it (and lets tests set a map).
+// Without a geometry every conversion gives zero results.
 // Main thread only.
 #pragma once
 
@@ -10,10 +11,19 @@
 #include "BWSingletonClass.h"
 #include "EMGeometry.h"
 #include "MapCell.h"
+#include "MapScene.h"
 
 class GameMapManager : public ember::brightwork::BWSingletonClass<GameMapManager>
 {
 public:
+    ~GameMapManager() override
+    {
+        if (m_mapScene) {
+            m_mapScene->release();
+            m_mapScene = nullptr;
+        }
+    }
+
     unsigned int GetShownMapId() const { return m_shownMapId; }
     void SetShownMapId(unsigned int mapId) { m_shownMapId = mapId; }
 
@@ -70,10 +80,35 @@ public:
         return static_cast<int>(m_mapHeight) - static_cast<int>(point.y);
     }
 
+    // The map scene, made (and retained) on first use; null when it cannot be made.
+    MapScene* GetMapScene()
+    {
+        if (!m_mapScene) {
+            m_mapScene = MapScene::create();
+            if (m_mapScene) {
+                m_mapScene->retain();
+            }
+        }
+        return m_mapScene;
+    }
+    bool HasMapScene() const { return m_mapScene != nullptr; }
+    void SetLoadingStep(int step) { m_loadingStep = step; }
+    void ResetLoadingStep() { m_loadingStep = 0; }
+    int GetLoadingStep() const { return m_loadingStep; }
+    // Per frame: the map scene's layers.
+    void Update(float dt)
+    {
+        if (m_mapScene) {
+            m_mapScene->Update(dt);
+        }
+    }
+
 private:
     unsigned int m_shownMapId = 0;
     unsigned int m_mapWidth = 0;
     unsigned int m_mapHeight = 0;
     unsigned int m_cellWidth = 0;
     unsigned int m_cellHeight = 0;
+    MapScene* m_mapScene = nullptr;
+    int m_loadingStep = 0;
 };

@@ -1,10 +1,11 @@
 // The scripted opening scene, a map scene of its own kind: while it runs, the character list that
-// arrives does not move the login road. Main thread only.
+// arrives does not move the login road, and a lost link shows the loss message. Its script comes
+// with the world. Main thread only.
 #pragma once
 
-#include "EMScene.h"
+#include "MapScene.h"
 
-class CutScene : public ember::EMScene
+class CutScene : public MapScene
 {
 public:
     static CutScene* create();

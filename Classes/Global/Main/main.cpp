@@ -1,0 +1,87 @@
+// The game client. It opens a window when a display is there (DISPLAY or WAYLAND_DISPLAY) and runs
+// headless on a pbuffer otherwise; a bounded run stops after N frames and can save the last one.
+// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "EAGLView.h"
+#include "EMCommon.h"
+
+namespace {
+
+// The engine's application object, made before main runs.
+AppDelegate s_appDelegate;
+
+struct Options
+{
+    AppLaunchOptions launch;
+    long frames = 0;
+    std::string screenshot;
+};
+
+bool Parse(int argc, char** argv, Options* o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--headless") {
+            o->launch.headless = true;
+        } else if (a == "--frames" && hasValue) {
+            char* end = nullptr;
+            o->frames = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || o->frames < 1 || o->frames > 10000000) {
+                std::fprintf(stderr, "--frames wants a count from 1\n");
+                return false;
+            }
+        } else if (a == "--size" && hasValue) {
+            int w = 0;
+            int h = 0;
+            char tail = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "--size wants WxH\n");
+                return false;
+            }
+            o->launch.width = w;
+            o->launch.height = h;
+        } else if (a == "--screenshot" && hasValue) {
+            o->screenshot = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]\n", argv[0]);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!Parse(argc, argv, &options)) {
+        return 2;
+    }
+    // A picture is read back from the pbuffer, so a run that saves one is headless; a headless run
+    // is a bounded one.
+    if (!options.screenshot.empty()) {
+        options.launch.headless = true;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool display = (x11 && *x11) || (wayland && *wayland);
+    if ((options.launch.headless || !display) && options.frames == 0) {
+        options.frames = 120;
+    }
+    s_appDelegate.SetFrameLimit(options.frames, options.screenshot);
+    AppController controller;
+    if (!controller.applicationDidFinishLaunchingWithOptions(options.launch)) {
+        return 1;
+    }
+    // The director's purge ends the process; a loop that stopped without it leaves the view here.
+    ember::EAGLView::purgeSharedView();
+    return s_appDelegate.IsScreenshotFailed() ? 1 : 0;
+}

@@ -1,0 +1,136 @@
+#include "LaunchScene.h"
+
+#include "Channel.h"
+#include "ChannelManager.h"
+#include "EMArray.h"
+#include "EMCallFunc.h"
+#include "EMCommon.h"
+#include "EMDirector.h"
+#include "EMFadeTo.h"
+#include "EMResourceManager.h"
+#include "EMSequence.h"
+#include "EntranceScene.h"
+
+LaunchScene* LaunchScene::create()
+{
+    return CreateScene<LaunchScene>();
+}
+
+LaunchScene::~LaunchScene()
+{
+    if (m_asyncCallback) {
+        m_asyncCallback->SetDelegate(nullptr);
+        m_asyncCallback->release();
+        m_asyncCallback = nullptr;
+    }
+}
+
+bool LaunchScene::init()
+{
+    if (!BaseScene::init()) {
+        return false;
+    }
+    m_asyncCallback = new GlobalAsyncCallback();
+    m_asyncCallback->SetDelegate(this);
+    // The screen starts black.
+    m_maskLayer->setOpacity(255);
+    m_maskLayer->setVisible(true);
+    return true;
+}
+
+void LaunchScene::onEnterTransitionDidFinish()
+{
+    BaseScene::onEnterTransitionDidFinish();
+    m_deliveredCount = 0;
+    Channel* channel = ChannelManager::HasInstance() ? ChannelManager::GetInstance()->GetChannel() : nullptr;
+    if (!channel) {
+        return;
+    }
+    m_logos = channel->GetLogoList();
+    m_logoCount = static_cast<int>(m_logos.size());
+    m_logoLoaded.assign(m_logos.size(), false);
+    if (m_logoCount == 0) {
+        OnLogosDone();
+        return;
+    }
+    // The copy: a logo answered at once inside the request must not change the list walked here.
+    const std::vector<std::string> logos = m_logos;
+    for (const std::string& logo : logos) {
+        ember::EMResourceManager::sharedResourceManager()->addTextureAsync(
+            logo.c_str(), m_asyncCallback, textureloaded_selector(GlobalAsyncCallback::OnTextureLoaded));
+    }
+}
+
+void LaunchScene::OnTextureLoaded(ember::EMTexture2D* texture, const char* fileName, const char*, const char*, bool)
+{
+    if (m_played) {
+        return;
+    }
+    size_t index = m_logos.size();
+    for (size_t i = 0; i < m_logos.size(); ++i) {
+        if (fileName && m_logos[i] == fileName && !m_logoLoaded[i]) {
+            index = i;
+            break;
+        }
+    }
+    if (!texture) {
+        // Dropped: the others still play.
+        ember::EMLog("Logo %s Load Fail.", fileName ? fileName : "");
+        if (index < m_logos.size()) {
+            m_logos.erase(m_logos.begin() + static_cast<long>(index));
+            m_logoLoaded.erase(m_logoLoaded.begin() + static_cast<long>(index));
+            --m_logoCount;
+        }
+        CheckDelivered();
+        return;
+    }
+    if (index < m_logos.size()) {
+        m_logoLoaded[index] = true;
+    }
+    ++m_deliveredCount;
+    CheckDelivered();
+}
+
+void LaunchScene::CheckDelivered()
+{
+    if (m_logoCount <= 0) {
+        m_played = true;
+        OnLogosDone();
+    } else if (m_deliveredCount == m_logoCount) {
+        m_played = true;
+        PlayLogos();
+    }
+}
+
+void LaunchScene::PlayLogos()
+{
+    ember::EMArray* steps = ember::EMArray::create();
+    for (const std::string& logo : m_logos) {
+        steps->addObject(ember::EMCallFuncND::create(
+            this, static_cast<ember::CallFuncSelectorND>(&LaunchScene::OnShowLogo), const_cast<std::string*>(&logo)));
+        steps->addObject(ember::EMDelayTime::create(kLogoWait));
+        steps->addObject(ember::EMFadeTo::create(kFadeTime, 0));
+        steps->addObject(ember::EMDelayTime::create(kLogoShow));
+        steps->addObject(ember::EMFadeTo::create(kFadeTime, 255));
+    }
+    steps->addObject(ember::EMCallFunc::create(this, static_cast<ember::CallFuncSelector>(&LaunchScene::OnLogosDone)));
+    m_maskLayer->runAction(ember::EMSequence::createFromArray(steps));
+}
+
+void LaunchScene::OnShowLogo(ember::EMNode* node, void* logo)
+{
+    Channel* channel = ChannelManager::HasInstance() ? ChannelManager::GetInstance()->GetChannel() : nullptr;
+    if (channel && logo) {
+        channel->ShowLogo(node, static_cast<std::string*>(logo)->c_str());
+    }
+}
+
+void LaunchScene::OnLogosDone()
+{
+    EntranceScene* entrance = EntranceScene::create();
+    if (entrance) {
+        ember::EMDirector::sharedDirector()->replaceScene(entrance);
+    } else {
+        ember::EMMessageBox("Entrance Scene Create Fail!", "");
+    }
+}

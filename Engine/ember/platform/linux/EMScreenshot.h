@@ -1,0 +1,15 @@
+// The Linux layer's picture of the last drawn frame: the shared GL view's framebuffer read back and
+// written as an RGBA PNG (a bounded headless run ends with one), and the desktop's screen saver
+// kept off while the game runs (the platform's idle timer). Main thread only, with the view's GL
+// context current.
+#pragma once
+
+#include "EMPlatformMacros.h"
+
+NS_EM_BEGIN
+
+// False, logged, without a view or when the file cannot be written.
+bool emSaveFrameBufferPNG(const char* path);
+void emDisableIdleTimer();
+
+NS_EM_END
