@@ -1,17 +1,22 @@
-"""The logos the launch scene shows, one per channel logo name."""
+"""The logos the launch scene shows, one per channel logo name: a card smaller than the screen, so the
+scene's flat background shows around it."""
 from PIL import ImageDraw
 
 from . import _draw
 
 
 def _logo(title, subtitle, top, bottom, ring):
-    img = _draw.vertical_gradient((960, 640), top, bottom)
-    draw = ImageDraw.Draw(img)
-    draw.ellipse([380, 140, 580, 340], outline=ring + (255,), width=10)
-    draw.ellipse([420, 180, 540, 300], fill=ring + (255,))
-    _draw.centred_text(img, title, 72, dy=130)
-    _draw.centred_text(img, subtitle, 28, colour=(230, 230, 230, 255), dy=200)
-    return img
+    size = (480, 320)
+    card = _draw.vertical_gradient(size, top, bottom)
+    # Rounded corners: outside them the picture is transparent.
+    mask = _draw.panel(size, (255, 255, 255, 255), (255, 255, 255, 255), radius=28, width=1).getchannel("A")
+    card.putalpha(mask)
+    draw = ImageDraw.Draw(card)
+    draw.ellipse([180, 30, 300, 150], outline=ring + (255,), width=8)
+    draw.ellipse([205, 55, 275, 125], fill=ring + (255,))
+    _draw.centred_text(card, title, 56, dy=50)
+    _draw.centred_text(card, subtitle, 22, colour=(230, 230, 230, 255), dy=105)
+    return card
 
 
 def pictures():
