@@ -86,3 +86,45 @@ def game_data(ctx, session, body):
         return []
     # The data messages of the features are answered by their own modules as they come.
     return ctx.game_data(session)
+
+
+# NPC talk (700 -> 702, 701) ---------------------------------------------------------------------
+
+def _npc_of_map_npc(map_npc_id):
+    from .tables import rows, u32
+    for n in rows("map_npc.xml"):
+        if u32(n, "map_npc_id") == map_npc_id:
+            npc_id = u32(n, "npc_id")
+            for row in rows("npc.xml"):
+                if u32(row, "npc_id") == npc_id:
+                    return npc_id, row.get("name", "")
+            return npc_id, ""
+    return None
+
+
+@handles(700, GAME)
+def npc_talk(ctx, session, body):
+    """The talk of the map NPC: its name as the text, one option that closes the talk; the NPC's talk
+    tasks finish."""
+    from . import task
+    if session.character_id is None:
+        return []
+    found = _npc_of_map_npc(codec.Reader(body).u32(0))
+    if found is None:
+        log.warning("talk to an unknown map NPC")
+        return []
+    npc_id, name = found
+    session.talk_npc = npc_id
+    talk = (name.encode("utf-8") + b"\0" + struct.pack("<I", npc_id) + b"Farewell\0close\0")
+    return [(702, talk)] + task.talked_to(ctx, session, npc_id)
+
+
+@handles(701, GAME)
+def npc_talk_option(ctx, session, body):
+    r = codec.Reader(body)
+    npc_id, function = r.u32(0), r.text(4, 64)
+    if session.character_id is None or npc_id != getattr(session, "talk_npc", None):
+        log.warning("talk option for NPC %d, which the last talk did not name; dropped", npc_id)
+        return []
+    log.info("talk option %r of NPC %d", function, npc_id)
+    return []

@@ -4,11 +4,10 @@ from "map_npc.xml" and the other clients on it); and the presence of the clients
 entering reaches the others there as 1004 (its 96-byte record), leaving (another map, a disconnect)
 as 1005, and its position reports (1006) are stored and relayed as 1007."""
 import logging
-import os
 import struct
-import xml.etree.ElementTree as ET
 
 from . import codec
+from .tables import rows as _rows, u32 as _u32
 from .registry import GAME, game_data, handles
 
 log = logging.getLogger("heroserver.map")
@@ -18,36 +17,18 @@ ENTER_OK = 1
 ENTER_UNKNOWN_MAP = 4
 BATTLE_MAP_TYPE = 2
 
-_TABLE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "config")
-
-
-def _rows(name, table_dir):
-    path = os.path.join(table_dir, name)
-    try:
-        return list(ET.parse(path).getroot())
-    except (OSError, ET.ParseError) as e:
-        log.warning("table %s not read: %s", name, e)
-        return []
-
-
-def _u32(element, key):
-    try:
-        return int(element.get(key, "0")) & 0xFFFFFFFF
-    except ValueError:
-        return 0
-
 
 class World:
     """The map tables and which session stands on which map."""
 
-    def __init__(self, table_dir=_TABLE_DIR):
+    def __init__(self):
         self.maps = {}
-        for m in _rows("map.xml", table_dir):
+        for m in _rows("map.xml"):
             map_id = _u32(m, "map_id")
             if map_id:
                 self.maps[map_id] = {"type": _u32(m, "type"), "x": _u32(m, "enter_x"), "y": _u32(m, "enter_y")}
         self.npcs = {}
-        for n in _rows("map_npc.xml", table_dir):
+        for n in _rows("map_npc.xml"):
             self.npcs.setdefault(_u32(n, "map_id"), []).append(
                 (_u32(n, "map_npc_id"), _u32(n, "npc_id"), 0, _u32(n, "map_x"), _u32(n, "map_y")))
         self.on_map = {}  # map id -> sessions
