@@ -7,7 +7,7 @@ import logging
 import os
 from typing import Optional
 
-from . import account, character, codec, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
+from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -32,6 +32,8 @@ class Config:
     app_status: int = 0
     app_url: str = ""
     pay_url: str = ""
+    # One point of strength comes back per this many seconds.
+    strength_recover_seconds: float = 360
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 

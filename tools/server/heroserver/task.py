@@ -6,6 +6,7 @@ import logging
 import struct
 
 from . import codec, errors
+from .player import add_goods, figures, item_record, set_figures
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -13,12 +14,8 @@ log = logging.getLogger("heroserver.task")
 
 TASK_MESSAGE = 750
 KIND = "tasks"
-FIGURES = "figures"
-BACKPACK = "backpack"
 IN_PROGRESS, FINISHED = 1, 3
 TALK_TASK = 1
-# Strength a new character starts with.
-START_STRENGTH = 60
 
 
 def table():
@@ -42,28 +39,6 @@ def _states(ctx, session):
 def _entry(task_id, state):
     # Entries are matched by their id: the task id serves as the entry id.
     return struct.pack("<QI5II", task_id, task_id, 0, 0, 0, 0, 0, state)
-
-
-def figures(ctx, session):
-    found = ctx.store.character(session.character_id) or {}
-    return ctx.store.state(session.character_id, FIGURES,
-                           {"level": found.get("level", 1), "exp": 0, "strength": START_STRENGTH, "gold": 0,
-                            "silver": 0})
-
-
-def add_goods(ctx, session, goods_id, count):
-    """The backpack item of the goods after adding count: (item id, goods id, new count)."""
-    pack = ctx.store.state(session.character_id, BACKPACK, {"next_id": 1, "items": {}})
-    for item_id, (goods, have) in pack["items"].items():
-        if goods == goods_id:
-            pack["items"][item_id] = [goods, have + count]
-            ctx.store.set_state(session.character_id, BACKPACK, pack)
-            return int(item_id), goods, have + count
-    item_id = pack["next_id"]
-    pack["next_id"] += 1
-    pack["items"][str(item_id)] = [goods_id, count]
-    ctx.store.set_state(session.character_id, BACKPACK, pack)
-    return item_id, goods_id, count
 
 
 @game_data(400)
@@ -102,11 +77,11 @@ def task_award(ctx, session, body):
     f["exp"] += row["exp"]
     f["gold"] += row["gold"]
     f["silver"] += row["silver"]
-    ctx.store.set_state(session.character_id, FIGURES, f)
+    set_figures(ctx, session, f)
     items = []
     if row["obj"] and row["obj_num"]:
         item_id, goods, count = add_goods(ctx, session, row["obj"], row["obj_num"])
-        items.append(struct.pack("<QIIII", item_id, goods, 0, 0, count))
+        items.append(item_record(item_id, goods, count))
     states[str(task_id)] = 0
     ctx.store.set_state(session.character_id, KIND, states)
     award = struct.pack("<IIIIIIIII", 781, errors.OK, task_id, f["level"], f["exp"], f["strength"], f["gold"],

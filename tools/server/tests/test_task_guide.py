@@ -37,7 +37,8 @@ class TaskGuideTest(unittest.TestCase):
             _, _, game = enter(servers, "task_a", "pw", "Dana", register=True, keep_game=True)
             game.send(313)
             order, bodies = game_data(game)
-            self.assertEqual(order, [(750, 751), (18002, 18003), (1000, 1002), (1000, 1003)])
+            self.assertEqual(order, [(900, 901), (6000, 6002), (10002, 10004), (750, 751), (18002, 18003),
+                                     (900, 4019), (1000, 1002), (1000, 1003)])
             self.assertEqual(bodies[751], struct.pack("<II", 751, 2) + entry(1, 1) + entry(2, 1))
             self.assertEqual(bodies[18003], struct.pack("<II", 18003, 0))
 
@@ -52,7 +53,7 @@ class TaskGuideTest(unittest.TestCase):
             self.assertTrue(heartbeat(game))
 
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
-                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 0, 100, 0)))
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
 
             saved = bytes(16) + struct.pack("<iii", 11, 2, 1)
