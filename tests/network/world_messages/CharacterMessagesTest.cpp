@@ -6,7 +6,9 @@
 #include "BackPackData.h"
 #include "BackPackMessageProcesser.h"
 #include "CharacterMessageProcesser.h"
+#include "CharacterData.h"
 #include "CoolingData.h"
+#include "Hero.h"
 #include "DynamicData.h"
 #include "EMClock.h"
 #include "RankNewProcesser.h"
@@ -192,6 +194,29 @@ TEST_F(CharacterMessages, ExpItemRequestWaitsForItsReply)
     Play(6000, Body().U32(6012).U32(10030).bytes);
     EXPECT_TRUE(backpack->IsReady());
     EXPECT_EQ(notes.Names(), (std::vector<std::string>{ "on_exp_item_fail" }));
+}
+
+TEST_F(CharacterMessages, ExpItemReplyReportsTheFirstHerosBeforeAndTheLastHerosNow)
+{
+    auto hero = [](uint64_t id, uint32_t level, uint32_t exp) {
+        return Body().U64(id).U32(1101).U64(id + 100).U32(1).U32(1).U32(level).U32(exp).U32(10).U32(10000)
+            .U32(10000).bytes;
+    };
+    CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+    ASSERT_NE(character, nullptr);
+    // The first hero is held at level 2 with 30 experience.
+    Play(6000, Body().U32(6012).U32(10000).U32(0).U32(1).Raw(hero(11, 2, 30)).bytes);
+    Watch({ "on_exp_item_success" });
+    Play(6000, Body().U32(6012).U32(10000).U32(0).U32(2).Raw(hero(11, 3, 5)).Raw(hero(12, 7, 9)).bytes);
+    auto* bundle = notes.Last("on_exp_item_success");
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->GetUInt32("lv_before"), 2u);
+    EXPECT_EQ(bundle->GetUInt32("exp_before"), 30u);
+    EXPECT_EQ(bundle->GetUInt32("lv_now"), 7u);
+    EXPECT_EQ(bundle->GetUInt32("exp_now"), 9u);
+    EXPECT_EQ(bundle->GetUInt64("hero_dbid"), 12u);
+    ASSERT_NE(character->GetHero(11), nullptr);
+    EXPECT_EQ(character->GetHero(11)->GetLevel(), 3u);
 }
 
 TEST_F(CharacterMessages, SaleWithoutActorStillAppliesItems)
