@@ -3,7 +3,7 @@
 // functions' opening levels, the role centre, the NPC talk and the position report.
 #include "CharacterMessageProcesser.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

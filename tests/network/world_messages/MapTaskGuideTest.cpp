@@ -137,7 +137,7 @@ TEST_F(MapTaskGuide, BattleMapRequestsSayWhetherTheySent)
     PutBaseData({ { "COPY_PK_MAP_ID", "901" }, { "MARKET_MAP_ID", "0" } });
     MapMessageProcesser* map = Processer<MapMessageProcesser>();
     EXPECT_EQ(map->RequestEnterBattleMap("COPY_PK_MAP_ID"), 1);
-    EXPECT_EQ(map->RequestEnterBattleMap("COPY_COMMON_MAP_ID"), 0);
+    EXPECT_EQ(map->EnterMapByKey("COPY_COMMON_MAP_ID"), 0);
     EXPECT_EQ(map->RequestEnterBattleMap(nullptr), 0);
     EXPECT_FALSE(map->RequestEnterMarketMap());
     const auto frames = Sent(8012);

@@ -37,6 +37,7 @@ public:
     bool RequestLeaveMarketMap();
     // 1 when 8012 was sent for the key's base-data map, else 0.
     int RequestEnterBattleMap(const char* baseDataKey);
+    int EnterMapByKey(const char* baseDataKey) { return RequestEnterBattleMap(baseDataKey); }
     bool RequestLeaveBattleMap();
 
     void OnMapMessage(CBufferResolve& body);
