@@ -34,6 +34,8 @@ class Config:
     pay_url: str = ""
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
+    # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
+    lumo_settings: str = ""
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 
