@@ -1,32 +1,39 @@
-// The system texts that must outlive their message: the notice the server sent about why the
-// connection will end, with its reason, which the loss handling shows when the link drops. Main
-// thread only.
+// The system texts that must outlive their message: the broadcast lines waiting for the broadcast
+// screen, and the server's notice of why the connection will end with its reason, which the
+// shell's loss handling shows. Main thread only.
 #pragma once
 
-#include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "IData.h"
 
 class SystemData : public IData
 {
 public:
+    static constexpr unsigned int kDefaultNoticeText = 20000126;
     // 1: the connection may be re-established; 2 to 4: it may not.
-    static constexpr int32_t kReasonReconnect = 1;
+    static constexpr int kReasonReconnect = 1;
 
-    // An absent or empty text is ignored; otherwise it replaces the kept notice.
+    // An empty text is dropped; otherwise queued and the broadcast screen is asked to show.
+    void AddBroadcast(const char* text);
+    bool HasBroadcast() const { return !m_broadcasts.empty(); }
+    // The oldest line, removed; "" when none.
+    std::string PopBroadcast();
+
+    // An empty text is dropped; otherwise it replaces the kept notice.
     void SetConnectionNotice(const char* text);
-    // The kept notice, removed; without one the language's connection-lost text.
+    // The kept notice, removed; language text 20000126 without one.
     std::string GetConnectionNotice();
-    void SetConnectionNoticeReason(int32_t reason) { m_connectionNoticeReason = reason; }
-    int32_t GetConnectionNoticeReason() const { return m_connectionNoticeReason; }
+    void SetConnectionNoticeReason(int reason) { m_reason = reason; }
+    int GetConnectionNoticeReason() const { return m_reason; }
 
-    // Empties the notice; the reason keeps its value.
+    // Empties the notice and the queue; the reason stays.
     void _Clear() override;
 
 private:
-    // At most one entry: the latest notice.
-    std::vector<std::string> m_connectionNotice;
-    int32_t m_connectionNoticeReason = kReasonReconnect;
+    // At most one entry, the latest notice.
+    std::deque<std::string> m_connectionNotice;
+    std::deque<std::string> m_broadcasts;
+    int m_reason = kReasonReconnect;
 };

@@ -45,7 +45,7 @@ void CharacterMessageProcesser::OnCharacterInfoMessage(uint32_t operation, CBuff
 {
     switch (operation) {
     case kOpPayOrderReply: OnPayOrder(body); break;
-    default: break;
+    default: OnCharacterReply(operation, body); break;
     }
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "IMessageProcesser.h"
 
@@ -63,6 +65,65 @@ public:
     void OnGameGreeting(CBufferResolve& body);
     // 401: a new character is selected; id 0 toasts the result's text.
     void OnCreateCharacterResult(CBufferResolve& body);
+
+    // World and character requests (type 899 unless stated).
+    static constexpr uint16_t kNpcTalkType = 700;
+    static constexpr uint16_t kNpcTalkOptionType = 701;
+    static constexpr uint16_t kPositionType = 1006;
+    static constexpr uint32_t kRoleCenterTextSize = 120;
+    static constexpr uint32_t kTalkFunctionSize = 64;
+    static constexpr uint32_t kAvatarTextSize = 40;
+    bool RequestStrengthBuyInfo();
+    bool RequestBuyStrength();
+    bool RequestStrengthBuy() { return RequestBuyStrength(); }
+    bool RequestMidasExchange();
+    bool RequestMidasUse() { return RequestMidasExchange(); }
+    bool RequestChangeAvatar(uint64_t heroId);
+    bool RequestChangeLook(uint64_t heroId) { return RequestChangeAvatar(heroId); }
+    bool RequestPriceAndTimes(uint32_t kind);
+    // Three 4016s, kinds 1, 2 and 3.
+    bool RequestHints();
+    bool RequestRedPoints() { return RequestHints(); }
+    bool RequestDebugOperation();
+    bool RequestRoleCenterInfo();
+    // Null texts go as empty fields; each is cut to 119 bytes and a 0.
+    bool RequestSetRoleCenterInfo(const char* name, const char* intimate, const char* mail, const char* qq,
+                                  const char* phone);
+    bool SaveRoleCenterInfo(const char* name, const char* intimate, const char* mail, const char* qq,
+                            const char* phone)
+    {
+        return RequestSetRoleCenterInfo(name, intimate, mail, qq, phone);
+    }
+    bool RequestRoleCenterReward();
+    bool TakeRoleCenterReward() { return RequestRoleCenterReward(); }
+    bool SendPosition(uint64_t characterId, uint32_t mapId, uint32_t cellX, uint32_t cellY);
+    bool RequestNpcTalk(uint32_t mapNpcId);
+    bool SendNpcTalk(uint32_t mapNpcId) { return RequestNpcTalk(mapNpcId); }
+    // Nothing for id 0 or an empty function text.
+    bool RequestNpcTalkOption(uint32_t npcConfigId, const char* function);
+    bool SendTalkOption(uint32_t npcConfigId, const char* function) { return RequestNpcTalkOption(npcConfigId, function); }
+
+    // 702's texts, translated, to the talk screen (or kept for the main screen).
+    void OnNpcTalk(const std::string& text, uint32_t npcConfigId, const std::vector<std::string>& options,
+                   const std::vector<std::string>& functions);
+    // The world and character operations of 900.
+    void OnCharacterReply(uint32_t operation, CBufferResolve& body);
+    void OnCharacterInfo(CBufferResolve& body);
+    void OnFunctionOpened(CBufferResolve& body);
+    void OnPropertyChanged(CBufferResolve& body);
+    void OnWidePropertyChanged(CBufferResolve& body);
+    void OnSecondaryPropertyChanged(CBufferResolve& body);
+    void OnSecondaryWidePropertyChanged(CBufferResolve& body);
+    void OnStrengthBuyInfo(CBufferResolve& body);
+    void OnStrengthBought(CBufferResolve& body);
+    void OnMidasInfo(CBufferResolve& body);
+    void OnMidasExchange(CBufferResolve& body);
+    void OnAvatarChanged(CBufferResolve& body);
+    void OnPriceAndTimes(CBufferResolve& body);
+    void OnHintState(CBufferResolve& body);
+    void OnUnlockLevels(CBufferResolve& body);
+    void OnRoleCenterInfo(CBufferResolve& body, bool saved);
+    void OnRoleCenterReward(CBufferResolve& body);
 
     // A 900 body: the operation code, then the handler of that code reads the rest; a code without a
     // handler is ignored.

@@ -38,7 +38,11 @@ public:
 };
 // The server's heartbeat answer: the network layer drops it before dispatch.
 class CMsgPing : public TReceivedMsg<202> {};
-class MsgSystemText : public TReceivedMsg<203> {};
+class MsgSystemText : public TReceivedMsg<203>
+{
+public:
+    void Process() override;
+};
 class MsgLoginResult : public TReceivedMsg<301>
 {
 public:
@@ -75,31 +79,59 @@ public:
     void Process() override;
 };
 // World and character.
-class MsgNpcTalk : public TReceivedMsg<702> {};
-class MsgTaskResult : public TReceivedMsg<750> {};
+class MsgNpcTalk : public TReceivedMsg<702>
+{
+public:
+    void Process() override;
+};
+class MsgTaskResult : public TReceivedMsg<750>
+{
+public:
+    void Process() override;
+};
 // Hands its operation to CharacterMessageProcesser.
 class MsgCharacterInfo : public TReceivedMsg<900>
 {
 public:
     void Process() override;
 };
-class MsgMap : public TReceivedMsg<1000> {};
+class MsgMap : public TReceivedMsg<1000>
+{
+public:
+    void Process() override;
+};
 class MsgChat : public TReceivedMsg<1101> {};
-class MsgSystemOperate : public TReceivedMsg<1201> {};
+class MsgSystemOperate : public TReceivedMsg<1201>
+{
+public:
+    void Process() override;
+};
 class MsgReward : public TReceivedMsg<1901> {};
 class MsgMail : public TReceivedMsg<2401> {};
 class MsgLotteryOperateResult : public TReceivedMsg<4101> {};
-class MsgObjOperateResult : public TReceivedMsg<6000> {};
+class MsgObjOperateResult : public TReceivedMsg<6000>
+{
+public:
+    void Process() override;
+};
 class MsgHero : public TReceivedMsg<7001> {};
 class CMsgBattle : public TReceivedMsg<8001> {};
 class CMsgActivity : public TReceivedMsg<9002> {};
 class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
 class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
-class MsgCoolingOperateResult : public TReceivedMsg<10002> {};
+class MsgCoolingOperateResult : public TReceivedMsg<10002>
+{
+public:
+    void Process() override;
+};
 class MsgStoreOperateResult : public TReceivedMsg<11002> {};
 class MsgTalentOperateResult : public TReceivedMsg<12002> {};
 class MsgRuneOperateResult : public TReceivedMsg<13002> {};
 class MsgArenaOperateResult : public TReceivedMsg<14002> {};
 class MsgRankOperateResult : public TReceivedMsg<16002> {};
-class MsgNewbieGuideOperateResult : public TReceivedMsg<18002> {};
+class MsgNewbieGuideOperateResult : public TReceivedMsg<18002>
+{
+public:
+    void Process() override;
+};
 class CMsgExpeditionCopy : public TReceivedMsg<19002> {};

@@ -16,6 +16,7 @@
 #include "BWNotificationCenter.h"
 #include "DeviceKind.h"
 #include "ServerConfig.h"
+#include "WireBodyBuilder.h"
 
 namespace roadtest {
 
@@ -44,33 +45,7 @@ struct Posted : ember::brightwork::BWObserver
     size_t Count(const std::string& name) const { return size_t(std::count(names.begin(), names.end(), name)); }
 };
 
-// Little-endian body writer.
-struct Body
-{
-    std::vector<uint8_t> bytes;
-    Body& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(uint8_t(v >> (8 * i)));
-        }
-        return *this;
-    }
-    Body& U64(uint64_t v) { return U32(uint32_t(v)).U32(uint32_t(v >> 32)); }
-    Body& Text(const std::string& text, size_t size)
-    {
-        std::vector<uint8_t> field(size, 0);
-        std::memcpy(field.data(), text.data(), std::min(text.size(), size));
-        bytes.insert(bytes.end(), field.begin(), field.end());
-        return *this;
-    }
-    Body& Raw(const std::vector<uint8_t>& raw)
-    {
-        bytes.insert(bytes.end(), raw.begin(), raw.end());
-        return *this;
-    }
-    // The 20-byte server address: host char[16], port.
-    Body& Address(const std::string& host, uint32_t port) { return Text(host, 16).U32(port); }
-};
+using Body = testwire::Body;
 
 // A 116-byte server record.
 inline std::vector<uint8_t> ServerRecordBytes(const std::string& name, uint16_t id, uint8_t flags, uint32_t open = 1)

@@ -1,10 +1,12 @@
 """Requests of the client's CharacterMessageProcesser on the character and game servers: the
 character list (307 -> 308), creation (400 -> 401), selection and the game server's address
-(309 -> 310), the greeting (311 -> 312) and the request for the game's data (313)."""
+(309 -> 310), the greeting (311 -> 312) and the request for the game's data (313); on the game server
+the NPC talk (700 -> 702, 701), the character record after the login (901) with the functions'
+opening levels (4019), and the character operations of 899 answered under 900."""
 import logging
 import struct
 
-from . import codec, errors
+from . import codec, errors, player, registry
 from .registry import CHARACTER, GAME, handles
 
 log = logging.getLogger("heroserver.character")
@@ -86,3 +88,152 @@ def game_data(ctx, session, body):
         return []
     # The data messages of the features are answered by their own modules as they come.
     return ctx.game_data(session)
+
+
+# NPC talk (700 -> 702, 701) ---------------------------------------------------------------------
+
+def _npc_of_map_npc(map_npc_id):
+    from .tables import rows, u32
+    for n in rows("map_npc.xml"):
+        if u32(n, "map_npc_id") == map_npc_id:
+            npc_id = u32(n, "npc_id")
+            for row in rows("npc.xml"):
+                if u32(row, "npc_id") == npc_id:
+                    return npc_id, row.get("name", "")
+            return npc_id, ""
+    return None
+
+
+@handles(700, GAME)
+def npc_talk(ctx, session, body):
+    """The talk of the map NPC: its name as the text, one option that closes the talk; the NPC's talk
+    tasks finish."""
+    from . import task
+    if session.character_id is None:
+        return []
+    found = _npc_of_map_npc(codec.Reader(body).u32(0))
+    if found is None:
+        log.warning("talk to an unknown map NPC")
+        return []
+    npc_id, name = found
+    session.talk_npc = npc_id
+    talk = (name.encode("utf-8") + b"\0" + struct.pack("<I", npc_id) + b"Farewell\0close\0")
+    return [(702, talk)] + task.talked_to(ctx, session, npc_id)
+
+
+@handles(701, GAME)
+def npc_talk_option(ctx, session, body):
+    r = codec.Reader(body)
+    npc_id, function = r.u32(0), r.text(4, 64)
+    if session.character_id is None or npc_id != getattr(session, "talk_npc", None):
+        log.warning("talk option for NPC %d, which the last talk did not name; dropped", npc_id)
+        return []
+    log.info("talk option %r of NPC %d", function, npc_id)
+    return []
+
+
+# The character operations of 899, answered under 900 with the code plus 1 ------------------------
+
+CHARACTER_REPLY = 900
+# Strength purchases and gold-to-silver exchanges per day, and their prices.
+STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
+STRENGTH_PER_BUY = 60
+ROLE_CENTRE_REWARD_GOLD = 50
+ROLE_CENTRE_TEXT = 120
+
+
+def _strength_price(times):
+    return 20 + 10 * times
+
+
+def _midas(times):
+    """(gold cost, silver gain) of the exchange after `times` done."""
+    return 10 + 5 * times, 1000
+
+
+def _reply(op, fmt, *values):
+    return (CHARACTER_REPLY, struct.pack("<I" + fmt, op, *values))
+
+
+def _state(ctx, session, kind, default):
+    return ctx.store.state(session.character_id, kind, default)
+
+
+@registry.game_data(100)
+def character_info(ctx, session):
+    return [(CHARACTER_REPLY, struct.pack("<I", 901) + player.character_record(ctx, session))]
+
+
+@registry.game_data(600)
+def unlock_levels(ctx, session):
+    # The functions and the levels they open at: the dungeon's elite nodes (12) at 10, the arena (13) at 15.
+    pairs = [(12, 10), (13, 15)]
+    return [(CHARACTER_REPLY, struct.pack("<II", 4019, len(pairs)) + b"".join(struct.pack("<iI", *p) for p in pairs))]
+
+
+@handles(899, GAME)
+def character_request(ctx, session, body):
+    from . import cooling
+    if session.character_id is None:
+        return []
+    r = codec.Reader(body)
+    op = r.u32(0)
+    f = player.figures(ctx, session)
+    if op == 4002:
+        times = _state(ctx, session, "strength_buys", 0)
+        return [_reply(4003, "IIII", errors.OK, times, _strength_price(times), STRENGTH_BUYS)]
+    if op == 4004:
+        times = _state(ctx, session, "strength_buys", 0)
+        price = _strength_price(times)
+        if times >= STRENGTH_BUYS or f["gold"] < price:
+            return [_reply(4005, "I", errors.BAD_INPUT)]
+        f["gold"] -= price
+        f["strength"] += STRENGTH_PER_BUY
+        player.set_figures(ctx, session, f)
+        ctx.store.set_state(session.character_id, "strength_buys", times + 1)
+        return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
+                        STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session))
+    if op in (4006, 4008):
+        times = _state(ctx, session, "midas", 0)
+        cost, gain = _midas(times)
+        if op == 4006:
+            return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
+        if times >= MIDAS_EXCHANGES or f["gold"] < cost:
+            return [_reply(4009, "I", errors.BAD_INPUT)]
+        f["gold"] -= cost
+        f["silver"] += gain
+        player.set_figures(ctx, session, f)
+        ctx.store.set_state(session.character_id, "midas", times + 1)
+        cost, next_gain = _midas(times + 1)
+        return [_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
+                       MIDAS_EXCHANGES, 1)]
+    if op == 4012:
+        # The heroes are not kept by this server yet: every hero id is one the player lacks.
+        log.warning("avatar of hero %d, which this player does not have", r.u64(4))
+        return [(CHARACTER_REPLY, struct.pack("<IIII", 4013, errors.NOT_FOUND, 0, 0) + bytes(40))]
+    if op == 4014:
+        kind = r.u32(4)
+        values = {1: (50, 0, 3), 2: (20, 0, 0), 3: (10, 0, 10)}.get(kind)
+        if values is None:
+            return [_reply(4015, "I", errors.BAD_INPUT)]
+        return [_reply(4015, "IIIIII", errors.OK, kind, 0, *values)]
+    if op == 4016:
+        kind = r.u32(4)
+        return [_reply(4017, "II", kind, 0)] if kind in (1, 2, 3) else []
+    if op in (17003, 17005):
+        texts = _state(ctx, session, "role_centre", [""] * 5)
+        if op == 17005:
+            texts = [r.text(4 + i * ROLE_CENTRE_TEXT, ROLE_CENTRE_TEXT) for i in range(5)]
+            ctx.store.set_state(session.character_id, "role_centre", texts)
+        taken = _state(ctx, session, "role_centre_reward", 0)
+        return [(CHARACTER_REPLY, struct.pack("<II", op + 1, errors.OK) +
+                 b"".join(codec.text(t, ROLE_CENTRE_TEXT) for t in texts) + struct.pack("<I", taken))]
+    if op == 17007:
+        if _state(ctx, session, "role_centre_reward", 0):
+            return [_reply(17008, "I", errors.BAD_INPUT)]
+        f["gold"] += ROLE_CENTRE_REWARD_GOLD
+        player.set_figures(ctx, session, f)
+        ctx.store.set_state(session.character_id, "role_centre_reward", 1)
+        return [_reply(17008, "IIIII", errors.OK, 1, f["gold"], f["silver"], 0)]
+    log.warning("character operation %d has no answer", op)
+    return []

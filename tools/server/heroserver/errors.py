@@ -8,3 +8,4 @@ BAD_SESSION = 4          # an SDK session token the channel never issued
 NOT_LOGGED_IN = 5        # a request that needs a login (or a ticket) came without one
 NAME_REFUSED = 17        # a character name the name filter refuses
 NAME_TAKEN = 18          # a character name that exists
+NOT_FOUND = 10001        # an item, book or hero the player does not have

@@ -16,3 +16,19 @@ def handles(msg_type, *roles):
 
 def handler(role, msg_type):
     return _handlers.get((role, msg_type))
+
+
+_data = []
+
+
+def game_data(order):
+    """Registers a producer of the messages after 313; they run by ascending order."""
+    def register(fn):
+        _data.append((order, fn))
+        _data.sort(key=lambda entry: entry[0])
+        return fn
+    return register
+
+
+def game_data_producers():
+    return [fn for _order, fn in _data]

@@ -7,9 +7,9 @@ import logging
 import os
 from typing import Optional
 
-from . import account, character, codec, entrance  # noqa: F401  (they register their handlers)
+from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from .names import NameFilter
-from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, handler
+from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
 
 log = logging.getLogger("heroserver")
@@ -32,6 +32,8 @@ class Config:
     app_status: int = 0
     app_url: str = ""
     pay_url: str = ""
+    # One point of strength comes back per this many seconds.
+    strength_recover_seconds: float = 360
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
     servers: list = dataclasses.field(default_factory=lambda: [
@@ -49,6 +51,8 @@ class Session:
         self.ticket: Optional[int] = None
         self.character_id: Optional[int] = None
         self.close_after_reply = False
+        # Writes a frame to this link outside a reply (another client's move, entry or leave).
+        self.push = lambda msg_type, body: None
 
 
 class Context:
@@ -61,10 +65,12 @@ class Context:
         self.tickets = {}   # ticket -> (account id, server id)
         self.selected = {}  # ticket -> selected character id
         self.data_handlers = []
+        # Called with (context, session) when a link ends.
+        self.disconnect_handlers = []
 
     def game_data(self, session):
         replies = []
-        for fn in self.data_handlers:
+        for fn in self.data_handlers + game_data_producers():
             replies.extend(fn(self, session))
         return replies
 
@@ -119,6 +125,7 @@ class GameServers:
 
     async def _serve(self, role, reader, writer):
         session = Session(role, writer.get_extra_info("peername"))
+        session.push = lambda msg_type, body: writer.write(codec.encode(msg_type, body))
         cutter = codec.FrameCutter()
         task = asyncio.current_task()
         self._links.add(task)
@@ -146,6 +153,11 @@ class GameServers:
             pass
         finally:
             self._links.discard(task)
+            for fn in self.context.disconnect_handlers:
+                try:
+                    fn(self.context, session)
+                except Exception:
+                    log.exception("%s server: leaving handler failed", role)
             writer.close()
             try:
                 await writer.wait_closed()

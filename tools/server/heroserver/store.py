@@ -2,6 +2,7 @@
 in clear), SDK sessions and characters. Every statement binds its values."""
 import hashlib
 import hmac
+import json
 import os
 import secrets
 import sqlite3
@@ -28,6 +29,12 @@ CREATE TABLE IF NOT EXISTS character (
     name TEXT NOT NULL UNIQUE,
     gender INTEGER NOT NULL,
     level INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE IF NOT EXISTS character_state (
+    character_id INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    data TEXT NOT NULL,
+    PRIMARY KEY (character_id, kind)
 );
 """
 
@@ -148,3 +155,17 @@ class Store:
             except sqlite3.IntegrityError:
                 return None
             return cur.lastrowid
+
+    # Per-character state of the game features, one JSON document per feature ---------------
+
+    def state(self, character_id, kind, default=None):
+        with self._lock:
+            row = self._db.execute("SELECT data FROM character_state WHERE character_id = ? AND kind = ?",
+                                   (character_id, kind)).fetchone()
+        return json.loads(row[0]) if row else default
+
+    def set_state(self, character_id, kind, value):
+        with self._lock:
+            self._db.execute("INSERT OR REPLACE INTO character_state (character_id, kind, data) VALUES (?, ?, ?)",
+                             (character_id, kind, json.dumps(value, sort_keys=True)))
+            self._db.commit()

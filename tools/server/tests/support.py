@@ -13,14 +13,14 @@ from heroserver.update import UpdateServer, UpdateService
 
 
 class RunningServers:
-    def __init__(self, data_dir=None, update_dir="", name_filter="", advertise_host="127.0.0.1"):
+    def __init__(self, data_dir=None, update_dir="", name_filter="", advertise_host="127.0.0.1", **settings):
         self._tmp = None
         if data_dir is None:
             self._tmp = tempfile.TemporaryDirectory()
             data_dir = self._tmp.name
         self.config = Config(centre_port=0, login_port=0, character_port=0, game_port=0, http_port=0,
                              data_dir=data_dir, update_dir=update_dir, name_filter=name_filter,
-                             advertise_host=advertise_host)
+                             advertise_host=advertise_host, **settings)
         self.loop = asyncio.new_event_loop()
         self.servers = GameServers(self.config)
         self._thread = threading.Thread(target=self.loop.run_forever, daemon=True)

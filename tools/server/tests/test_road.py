@@ -9,8 +9,9 @@ from heroserver import codec, errors
 from tests.support import Client, RunningServers, login_body, parse_address, register_body
 
 
-def enter(servers, account, password, create_name=None, register=False):
-    """Walks the road; returns (character id, created) once the game server has greeted."""
+def enter(servers, account, password, create_name=None, register=False, keep_game=False):
+    """Walks the road; returns (character id, created) once the game server has greeted, and the game
+    link too when keep_game is set (its replies to 313 still unread)."""
     centre = Client(servers.port("centre"))
     t, body = centre.request(100)
     assert t == 101
@@ -58,9 +59,13 @@ def enter(servers, account, password, create_name=None, register=False):
     game = Client(game_port)
     t, _ = game.request(311, struct.pack("<IIQQ", account_id, ticket, key, character_id))
     assert t == 312
+    if keep_game:
+        return character_id, created, game
     game.send(313)
-    t, _ = game.request(202)
-    assert t == 202
+    game.send(202)
+    # The game data comes first (its map entry last), then the heartbeat's answer.
+    while game.receive()[0] != 202:
+        pass
     game.close()
     return character_id, created
 

@@ -1,0 +1,155 @@
+#include "WorldCalls.h"
+
+#include <cstring>
+#include <set>
+
+#include "BWBundle.h"
+#include "GameControllerManager.h"
+#include "WireBody.h"
+
+using ember::brightwork::BWBundle;
+
+namespace WorldCalls {
+namespace {
+
+std::vector<Call>& Log()
+{
+    static std::vector<Call> calls;
+    return calls;
+}
+
+std::set<std::string>& OpenScreens()
+{
+    static std::set<std::string> open;
+    return open;
+}
+
+void Record(const char* name, std::vector<uint64_t> values, const std::string& text = std::string(),
+            BWBundle* bundle = nullptr)
+{
+    Call call;
+    call.name = name;
+    call.values = std::move(values);
+    call.text = text;
+    if (bundle) {
+        bundle->retain();
+        call.bundle = bundle;
+    }
+    Log().push_back(std::move(call));
+}
+
+uint32_t U32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+uint64_t U64(const uint8_t* at)
+{
+    return uint64_t(U32(at)) | uint64_t(U32(at + 4)) << 32;
+}
+
+// The name field of a player record, never read past its 32 bytes.
+std::string PlayerName(const uint8_t* record)
+{
+    const char* name = reinterpret_cast<const char*>(record + 12);
+    return std::string(name, strnlen(name, 32));
+}
+
+} // namespace
+
+const std::vector<Call>& GetCalls()
+{
+    return Log();
+}
+
+std::vector<Call> GetCalls(const std::string& name)
+{
+    std::vector<Call> found;
+    for (const Call& call : Log()) {
+        if (call.name == name) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+void ClearCalls()
+{
+    for (Call& call : Log()) {
+        if (call.bundle) {
+            call.bundle->release();
+        }
+    }
+    Log().clear();
+    OpenScreens().clear();
+}
+
+void CreatePendingPlayer(const uint8_t* r)
+{
+    Record("CharacterManager::CreatePendingPlayer", { U64(r), U32(r + 48), U32(r + 52), U32(r + 60), U32(r + 92) },
+           PlayerName(r));
+}
+
+void CreatePlayer(const uint8_t* r)
+{
+    Record("CharacterManager::CreatePlayer", { U64(r), U32(r + 48), U32(r + 52), U32(r + 60), U32(r + 92) },
+           PlayerName(r));
+}
+
+void CreateNpc(const uint8_t* r)
+{
+    Record("CharacterManager::CreateNpc", { U32(r), U32(r + 4), U32(r + 8), U32(r + 12), U32(r + 16) });
+}
+
+void RemovePlayer(uint64_t id)
+{
+    Record("CharacterManager::RemovePlayer", { id });
+}
+
+void SetViewId(uint64_t id, uint32_t viewId)
+{
+    Record("Character::SetViewId", { id, viewId });
+}
+
+void MovePlayer(uint64_t id, uint32_t cellX, uint32_t cellY)
+{
+    Record("Character::MoveTo", { id, cellX, cellY });
+}
+
+void SetPlayerVipLevel(uint64_t id, uint32_t level)
+{
+    Record("Player::SetVipLevel", { id, level });
+}
+
+bool IsScreenOpen(const char* window)
+{
+    return window && OpenScreens().count(window) != 0;
+}
+
+void SetScreenOpen(const char* window, bool open)
+{
+    if (!window) {
+        return;
+    }
+    if (open) {
+        OpenScreens().insert(window);
+    } else {
+        OpenScreens().erase(window);
+    }
+}
+
+bool OpenScreen(const char* window, int effect, BWBundle* bundle)
+{
+    if (!window) {
+        return false;
+    }
+    Record("OpenScreen", { static_cast<uint64_t>(effect) }, window, bundle);
+    return GameControllerManager::GetInstance()->OpenControllerWithEffect(window, effect, bundle);
+}
+
+void CallScreen(const char* operation, const std::vector<uint64_t>& values, const std::string& text, BWBundle* bundle)
+{
+    Record(operation ? operation : "", values, text, bundle);
+}
+
+} // namespace WorldCalls

@@ -1,0 +1,169 @@
+"""Requests of the client's MapMessageProcesser on the game server: entering a map (1001), the market
+(1013 / 1014) and the battle map (8012 / 8013), each answered by 1002 and then 1003 (the map's NPCs
+from "map_npc.xml" and the other clients on it); and the presence of the clients on a map: a client
+entering reaches the others there as 1004 (its 96-byte record), leaving (another map, a disconnect)
+as 1005, and its position reports (1006) are stored and relayed as 1007."""
+import logging
+import struct
+
+from . import codec
+from .tables import rows as _rows, u32 as _u32
+from .registry import GAME, game_data, handles
+
+log = logging.getLogger("heroserver.map")
+
+MAP_MESSAGE = 1000
+ENTER_OK = 1
+ENTER_UNKNOWN_MAP = 4
+BATTLE_MAP_TYPE = 2
+
+
+class World:
+    """The map tables and which session stands on which map."""
+
+    def __init__(self):
+        self.maps = {}
+        for m in _rows("map.xml"):
+            map_id = _u32(m, "map_id")
+            if map_id:
+                self.maps[map_id] = {"type": _u32(m, "type"), "x": _u32(m, "enter_x"), "y": _u32(m, "enter_y")}
+        self.npcs = {}
+        for n in _rows("map_npc.xml"):
+            self.npcs.setdefault(_u32(n, "map_id"), []).append(
+                (_u32(n, "map_npc_id"), _u32(n, "npc_id"), 0, _u32(n, "map_x"), _u32(n, "map_y")))
+        self.on_map = {}  # map id -> sessions
+
+    def others(self, session, map_id):
+        return [s for s in self.on_map.get(map_id, ()) if s is not session]
+
+
+def world(ctx):
+    if getattr(ctx, "world", None) is None:
+        ctx.world = World()
+        ctx.disconnect_handlers.append(_leave_on_disconnect)
+    return ctx.world
+
+
+def player_record(ctx, session):
+    found = ctx.store.character(session.character_id) or {}
+    x, y = getattr(session, "cell", (0, 0))
+    return (struct.pack("<QI", session.character_id, 0) + codec.text(found.get("name", ""), 32) +
+            struct.pack("<IIIII", 0, x, y, 0, 0) + bytes(28) + struct.pack("<I", 0))
+
+
+def _push(session, op, body):
+    session.push(MAP_MESSAGE, struct.pack("<I", op) + body)
+
+
+def _leave(ctx, session):
+    w = world(ctx)
+    old = getattr(session, "map_id", None)
+    if old is None:
+        return
+    w.on_map.get(old, set()).discard(session)
+    for other in w.others(session, old):
+        _push(other, 1005, bytes(8) + struct.pack("<Q", session.character_id))
+    session.map_id = None
+
+
+def _leave_on_disconnect(ctx, session):
+    if getattr(session, "map_id", None) is not None:
+        _leave(ctx, session)
+
+
+def _enter(ctx, session, map_id, map_type=None, cell=None):
+    """1002 and 1003 for the map; the others on it see the client arrive."""
+    w = world(ctx)
+    row = w.maps.get(map_id)
+    if row is None:
+        return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, map_id, 0, ENTER_UNKNOWN_MAP, 0, 0))]
+    x, y = cell if cell is not None else (row["x"], row["y"])
+    if getattr(session, "map_id", None) != map_id:
+        _leave(ctx, session)
+        session.cell = (x, y)
+        session.map_id = map_id
+        for other in w.others(session, map_id):
+            _push(other, 1004, player_record(ctx, session))
+        w.on_map.setdefault(map_id, set()).add(session)
+    shown_type = row["type"] if map_type is None else map_type
+    enter = struct.pack("<IIIIII", 1002, map_id, shown_type, ENTER_OK, x, y)
+    return [(MAP_MESSAGE, enter), (MAP_MESSAGE, characters_body(ctx, session, map_id))]
+
+
+def characters_body(ctx, session, map_id):
+    w = world(ctx)
+    npcs = w.npcs.get(map_id, [])
+    others = sorted(w.others(session, map_id), key=lambda s: s.character_id)
+    body = struct.pack("<III", 1003, 0, len(npcs))
+    body += b"".join(struct.pack("<IIIII", *n) for n in npcs)
+    body += struct.pack("<I", len(others)) + b"".join(player_record(ctx, o) for o in others)
+    return body
+
+
+def login_map(ctx, session):
+    """The map of the login road's last 1002: the first walkable map of the table."""
+    w = world(ctx)
+    walkable = sorted(m for m, row in w.maps.items() if row["type"] == 0)
+    return walkable[0] if walkable else None
+
+
+# Last after 313: the map the client shows first, and its characters.
+@game_data(1000)
+def enter_after_login(ctx, session):
+    map_id = login_map(ctx, session)
+    return _enter(ctx, session, map_id) if map_id is not None else []
+
+
+@handles(1001, GAME)
+def enter_map(ctx, session, body):
+    if session.character_id is None:
+        return []
+    return _enter(ctx, session, codec.Reader(body).u32(4))
+
+
+@handles(1013, GAME)
+def enter_market_map(ctx, session, body):
+    if session.character_id is None:
+        return []
+    session.return_map = getattr(session, "map_id", None)
+    return _enter(ctx, session, codec.Reader(body).u32(0))
+
+
+@handles(8012, GAME)
+def enter_battle_map(ctx, session, body):
+    """A battle map stands for the client's own battle: the id sent comes back with type 2, and the
+    client stays where the others see it."""
+    if session.character_id is None:
+        return []
+    sent = codec.Reader(body).u32(0)
+    current = getattr(session, "map_id", None)
+    session.return_map = current
+    characters = characters_body(ctx, session, current) if current is not None else struct.pack("<IIII", 1003, 0, 0, 0)
+    return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, sent, BATTLE_MAP_TYPE, ENTER_OK, 0, 0)),
+            (MAP_MESSAGE, characters)]
+
+
+@handles(1014, GAME)
+@handles(8013, GAME)
+def leave_to_previous_map(ctx, session, body):
+    """Back to the map the client came from (its current one when it came from nowhere)."""
+    if session.character_id is None:
+        return []
+    back = getattr(session, "return_map", None) or getattr(session, "map_id", None) or login_map(ctx, session)
+    session.return_map = None
+    if back is None:
+        return []
+    return _enter(ctx, session, back, cell=getattr(session, "cell", None) if back == getattr(session, "map_id", None) else None)
+
+
+@handles(1006, GAME)
+def position(ctx, session, body):
+    r = codec.Reader(body)
+    character_id, map_id, x, y = r.u64(0), r.u32(8), r.u32(12), r.u32(16)
+    if session.character_id is None or character_id != session.character_id or map_id != getattr(session, "map_id", None):
+        log.warning("position report of another character or map dropped")
+        return []
+    session.cell = (x, y)
+    for other in world(ctx).others(session, map_id):
+        _push(other, 1007, struct.pack("<QIII", character_id, 0, x, y))
+    return []

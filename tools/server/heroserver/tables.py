@@ -1,0 +1,26 @@
+"""The client's configuration tables as the server reads them: every child of the root is one record,
+attributes read by name."""
+import logging
+import os
+import xml.etree.ElementTree as ET
+
+log = logging.getLogger("heroserver.tables")
+
+TABLE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "config")
+
+
+def rows(name, table_dir=TABLE_DIR):
+    path = os.path.join(table_dir, name)
+    try:
+        return list(ET.parse(path).getroot())
+    except (OSError, ET.ParseError) as e:
+        log.warning("table %s not read: %s", name, e)
+        return []
+
+
+def u32(element, key):
+    """An unsigned attribute; a missing, empty or bad one is 0."""
+    try:
+        return int(element.get(key, "0") or "0") & 0xFFFFFFFF
+    except ValueError:
+        return 0

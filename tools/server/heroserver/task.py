@@ -1,0 +1,89 @@
+"""Requests of the client's TaskMessageProcesser on the game server: the award of a finished task
+(749 with operation 780, answered by 750 / 781 with the rewards of "task_cfg.xml", then 752), the
+task list after the login (751), and a talk task finished by talking to its NPC (a 751 of that
+entry). Every task of the table starts in progress (state 1); finished is 3."""
+import logging
+import struct
+
+from . import codec, errors
+from .player import add_goods, figures, item_record, set_figures
+from .registry import GAME, game_data, handles
+from .tables import rows, u32
+
+log = logging.getLogger("heroserver.task")
+
+TASK_MESSAGE = 750
+KIND = "tasks"
+IN_PROGRESS, FINISHED = 1, 3
+TALK_TASK = 1
+
+
+def table():
+    found = {}
+    for t in rows("task_cfg.xml"):
+        task_id = u32(t, "task_id")
+        if task_id and task_id not in found:
+            found[task_id] = {k: u32(t, k) for k in ("task_type", "target_data", "exp", "gold", "silver", "obj",
+                                                     "obj_num")}
+    return found
+
+
+def _states(ctx, session):
+    states = ctx.store.state(session.character_id, KIND)
+    if states is None:
+        states = {str(task_id): IN_PROGRESS for task_id in table()}
+        ctx.store.set_state(session.character_id, KIND, states)
+    return states
+
+
+def _entry(task_id, state):
+    # Entries are matched by their id: the task id serves as the entry id.
+    return struct.pack("<QI5II", task_id, task_id, 0, 0, 0, 0, 0, state)
+
+
+@game_data(400)
+def task_list(ctx, session):
+    states = _states(ctx, session)
+    held = sorted((int(t), s) for t, s in states.items() if s)
+    return [(TASK_MESSAGE, struct.pack("<II", 751, len(held)) + b"".join(_entry(t, s) for t, s in held))]
+
+
+def talked_to(ctx, session, npc_id):
+    """The talk tasks of the NPC finish: a 751 of each."""
+    states = _states(ctx, session)
+    done = []
+    for task_id, row in table().items():
+        if row["task_type"] == TALK_TASK and row["target_data"] == npc_id and states.get(str(task_id)) == IN_PROGRESS:
+            states[str(task_id)] = FINISHED
+            done.append(task_id)
+    if not done:
+        return []
+    ctx.store.set_state(session.character_id, KIND, states)
+    return [(TASK_MESSAGE, struct.pack("<II", 751, len(done)) + b"".join(_entry(t, FINISHED) for t in done))]
+
+
+@handles(749, GAME)
+def task_award(ctx, session, body):
+    r = codec.Reader(body)
+    if session.character_id is None or r.u32(0) != 780:
+        return []
+    task_id = r.u32(4)
+    states = _states(ctx, session)
+    row = table().get(task_id)
+    if row is None or states.get(str(task_id)) != FINISHED:
+        log.warning("award of task %d refused: not finished", task_id)
+        return [(TASK_MESSAGE, struct.pack("<II", 781, errors.BAD_INPUT))]
+    f = figures(ctx, session)
+    f["exp"] += row["exp"]
+    f["gold"] += row["gold"]
+    f["silver"] += row["silver"]
+    set_figures(ctx, session, f)
+    items = []
+    if row["obj"] and row["obj_num"]:
+        item_id, goods, count = add_goods(ctx, session, row["obj"], row["obj_num"])
+        items.append(item_record(item_id, goods, count))
+    states[str(task_id)] = 0
+    ctx.store.set_state(session.character_id, KIND, states)
+    award = struct.pack("<IIIIIIIII", 781, errors.OK, task_id, f["level"], f["exp"], f["strength"], f["gold"],
+                        f["silver"], len(items)) + b"".join(items)
+    return [(TASK_MESSAGE, award), (TASK_MESSAGE, struct.pack("<II", 752, task_id))]

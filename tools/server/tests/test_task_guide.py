@@ -1,0 +1,73 @@
+"""Tasks, NPC talk and the saved guide, byte by byte: the game data after 313 in its order, a talk
+task finished by talking to its NPC and then awarded from "task_cfg.xml", talk options checked
+against the last talk, and guide steps saved and given back at the next login."""
+import struct
+import unittest
+
+from heroserver import codec, errors
+from tests.support import RunningServers
+from tests.test_road import enter
+
+
+def entry(task_id, state):
+    return struct.pack("<QI5II", task_id, task_id, 0, 0, 0, 0, 0, state)
+
+
+def game_data(client):
+    """(type, operation) of every frame up to the map's 1003, and the bodies by operation."""
+    order, bodies = [], {}
+    while True:
+        t, body = client.receive()
+        op = codec.Reader(body).u32(0)
+        order.append((t, op))
+        bodies[op] = body
+        if (t, op) == (1000, 1003):
+            return order, bodies
+
+
+def heartbeat(client):
+    """The next frame is the heartbeat's answer: nothing came back before it."""
+    client.send(202)
+    return client.receive()[0] == 202
+
+
+class TaskGuideTest(unittest.TestCase):
+    def test_talk_task_award_and_saved_guide(self):
+        with RunningServers() as servers:
+            _, _, game = enter(servers, "task_a", "pw", "Dana", register=True, keep_game=True)
+            game.send(313)
+            order, bodies = game_data(game)
+            self.assertEqual(order, [(900, 901), (6000, 6002), (10002, 10004), (750, 751), (18002, 18003),
+                                     (900, 4019), (1000, 1002), (1000, 1003)])
+            self.assertEqual(bodies[751], struct.pack("<II", 751, 2) + entry(1, 1) + entry(2, 1))
+            self.assertEqual(bodies[18003], struct.pack("<II", 18003, 0))
+
+            # Not finished yet.
+            self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
+                             (750, struct.pack("<II", 781, errors.BAD_INPUT)))
+            self.assertEqual(game.request(700, struct.pack("<I", 1)),
+                             (702, b"Elder Rowan\0" + struct.pack("<I", 3001) + b"Farewell\0close\0"))
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + entry(1, 3)))
+            game.send(701, struct.pack("<I", 3001) + codec.text("close", 64))
+            game.send(701, struct.pack("<I", 3002) + codec.text("close", 64))
+            self.assertTrue(heartbeat(game))
+
+            self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
+
+            saved = bytes(16) + struct.pack("<iii", 11, 2, 1)
+            self.assertEqual(game.request(18001, struct.pack("<IIII", 18004, 11, 2, 1)),
+                             (18002, struct.pack("<III", 18005, errors.OK, 1) + saved))
+            game.close()
+
+            _, _, again = enter(servers, "task_a", "pw", keep_game=True)
+            again.send(313)
+            _, bodies = game_data(again)
+            self.assertEqual(bodies[751], struct.pack("<II", 751, 1) + entry(2, 1))
+            self.assertEqual(bodies[18003], struct.pack("<II", 18003, 1) + saved)
+            again.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
