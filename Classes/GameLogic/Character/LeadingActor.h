@@ -9,6 +9,9 @@
 class LeadingActor : public Player, public LeadingActorRecord
 {
 public:
+    // The character record's size (a player record is smaller).
+    static constexpr size_t kRecordSize = LeadingActorRecord::kRecordSize;
+
     // Copies the record and builds the view (no view id yet) on the record's cell.
     explicit LeadingActor(const void* record);
 
