@@ -74,9 +74,12 @@ protected:
     // The start-up files, then GameMain made and initialised as the launch does. A centre port puts
     // the centre server on the loopback at that port (the network thread, once started, connects
     // to nothing else).
-    void CreateGame(uint16_t centrePort = 0)
+    void CreateGame(uint16_t centrePort = 0, const char* language = nullptr)
     {
         PutStartFiles();
+        if (language) {
+            Put("Language.xml", language);
+        }
         if (centrePort) {
             Put("Server.xml", "<Server>\n  <CenterServer Addr=\"127.0.0.1\" Port=\"" + std::to_string(centrePort) +
                                   "\"/>\n  <UpdateServer Addr=\"http://127.0.0.1/\"/>\n  <PayServer Addr=\"http://127.0.0.1/%s\"/>\n"

@@ -27,11 +27,30 @@ public:
 
     virtual gui::Widget* buildFromDocument(const rapidjson::Value& document, const char* filePath,
                                            const char* fileName) = 0;
-    virtual gui::Widget* readWidgetNode(const rapidjson::Value& node) = 0;
+    // One node and its children; the version's class table makes the widgets and attaches them.
+    gui::Widget* readWidgetNode(const rapidjson::Value& node);
+
+    virtual void applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyColorOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyButtonOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyCheckBoxOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyImageViewOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyLabelOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyLabelBMFontOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applySliderOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyTextFieldOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyLayoutOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
+    virtual void applyScrollViewOptions(gui::Widget* widget, const rapidjson::Value& options) = 0;
 
     const std::string& getFilePath() const { return m_filePath; }
 
 protected:
+    // The widget of a class name with its options applied (the classes both versions know); null for
+    // a class the version does not know.
+    virtual gui::Widget* createWidget(const char* className, const rapidjson::Value& options);
+    virtual void attachChild(gui::Widget* parent, gui::Widget* child);
     // The file level shared by both versions; the version's own node reader builds the tree.
     gui::Widget* buildTree(const rapidjson::Value& document, const char* filePath, const char* fileName);
     // The layout folder before a local file name; null for an empty or missing name.
@@ -46,21 +65,20 @@ class WidgetPropertiesReader0250 : public WidgetPropertiesReader
 public:
     gui::Widget* buildFromDocument(const rapidjson::Value& document, const char* filePath,
                                    const char* fileName) override;
-    gui::Widget* readWidgetNode(const rapidjson::Value& node) override;
 
-    virtual void applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyColorOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyButtonOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyCheckBoxOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyImageViewOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelBMFontOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applySliderOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyTextFieldOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLayoutOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyScrollViewOptions(gui::Widget* widget, const rapidjson::Value& options);
+    void applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyColorOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyButtonOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyCheckBoxOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyImageViewOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelBMFontOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applySliderOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyTextFieldOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLayoutOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyScrollViewOptions(gui::Widget* widget, const rapidjson::Value& options) override;
 
 private:
     // A texture name of the widget's options: a sprite-frame name unchanged when the widget uses
@@ -80,23 +98,27 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader
 public:
     gui::Widget* buildFromDocument(const rapidjson::Value& document, const char* filePath,
                                    const char* fileName) override;
-    gui::Widget* readWidgetNode(const rapidjson::Value& node) override;
 
-    virtual void applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyColorOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyButtonOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyCheckBoxOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyImageViewOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLabelBMFontOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applySliderOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyTextFieldOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyLayoutOptions(gui::Widget* widget, const rapidjson::Value& options);
+    void applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyColorOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyButtonOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyCheckBoxOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyImageViewOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLabelBMFontOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applySliderOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyTextFieldOptions(gui::Widget* widget, const rapidjson::Value& options) override;
+    void applyLayoutOptions(gui::Widget* widget, const rapidjson::Value& options) override;
     virtual void applyPageViewOptions(gui::Widget* widget, const rapidjson::Value& options);
-    virtual void applyScrollViewOptions(gui::Widget* widget, const rapidjson::Value& options);
+    void applyScrollViewOptions(gui::Widget* widget, const rapidjson::Value& options) override;
     virtual void applyListViewOptions(gui::Widget* widget, const rapidjson::Value& options);
+
+protected:
+    // List and page views beside the common classes; their children become items and pages.
+    gui::Widget* createWidget(const char* className, const rapidjson::Value& options) override;
+    void attachChild(gui::Widget* parent, gui::Widget* child) override;
 
 private:
     // A resource record ("resourceType", "path") under the key: type 0 a local file (null for an

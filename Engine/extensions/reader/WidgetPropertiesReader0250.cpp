@@ -50,66 +50,6 @@ gui::Widget* WidgetPropertiesReader0250::buildFromDocument(const rapidjson::Valu
     return buildTree(document, filePath, fileName);
 }
 
-gui::Widget* WidgetPropertiesReader0250::readWidgetNode(const rapidjson::Value& node)
-{
-    DepthGuard guard(m_depth);
-    if (m_depth > kMaxWidgetDepth) {
-        EMLog("GUIReader: widget tree deeper than %d levels, the rest is not read", kMaxWidgetDepth);
-        return nullptr;
-    }
-    JsonValueHelper& h = json();
-    const char* className = h.getString(node, "classname", nullptr);
-    if (!className) {
-        return nullptr;
-    }
-    const rapidjson::Value& options = h.getSubValue(node, "options");
-    gui::Widget* widget = nullptr;
-    if (!std::strcmp(className, "Button") || !std::strcmp(className, "TextButton")) {
-        widget = gui::Button::create();
-        applyButtonOptions(widget, options);
-    } else if (!std::strcmp(className, "CheckBox")) {
-        widget = gui::CheckBox::create();
-        applyCheckBoxOptions(widget, options);
-    } else if (!std::strcmp(className, "Label") || !std::strcmp(className, "TextArea")) {
-        widget = gui::Label::create();
-        applyLabelOptions(widget, options);
-    } else if (!std::strcmp(className, "LabelAtlas")) {
-        widget = gui::LabelAtlas::create();
-        applyLabelAtlasOptions(widget, options);
-    } else if (!std::strcmp(className, "LabelBMFont")) {
-        widget = gui::LabelBMFont::create();
-        applyLabelBMFontOptions(widget, options);
-    } else if (!std::strcmp(className, "LoadingBar")) {
-        widget = gui::LoadingBar::create();
-        applyLoadingBarOptions(widget, options);
-    } else if (!std::strcmp(className, "Slider")) {
-        widget = gui::Slider::create();
-        applySliderOptions(widget, options);
-    } else if (!std::strcmp(className, "TextField")) {
-        widget = gui::TextField::create();
-        applyTextFieldOptions(widget, options);
-    } else if (!std::strcmp(className, "ImageView")) {
-        widget = gui::ImageView::create();
-        applyImageViewOptions(widget, options);
-    } else if (!std::strcmp(className, "Panel")) {
-        widget = gui::Layout::create();
-        applyLayoutOptions(widget, options);
-    } else if (!std::strcmp(className, "ScrollView") || !std::strcmp(className, "DragPanel")) {
-        widget = gui::ScrollView::create();
-        applyScrollViewOptions(widget, options);
-    }
-    if (!widget) {
-        return nullptr;
-    }
-    const int children = h.getArrayCount(node, "children", 0);
-    for (int i = 0; i < children; ++i) {
-        if (gui::Widget* child = readWidgetNode(h.getSubValueAt(node, "children", i))) {
-            widget->addChild(child);
-        }
-    }
-    return widget;
-}
-
 void WidgetPropertiesReader0250::applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options)
 {
     applyCommon(widget, options, false);

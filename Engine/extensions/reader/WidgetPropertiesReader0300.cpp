@@ -63,79 +63,31 @@ gui::Widget* WidgetPropertiesReader0300::buildFromDocument(const rapidjson::Valu
     return buildTree(document, filePath, fileName);
 }
 
-gui::Widget* WidgetPropertiesReader0300::readWidgetNode(const rapidjson::Value& node)
+gui::Widget* WidgetPropertiesReader0300::createWidget(const char* className, const rapidjson::Value& options)
 {
-    DepthGuard guard(m_depth);
-    if (m_depth > kMaxWidgetDepth) {
-        EMLog("GUIReader: widget tree deeper than %d levels, the rest is not read", kMaxWidgetDepth);
-        return nullptr;
-    }
-    JsonValueHelper& h = json();
-    const char* className = h.getString(node, "classname", nullptr);
-    if (!className) {
-        return nullptr;
-    }
-    const rapidjson::Value& options = h.getSubValue(node, "options");
     gui::Widget* widget = nullptr;
-    if (!std::strcmp(className, "Button") || !std::strcmp(className, "TextButton")) {
-        widget = gui::Button::create();
-        applyButtonOptions(widget, options);
-    } else if (!std::strcmp(className, "CheckBox")) {
-        widget = gui::CheckBox::create();
-        applyCheckBoxOptions(widget, options);
-    } else if (!std::strcmp(className, "Label") || !std::strcmp(className, "TextArea")) {
-        widget = gui::Label::create();
-        applyLabelOptions(widget, options);
-    } else if (!std::strcmp(className, "LabelAtlas")) {
-        widget = gui::LabelAtlas::create();
-        applyLabelAtlasOptions(widget, options);
-    } else if (!std::strcmp(className, "LabelBMFont")) {
-        widget = gui::LabelBMFont::create();
-        applyLabelBMFontOptions(widget, options);
-    } else if (!std::strcmp(className, "LoadingBar")) {
-        widget = gui::LoadingBar::create();
-        applyLoadingBarOptions(widget, options);
-    } else if (!std::strcmp(className, "Slider")) {
-        widget = gui::Slider::create();
-        applySliderOptions(widget, options);
-    } else if (!std::strcmp(className, "TextField")) {
-        widget = gui::TextField::create();
-        applyTextFieldOptions(widget, options);
-    } else if (!std::strcmp(className, "ImageView")) {
-        widget = gui::ImageView::create();
-        applyImageViewOptions(widget, options);
-    } else if (!std::strcmp(className, "Panel")) {
-        widget = gui::Layout::create();
-        applyLayoutOptions(widget, options);
-    } else if (!std::strcmp(className, "ScrollView") || !std::strcmp(className, "DragPanel")) {
-        widget = gui::ScrollView::create();
-        applyScrollViewOptions(widget, options);
-    } else if (!std::strcmp(className, "ListView")) {
+    if (!std::strcmp(className, "ListView")) {
         widget = gui::ListView::create();
         applyListViewOptions(widget, options);
     } else if (!std::strcmp(className, "PageView")) {
         widget = gui::PageView::create();
         applyPageViewOptions(widget, options);
-    }
-    if (!widget) {
-        return nullptr;
-    }
-    const int children = h.getArrayCount(node, "children", 0);
-    for (int i = 0; i < children; ++i) {
-        gui::Widget* child = readWidgetNode(h.getSubValueAt(node, "children", i));
-        if (!child) {
-            continue;
-        }
-        // A page view takes only containers as pages; a list view's children are its items.
-        if (gui::PageView* pages = dynamic_cast<gui::PageView*>(widget)) {
-            pages->addPage(child);
-        } else if (gui::ListView* list = dynamic_cast<gui::ListView*>(widget)) {
-            list->pushBackCustomItem(child);
-        } else {
-            widget->addChild(child);
-        }
+    } else {
+        widget = WidgetPropertiesReader::createWidget(className, options);
     }
     return widget;
+}
+
+void WidgetPropertiesReader0300::attachChild(gui::Widget* parent, gui::Widget* child)
+{
+    // A page view takes only containers as pages; a list view's children are its items.
+    if (gui::PageView* pages = dynamic_cast<gui::PageView*>(parent)) {
+        pages->addPage(child);
+    } else if (gui::ListView* list = dynamic_cast<gui::ListView*>(parent)) {
+        list->pushBackCustomItem(child);
+    } else {
+        parent->addChild(child);
+    }
 }
 
 void WidgetPropertiesReader0300::applyWidgetOptions(gui::Widget* widget, const rapidjson::Value& options)

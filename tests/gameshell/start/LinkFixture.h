@@ -46,7 +46,9 @@ protected:
     void CreateLinkedGame()
     {
         ASSERT_TRUE(centre.IsListening());
-        CreateGame(centre.GetPort());
+        // The loss box shows the connection-lost text when the server left no notice.
+        CreateGame(centre.GetPort(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+                                     "  <s ID=\"20000126\" VALUE=\"Connection lost\"/>\n</root>\n");
         ASSERT_TRUE(GameMain::GetInstance()->StartNetwork());
     }
 

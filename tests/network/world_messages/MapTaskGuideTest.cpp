@@ -2,6 +2,8 @@
 // as the peer receives them and what each reply changes.
 #include <gtest/gtest.h>
 
+#include "CharacterManager.h"
+
 #include "BackPackData.h"
 #include "BattleManager.h"
 #include "CharacterData.h"
@@ -164,8 +166,11 @@ TEST_F(MapTaskGuide, MapCharactersGoPendingAndEntriesGoLive)
     EXPECT_EQ(pending[0].values, (std::vector<uint64_t>{ 88, 4, 5, 6, 4 }));
     EXPECT_EQ(pending[0].text, "Other");
     EXPECT_TRUE(WorldCalls::GetCalls("CharacterManager::CreatePlayer").empty());
+    CharacterManager* characters = CharacterManager::GetInstance();
+    EXPECT_EQ(characters->GetPendingCount(CharacterKindPlayer), 1u);
     Play(1000, Body().U32(1004).Raw(PlayerRecord(99, "New", 2, 3, 7)).bytes);
     ASSERT_EQ(WorldCalls::GetCalls("CharacterManager::CreatePlayer").size(), 1u);
+    EXPECT_NE(characters->GetCharacter(CharacterKindPlayer, 99), nullptr);
     // Walks of the leading actor are its own; leaving and VIP changes reach the player.
     Play(1000, Body().U32(1007).U64(77).U32(0).U32(9).U32(9).bytes);
     Play(1000, Body().U32(1007).U64(99).U32(0).U32(6).U32(2).bytes);
@@ -179,6 +184,7 @@ TEST_F(MapTaskGuide, MapCharactersGoPendingAndEntriesGoLive)
     const auto left = WorldCalls::GetCalls("CharacterManager::RemovePlayer");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].values, (std::vector<uint64_t>{ 99 }));
+    EXPECT_EQ(characters->GetCharacter(CharacterKindPlayer, 99), nullptr);
 }
 
 TEST_F(MapTaskGuide, NpcTalkTranslatesItsTextsAndPairsOptions)

@@ -14,6 +14,7 @@
 #include "EMFileUtils.h"
 #include "EMHttpClient.h"
 #include "EMScheduler.h"
+#include "UpdateDelegateSlot.h"
 
 using ember::extension::EMHttpClient;
 using ember::extension::EMHttpRequest;
@@ -107,27 +108,12 @@ DownLoad::~DownLoad()
 
 void DownLoad::DropDelegate()
 {
-    if (!m_delegate) {
-        return;
-    }
-    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(m_delegate)) {
-        object->release();
-    } else {
-        delete m_delegate;
-    }
-    m_delegate = nullptr;
+    DropUpdateDelegate(m_delegate);
 }
 
 void DownLoad::SetDelegate(DownLoadDelegate* delegate)
 {
-    if (delegate == m_delegate) {
-        return;
-    }
-    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(delegate)) {
-        object->retain();
-    }
-    DropDelegate();
-    m_delegate = delegate;
+    SetUpdateDelegate(m_delegate, delegate);
 }
 
 bool DownLoad::CreateParentDirectories(const std::string& path)

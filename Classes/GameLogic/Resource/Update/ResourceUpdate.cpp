@@ -19,6 +19,7 @@
 #include "GameHelper.h"
 #include "MD5.h"
 #include "ResourceLoader.h"
+#include "UpdateDelegateSlot.h"
 
 using ember::EMResourceInfo;
 
@@ -195,14 +196,7 @@ ResourceUpdate::~ResourceUpdate()
     StopPollers();
     JoinWorkers();
     ClearLists();
-    if (m_delegate) {
-        if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(m_delegate)) {
-            object->release();
-        } else {
-            delete m_delegate;
-        }
-        m_delegate = nullptr;
-    }
+    DropUpdateDelegate(m_delegate);
 }
 
 void ResourceUpdate::StopPollers()
@@ -225,16 +219,7 @@ void ResourceUpdate::JoinWorkers()
 
 void ResourceUpdate::SetDelegate(ResourceUpdateDelegate* delegate)
 {
-    if (delegate == m_delegate) {
-        return;
-    }
-    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(delegate)) {
-        object->retain();
-    }
-    if (ember::EMObject* old = dynamic_cast<ember::EMObject*>(m_delegate)) {
-        old->release();
-    }
-    m_delegate = delegate;
+    SetUpdateDelegate(m_delegate, delegate);
 }
 
 // ---- paths ----

@@ -11,6 +11,7 @@
 #include "EMScheduler.h"
 #include "GameConfig.h"
 #include "ServerConfig.h"
+#include "UpdateDelegateSlot.h"
 
 using ember::extension::EMHttpClient;
 using ember::extension::EMHttpRequest;
@@ -47,27 +48,12 @@ UpdateRequest::~UpdateRequest()
 
 void UpdateRequest::DropDelegate()
 {
-    if (!m_delegate) {
-        return;
-    }
-    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(m_delegate)) {
-        object->release();
-    } else {
-        delete m_delegate;
-    }
-    m_delegate = nullptr;
+    DropUpdateDelegate(m_delegate);
 }
 
 void UpdateRequest::SetDelegate(UpdateRequestDelegate* delegate)
 {
-    if (delegate == m_delegate) {
-        return;
-    }
-    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(delegate)) {
-        object->retain();
-    }
-    DropDelegate();
-    m_delegate = delegate;
+    SetUpdateDelegate(m_delegate, delegate);
 }
 
 void UpdateRequest::AppendParam(std::string& query, const char* name, const char* value)

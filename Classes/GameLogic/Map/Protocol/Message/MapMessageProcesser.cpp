@@ -163,6 +163,7 @@ void MapMessageProcesser::OnMapCharacters(CBufferResolve& body)
         } else {
             // Players of the map being entered go live once it has loaded.
             WorldCalls::CreatePendingPlayer(record);
+            characters->CreatePendingPlayer(record);
         }
     }
 }
@@ -172,12 +173,15 @@ void MapMessageProcesser::OnPlayerEnter(CBufferResolve& body)
     uint8_t record[kPlayerRecordSize];
     body.ReadBytes(record, kPlayerRecordSize);
     WorldCalls::CreatePlayer(record);
+    CharacterManager::GetInstance()->CreatePlayer(record);
 }
 
 void MapMessageProcesser::OnPlayerLeave(CBufferResolve& body)
 {
     body.Skip(8);
-    WorldCalls::RemovePlayer(body.ReadU64());
+    const uint64_t id = body.ReadU64();
+    WorldCalls::RemovePlayer(id);
+    CharacterManager::GetInstance()->RemovePlayer(id);
 }
 
 void MapMessageProcesser::OnPlayerMove(CBufferResolve& body)
