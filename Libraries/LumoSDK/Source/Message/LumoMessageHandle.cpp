@@ -13,6 +13,9 @@
 #include "LumoSettings.h"
 #include "LumoTarget.h"
 #include "LumoUserHandle.h"
+#include "UIKitDispatch.h"
+
+USING_NS_EM;
 
 namespace {
 
@@ -188,6 +191,7 @@ std::optional<LumoValue> LumoMessageHandle::checkValueMap(const LumoValue* reply
 void LumoMessageHandle::requestMessageWithTarget(LumoTarget* target, const std::string& action,
                                                  const std::string& area)
 {
+    UIKitRunLoop::install();
     if (target)
         target->retain();
     LumoRequestHandler::requestWithUrl(
@@ -216,6 +220,7 @@ void LumoMessageHandle::requestMessageWithTarget(LumoTarget* target, const std::
 void LumoMessageHandle::requestGameLoginMessageWithTarget(LumoTarget* target, const std::string& action,
                                                           const std::string& area)
 {
+    UIKitRunLoop::install();
     if (target)
         target->retain();
     LumoRequestHandler::requestWithUrl(

@@ -106,6 +106,8 @@ void Perform(LumoTarget* target, const std::string& action, const LumoUserMsg& m
 // main queue when it ends (engine counts are the main thread's).
 void Hold(LumoTarget* target)
 {
+    // Every flow that holds a target ends on the main queue: make sure its pass runs.
+    UIKitRunLoop::install();
     if (target)
         target->retain();
 }
@@ -980,6 +982,7 @@ void LumoUserHandle::showStateGame(const std::string& state)
         showLogGamePwdV(r);
         return;
     }
+    UIKitRunLoop::install();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [logInType] {
         LumoContentInfo& content = Content();
         if (logInType != 0) {

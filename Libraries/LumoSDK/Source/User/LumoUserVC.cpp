@@ -51,9 +51,16 @@ LumoUserVC::Answer::Answer()
     });
 }
 
+void LumoUserVC::appeared(const std::string& what)
+{
+    m_shown.push_back(what);
+    // A view that appears replaces the window's waiting alert.
+    LumoBaseWindow::instance()->hideCustomAlertView();
+}
+
 void LumoUserVC::showLoginViewWithTransitionType(int type)
 {
-    m_shown.push_back("showLoginViewWithTransitionType:" + std::to_string(type));
+    appeared("showLoginViewWithTransitionType:" + std::to_string(type));
     if (!s_autoLogin)
         return;
     auto* answer = new Answer();
@@ -63,33 +70,33 @@ void LumoUserVC::showLoginViewWithTransitionType(int type)
 
 void LumoUserVC::showSetUpUserView(int type)
 {
-    m_shown.push_back("showSetUpUserView:" + std::to_string(type));
+    appeared("showSetUpUserView:" + std::to_string(type));
 }
 
 void LumoUserVC::showMsgViewWithMsg(const LumoUserMsg& msg)
 {
-    m_shown.push_back("showMsgViewWithMsg");
+    appeared("showMsgViewWithMsg");
     m_lastMsg = msg;
 }
 
 void LumoUserVC::showLogSubidView(const LumoUserMsg& msg)
 {
-    m_shown.push_back("showLogSubidView");
+    appeared("showLogSubidView");
     m_lastMsg = msg;
 }
 
 void LumoUserVC::showLogGamePwdV(const LumoUserMsg& msg)
 {
-    m_shown.push_back("showLogGamePwdV");
+    appeared("showLogGamePwdV");
     m_lastMsg = msg;
 }
 
 void LumoUserVC::showGameErro(const std::string& text)
 {
-    m_shown.push_back("showGameErro:" + text);
+    appeared("showGameErro:" + text);
 }
 
 void LumoUserVC::showGameAlertV()
 {
-    m_shown.push_back("showGameAlertV");
+    appeared("showGameAlertV");
 }

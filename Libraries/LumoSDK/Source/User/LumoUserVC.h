@@ -52,7 +52,7 @@ public:
 
 private:
     LumoUserVC() = default;
-    void quickLogBack(const LumoUserMsg& msg);
+    void appeared(const std::string& what);
 
     // The completion target of the stand-in's quick login (holds no reference to the controller).
     class Answer : public LumoTarget
