@@ -146,6 +146,8 @@ TEST_F(LumoUserTest, OneOrdinarySubAccountLogsInDirectlyAndIsStored)
         if (marker)
             LumoUserHandle::saveSubidSign();
         recorder->got.clear();
+        // The last user is written last: its row tells that this round's writes are done.
+        LumoDataBase::executeSQL("DELETE FROM lumo_userfirst_table", {});
         answer({ kOneSub, kSubLogin });
         LumoUserHandle::request4182Log(recorder, "done:", "Alice", std::string("pw"));
         ASSERT_TRUE(until([&] { return recorder->got.size() == 1 && LumoHandleDataBase::getFirstUser().size() == 1; }));
@@ -157,7 +159,9 @@ TEST_F(LumoUserTest, OneOrdinarySubAccountLogsInDirectlyAndIsStored)
         EXPECT_EQ("0", content.text("user_list_count"));
         EXPECT_EQ("alice", content.text("userlog_name"));
         EXPECT_EQ("pt-1", LumoHandleDataBase::getUserTokenByName("alice").value_or(""));
-        EXPECT_EQ("alice", LumoHandleDataBase::getFirstUser().front()["user_name"]);
+        auto first = LumoHandleDataBase::getFirstUser();
+        ASSERT_EQ(1u, first.size());
+        EXPECT_EQ("alice", first.front()["user_name"]);
         LumoUserHandle::callBackGame();
         EXPECT_EQ("login:tk-1", game.heard.back());
     }
