@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -129,6 +130,16 @@ public:
 
 struct LumoUserTest : LumoKitTest
 {
+    static std::atomic<long>& SharedSeconds()
+    {
+        static std::atomic<long> seconds{ 1700000000 };
+        return seconds;
+    }
+    static void SharedClock(ember::emTimeval* tp)
+    {
+        tp->tv_sec = SharedSeconds().load();
+        tp->tv_usec = 0;
+    }
     void SetUp() override
     {
         LumoKitTest::SetUp();
@@ -144,6 +155,8 @@ struct LumoUserTest : LumoKitTest
                                               { "MACInterface", "lo" } });
         ::chmod(path.c_str(), 0600);
         LumoSettings::reload();
+        // The account logic's queue reads the clock too: a source both threads may read.
+        ember::EMClock::setTimeSource(SharedClock);
         LumoHandleDataBase::initDataBase();
         // The main queue's pass (the game installs it with its first frame's views).
         ember::UIKitRunLoop::install();
@@ -153,6 +166,9 @@ struct LumoUserTest : LumoKitTest
     }
     void TearDown() override
     {
+        // The queue's flows end (their last writes) before the folders and the engine go.
+        EXPECT_TRUE(until([] { return LumoUserHandle::backgroundFlows() == 0; }));
+        ember::EMClock::setTimeSource(nullptr);
         recorder->release();
         LumoBaseWindow::purge();
         LumoUserVC::setAutoLogin(true);

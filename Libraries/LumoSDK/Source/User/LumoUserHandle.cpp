@@ -1,6 +1,7 @@
 #include "LumoUserHandle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,19 @@ namespace {
 const char* const kSdkVer = "1.7.3";
 const char* const kGameId = "123";
 const char* const kNetError = "网络异常";
+
+// Background flows not yet ended (each ends after its last database write).
+std::atomic<int> s_flows{ 0 };
+
+// Runs the flow on the global queue, counted while it runs.
+void OnQueue(std::function<void()> flow)
+{
+    ++s_flows;
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [flow] {
+        flow();
+        --s_flows;
+    });
+}
 
 // The entry operations' record: they all run on the main thread.
 std::vector<std::string> s_calls;
@@ -318,8 +332,7 @@ void LumoUserHandle::request4182Log(LumoTarget* target, const std::string& actio
         PutIf(&p, "token", LumoHandleDataBase::getUserTokenByName(lower));
     std::optional<std::string> data = makeSDKData(p);
     Hold(target);
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                   [target, action, lower, data] { passportLoginOnQueue(target, action, lower, data); });
+    OnQueue([target, action, lower, data] { passportLoginOnQueue(target, action, lower, data); });
 }
 
 void LumoUserHandle::passportLoginOnQueue(LumoTarget* target, const std::string& action, const std::string& lower,
@@ -744,6 +757,11 @@ void LumoUserHandle::record(const std::string& call)
     s_calls.push_back(call);
 }
 
+int LumoUserHandle::backgroundFlows()
+{
+    return s_flows.load();
+}
+
 const std::vector<std::string>& LumoUserHandle::calls()
 {
     return s_calls;
@@ -829,8 +847,7 @@ void LumoUserHandle::requestServSubLog(const LumoValue& data, size_t index, Lumo
         const std::string token = data["token"].asText();
         const bool remember = !checkISShowSubId();
         Hold(target);
-        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                       [=] {
+        OnQueue([=] {
                            if (remember)
                                LumoHandleDataBase::updateSubTableWithPwd("", lowerName, referName, subGuid, "1");
                            LumoUserMsg s = requestSubLog(makeSDKData({ { "user_guid", subGuid }, { "token", token } }));
@@ -983,7 +1000,7 @@ void LumoUserHandle::showStateGame(const std::string& state)
         return;
     }
     UIKitRunLoop::install();
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [logInType] {
+    OnQueue([logInType] {
         LumoContentInfo& content = Content();
         if (logInType != 0) {
             LumoUserMsg link = isGameBind4182NO(

@@ -119,6 +119,8 @@ public:
 
     // The entry operations called, in order (the SDK entry's record; main thread).
     static const std::vector<std::string>& calls();
+    // The logins and game-account flows still running on the global queue (tests; process end).
+    static int backgroundFlows();
     // Forgets the record (tests; process end).
     static void purge();
 
