@@ -1,6 +1,8 @@
 // The build's channel against the game-server peer: the account requests byte by byte, the payment
 // order and its reply into the SDK's payment, the payment page address from a file's format, and
 // the SDK's callbacks played on its delegate.
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "ChannelFixture.h"
 #include "DeviceKind.h"
 #include "EMScheduler.h"
+#include "UIKitDispatch.h"
 #include "GameHelper.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
@@ -337,7 +340,7 @@ TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
     EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":"lottery \"ten\"","amount":1,"price":250.0})");
 }
 
-TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesAFrameLater)
+TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesWhenItsRequestEnds)
 {
     Channel* channel = StartLumoChannel();
     channel->InitSDK();
@@ -347,7 +350,14 @@ TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesAFrameLater)
     EXPECT_EQ(LumoSDK::instance()->GetCalls().back(), "userLogOut");
     channel->SetLoggedIn(true);
     ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
-    scheduler->update(1.0f / 60.0f);
+    // The main queue's pass (the game's director exists before any SDK call).
+    ember::UIKitRunLoop::install();
+    // The SDK's logout request ends (no user server answers here) on the main queue.
+    for (int i = 0; i < 2500 && channel->IsLoggedIn(); ++i) {
+        scheduler->update(1.0f / 60.0f);
+        if (channel->IsLoggedIn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     // The SDK's logout answer logs the channel out again, once.
     EXPECT_FALSE(channel->IsLoggedIn());
     channel->SetLoggedIn(true);

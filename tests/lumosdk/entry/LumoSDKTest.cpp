@@ -4,13 +4,19 @@
 // wallet URL test and the foreground and background records.
 #include "../LumoKitFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "DESUtils.h"
+#include "HttpPeer.h"
 #include "LumoAlertView.h"
 #include "LumoBaseWindow.h"
 #include "LumoHandleDataBase.h"
 #include "LumoSDKHandle.h"
 #include "LumoStandInHandles.h"
+#include "LumoUserVC.h"
 #include "NSNotificationCenter.h"
+#include "UIKitDispatch.h"
 
 using lumotest::LumoKitTest;
 
@@ -37,6 +43,48 @@ private:
 class LumoSDKTest : public LumoKitTest
 {
 protected:
+    void SetUp() override
+    {
+        LumoKitTest::SetUp();
+        ember::UIKitRunLoop::install();
+        // The login view's stand-in logs in by itself only where a test serves the user server.
+        LumoUserVC::setAutoLogin(false);
+    }
+    void TearDown() override
+    {
+        LumoBaseWindow::purge();
+        LumoUserVC::setAutoLogin(true);
+        LumoKitTest::TearDown();
+    }
+    // The user server on a loopback peer, answering every action with the reply.
+    void serveUsers(HttpPeer& peer, const std::string& reply)
+    {
+        HttpPeer::Answer a;
+        a.body = reply;
+        peer.answer("/user/index.php", a);
+        std::string path = m_dir + "config/heroclient/lumo_sdk.plist";
+        std::filesystem::remove(path);
+        std::ofstream(path) << lumotest::SettingsText({ { "UserServer", peer.url("/user/") } });
+        ::chmod(path.c_str(), 0600);
+        LumoSettings::reload();
+        LumoUserVC::setAutoLogin(true);
+    }
+    // Frames until the condition holds, bounded (the replies come over loopback).
+    bool until(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2500; ++i) {
+            frames();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    bool called(const std::string& call, size_t from = 0)
+    {
+        const auto& c = LumoUserHandle::calls();
+        return std::find(c.begin() + static_cast<long>(std::min(from, c.size())), c.end(), call) != c.end();
+    }
     LumoSDK* sdk() { return LumoSDK::instance(); }
     std::string Db() const { return m_dir + "docs/Lumo_manage.sqlite"; }
 };
@@ -83,31 +131,32 @@ TEST_F(LumoSDKTest, AStandAloneUpdateCheckSuppressesExactlyOneAutomaticCheck)
 
     // The last-user login: with a pending stand-alone check it logs in at once, else the check leads.
     sdk()->showUpdate();
+    const size_t before = LumoUserHandle::calls().size();
     sdk()->logWithLastUser();
-    EXPECT_EQ("requestWithLastUser:logCallBack:", LumoUserHandle::calls().back());
+    // No stored user: the completion gets "-1" at once and the login view opens.
+    EXPECT_EQ("requestWithLastUser:logCallBack:", LumoUserHandle::calls()[before]);
+    EXPECT_TRUE(called("showUserView", before));
     EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("logWithLastUser"));
     sdk()->logWithLastUser();
     EXPECT_EQ("requestCheckUpdate:logCallBack:", LumoUpdateHandle::calls().back());
 }
 
-TEST_F(LumoSDKTest, TheLoginViewsStandInAnswersTheNextFrameWithItsToken)
+TEST_F(LumoSDKTest, TheLoginViewsStandInLogsInAsTheGuestAndHandsOverTheToken)
 {
+    HttpPeer peer;
+    serveUsers(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
     Recorder recorder(true);
     sdk()->setSdkdelegate(&recorder);
     sdk()->showUserView();
     EXPECT_TRUE(recorder.heard.empty());
-    frames();
-    EXPECT_EQ(std::vector<std::string>{ std::string("login:") + LumoUserHandle::kStandInToken }, recorder.heard);
+    ASSERT_TRUE(until([&] { return !recorder.heard.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{ "quick:tk-guest" }, recorder.heard);
+    EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
     frames(3);
     EXPECT_EQ(1u, recorder.heard.size());
-    // A quick login answers the other callback.
-    LumoContentInfo::getContentIfo().set("quicklog", std::string("1"));
-    sdk()->showUserView();
-    frames();
-    EXPECT_EQ(std::string("quick:") + LumoUserHandle::kStandInToken, recorder.heard.back());
 }
 
-TEST_F(LumoSDKTest, LogoutsAnswerAFrameLater)
+TEST_F(LumoSDKTest, LogoutsAnswerWhenTheRequestEnds)
 {
     Recorder recorder(true);
     sdk()->setSdkdelegate(&recorder);
@@ -115,28 +164,31 @@ TEST_F(LumoSDKTest, LogoutsAnswerAFrameLater)
     sdk()->userLogOut();
     EXPECT_EQ("requestUserLogOut:0", LumoUserHandle::calls().back());
     EXPECT_TRUE(recorder.heard.empty());
-    frames();
+    // No user server answers: the logout still ends.
+    ASSERT_TRUE(until([&] { return !recorder.heard.empty(); }));
     EXPECT_EQ(std::vector<std::string>{ "logout:sub-7" }, recorder.heard);
     // Back to the login: the handle's logOutBack opens the login view, the game hears no logout.
     sdk()->userBackToLog();
     EXPECT_EQ("requestUserLogOut:1", LumoUserHandle::calls().back());
-    frames();
-    EXPECT_EQ("showUserView", LumoUserHandle::calls().back());
+    const size_t before = LumoUserHandle::calls().size();
+    ASSERT_TRUE(until([&] { return called("showUserView", before); }));
     EXPECT_EQ(1u, recorder.heard.size());
 }
 
 TEST_F(LumoSDKTest, WithoutADelegateOrOneThatImplementsNothingNothingIsSent)
 {
+    HttpPeer peer;
+    serveUsers(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
     Recorder silent(false);
     for (LumoSDKDelegate* d : { static_cast<LumoSDKDelegate*>(nullptr), static_cast<LumoSDKDelegate*>(&silent) }) {
         sdk()->setSdkdelegate(d);
         LumoBaseWindow::instance()->show();
+        const size_t before = LumoUserHandle::calls().size();
         sdk()->showUserView();
         sdk()->userLogOut();
-        frames(2);
         // The flow still ends: the SDK window is closed.
+        ASSERT_TRUE(until([&] { return called("callBackGame", before); }));
         EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
-        EXPECT_EQ("callBackGame", LumoUserHandle::calls()[LumoUserHandle::calls().size() - 1]);
         LumoUpdateHandle::cancelUpdate();
     }
     EXPECT_TRUE(silent.heard.empty());

@@ -36,6 +36,12 @@ class Config:
     strength_recover_seconds: float = 360
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
+    # The SDK server's update answer ("svrver" "" offers nothing) and the message server's messages.
+    lumo_svrver: str = ""
+    lumo_flag: int = 0
+    lumo_url: str = ""
+    lumo_log: str = ""
+    lumo_messages: Optional[list] = None
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 

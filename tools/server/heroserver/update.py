@@ -10,7 +10,7 @@ import re
 import threading
 import urllib.parse
 
-from . import report
+from . import report, user
 
 log = logging.getLogger("heroserver.update")
 
@@ -32,6 +32,8 @@ class UpdateService:
         self._lock = threading.Lock()
         # The channel SDK's report servers share this HTTP server when its settings are given.
         self.reports = report.ReportService.from_config(config, config.data_dir or _default_data_dir())
+        # And so do its user, SDK and message servers.
+        self.users = user.UserService.from_config(config, config.data_dir or _default_data_dir())
 
     def record(self, path, range_header):
         with self._lock:
@@ -121,6 +123,21 @@ def make_handler(service):
             self._send(404, b"not found\n", "text/plain")
 
         do_HEAD = do_GET
+
+        def do_POST(self):
+            url = urllib.parse.urlsplit(self.path)
+            service.record(url.path, None)
+            try:
+                length = int(self.headers.get("Content-Length") or 0)
+            except ValueError:
+                length = -1
+            if length < 0 or length > 65536:
+                return self._send(400, b"bad request\n", "text/plain")
+            body = self.rfile.read(length) if length else b""
+            if service.users and service.users.handles(url.path):
+                code, reply = service.users.answer(url.path, url.query, body)
+                return self._send(code, reply, "application/json")
+            self._send(404, b"not found\n", "text/plain")
 
     return Handler
 

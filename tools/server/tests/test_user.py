@@ -1,0 +1,188 @@
+"""The channel SDK's user server: every action through HTTP with requests encrypted as the SDK sends
+them, the tokens it issues accepted by the login server's 207 (and nothing else), the SMS outbox, the
+update check and the message server answers."""
+import base64
+import json
+import os
+import stat
+import struct
+import tempfile
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
+
+from heroserver import codec, errors, report
+from heroserver.update import UpdateService
+
+from .support import Client, RunningServers
+
+
+class UserServerTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.settings_path = os.path.join(self.tmp.name, "config", "lumo_sdk.plist")
+        self.settings = report.write_settings(self.settings_path, "http://127.0.0.1:1/")
+        self.running = RunningServers(data_dir=os.path.join(self.tmp.name, "data"))
+        self.running.config.lumo_settings = self.settings_path
+        self.running.config.lumo_svrver = "2.0"
+        self.running.config.lumo_flag = 1
+        self.running.config.lumo_messages = [{"msg_id": "m1", "msg_type": 1}]
+        self.running.service = UpdateService(self.running.config)
+        self.running.__enter__()
+        self.base = "http://127.0.0.1:%d/" % self.running.config.http_port
+        self.udid = "device-1"
+
+    def tearDown(self):
+        self.running.__exit__(None, None, None)
+        self.tmp.cleanup()
+
+    def body(self, fields):
+        text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
+        iv = bytes.fromhex(self.settings["IV"])
+        return base64.b64encode(report.des_cbc(text.encode(), self.settings["DataKey"], iv, True))
+
+    def post(self, path, data):
+        req = urllib.request.Request(self.base + path, data=data, method="POST")
+        try:
+            with urllib.request.urlopen(req, timeout=5) as r:
+                return json.loads(r.read())
+        except urllib.error.HTTPError as e:
+            return {"status": e.code}
+
+    def call(self, action, **fields):
+        fields.setdefault("udid", self.udid)
+        return self.post("user/index.php?r=user/" + action, self.body(fields))
+
+    def sdk_login(self, token):
+        login = Client(self.running.port("login"))
+        body = codec.text(token, 128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
+        result = codec.Reader(login.request(207, body)[1]).u32(0)
+        login.close()
+        return result
+
+    def outbox_codes(self):
+        path = os.path.join(self.tmp.name, "data", "sms_outbox.txt")
+        self.assertEqual(0o600, stat.S_IMODE(os.stat(path).st_mode))
+        with open(path, encoding="utf-8") as f:
+            return [json.loads(line)["text"] for line in f]
+
+    def test_bodies_that_do_not_decrypt_get_code_0(self):
+        for data in (b"", b"not base64!", base64.b64encode(b"12345678"), base64.b64encode(b"1234567")):
+            self.assertEqual(0, self.post("user/index.php?r=user/fastlogin", data)["code"], data)
+        self.assertEqual(404, self.post("user/index.php?r=user/nothing", self.body({}))["status"])
+
+    def test_guest_per_device_and_its_token_logs_into_the_game(self):
+        self.assertEqual(0, self.call("CheckVistorExist")["data"]["exist"])
+        first = self.call("fastlogin")
+        self.assertEqual(1, first["code"])
+        self.assertEqual(0, first["data"]["force_registe_warn"])
+        again = self.call("fastlogin")
+        self.assertEqual(first["data"]["guid"], again["data"]["guid"])
+        self.assertNotEqual(first["data"]["token_key"], again["data"]["token_key"])
+        self.assertEqual(1, self.call("CheckVistorExist")["data"]["exist"])
+        self.assertNotEqual(first["data"]["guid"], self.call("fastlogin", udid="device-2")["data"]["guid"])
+        self.assertEqual(errors.OK, self.sdk_login(again["data"]["token_key"]))
+        self.assertEqual(errors.BAD_SESSION, self.sdk_login("forged"))
+
+    def test_passport_register_login_sub_login_and_logout(self):
+        reg = self.call("register", user_name="alice", user_password=urllib.parse.quote("a&b=c", safe=""),
+                        is_upgrade="0", invite_code="")
+        self.assertEqual(1, reg["code"])
+        self.assertEqual(errors.OK, self.sdk_login(reg["data"]["token_key"]))
+        self.assertEqual(3, self.call("register", user_name="alice", user_password="x")["code"])
+        self.assertEqual(["alice"], self.call("GetUserNameListByDevice")["data"]["list"])
+        self.assertEqual(1, self.call("getusernameexist", user_name="alice")["data"]["exist"])
+        self.assertEqual(0, self.call("getusernameexist", user_name="bob")["data"]["exist"])
+        # The password arrives escaped once and is unescaped once.
+        self.assertEqual(2, self.call("GetSubUserList", user_name="alice", user_password="a&b")["code"])
+        subs = self.call("GetSubUserList", user_name="alice", user_password=urllib.parse.quote("a&b=c", safe=""))
+        self.assertEqual(1, subs["code"])
+        token = subs["data"]["token"]
+        by_token = self.call("GetSubUserList", user_name="alice", token=token)
+        self.assertEqual(subs["data"]["sub_guid_list"], by_token["data"]["sub_guid_list"])
+        guid = subs["data"]["sub_guid_list"][0]["sub_guid"]
+        self.assertEqual(reg["data"]["guid"], guid)
+        for t in ("", "wrong"):
+            self.assertEqual(4, self.call("SubUserlogin", user_guid=guid, token=t)["code"], t)
+        sub = self.call("SubUserlogin", user_guid=guid, token=token)
+        self.assertEqual((1, guid, "alice"), (sub["code"], sub["data"]["guid"], sub["data"]["user_name"]))
+        self.assertEqual(errors.OK, self.sdk_login(sub["data"]["token_key"]))
+        self.assertEqual(1, self.call("logout", user_guid=guid, token=token)["code"])
+        # A password change rotates the passport token.
+        self.assertEqual(2, self.call("ModifyUserPassword", user_name="alice", token=token, user_password="bad",
+                                      new_password="n")["code"])
+        changed = self.call("ModifyUserPassword", user_name="alice", token=token,
+                            user_password=urllib.parse.quote("a&b=c", safe=""), new_password="newpw")
+        self.assertEqual(1, changed["code"])
+        self.assertEqual(4, self.call("GetSubUserList", user_name="alice", token=token)["code"])
+        self.assertEqual(1, self.call("GetSubUserList", user_name="alice", user_password="newpw")["code"])
+
+    def test_phone_binding_codes_and_recovery(self):
+        reg = self.call("register", user_name="carol", user_password="pw", is_upgrade="0", invite_code="")
+        token = self.call("GetSubUserList", user_name="carol", user_password="pw")["data"]["token"]
+        self.assertEqual(6, self.call("SendPhoneVerifyCode", phone_num="13800001234", act="2")["code"])
+        self.assertEqual(1, self.call("SendPhoneVerifyCode", user_name="carol", token=token,
+                                      phone_num="13800001234", act="1")["code"])
+        code = self.outbox_codes()[-1].split()[-1]
+        self.assertEqual(6, len(code))
+        self.assertTrue(code.isdigit())
+        self.assertEqual(5, self.call("bindtelephone", user_name="carol", token=token, phone_num="13800001234",
+                                      act="1", verify_code="x" + code[1:])["code"])
+        bound = self.call("bindtelephone", user_name="carol", token=token, phone_num="13800001234", act="1",
+                          verify_code=code)
+        self.assertEqual((1, "13800001234"), (bound["code"], bound["data"]["user_tel"]))
+        self.assertEqual(1, self.call("GetSubUserList", user_name="carol", token=token)["data"]["tel_binded_status"])
+        # Used once only.
+        self.assertEqual(5, self.call("bindtelephone", user_name="carol", token=token, phone_num="13800001234",
+                                      act="1", verify_code=code)["code"])
+        # The old number proven by its last six digits.
+        self.assertEqual(6, self.call("SendPhoneVerifyCode", user_name="carol", token=token, phone_end="999999",
+                                      act="4")["code"])
+        self.assertEqual(1, self.call("SendPhoneVerifyCode", user_name="carol", token=token, phone_end="001234",
+                                      act="4")["code"])
+        code = self.outbox_codes()[-1].split()[-1]
+        self.assertEqual(1, self.call("verifyphoneverifycode", user_name="carol", token=token, phone_end="001234",
+                                      phone_num="001234", act="4", verify_code=code)["code"])
+        # Name and password recovery.
+        self.assertEqual(1, self.call("getbackusername", phone_num="13800001234", act="3")["code"])
+        self.assertIn("carol", self.outbox_codes()[-1])
+        self.assertEqual(5, self.call("getbackuserpassword", phone_num="13800001234", act="2",
+                                      new_password="np")["code"])
+        self.assertEqual(1, self.call("SendPhoneVerifyCode", phone_num="13800001234", act="2")["code"])
+        code = self.outbox_codes()[-1].split()[-1]
+        self.assertEqual(1, self.call("verifyphoneverifycode", phone_num="13800001234", act="2",
+                                      verify_code=code)["code"])
+        self.assertEqual(1, self.call("getbackuserpassword", phone_num="13800001234", act="2",
+                                      new_password="np")["code"])
+        self.assertEqual(4, self.call("GetSubUserList", user_name="carol", token=token)["code"])
+        self.assertEqual(1, self.call("GetSubUserList", user_name="carol", user_password="np")["code"])
+        self.assertTrue(reg["data"]["passport_id"])
+
+    def test_game_accounts_link_and_query(self):
+        self.assertEqual(1, self.call("IsRefered", refer_type="game_user", refer_name="hero1")["code"])
+        linked = self.call("ReferAccount", user_name="dave", user_password="pw", refer_type="game_user",
+                           refer_name="hero1", sub_type="reg")
+        self.assertEqual(1, linked["code"])
+        query = self.call("IsRefered", refer_type="game_user", refer_name="hero1")
+        self.assertEqual((29, "dave"), (query["code"], query["data"]["user_name"]))
+        self.assertEqual(linked["data"]["sub_guid_list"][0]["sub_guid"], query["data"]["sub_guid"])
+        self.assertEqual(2, self.call("ReferAccount", user_name="dave", user_password="no", refer_type="game_user",
+                                      refer_name="hero2", sub_type="login")["code"])
+        self.assertEqual(1, self.call("ReferAccount", user_name="dave", user_password="pw", refer_type="game_user",
+                                      refer_name="hero2", sub_type="login")["code"])
+        subs = self.call("GetSubUserList", user_name="dave", user_password="pw")["data"]["sub_guid_list"]
+        self.assertEqual([(2, "hero1"), (2, "hero2")], [(s["refer_type"], s["refer_name"]) for s in subs])
+        # A game account is logged in by the game, never by the user server.
+        token = linked["data"]["token"]
+        self.assertEqual(4, self.call("SubUserlogin", user_guid=subs[0]["sub_guid"], token=token)["code"])
+
+    def test_update_and_message_servers_answer_from_their_options(self):
+        update = self.post("lumosdk", b"appid=a&chid=b")
+        self.assertEqual(({"code": 0}, "2.0", 1), (update["result"], update["svrver"], update["flag"]))
+        messages = self.post("sysmsg/sdkway", b"msg_area=7")
+        self.assertEqual(("y", "m1"), (messages["flag"], messages["data"][0]["msg_id"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
