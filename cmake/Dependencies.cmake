@@ -22,3 +22,9 @@ add_library(Deps::brightwork INTERFACE IMPORTED)
 target_link_libraries(Deps::brightwork INTERFACE PkgConfig::BWDEP Threads::Threads)
 # RapidXML ships its headers under /usr/include/rapidxml.
 target_include_directories(Deps::brightwork INTERFACE /usr/include/rapidxml)
+
+# The channel SDK: HTTP, DES and MD5 (OpenSSL 3's legacy provider), its SQLite file.
+pkg_check_modules(LUMODEP REQUIRED IMPORTED_TARGET libcurl openssl sqlite3 tinyxml2)
+add_library(Deps::lumosdk INTERFACE IMPORTED)
+target_link_libraries(Deps::lumosdk INTERFACE PkgConfig::LUMODEP Threads::Threads)
+target_compile_definitions(Deps::lumosdk INTERFACE RAPIDJSON_HAS_STDSTRING=1)

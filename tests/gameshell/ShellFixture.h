@@ -36,6 +36,10 @@ protected:
     void SetUp() override
     {
         ConfigFixture::SetUp();
+        // The channel SDK keeps its files in the test's own folders.
+        ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_dir + "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
         LoginState::Get().Reset();
     }
 

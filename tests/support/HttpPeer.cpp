@@ -11,12 +11,16 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -46,25 +50,117 @@ int listenOn(int backlog, uint16_t* port)
     return fd;
 }
 
-// A self-signed certificate for 127.0.0.1, made fresh for each peer.
-SSL_CTX* makeTlsContext()
+bool addExtension(X509* cert, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext) {
+        return false;
+    }
+    bool ok = X509_add_ext(cert, ext, -1) == 1;
+    X509_EXTENSION_free(ext);
+    return ok;
+}
+
+// A certificate for `commonName` (with `altName` as subjectAltName when given), signed by
+// issuerKey/issuer, or self-signed when issuer is null.
+X509* makeCertificate(EVP_PKEY* key, const char* commonName, const char* altName, X509* issuer,
+                      EVP_PKEY* issuerKey, bool authority, long serial)
+{
+    X509* cert = X509_new();
+    if (!cert) {
+        return nullptr;
+    }
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+    X509* signer = issuer ? issuer : cert;
+    bool ok = true;
+    if (authority) {
+        ok = addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE") &&
+             addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
+             addExtension(cert, signer, NID_subject_key_identifier, "hash");
+    } else if (issuer) {
+        ok = addExtension(cert, signer, NID_basic_constraints, "CA:FALSE") &&
+             addExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
+             addExtension(cert, signer, NID_authority_key_identifier, "keyid");
+    }
+    if (ok && altName) {
+        ok = addExtension(cert, signer, NID_subject_alt_name, altName);
+    }
+    if (!ok || X509_sign(cert, issuer ? issuerKey : key, EVP_sha256()) <= 0) {
+        X509_free(cert);
+        return nullptr;
+    }
+    return cert;
+}
+
+// The process's test authority: made once, its certificate written to a PEM file in the temp folder.
+struct TestAuthority
+{
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+    std::string file;
+};
+
+TestAuthority& testAuthority()
+{
+    static TestAuthority authority;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        authority.key = EVP_EC_gen("P-256");
+        if (!authority.key) {
+            return;
+        }
+        authority.cert = makeCertificate(authority.key, "Loopback Test Authority", nullptr, nullptr, nullptr, true, 1);
+        if (!authority.cert) {
+            return;
+        }
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("httppeer-ca-" + std::to_string(::getpid()) + ".pem")).string();
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            return;
+        }
+        bool ok = PEM_write_X509(f, authority.cert) == 1;
+        ok = std::fclose(f) == 0 && ok;
+        if (ok) {
+            authority.file = path;
+        }
+    });
+    return authority;
+}
+
+// The peer's TLS context: a self-signed certificate for 127.0.0.1, or a leaf of the test authority
+// for 127.0.0.1 or for another host; made fresh for each peer.
+SSL_CTX* makeTlsContext(HttpPeer::Mode mode)
 {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    bool ok = ctx && key && cert;
-    if (ok) {
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        ok = X509_sign(cert, key, EVP_sha256()) > 0 && SSL_CTX_use_certificate(ctx, cert) == 1 &&
-             SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    X509* cert = nullptr;
+    if (ctx && key) {
+        if (mode == HttpPeer::Mode::kTls) {
+            cert = makeCertificate(key, "127.0.0.1", nullptr, nullptr, nullptr, false, 1);
+        } else {
+            TestAuthority& authority = testAuthority();
+            if (authority.cert) {
+                static std::atomic<long> serial{100};
+                const bool local = mode == HttpPeer::Mode::kTlsTrusted;
+                cert = makeCertificate(key, local ? "127.0.0.1" : "elsewhere.test",
+                                       local ? "IP:127.0.0.1" : "DNS:elsewhere.test", authority.cert, authority.key,
+                                       false, serial.fetch_add(1));
+            }
+        }
     }
+    bool ok = cert && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
     X509_free(cert);
     EVP_PKEY_free(key);
     if (!ok) {
@@ -74,13 +170,34 @@ SSL_CTX* makeTlsContext()
     return ctx;
 }
 
+// "bytes=N-" of a Range line; -1 when the request has none this peer understands.
+long rangeStart(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (strncasecmp(line.c_str(), "Range:", 6) != 0) {
+            continue;
+        }
+        const char* p = line.c_str() + 6;
+        while (*p == ' ') {
+            ++p;
+        }
+        if (std::strncmp(p, "bytes=", 6) != 0) {
+            return -1;
+        }
+        char* end = nullptr;
+        long n = std::strtol(p + 6, &end, 10);
+        return end && *end == '-' && n >= 0 ? n : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 HttpPeer::HttpPeer(Mode mode, int lifetimeMs) : m_mode(mode)
 {
     m_deadlineMs = nowMs() + lifetimeMs;
-    if (m_mode == Mode::kTls) {
-        m_tlsContext = makeTlsContext();
+    if (m_mode != Mode::kPlain) {
+        m_tlsContext = makeTlsContext(m_mode);
         if (!m_tlsContext) {
             std::fprintf(stderr, "HttpPeer: no TLS context\n");
             return;
@@ -116,13 +233,24 @@ HttpPeer::~HttpPeer()
 
 std::string HttpPeer::url(const std::string& path) const
 {
-    return std::string(m_mode == Mode::kTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+    return std::string(m_mode != Mode::kPlain ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 void HttpPeer::answer(const std::string& path, const Answer& answer)
 {
+    answers(path, {answer});
+}
+
+void HttpPeer::answers(const std::string& path, const std::vector<Answer>& list)
+{
     std::lock_guard<std::mutex> lock(m_lock);
-    m_answers[path] = answer;
+    m_answers[path] = list;
+    m_answerUse[path] = 0;
+}
+
+std::string HttpPeer::testAuthorityFile()
+{
+    return testAuthority().file;
 }
 
 void HttpPeer::redirect(const std::string& path, const std::string& location)
@@ -222,8 +350,10 @@ void HttpPeer::serve(int fd)
         return done == bytes.size();
     };
 
-    if (m_mode == Mode::kTls) {
-        timeval tv{2, 0};
+    if (m_mode != Mode::kPlain) {
+        // A verifying client loads its whole trust store before its first handshake byte, which
+        // takes a second or more in a sanitizer build on a busy machine.
+        timeval tv{10, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
         ssl = SSL_new(static_cast<SSL_CTX*>(m_tlsContext));
@@ -292,12 +422,32 @@ void HttpPeer::serve(int fd)
     answer.reason = "Not Found";
     if (complete) {
         std::lock_guard<std::mutex> lock(m_lock);
-        auto it = m_answers.find(request.path);
-        if (it != m_answers.end()) {
-            answer = it->second;
+        const std::string key = request.path.substr(0, request.path.find('?'));
+        auto it = m_answers.find(key);
+        if (it != m_answers.end() && !it->second.empty()) {
+            size_t& used = m_answerUse[key];
+            answer = it->second[std::min(used, it->second.size() - 1)];
+            ++used;
         }
         m_requests.push_back(request);
         m_changed.notify_all();
+    }
+    // A Range request on a whole answer gets the rest of the body.
+    const long from = complete && !answer.ignoreRange && answer.status == 200 ? rangeStart(request.headerLines) : -1;
+    if (from >= 0) {
+        const size_t total = answer.body.size();
+        if (size_t(from) < total) {
+            answer.status = 206;
+            answer.reason = "Partial Content";
+            answer.headers.push_back("Content-Range: bytes " + std::to_string(from) + "-" +
+                                     std::to_string(total - 1) + "/" + std::to_string(total));
+            answer.body = answer.body.substr(size_t(from));
+        } else {
+            answer.status = 416;
+            answer.reason = "Range Not Satisfiable";
+            answer.headers.push_back("Content-Range: bytes */" + std::to_string(total));
+            answer.body.clear();
+        }
     }
 
     bool answered = false;
@@ -314,7 +464,10 @@ void HttpPeer::serve(int fd)
         for (const std::string& h : answer.headers) {
             out += h + "\r\n";
         }
-        out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (!answer.omitContentLength) {
+            out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        }
+        out += "Connection: close\r\n\r\n";
         size_t bodyBytes = answer.sendBodyBytes < 0 ? answer.body.size()
                                                     : std::min(answer.body.size(), size_t(answer.sendBodyBytes));
         out.append(answer.body, 0, bodyBytes);

@@ -1,7 +1,10 @@
 // A loopback HTTP/1.1 peer for tests: listens on 127.0.0.1 on a free port, answers each request with
 // the answer scripted for its path (status, header lines, body, a delay, a body cut short, or no answer
-// at all) and records every request as it arrived. Optionally speaks TLS with a self-signed
-// certificate made at start-up, which a verifying client must refuse. Also gives a listener whose
+// at all) and records every request as it arrived. Answers are found by the path without its query;
+// a path may hold a list of answers used in turn (the last one repeats). "Range: bytes=N-" gets 206
+// with the rest unless the answer ignores it. Optionally speaks TLS: with a self-signed certificate
+// made at start-up, which a verifying client must refuse, or with a leaf signed by the process's test
+// authority (testAuthorityFile(), for EM_CA_FILE), for 127.0.0.1 or for another host name. Also gives a listener whose
 // backlog is full (a host that does not answer) and a closed port (a refusal). Each connection has
 // its own thread; every wait is bounded and the peer stops by itself after its lifetime. Public calls
 // are safe from any thread.
@@ -31,18 +34,28 @@ public:
         int sendBodyBytes = -1;
         // Read the request, then hold the connection open without a byte of answer.
         bool never = false;
+        // Answer a Range request as if it had none: 200 and the whole body.
+        bool ignoreRange = false;
+        // No Content-Length line: the body ends with the connection.
+        bool omitContentLength = false;
     };
 
     struct Request
     {
         std::string method;
+        // The request target as received, query included.
         std::string path;
         // Every header line as received, without its line end.
         std::vector<std::string> headerLines;
         std::string body;
     };
 
-    enum class Mode { kPlain, kTls };
+    // kTls: self-signed; kTlsTrusted: the test authority's leaf for 127.0.0.1; kTlsOtherHost: its leaf
+    // for another host name, which a client checking host names must refuse.
+    enum class Mode { kPlain, kTls, kTlsTrusted, kTlsOtherHost };
+
+    // The process's test authority as a PEM file, made on first use; empty when it cannot be made.
+    static std::string testAuthorityFile();
 
     explicit HttpPeer(Mode mode = Mode::kPlain, int lifetimeMs = 20000);
     ~HttpPeer();
@@ -56,6 +69,8 @@ public:
 
     // Paths without an answer get 404.
     void answer(const std::string& path, const Answer& answer);
+    // Answers used in order for the path's requests; the last one answers every later request.
+    void answers(const std::string& path, const std::vector<Answer>& list);
     void redirect(const std::string& path, const std::string& location);
 
     std::vector<Request> requests() const;
@@ -100,7 +115,8 @@ private:
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
-    std::map<std::string, Answer> m_answers;
+    std::map<std::string, std::vector<Answer>> m_answers;
+    std::map<std::string, size_t> m_answerUse;
     std::vector<Request> m_requests;
     size_t m_answered = 0;
     std::vector<std::thread> m_connections;

@@ -1,19 +1,32 @@
-// The waiting screen ("CommunicateWnd") around requests, as far as the shell's helpers use it: one
-// pending mark per waiting kind (0..26), each with its time-out. This stand-in keeps the marks and
-// every begin and end; the screen itself lands with the common screens. Resident. Main thread only.
+// The waiting indicator ("CommunicateWnd", "Communicate.xml"): a small popup with a looping
+// animation that stays open while at least one request waits. Each request family waits under its
+// own kind (0..26), so ending one does not end another's wait; an entry ends with its reply or
+// expires after its time-out with a toast and "on_communicate_timeout". Resident, on the popup
+// screen. Main thread only.
 #pragma once
 
 #include <map>
 #include <vector>
 
+#include "BWUIAnimation.h"
+#include "BWUIEventWedge.h"
 #include "GameController.h"
 
-class CommunicateController : public GameController
+class CommunicateController : public GameController, public ember::brightwork::BWUIAnimationDelegate
 {
 public:
     static constexpr int kKindCount = 27;
     static constexpr float kDefaultTimeOut = 30.0f;
 
+    struct Entry
+    {
+        int kind = 0;
+        float elapsed = 0.0f;
+        float timeOut = 0.0f;
+        bool done = false;
+    };
+
+    // One Begin or End as asked, for the shell's tests (the latest 256 are kept).
     struct Call
     {
         bool begin = true;
@@ -27,11 +40,31 @@ public:
     bool Begin(int kind, float timeOut);
     void End(int kind);
 
-    bool IsWaiting(int kind) const { return m_pending.count(kind) != 0; }
-    bool IsAnyWaiting() const { return !m_pending.empty(); }
+    // A wait that has not ended (an entry marked done waits no more).
+    bool IsWaiting(int kind) const;
+    bool IsAnyWaiting() const;
+    const std::map<int, Entry>& GetEntries() const { return m_entries; }
     const std::vector<Call>& GetCalls() const { return m_calls; }
+    ember::brightwork::BWUIAnimation* GetAnimation() const { return m_animation; }
+
+    void OnAnimationFinished(ember::brightwork::BWUIAnimation* animation);
+    void OnAnimationLoaded(ember::brightwork::BWUIAnimation* animation) override;
+
+    void Update(float dt) override;
+    void _FindWidgets() override;
+    void _BindWidgetEvents() override;
+    void _OnInit() override;
+    void _OnOpenBegin() override;
+    void _OnCloseBegin() override;
+    void _OnOpened() override;
+    void _OnClosed() override;
+    void _OnDestroy() override;
 
 private:
-    std::map<int, float> m_pending;
+    void Record(const Call& call);
+
+    ember::brightwork::BWUIEventWedge<CommunicateController> m_wedge;
+    std::map<int, Entry> m_entries;
+    ember::brightwork::BWUIAnimation* m_animation = nullptr;
     std::vector<Call> m_calls;
 };

@@ -37,6 +37,22 @@ Channel* LumoSDKCallBackIOS::GetChannel()
     return channel && channel->GetMainChannelId() == LumoChannel::kLumoMainChannelId ? channel : nullptr;
 }
 
+bool LumoSDKCallBackIOS::implements(Callback callback) const
+{
+    switch (callback) {
+    case kLoginCallBack:
+    case kQuickLogCallBack:
+    case kLogOutCallBack:
+    case kAlipayCallBack:
+    case kUPPayPluginResult:
+    case kCancelUpdateCallBack:
+    case kSetOnlySupportIPhone:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void LumoSDKCallBackIOS::loginCallBack(const char* token)
 {
     OnLogin(token);

@@ -16,6 +16,8 @@ public:
     // The managed channel when it is the channel's own (main channel id 6), else null.
     static Channel* GetChannel();
 
+    // The seven callbacks the game answers; the SDK skips the rest.
+    bool implements(Callback callback) const override;
     void loginCallBack(const char* token) override;
     void quickLogCallBack(const char* token) override;
     void logOutCallBack(const char* subAccountId) override;

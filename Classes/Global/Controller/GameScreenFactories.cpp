@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "CommunicateController.h"
+#include "DetailTipController.h"
 #include "MessageBoxController.h"
 #include "NetworkConnectionController.h"
+#include "RuleController.h"
+#include "ShowAwardController.h"
 #include "ToastController.h"
 
 using ember::brightwork::BWUIControllerFactory;
@@ -29,6 +32,9 @@ const Landed kLanded[] = {
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },
     { "NetworkConnectionWnd", &Make<NetworkConnectionController> },
+    { "DetailTipWnd", &Make<DetailTipController> },
+    { "ShowAwardWnd", &Make<ShowAwardController> },
+    { "RuleWnd", &Make<RuleController> },
 };
 
 } // namespace

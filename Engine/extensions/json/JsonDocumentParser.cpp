@@ -16,7 +16,7 @@ namespace {
 class DepthBoundHandler
 {
 public:
-    explicit DepthBoundHandler(rapidjson::Document& document) : m_document(document) {}
+    DepthBoundHandler(rapidjson::Document& document, int maxDepth) : m_document(document), m_maxDepth(maxDepth) {}
 
     bool Null() { return m_document.Null(); }
     bool Bool(bool b) { return m_document.Bool(b); }
@@ -46,7 +46,7 @@ public:
 private:
     bool enter()
     {
-        if (++m_depth > JsonDocumentParser::kMaxDepth) {
+        if (++m_depth > m_maxDepth) {
             m_tooDeep = true;
             return false;
         }
@@ -54,6 +54,7 @@ private:
     }
 
     rapidjson::Document& m_document;
+    int m_maxDepth;
     int m_depth = 0;
     bool m_tooDeep = false;
 };
@@ -63,12 +64,13 @@ struct BoundedParse
 {
     const char* text;
     size_t length;
+    int maxDepth;
     rapidjson::ParseResult result;
     bool tooDeep = false;
 
     bool operator()(rapidjson::Document& document)
     {
-        DepthBoundHandler handler(document);
+        DepthBoundHandler handler(document, maxDepth);
         // The text as it stands: a byte-order mark is the caller's to skip.
         rapidjson::MemoryStream stream(text, length);
         rapidjson::Reader reader;
@@ -82,6 +84,14 @@ struct BoundedParse
 
 bool JsonDocumentParser::parse(rapidjson::Document* document, const char* text, size_t length, std::string* error)
 {
+    return parse(document, text, length, kMaxDepth, error);
+}
+
+bool JsonDocumentParser::parse(rapidjson::Document* document, const char* text, size_t length, int maxDepth,
+                               std::string* error)
+{
+    if (maxDepth < 1 || maxDepth > kMaxDepth)
+        maxDepth = kMaxDepth;
     if (!document)
         return false;
     document->SetNull();
@@ -90,7 +100,7 @@ bool JsonDocumentParser::parse(rapidjson::Document* document, const char* text, 
             *error = "No text.";
         return false;
     }
-    BoundedParse parse{ text, length, {} };
+    BoundedParse parse{ text, length, maxDepth, {} };
     document->Populate(parse);
     if (!parse.result.IsError())
         return true;
@@ -98,7 +108,7 @@ bool JsonDocumentParser::parse(rapidjson::Document* document, const char* text, 
     if (error) {
         if (parse.tooDeep) {
             char reason[96];
-            std::snprintf(reason, sizeof(reason), "The document is nested deeper than %d levels.", kMaxDepth);
+            std::snprintf(reason, sizeof(reason), "The document is nested deeper than %d levels.", maxDepth);
             *error = reason;
         } else {
             *error = rapidjson::GetParseError_En(parse.result.Code());

@@ -26,6 +26,9 @@ public:
     // empty text, a syntax error or a document nested deeper than kMaxDepth. Logs nothing: the
     // caller names the file in its own log line.
     static bool parse(rapidjson::Document* document, const char* text, size_t length, std::string* error = nullptr);
+    // The same with a tighter bound (1 ... kMaxDepth) for readers whose documents are shallow.
+    static bool parse(rapidjson::Document* document, const char* text, size_t length, int maxDepth,
+                      std::string* error);
 };
 
 } // namespace extension

@@ -1,6 +1,7 @@
 #include "EMHttpClient.h"
 
 #include "EMCommon.h"
+#include "EMCurlPolicy.h"
 #include "EMDirector.h"
 #include "EMScheduler.h"
 
@@ -14,11 +15,6 @@ namespace extension {
 namespace {
 
 EMHttpClient* s_instance = nullptr;
-
-// Debian's certificate store; verification is never turned off.
-const char* const kCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
-// Far more than any update or download server chains.
-const long kMaxRedirects = 10L;
 
 size_t appendBytes(char* data, size_t size, size_t count, void* sink)
 {
@@ -221,19 +217,12 @@ void EMHttpClient::perform(EMHttpResponse* response)
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_TIMEOUT, static_cast<long>(m_timeoutForRead.load()));
     set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutForConnect.load()));
-    // The web only: no file://, ftp:// or other scheme the transfer library knows, neither asked
-    // for nor reached by a redirect; and a redirect loop ends at the bound instead of spinning on
-    // the one worker until the read time-out.
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // The web only (redirects too, bounded so a loop does not spin on the one worker until the
+    // read time-out), verified against the program's trust store.
     if (code == CURLE_OK) {
-        // Results deliberately unchecked.
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_CAINFO, kCertificateBundle);
+        code = static_cast<CURLcode>(EMCurlApplyPolicy(handle));
     }
+    set(CURLOPT_NOSIGNAL, 1L);
     const std::vector<std::string>& lines = request->headerLines();
     if (code == CURLE_OK && !lines.empty()) {
         for (const std::string& line : lines) {

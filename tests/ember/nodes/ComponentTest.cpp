@@ -67,6 +67,21 @@ TEST_F(Components, FirstComponentStartsTheNodeUpdateAndRemoveAllStopsIt)
     node->release();
 }
 
+TEST_F(Components, AComponentAddedAfterRemoveAllIsSteppedAgain)
+{
+    std::vector<std::string> log;
+    EMNode* node = EMNode::create();
+    node->onEnter();
+    EXPECT_TRUE(node->addComponent(LogComponent::create("first", &log)));
+    node->removeAllComponents();
+    EXPECT_TRUE(node->addComponent(LogComponent::create("again", &log)));
+    log.clear();
+    frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"again.update"}));
+    node->removeAllComponents();
+    node->onExit();
+}
+
 TEST_F(Components, NodeDestructionRemovesItsComponents)
 {
     std::vector<std::string> log;

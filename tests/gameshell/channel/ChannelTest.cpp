@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ChannelFixture.h"
+#include "DetailTipController.h"
+#include "RuleController.h"
+#include "ShowAwardController.h"
 #include "GameScreenTable.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
@@ -134,8 +137,11 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    EXPECT_EQ(manager->GetFactoryCount(), 4u);
+    EXPECT_EQ(manager->GetFactoryCount(), 7u);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<DetailTipController*>(manager->GetController("DetailTipWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<ShowAwardController*>(manager->GetController("ShowAwardWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<RuleController*>(manager->GetController("RuleWnd")), nullptr);
     EXPECT_NE(dynamic_cast<MessageBoxController*>(manager->GetController("MessageBoxWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CommunicateController*>(manager->GetController("CommunicateWnd")), nullptr);
     EXPECT_NE(dynamic_cast<NetworkConnectionController*>(manager->GetController("NetworkConnectionWnd")), nullptr);
@@ -145,7 +151,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 4u);
+    EXPECT_EQ(manager->GetFactoryCount(), 7u);
     channel->release();
 }
 

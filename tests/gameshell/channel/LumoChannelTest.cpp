@@ -372,3 +372,22 @@ TEST_F(LumoChannelTest, TheExchangeQuestionAsksTheServerOnConfirm)
     ASSERT_EQ(frames[0].body.size(), 4u);
     EXPECT_EQ(U32At(frames[0].body, 0), 4006u);
 }
+
+TEST_F(LumoChannelTest, TheCallbackObjectAnswersItsSevenCallbacksOnly)
+{
+    using C = LumoSDKDelegate;
+    const struct
+    {
+        C::Callback callback;
+        bool answers;
+    } cases[] = {
+        { C::kLoginCallBack, true },         { C::kQuickLogCallBack, true },     { C::kLogOutCallBack, true },
+        { C::kAlipayCallBack, true },        { C::kUPPayPluginResult, true },    { C::kCancelUpdateCallBack, true },
+        { C::kSetOnlySupportIPhone, true },  { C::kGameLoginCallback, false },   { C::kGameLoginSuc, false },
+        { C::kCallBackForgetGamePwd, false }, { C::kLogSendSMSCallback, false }, { C::kAlipaysafeResult, false },
+        { C::kClosePayCallback, false },     { C::kBackCheckDel, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answers, LumoSDKCallBackIOS::GetInstance()->implements(c.callback)) << c.callback;
+    }
+}

@@ -83,6 +83,15 @@ TEST_F(ResourceLoaderTest, OneBadEntryRejectsTheWholeList)
         { "empty src", Entry(kHash, "", "a.pkg", 4) },
         { "empty dst", Entry(kHash, "a/", "", 4) },
         { "bad language entry", std::string("{\"Langs\":{\"chs\":") + Entry(kHash, "a/", "a.pkg", -0) + "}}" },
+        // The update writes "Dst" under the resource root and downloads until "Size" matches.
+        { "negative size", Entry(kHash, "a/", "a.pkg", -4) },
+        { "absolute dst", Entry(kHash, "a/", "/etc/a.pkg", 4) },
+        { "dst climbing out", Entry(kHash, "a/", "pkg/../../a.pkg", 4) },
+        { "dst with a dot segment", Entry(kHash, "a/", "pkg/./a.pkg", 4) },
+        { "dst with an empty segment", Entry(kHash, "a/", "pkg//a.pkg", 4) },
+        { "dst ending in a slash", Entry(kHash, "a/", "pkg/", 4) },
+        { "dst with a backslash", Entry(kHash, "a/", "pkg\\\\a.pkg", 4) },
+        { "dst with a control byte", Entry(kHash, "a/", "pkg\\u0001a.pkg", 4) },
     };
     for (const Case& c : cases) {
         ResourceLoader::DestroyInstance();
@@ -137,7 +146,7 @@ TEST_F(ResourceLoaderTest, TheUpdatesListGoesIntoTheCopyOnly)
     PutList(std::string("{\"Datas\":{\"local.png\":") + Entry(kHash, "a/", "a.pkg", 4) + "}}");
     Loader()->ReadResourceIndex();
     PutList(std::string("{\"Datas\":{\"fetched.png\":") + Entry(kHash, "b/", "b.pkg", 8) + "}}", "temp/");
-    Loader()->LoadLocalIndexFrom("temp/");
+    EXPECT_TRUE(Loader()->LoadLocalIndexFrom("temp/"));
     EXPECT_EQ(Loader()->FindLocal("local.png"), nullptr);
     ASSERT_NE(Loader()->FindLocal("fetched.png"), nullptr);
     EXPECT_EQ(Manager()->findResource("fetched.png"), nullptr);
@@ -145,9 +154,17 @@ TEST_F(ResourceLoaderTest, TheUpdatesListGoesIntoTheCopyOnly)
     // A bad fetched list leaves the copy empty and the manager as it was.
     PutList(std::string("{\"Datas\":{\"x.png\":") + Entry(kHash, "b/", "b.pkg", 0) + "}}", "temp/");
     testing::internal::CaptureStdout();
-    Loader()->LoadLocalIndexFrom("temp/");
+    EXPECT_FALSE(Loader()->LoadLocalIndexFrom("temp/"));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Loader()->GetLocalIndex().empty());
+    // Only a complete read counts: no "Datas", not JSON, no list at all.
+    for (const char* text : {"{\"Other\":{}}", "{\"Datas\":"}) {
+        PutList(text, "temp/");
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Loader()->LoadLocalIndexFrom("temp/")) << text;
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_FALSE(Loader()->LoadLocalIndexFrom("missing/"));
     EXPECT_NE(Manager()->findResource("local.png"), nullptr);
     // Reloading reads the list into the manager afresh.
     Loader()->ReloadResourceIndex();

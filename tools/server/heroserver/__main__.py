@@ -27,6 +27,7 @@ def parse(argv):
     p.add_argument("--update-dir", default="", help="folder of the newer resource version")
     p.add_argument("--name-filter", default="", help="the banned words file (NameFilter.txt)")
     p.add_argument("--app-status", type=int, default=0)
+    p.add_argument("--lumo-settings", default="", help="the channel SDK's settings file: serves its report servers")
     p.add_argument("--parent-pid", type=int, default=0, help="stop when this process ends")
     p.add_argument("--log-level", default="INFO")
     return p.parse_args(argv)
@@ -36,7 +37,7 @@ async def run(args):
     config = Config(centre_port=args.centre_port, login_port=args.login_port, character_port=args.character_port,
                     game_port=args.game_port, http_port=args.http_port, advertise_host=args.advertise_host,
                     data_dir=args.data_dir, update_dir=args.update_dir, name_filter=args.name_filter,
-                    app_status=args.app_status)
+                    app_status=args.app_status, lumo_settings=args.lumo_settings)
     servers = GameServers(config)
     await servers.start()
     http = UpdateServer(UpdateService(config), "127.0.0.1", config.http_port)

@@ -32,6 +32,8 @@ class Config:
     app_status: int = 0
     app_url: str = ""
     pay_url: str = ""
+    # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
+    lumo_settings: str = ""
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 

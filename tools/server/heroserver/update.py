@@ -10,6 +10,8 @@ import re
 import threading
 import urllib.parse
 
+from . import report
+
 log = logging.getLogger("heroserver.update")
 
 _RANGE = re.compile(r"^\s*bytes\s*=\s*(\d+)\s*-\s*$", re.IGNORECASE)
@@ -28,6 +30,8 @@ class UpdateService:
         self.config = config
         self.requests = []  # (path, range header) of every request, for the log and the tests
         self._lock = threading.Lock()
+        # The channel SDK's report servers share this HTTP server when its settings are given.
+        self.reports = report.ReportService.from_config(config, config.data_dir or _default_data_dir())
 
     def record(self, path, range_header):
         with self._lock:
@@ -61,6 +65,11 @@ class UpdateService:
         return path
 
 
+def _default_data_dir():
+    base = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+    return os.path.join(base, "heroclient-server")
+
+
 def make_handler(service):
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "heroserver"
@@ -83,6 +92,9 @@ def make_handler(service):
             url = urllib.parse.urlsplit(self.path)
             range_header = self.headers.get("Range")
             service.record(url.path, range_header)
+            if service.reports and service.reports.handles(url.path):
+                code, body = service.reports.answer(url.path, url.query)
+                return self._send(code, body, "text/plain")
             if url.path == "/update":
                 query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
                 host = "http://%s:%d/" % (service.config.advertise_host, service.config.http_port)

@@ -4,6 +4,8 @@
 #include "BWLog.h"
 #include "EMResourceManager.h"
 
+#include <cstring>
+
 using ember::EMResourceInfo;
 using ember::EMResourceManager;
 using ember::brightwork::BWJsonUtil;
@@ -90,10 +92,10 @@ void ResourceLoader::ReloadResourceIndex()
     ReadResourceIndex();
 }
 
-void ResourceLoader::ReadIndex(const rapidjson::Value& document, ReadMode mode)
+bool ResourceLoader::ReadIndex(const rapidjson::Value& document, ReadMode mode)
 {
     if (!document.IsObject() || !document.HasMember("Datas")) {
-        return;
+        return false;
     }
     const rapidjson::Value& datas = document["Datas"];
     EMResourceManager* manager = EMResourceManager::sharedResourceManager();
@@ -148,11 +150,37 @@ void ResourceLoader::ReadIndex(const rapidjson::Value& document, ReadMode mode)
             manager->removeAllResources();
         }
         BW_LOG_ERROR("Resource List Rejected.");
-        return;
+        return false;
     }
     manager->setFallbackTextureName(kFallbackTexture);
     m_indexRead = true;
     m_keepCopy = false;
+    return true;
+}
+
+bool ResourceLoader::IsSafeDestination(const char* dst)
+{
+    if (!dst || !*dst || dst[0] == '/') {
+        return false;
+    }
+    for (const char* p = dst; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            return false;
+        }
+    }
+    const char* segment = dst;
+    while (true) {
+        const char* end = std::strchr(segment, '/');
+        const size_t n = end ? size_t(end - segment) : std::strlen(segment);
+        if (n == 0 || (n == 1 && segment[0] == '.') || (n == 2 && segment[0] == '.' && segment[1] == '.')) {
+            return false;
+        }
+        if (!end) {
+            return true;
+        }
+        segment = end + 1;
+    }
 }
 
 bool ResourceLoader::ParseEntry(const char* name, const rapidjson::Value& value, EMResourceInfo& info)
@@ -165,7 +193,9 @@ bool ResourceLoader::ParseEntry(const char* name, const rapidjson::Value& value,
     const char* src = BWJsonUtil::GetString(value, "Src", nullptr);
     const char* dst = BWJsonUtil::GetString(value, "Dst", nullptr);
     const int size = BWJsonUtil::GetInt(value, "Size", 0);
-    if (!hash || !*hash || !src || !*src || !dst || !*dst || size == 0) {
+    // The update writes "Dst" under the resource root and downloads until "Size" matches: a path
+    // that leaves the root or a size that can never match refuses the entry (and so the list).
+    if (!hash || !*hash || !src || !*src || !IsSafeDestination(dst) || size <= 0) {
         return false;
     }
     info.name = name;
@@ -195,12 +225,13 @@ const ResourceLoader::LanguageMap* ResourceLoader::FindLocal(const char* name) c
     return it == m_localIndex.end() ? nullptr : &it->second;
 }
 
-void ResourceLoader::LoadLocalIndexFrom(const char* folder)
+bool ResourceLoader::LoadLocalIndexFrom(const char* folder)
 {
     m_localIndex.clear();
-    if (ReadList(folder, nullptr)) {
-        ReadIndex(m_document, kReadCopyOnly);
+    if (!ReadList(folder, nullptr)) {
+        return false;
     }
+    return ReadIndex(m_document, kReadCopyOnly);
 }
 
 void ResourceLoader::OnConfigLoadProgress(int loaded, int total)

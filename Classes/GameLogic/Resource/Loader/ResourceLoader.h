@@ -49,8 +49,8 @@ public:
     void ReloadConfig();
     void ReloadResourceIndex();
     // A list's "Datas" into the manager (and the copy while it is kept) or into the copy only; one
-    // bad entry drops the whole list.
-    void ReadIndex(const rapidjson::Value& document, ReadMode mode);
+    // bad entry drops the whole list. True when the list was read completely.
+    bool ReadIndex(const rapidjson::Value& document, ReadMode mode);
     bool ParseEntry(const char* name, const rapidjson::Value& value, ember::EMResourceInfo& info);
     // The first entry of a name and language wins; a null or empty language is "global".
     bool AddToLocalIndex(const char* name, const char* language, const ember::EMResourceInfo& info);
@@ -58,7 +58,12 @@ public:
     const LocalIndex& GetLocalIndex() const { return m_localIndex; }
     void ClearLocalIndex() { m_localIndex.clear(); }
     // The list of a sub-folder of the resource folders into the copy only ("temp/" during updates).
-    void LoadLocalIndexFrom(const char* folder);
+    // The list carries no digest of its own: true only when it read completely (header, inflate,
+    // JSON and every entry valid).
+    bool LoadLocalIndexFrom(const char* folder);
+    // A destination the update may write under the resource root: relative, no empty, "." or ".."
+    // segment, no backslash and no control byte.
+    static bool IsSafeDestination(const char* dst);
     ember::EMResHashHeader GetListHeader() const { return m_listHeader; }
 
     void OnConfigLoadProgress(int loaded, int total) override;

@@ -158,7 +158,8 @@ bool EMPlatformFileUtils::readFile(const char* fullPath, unsigned char*& buffer,
         std::fclose(f);
         return false;
     }
-    unsigned char* data = new unsigned char[size_t(end) + 1]();
+    // Not zero-filled: the read fills every byte or the buffer goes; only the terminator is set.
+    unsigned char* data = new unsigned char[size_t(end) + 1];
     size_t got = std::fread(data, 1, size_t(end), f);
     std::fclose(f);
     // A file that shrank under the read is not handed out as complete.

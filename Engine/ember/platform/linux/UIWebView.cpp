@@ -2,6 +2,7 @@
 
 #include "EAGLView.h"
 #include "EMCommon.h"
+#include "EMCurlPolicy.h"
 #include "EMDirector.h"
 #include "EMImage.h"
 #include "EMScheduler.h"
@@ -214,12 +215,9 @@ void UIWebView::startTransfer(const std::string& url)
     m_tooLarge = false;
     m_requestURL = url;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    EMCurlApplyPolicy(easy);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(kMaxRedirects));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(m_timeoutMs, kDefaultConnectTimeoutMs)));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -26,11 +26,15 @@ bool EMComponentContainer::add(EMComponent* component)
     }
     if (!m_components) {
         m_components = new EMDictionary();
-        m_owner->scheduleUpdate();
     }
     const std::string name = component->getName();
     if (m_components->objectForKey(name)) {
         return false;
+    }
+    // On every step from none to one, not only the first: removeAll stops the update, and a
+    // component added after it must be stepped again.
+    if (m_components->count() == 0) {
+        m_owner->scheduleUpdate();
     }
     component->setOwner(m_owner);
     m_components->setObject(component, name);

@@ -1,4 +1,4 @@
-// A node's components by name. Every node owns one; the first component added starts the node's
+// A node's components by name. Every node owns one; a component added to an empty container starts the node's
 // per-frame update, removing all of them stops it. Main thread only.
 #pragma once
 

@@ -1,0 +1,975 @@
+#include "ResourceUpdate.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BWLog.h"
+#include "Channel.h"
+#include "ChannelManager.h"
+#include "ClientDebugConfig.h"
+#include "DeviceKind.h"
+#include "EMDirector.h"
+#include "EMFileUtils.h"
+#include "EMScheduler.h"
+#include "GameConfig.h"
+#include "GameHelper.h"
+#include "MD5.h"
+#include "ResourceLoader.h"
+
+using ember::EMResourceInfo;
+
+namespace {
+
+const char* const kTempFolder = "temp/";
+const char* const kListName = "res_hash";
+const size_t kSampleSize = 256;
+const size_t kWholeLimit = 1280;
+
+ember::EMFileUtils* Files()
+{
+    return ember::EMFileUtils::sharedFileUtils();
+}
+
+ember::EMScheduler* Scheduler()
+{
+    return ember::EMDirector::sharedDirector()->getScheduler();
+}
+
+std::string Hex(MD5& md5)
+{
+    md5.Final();
+    char* text = md5.HexDigest();
+    std::string digest(text);
+    delete[] text;
+    return digest;
+}
+
+// Writes files under one root without following links: every folder on the way is opened with
+// O_NOFOLLOW (made when missing), every target is first written whole as a new sibling (O_EXCL,
+// fsync) and only renamed over the target when all of them are staged. Worker thread only.
+class StagedInstall
+{
+public:
+    explicit StagedInstall(const std::string& root)
+    {
+        m_root = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~StagedInstall()
+    {
+        Abort();
+        for (auto& d : m_folders) {
+            ::close(d.second);
+        }
+        if (m_root >= 0) {
+            ::close(m_root);
+        }
+    }
+
+    bool Stage(const std::string& relative, const unsigned char* bytes, size_t length)
+    {
+        const size_t slash = relative.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+        const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        const int dir = OpenFolder(folder);
+        if (dir < 0 || name.empty()) {
+            BW_LOG_ERROR("Install: no folder for %s (%s).", relative.c_str(), std::strerror(errno));
+            return false;
+        }
+        const std::string staged = "." + name + ".stage." + std::to_string(::getpid()) + "." +
+                                   std::to_string(m_staged.size());
+        const int fd = ::openat(dir, staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            BW_LOG_ERROR("Install: cannot stage %s (%s).", relative.c_str(), std::strerror(errno));
+            return false;
+        }
+        m_staged.push_back(Entry{dir, staged, name});
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::write(fd, bytes + done, length - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += size_t(n);
+        }
+        const int writeError = errno;
+        bool ok = done == length && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            BW_LOG_ERROR("Install: writing %s failed (%s).", relative.c_str(), std::strerror(writeError));
+        }
+        return ok;
+    }
+
+    // Renames in staging order; the caller stages the list last, so it moves last.
+    bool Commit()
+    {
+        bool ok = true;
+        size_t i = 0;
+        for (; i < m_staged.size(); ++i) {
+            const Entry& e = m_staged[i];
+            if (::renameat(e.dir, e.staged.c_str(), e.dir, e.name.c_str()) != 0) {
+                BW_LOG_ERROR("Install: cannot move %s into place (%s).", e.name.c_str(), std::strerror(errno));
+                ok = false;
+                break;
+            }
+        }
+        m_staged.erase(m_staged.begin(), m_staged.begin() + i);
+        for (auto& d : m_folders) {
+            ::fsync(d.second);
+        }
+        return ok;
+    }
+
+    void Abort()
+    {
+        for (const Entry& e : m_staged) {
+            ::unlinkat(e.dir, e.staged.c_str(), 0);
+        }
+        m_staged.clear();
+    }
+
+private:
+    struct Entry
+    {
+        int dir;
+        std::string staged;
+        std::string name;
+    };
+
+    int OpenFolder(const std::string& folder)
+    {
+        if (m_root < 0) {
+            return -1;
+        }
+        if (folder.empty()) {
+            return m_root;
+        }
+        auto found = m_folders.find(folder);
+        if (found != m_folders.end()) {
+            return found->second;
+        }
+        int current = m_root;
+        size_t start = 0;
+        std::string walked;
+        while (start <= folder.size()) {
+            size_t end = folder.find('/', start);
+            if (end == std::string::npos) {
+                end = folder.size();
+            }
+            const std::string part = folder.substr(start, end - start);
+            walked += (walked.empty() ? "" : "/") + part;
+            auto known = m_folders.find(walked);
+            int next = known != m_folders.end() ? known->second : -1;
+            if (next < 0) {
+                next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (next < 0 && errno == ENOENT && ::mkdirat(current, part.c_str(), 0755) == 0) {
+                    next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                }
+                if (next < 0) {
+                    return -1;
+                }
+                m_folders[walked] = next;
+            }
+            current = next;
+            start = end + 1;
+        }
+        return current;
+    }
+
+    int m_root = -1;
+    std::map<std::string, int> m_folders;
+    std::vector<Entry> m_staged;
+};
+
+} // namespace
+
+ResourceUpdate::~ResourceUpdate()
+{
+    StopPollers();
+    JoinWorkers();
+    ClearLists();
+    if (m_delegate) {
+        if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(m_delegate)) {
+            object->release();
+        } else {
+            delete m_delegate;
+        }
+        m_delegate = nullptr;
+    }
+}
+
+void ResourceUpdate::StopPollers()
+{
+    if (ember::EMDirector* director = ember::EMDirector::existingDirector()) {
+        director->getScheduler()->unscheduleSelector(schedule_selector(ResourceUpdate::PollCheck), this);
+        director->getScheduler()->unscheduleSelector(schedule_selector(ResourceUpdate::PollInstall), this);
+    }
+}
+
+void ResourceUpdate::JoinWorkers()
+{
+    if (m_checkThread.joinable()) {
+        m_checkThread.join();
+    }
+    if (m_installThread.joinable()) {
+        m_installThread.join();
+    }
+}
+
+void ResourceUpdate::SetDelegate(ResourceUpdateDelegate* delegate)
+{
+    if (delegate == m_delegate) {
+        return;
+    }
+    if (ember::EMObject* object = dynamic_cast<ember::EMObject*>(delegate)) {
+        object->retain();
+    }
+    if (ember::EMObject* old = dynamic_cast<ember::EMObject*>(m_delegate)) {
+        old->release();
+    }
+    m_delegate = delegate;
+}
+
+// ---- paths ----
+
+std::string ResourceUpdate::GetTempFolderPath() const
+{
+    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + kTempFolder;
+}
+
+std::string ResourceUpdate::GetTempListPath() const
+{
+    return GetTempFolderPath() + kListName;
+}
+
+std::string ResourceUpdate::GetLocalListPath() const
+{
+    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + kListName;
+}
+
+std::string ResourceUpdate::GetTempFilePath(const EMResourceInfo& info) const
+{
+    return GetTempFolderPath() + info.package;
+}
+
+std::string ResourceUpdate::GetInstalledFilePath(const EMResourceInfo& info) const
+{
+    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + info.package;
+}
+
+std::string ResourceUpdate::GetFileUrl(const EMResourceInfo& info) const
+{
+    if (m_progress.resUrl.empty()) {
+        return std::string();
+    }
+    return m_progress.resUrl + info.package;
+}
+
+// ---- state ----
+
+UpdateProgress ResourceUpdate::GetProgress()
+{
+    std::lock_guard<std::mutex> check(m_checkLock);
+    std::lock_guard<std::mutex> install(m_installLock);
+    return m_progress;
+}
+
+int32_t ResourceUpdate::GetState()
+{
+    return GetProgress().state;
+}
+
+bool ResourceUpdate::IsBusy()
+{
+    switch (GetState()) {
+    case kStateNone:
+    case kStateRequestFailed:
+    case kStateAppUpdate:
+    case kStateListFailed:
+    case kStateCheckFinished:
+    case kStateDownloadFailed:
+    case kStateFinished:
+        // Ended, or waiting for the delegate's answer.
+        return false;
+    default:
+        return true;
+    }
+}
+
+void ResourceUpdate::ResetProgress()
+{
+    m_progress = UpdateProgress();
+}
+
+void ResourceUpdate::ClearLists()
+{
+    m_downloadList.clear();
+    m_installList.clear();
+    m_resumeOffsets.clear();
+    m_downloadName = m_downloadList.end();
+    m_hasLanguage = false;
+}
+
+bool ResourceUpdate::AddToDownloadList(const std::string& name, const std::string& language, const EMResourceInfo& info)
+{
+    if (name.empty() || language.empty()) {
+        return false;
+    }
+    return m_downloadList[name].emplace(language, info).second;
+}
+
+bool ResourceUpdate::AddToInstallList(const std::string& name, const std::string& language, const EMResourceInfo& info)
+{
+    if (name.empty() || language.empty()) {
+        return false;
+    }
+    return m_installList[name].emplace(language, info).second;
+}
+
+void ResourceUpdate::SetResumeOffset(const std::string& name, const std::string& language, int32_t offset)
+{
+    if (offset != 0) {
+        m_resumeOffsets[name][language] = offset;
+    }
+}
+
+int32_t ResourceUpdate::GetResumeOffset(const std::string& name, const std::string& language) const
+{
+    auto n = m_resumeOffsets.find(name);
+    if (n == m_resumeOffsets.end()) {
+        return 0;
+    }
+    auto l = n->second.find(language);
+    return l == n->second.end() ? 0 : l->second;
+}
+
+void ResourceUpdate::Notify(const UpdateProgress& p)
+{
+    if (!m_delegate) {
+        return;
+    }
+    switch (p.state) {
+    case kStateRequesting:
+    case kStateListDownloading:
+    case kStateListDownloaded:
+    case kStateCheckStarted:
+    case kStateReplacingList:
+    case kStateNone:
+        m_delegate->OnStateChanged(p.state);
+        break;
+    case kStateRequestFailed:
+        m_delegate->OnUpdateInfoFailed();
+        break;
+    case kStateAppUpdate:
+        m_delegate->OnAppUpdateAvailable(p.appStatus, p.appUrl.c_str());
+        break;
+    case kStateListFailed:
+        m_delegate->OnListDownloadFailed(p.resStatus);
+        break;
+    case kStateChecking:
+        m_delegate->OnCheckProgress(p.entriesChecked, p.entriesToCheck);
+        break;
+    case kStateCheckFinished:
+        m_delegate->OnCheckFinished(p.filesToDownload, p.bytesToDownload, p.resStatus);
+        break;
+    case kStateDownloading:
+        m_delegate->OnFileDownloadProgress(p.currentDownload, p.filesDownloaded, p.filesToDownload,
+                                           p.bytesDownloaded, p.bytesToDownload);
+        break;
+    case kStateDownloadFailed:
+        m_delegate->OnFileDownloadFailed(p.resStatus);
+        break;
+    case kStateDownloadsFinished:
+        m_delegate->OnDownloadsFinished();
+        break;
+    case kStateInstallStarted:
+        m_delegate->OnInstallStarted(p.filesToInstall);
+        break;
+    case kStateInstalling:
+        m_delegate->OnInstallProgress(p.filesInstalled, p.filesToInstall);
+        break;
+    case kStateFinished:
+        m_delegate->OnUpdateFinished();
+        break;
+    default:
+        // 4 (a resource update is offered) and unknown states tell nobody.
+        break;
+    }
+}
+
+void ResourceUpdate::SetStateAndNotify(int32_t state)
+{
+    m_progress.state = state;
+    const UpdateProgress copy = m_progress;
+    Notify(copy);
+}
+
+// ---- the run ----
+
+void ResourceUpdate::Start()
+{
+    ClientDebugConfig* debug = GameConfig::GetInstance()->GetConfig<ClientDebugConfig>();
+    if (debug && debug->IsIgnoreUpdate()) {
+        SetStateAndNotify(kStateFinished);
+        return;
+    }
+    if (IsBusy()) {
+        BW_LOG_ERROR("Resource update already running (state %d).", static_cast<int>(GetState()));
+        return;
+    }
+    StopPollers();
+    JoinWorkers();
+    m_resumed = false;
+    m_updated = false;
+    m_listDownload = false;
+    m_listRead = false;
+    m_refetched = false;
+    m_totalFilesToDownload = 0;
+    m_totalBytesToDownload = 0;
+    m_totalFilesToInstall = 0;
+    m_totalBytesToInstall = 0;
+    Files()->createDirectory(GetTempFolderPath().c_str());
+    ClearLists();
+    ResetProgress();
+    RequestUpdateInfo();
+}
+
+std::string ResourceUpdate::GetLocalListChecksum() const
+{
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    if (!Files()->getFileData(kListName, bytes, size) || !bytes) {
+        return std::string();
+    }
+    MD5 md5;
+    md5.Update(bytes, size_t(size));
+    Files()->releaseFileData(bytes);
+    return Hex(md5);
+}
+
+void ResourceUpdate::RequestUpdateInfo()
+{
+    SetStateAndNotify(kStateRequesting);
+    UpdateRequest* request = UpdateRequest::create();
+    if (!request) {
+        SetStateAndNotify(kStateRequestFailed);
+        return;
+    }
+    UpdateRequestParams params;
+    params.size = 0;
+    params.checkSum = GetLocalListChecksum();
+    const ember::EMResHashHeader header = ResourceLoader::GetInstance()->GetListHeader();
+    // UIntToString answers in one static buffer: the major number is copied out before the minor.
+    const std::string major = UIntToString(header.words[0]);
+    const std::string minor = UIntToString(header.words[1]);
+    params.resVersion = major + "." + minor;
+    if (Channel* channel = ChannelManager::GetInstance()->GetChannel()) {
+        params.mainChannel = static_cast<uint32_t>(channel->GetMainChannelId());
+        params.subChannel = static_cast<uint32_t>(channel->GetSubChannelId());
+        params.appVersion = static_cast<uint32_t>(channel->GetAppVersionCode());
+    }
+    params.payChannel = 0;
+    params.device = DetectDeviceKind();
+    params.width = header.words[3];
+    params.height = header.words[4];
+    request->SetDelegate(this);
+    request->Request(params);
+}
+
+void ResourceUpdate::OnUpdateInfo(int appStatus, const char* appUrl, int resStatus, const char* resUrl)
+{
+    m_progress.appStatus = appStatus;
+    m_progress.resStatus = resStatus;
+    if (appUrl) {
+        m_progress.appUrl = appUrl;
+    }
+    if (resUrl) {
+        m_progress.resUrl = resUrl;
+    }
+    if (appStatus == 1 || appStatus == 2) {
+        SetStateAndNotify(kStateAppUpdate);
+        return;
+    }
+    CheckResources();
+}
+
+void ResourceUpdate::OnUpdateRequestFailed(int code, const char* text)
+{
+    SetStateAndNotify(kStateRequestFailed);
+}
+
+void ResourceUpdate::CheckResources()
+{
+    if (m_progress.resStatus == 1 || m_progress.resStatus == 2) {
+        SetStateAndNotify(kStateResUpdate);
+        DownloadResourceList();
+        return;
+    }
+    StartCheck();
+}
+
+void ResourceUpdate::DownloadResourceList()
+{
+    const std::string address = m_progress.resUrl + kListName;
+    SetStateAndNotify(kStateListDownloading);
+    DownLoad* download = DownLoad::create();
+    if (!download) {
+        OnResourceListFailed();
+        return;
+    }
+    download->SetDelegate(this);
+    m_listDownload = true;
+    download->Start(address.c_str(), GetTempListPath().c_str(), false, 0);
+}
+
+void ResourceUpdate::OnResourceListDownloaded()
+{
+    // The list has no digest of its own: it counts only when it reads completely, here on the main
+    // thread before anything relies on it, so the check worker uses the copy as loaded.
+    if (!ResourceLoader::GetInstance()->LoadLocalIndexFrom(kTempFolder)) {
+        BW_LOG_ERROR("Downloaded resource list unreadable.");
+        OnResourceListFailed();
+        return;
+    }
+    m_listRead = true;
+    m_updated = true;
+    SetStateAndNotify(kStateListDownloaded);
+    StartCheck();
+}
+
+void ResourceUpdate::OnResourceListFailed()
+{
+    SetStateAndNotify(kStateListFailed);
+}
+
+bool ResourceUpdate::VerifyDownloadedFile(const EMResourceInfo& info)
+{
+    std::string digest;
+    unsigned size = 0;
+    const std::string name = std::string(kTempFolder) + info.package;
+    return GetFileFingerprint(name.c_str(), digest, size) && size == info.size && digest == info.hash;
+}
+
+void ResourceUpdate::OnDownloadFinished()
+{
+    if (m_listDownload) {
+        OnResourceListDownloaded();
+        return;
+    }
+    if (m_downloadName == m_downloadList.end() || !m_hasLanguage || m_downloadLanguage == m_downloadName->second.end()) {
+        return;
+    }
+    const std::string& name = m_downloadName->first;
+    const std::string& language = m_downloadLanguage->first;
+    const EMResourceInfo& info = m_downloadLanguage->second;
+    // Every file, not only a resumed one, must match before it may be installed.
+    if (!VerifyDownloadedFile(info)) {
+        if (!m_refetched) {
+            m_refetched = true;
+            DownloadNext(false);
+            return;
+        }
+        BW_LOG_ERROR("Downloaded %s does not match the list.", info.package.c_str());
+        SetStateAndNotify(kStateDownloadFailed);
+        return;
+    }
+    m_refetched = false;
+    m_progress.filesDownloaded += 1;
+    m_progress.bytesDownloaded += static_cast<int32_t>(info.size) - GetResumeOffset(name, language);
+    SetStateAndNotify(kStateDownloading);
+    ++m_downloadLanguage;
+    DownloadNext(true);
+}
+
+void ResourceUpdate::OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total)
+{
+    if (m_listDownload || !m_delegate) {
+        return;
+    }
+    m_delegate->OnFileDownloadProgress(localPath ? localPath : "", m_progress.filesDownloaded,
+                                       m_progress.filesToDownload, m_progress.bytesDownloaded + bytesThisTransfer,
+                                       m_progress.bytesToDownload);
+}
+
+void ResourceUpdate::OnDownloadFailed(int code, const char* text)
+{
+    if (m_listDownload) {
+        OnResourceListFailed();
+        return;
+    }
+    SetStateAndNotify(kStateDownloadFailed);
+}
+
+void ResourceUpdate::StartDownload()
+{
+    if (m_checkThread.joinable() || m_installThread.joinable() || GetState() != kStateCheckFinished) {
+        BW_LOG_ERROR("Resource downloads start only after the check (state %d).", static_cast<int>(GetState()));
+        return;
+    }
+    m_downloadName = m_downloadList.begin();
+    m_hasLanguage = m_downloadName != m_downloadList.end();
+    if (m_hasLanguage) {
+        m_downloadLanguage = m_downloadName->second.begin();
+    }
+    m_listDownload = false;
+    m_refetched = false;
+    SetStateAndNotify(kStateDownloading);
+    DownloadNext(true);
+}
+
+void ResourceUpdate::DownloadNext(bool canResume)
+{
+    while (true) {
+        if (m_downloadName == m_downloadList.end()) {
+            SetStateAndNotify(kStateDownloadsFinished);
+            StartInstall();
+            return;
+        }
+        if (!m_hasLanguage || m_downloadLanguage == m_downloadName->second.end()) {
+            ++m_downloadName;
+            m_hasLanguage = m_downloadName != m_downloadList.end();
+            if (m_hasLanguage) {
+                m_downloadLanguage = m_downloadName->second.begin();
+            }
+            canResume = true;
+            continue;
+        }
+        break;
+    }
+    const std::string& name = m_downloadName->first;
+    const std::string& language = m_downloadLanguage->first;
+    const EMResourceInfo& info = m_downloadLanguage->second;
+    const std::string address = GetFileUrl(info);
+    if (address.empty()) {
+        // Nothing says where the file comes from: the run cannot continue.
+        BW_LOG_ERROR("No resource address for %s.", info.package.c_str());
+        SetStateAndNotify(kStateDownloadFailed);
+        return;
+    }
+    DownLoad* download = DownLoad::create();
+    if (!download) {
+        SetStateAndNotify(kStateDownloadFailed);
+        return;
+    }
+    download->SetDelegate(this);
+    m_progress.currentDownload = info.package;
+    const int32_t offset = GetResumeOffset(name, language);
+    if (offset != 0 && canResume) {
+        m_resumed = true;
+        download->StartThread(address.c_str(), GetTempFilePath(info).c_str(), true, offset);
+    } else {
+        m_resumed = false;
+        download->StartThread(address.c_str(), GetTempFilePath(info).c_str(), false, 0);
+    }
+}
+
+// ---- fingerprints ----
+
+std::string ResourceUpdate::FingerprintOfBytes(const unsigned char* bytes, size_t length)
+{
+    MD5 md5;
+    if (length <= kWholeLimit) {
+        md5.Update(bytes, length);
+        return Hex(md5);
+    }
+    const size_t gap = (length - kWholeLimit) / 4;
+    const size_t offsets[5] = {0, kSampleSize + gap, 2 * kSampleSize + 2 * gap, 3 * kSampleSize + 3 * gap,
+                               length - kSampleSize};
+    for (size_t offset : offsets) {
+        md5.Update(bytes + offset, kSampleSize);
+    }
+    return Hex(md5);
+}
+
+bool ResourceUpdate::GetFileFingerprint(const char* name, std::string& digest, unsigned& size)
+{
+    unsigned char* bytes = nullptr;
+    int length = 0;
+    if (!name || !Files()->getFileData(name, bytes, length) || !bytes || length <= 0) {
+        if (bytes) {
+            Files()->releaseFileData(bytes);
+        }
+        return false;
+    }
+    size = static_cast<unsigned>(length);
+    digest = FingerprintOfBytes(bytes, size_t(length));
+    Files()->releaseFileData(bytes);
+    return true;
+}
+
+// ---- check worker ----
+
+void ResourceUpdate::StartCheck()
+{
+    SetStateAndNotify(kStateCheckStarted);
+    ember::EMScheduler* scheduler = Scheduler();
+    scheduler->unscheduleSelector(schedule_selector(ResourceUpdate::PollCheck), this);
+    if (m_checkThread.joinable()) {
+        m_checkThread.join();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_checkLock);
+        m_checkProgress = false;
+        m_checkFinished = false;
+    }
+    m_checkThread = std::thread(&ResourceUpdate::CheckThread, this);
+    scheduler->scheduleSelector(schedule_selector(ResourceUpdate::PollCheck), this, 0.0f, false);
+}
+
+void ResourceUpdate::CheckThread()
+{
+    // A list downloaded this run was read into the copy on the main thread already.
+    CheckAllEntries();
+    ResourceLoader::GetInstance()->ClearLocalIndex();
+    std::lock_guard<std::mutex> guard(m_checkLock);
+    m_checkFinished = true;
+}
+
+void ResourceUpdate::CheckAllEntries()
+{
+    const ResourceLoader::LocalIndex& index = ResourceLoader::GetInstance()->GetLocalIndex();
+    {
+        std::lock_guard<std::mutex> guard(m_checkLock);
+        m_progress.state = kStateChecking;
+    }
+    ClearLists();
+    m_totalFilesToDownload = 0;
+    m_totalBytesToDownload = 0;
+    m_totalFilesToInstall = 0;
+    m_totalBytesToInstall = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_checkLock);
+        m_progress.entriesChecked = 0;
+        m_progress.entriesToCheck = static_cast<int32_t>(index.size());
+    }
+    for (const auto& name : index) {
+        for (const auto& language : name.second) {
+            CheckEntry(name.first, language.first, language.second);
+            std::lock_guard<std::mutex> guard(m_checkLock);
+            m_checkProgress = true;
+            m_progress.entriesChecked += 1;
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_checkLock);
+    m_progress.filesToDownload = m_totalFilesToDownload;
+    m_progress.bytesToDownload = m_totalBytesToDownload;
+    m_progress.filesToInstall = m_totalFilesToInstall;
+    m_progress.bytesToInstall = m_totalBytesToInstall;
+}
+
+void ResourceUpdate::CheckEntry(const std::string& name, const std::string& language, const EMResourceInfo& info)
+{
+    const std::string& dst = info.package;
+    std::string digest;
+    unsigned size = 0;
+    const std::string installed = Files()->getPackageDirectory(0) + dst;
+    if (GetFileFingerprint(installed.c_str(), digest, size) && size == info.size && digest == info.hash) {
+        return;
+    }
+    int64_t partial = 0;
+    bool complete = false;
+    const std::string temp = GetTempFolderPath() + dst;
+    if (Files()->isFileExist(temp.c_str())) {
+        const std::string tempName = Files()->getPackageDirectory(0) + kTempFolder + dst;
+        digest.clear();
+        size = 0;
+        if (GetFileFingerprint(tempName.c_str(), digest, size)) {
+            complete = size == info.size && digest == info.hash;
+            partial = size;
+        }
+    }
+    if (!complete) {
+        m_totalFilesToDownload += 1;
+        const int64_t offset = partial > kResumeThreshold && partial < int64_t(info.size) ? partial : 0;
+        m_totalBytesToDownload += static_cast<int32_t>(int64_t(info.size) - offset);
+        AddToDownloadList(name, language, info);
+        SetResumeOffset(name, language, static_cast<int32_t>(offset));
+    }
+    m_totalFilesToInstall += 1;
+    m_totalBytesToInstall += static_cast<int32_t>(info.size);
+    AddToInstallList(name, language, info);
+}
+
+void ResourceUpdate::PollCheck(float delta)
+{
+    UpdateProgress copy;
+    bool progress = false;
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> guard(m_checkLock);
+        copy = m_progress;
+        progress = m_checkProgress;
+        m_checkProgress = false;
+        finished = m_checkFinished;
+    }
+    if (progress) {
+        // Reported from the copy, outside the lock, so a delegate may call back in; completion
+        // follows on a later frame.
+        Notify(copy);
+        return;
+    }
+    if (!finished) {
+        return;
+    }
+    retain();
+    Scheduler()->unscheduleSelector(schedule_selector(ResourceUpdate::PollCheck), this);
+    m_checkThread.join();
+    SetStateAndNotify(kStateCheckFinished);
+    release();
+}
+
+// ---- install worker ----
+
+void ResourceUpdate::StartInstall()
+{
+    m_progress.state = kStateInstallStarted;
+    SetStateAndNotify(kStateInstallStarted);
+    ember::EMScheduler* scheduler = Scheduler();
+    scheduler->unscheduleSelector(schedule_selector(ResourceUpdate::PollInstall), this);
+    if (m_installThread.joinable()) {
+        m_installThread.join();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_installLock);
+        m_installProgress = false;
+        m_listProgress = false;
+        m_installFinished = false;
+        m_installFailed = false;
+    }
+    m_installThread = std::thread(&ResourceUpdate::InstallThread, this);
+    scheduler->scheduleSelector(schedule_selector(ResourceUpdate::PollInstall), this, 0.0f, false);
+}
+
+void ResourceUpdate::InstallThread()
+{
+    const bool ok = InstallFiles();
+    if (ok) {
+        // The install is complete: the temp folder and its leftovers go before finished is set,
+        // so the next run never meets a removal still under way.
+        RemoveTempFolder();
+    }
+    std::lock_guard<std::mutex> guard(m_installLock);
+    m_installFailed = !ok;
+    m_installFinished = true;
+}
+
+bool ResourceUpdate::InstallFiles()
+{
+    bool updated = false;
+    {
+        std::lock_guard<std::mutex> guard(m_installLock);
+        m_progress.state = kStateInstalling;
+        if (!m_installList.empty()) {
+            m_updated = true;
+        }
+        updated = m_updated;
+    }
+    StagedInstall install(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    for (const auto& name : m_installList) {
+        for (const auto& language : name.second) {
+            const EMResourceInfo& info = language.second;
+            unsigned char* bytes = nullptr;
+            int size = 0;
+            const std::string from = GetTempFilePath(info);
+            bool staged = Files()->readFile(from.c_str(), bytes, size) && bytes && size > 0 &&
+                          install.Stage(Files()->getPackageDirectory(0) + info.package, bytes, size_t(size));
+            if (bytes) {
+                Files()->releaseFileData(bytes);
+            }
+            if (!staged) {
+                BW_LOG_ERROR("Install of %s failed.", info.package.c_str());
+                install.Abort();
+                return false;
+            }
+            std::lock_guard<std::mutex> guard(m_installLock);
+            m_progress.filesInstalled += 1;
+            m_progress.bytesInstalled += static_cast<int32_t>(info.size);
+            m_progress.currentInstall = GetInstalledFilePath(info);
+            m_installProgress = true;
+        }
+    }
+    if (updated) {
+        {
+            std::lock_guard<std::mutex> guard(m_installLock);
+            m_progress.state = kStateReplacingList;
+            m_listProgress = true;
+        }
+        // Only a list this run downloaded and read replaces the local one, and it moves last.
+        if (m_listRead) {
+            unsigned char* bytes = nullptr;
+            int size = 0;
+            const std::string from = GetTempListPath();
+            bool staged = Files()->readFile(from.c_str(), bytes, size) && bytes && size > 0 &&
+                          install.Stage(kListName, bytes, size_t(size));
+            if (bytes) {
+                Files()->releaseFileData(bytes);
+            }
+            if (!staged) {
+                install.Abort();
+                return false;
+            }
+        }
+    }
+    if (!install.Commit()) {
+        install.Abort();
+        return false;
+    }
+    return true;
+}
+
+void ResourceUpdate::RemoveTempFolder()
+{
+    Files()->removePath(GetTempFolderPath().c_str());
+}
+
+void ResourceUpdate::PollInstall(float delta)
+{
+    UpdateProgress copy;
+    bool progress = false;
+    bool list = false;
+    bool finished = false;
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> guard(m_installLock);
+        copy = m_progress;
+        progress = m_installProgress;
+        list = !progress && m_listProgress;
+        if (progress) {
+            m_installProgress = false;
+        } else if (list) {
+            m_listProgress = false;
+        }
+        finished = m_installFinished;
+        failed = m_installFailed;
+    }
+    // One report per frame: the files' progress first, then the list's step, then the end.
+    if (progress) {
+        if (m_delegate) {
+            m_delegate->OnInstallProgress(copy.filesInstalled, copy.filesToInstall);
+        }
+        return;
+    }
+    if (list) {
+        if (m_delegate) {
+            m_delegate->OnStateChanged(kStateReplacingList);
+        }
+        return;
+    }
+    if (!finished) {
+        return;
+    }
+    retain();
+    Scheduler()->unscheduleSelector(schedule_selector(ResourceUpdate::PollInstall), this);
+    m_installThread.join();
+    // A failed install changed nothing in place; it is reported as a failed download, the one
+    // failure the delegate knows after the check.
+    SetStateAndNotify(failed ? kStateDownloadFailed : kStateFinished);
+    release();
+}

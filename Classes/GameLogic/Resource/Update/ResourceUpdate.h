@@ -1,0 +1,201 @@
+// Brings the resource files up to date once per start, before the player logs in: asks the update
+// server, offers a newer application, fetches the server's resource list when it offers new
+// resources, checks every listed file against the disk (check worker), downloads what is missing
+// or wrong into "temp/" (resuming partial files), installs the downloads and the new list (install
+// worker), and reports every step to one ResourceUpdateDelegate (the entrance screen).
+// Threads: the main thread, except the check and install workers; each worker shares its progress
+// fields with the main thread under its own lock and is joined by the main thread once it has
+// set its finished flag.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "BWSingletonClass.h"
+#include "DownLoad.h"
+#include "EMObject.h"
+#include "EMResourceInfo.h"
+#include "UpdateRequest.h"
+
+struct UpdateProgress
+{
+    int32_t appStatus = 0;
+    std::string appUrl;
+    int32_t resStatus = 0;
+    std::string resUrl;
+    int32_t filesToDownload = 0;
+    int32_t bytesToDownload = 0;
+    int32_t filesDownloaded = 0;
+    int32_t bytesDownloaded = 0;
+    std::string currentDownload;
+    std::string currentInstall;
+    int32_t filesInstalled = 0;
+    int32_t filesToInstall = 0;
+    int32_t bytesInstalled = 0;
+    int32_t bytesToInstall = 0;
+    int32_t entriesChecked = 0;
+    int32_t entriesToCheck = 0;
+    int32_t state = 0;
+};
+
+class ResourceUpdateDelegate
+{
+public:
+    virtual ~ResourceUpdateDelegate() = default;
+    virtual void OnCheckFinished(int filesToDownload, int bytesToDownload, int resStatus) = 0;
+    virtual void OnDownloadsFinished() = 0;
+    virtual void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int bytesDone,
+                                        int bytesTotal) = 0;
+    virtual void OnFileDownloadFailed(int resStatus) = 0;
+    virtual void OnUpdateInfoFailed() = 0;
+    virtual void OnReserved(int) {}
+    virtual void OnInstallStarted(int filesToInstall) = 0;
+    virtual void OnInstallProgress(int filesInstalled, int filesToInstall) = 0;
+    virtual void OnStateChanged(int state) = 0;
+    virtual void OnListDownloadFailed(int resStatus) = 0;
+    virtual void OnUpdateFinished() = 0;
+    virtual void OnAppUpdateAvailable(int appStatus, const char* appUrl) = 0;
+    virtual void OnCheckProgress(int checked, int total) = 0;
+};
+
+class ResourceUpdate : public ember::EMObject,
+                       public ember::brightwork::BWSingletonClass<ResourceUpdate>,
+                       public DownLoadDelegate,
+                       public UpdateRequestDelegate
+{
+public:
+    typedef std::map<std::string, ember::EMResourceInfo> LanguageMap;
+    typedef std::map<std::string, LanguageMap> EntryList;
+    typedef std::map<std::string, std::map<std::string, int32_t>> OffsetList;
+
+    enum State
+    {
+        kStateNone = 0,
+        kStateRequesting = 1,
+        kStateRequestFailed = 2,
+        kStateAppUpdate = 3,
+        kStateResUpdate = 4,
+        kStateListDownloading = 5,
+        kStateListFailed = 6,
+        kStateListDownloaded = 7,
+        kStateCheckStarted = 8,
+        kStateChecking = 9,
+        kStateCheckFinished = 10,
+        kStateDownloading = 11,
+        kStateDownloadFailed = 12,
+        kStateDownloadsFinished = 13,
+        kStateInstallStarted = 14,
+        kStateInstalling = 15,
+        kStateReplacingList = 16,
+        kStateFinished = 17,
+    };
+
+    // A partial temp file longer than this is continued where it stopped.
+    static const int32_t kResumeThreshold = 10240;
+
+    ResourceUpdate() = default;
+    ~ResourceUpdate() override;
+    ResourceUpdate(const ResourceUpdate&) = delete;
+    ResourceUpdate& operator=(const ResourceUpdate&) = delete;
+
+    void SetDelegate(ResourceUpdateDelegate* delegate);
+    // Refused (logged) while a step of an earlier run is still under way.
+    void Start();
+    void CheckResources();
+    void StartDownload();
+    void SetUpdated(bool updated) { m_updated = updated; }
+    bool HasUpdatedResources() const { return m_updated; }
+
+    // UpdateRequestDelegate
+    void OnUpdateInfo(int appStatus, const char* appUrl, int resStatus, const char* resUrl) override;
+    void OnUpdateRequestFailed(int code, const char* text) override;
+    // DownLoadDelegate
+    void OnDownloadFinished() override;
+    void OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total) override;
+    void OnDownloadFailed(int code, const char* text) override;
+
+    // Fingerprint of a file read through the file layer: MD5 of the whole file up to 1280 bytes,
+    // else of five 256-byte pieces; false for an unreadable or empty file.
+    static bool GetFileFingerprint(const char* name, std::string& digest, unsigned& size);
+    static std::string FingerprintOfBytes(const unsigned char* bytes, size_t length);
+
+    // Check worker (its body and steps public for the benchmark and the tests).
+    void StartCheck();
+    void CheckAllEntries();
+    void CheckEntry(const std::string& name, const std::string& language, const ember::EMResourceInfo& info);
+    void PollCheck(float delta);
+    void StartInstall();
+    void PollInstall(float delta);
+
+    UpdateProgress GetProgress();
+    int32_t GetState();
+    const EntryList& GetDownloadList() const { return m_downloadList; }
+    const EntryList& GetInstallList() const { return m_installList; }
+    int32_t GetResumeOffset(const std::string& name, const std::string& language) const;
+    bool IsBusy();
+
+    std::string GetTempFolderPath() const;
+    std::string GetTempListPath() const;
+    std::string GetLocalListPath() const;
+    std::string GetTempFilePath(const ember::EMResourceInfo& info) const;
+    std::string GetInstalledFilePath(const ember::EMResourceInfo& info) const;
+    std::string GetFileUrl(const ember::EMResourceInfo& info) const;
+
+private:
+    void Notify(const UpdateProgress& progress);
+    void SetStateAndNotify(int32_t state);
+    void RequestUpdateInfo();
+    void DownloadResourceList();
+    void OnResourceListDownloaded();
+    void OnResourceListFailed();
+    void DownloadNext(bool canResume);
+    bool VerifyDownloadedFile(const ember::EMResourceInfo& info);
+    void SetResumeOffset(const std::string& name, const std::string& language, int32_t offset);
+    bool AddToDownloadList(const std::string& name, const std::string& language, const ember::EMResourceInfo& info);
+    bool AddToInstallList(const std::string& name, const std::string& language, const ember::EMResourceInfo& info);
+    void ClearLists();
+    void ResetProgress();
+    std::string GetLocalListChecksum() const;
+    void CheckThread();
+    void InstallThread();
+    bool InstallFiles();
+    void RemoveTempFolder();
+    void JoinWorkers();
+    void StopPollers();
+
+    EntryList m_downloadList;
+    EntryList::iterator m_downloadName = m_downloadList.end();
+    LanguageMap::iterator m_downloadLanguage;
+    bool m_hasLanguage = false;
+    EntryList m_installList;
+    OffsetList m_resumeOffsets;
+    ResourceUpdateDelegate* m_delegate = nullptr;
+    bool m_listDownload = false;
+    int32_t m_totalFilesToDownload = 0;
+    int32_t m_totalBytesToDownload = 0;
+    int32_t m_totalFilesToInstall = 0;
+    int32_t m_totalBytesToInstall = 0;
+    UpdateProgress m_progress;
+    bool m_updated = false;
+    bool m_resumed = false;
+    // A list this run downloaded and read completely: only such a list replaces the local one.
+    bool m_listRead = false;
+    // The current file was fetched once more after a mismatch.
+    bool m_refetched = false;
+
+    // The check worker's lock and flags; m_progress and the totals are shared under it while it runs.
+    std::mutex m_checkLock;
+    bool m_checkProgress = false;
+    bool m_checkFinished = false;
+    std::thread m_checkThread;
+    // The install worker's.
+    std::mutex m_installLock;
+    bool m_installProgress = false;
+    bool m_listProgress = false;
+    bool m_installFinished = false;
+    bool m_installFailed = false;
+    std::thread m_installThread;
+};

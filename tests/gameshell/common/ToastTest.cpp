@@ -1,0 +1,129 @@
+// Toasts on their own layout: texts asked for while the window is closed, the stacking by text
+// height, the oldest toast's pair taken over, the truncated opacity of the fade, the close after the
+// last toast, the pool bound and a configured maximum of 0.
+#include <string>
+#include <vector>
+
+#include "BWUIFrame.h"
+#include "BWUIRichLabel.h"
+#include "BaseDataConfig.h"
+#include "CommonFixture.h"
+#include "GameConfig.h"
+#include "GameHelper.h"
+#include "ToastController.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+class ToastTest : public commontest::CommonFixture
+{
+protected:
+    void Start()
+    {
+        Register("Toast");
+        toasts = dynamic_cast<ToastController*>(GameControllerManager::GetInstance()->GetController("ToastWnd"));
+        ASSERT_NE(toasts, nullptr);
+    }
+    void Opened()
+    {
+        ASSERT_TRUE(PumpOpen(toasts));
+    }
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> texts;
+        for (const ToastItem& t : toasts->GetActiveToasts()) {
+            texts.push_back(t.label->GetText());
+        }
+        return texts;
+    }
+
+    ToastController* toasts = nullptr;
+};
+
+TEST_F(ToastTest, TenWhileClosedShowTheSevenNewestStackedByTextHeight)
+{
+    Start();
+    for (int i = 1; i <= 10; ++i) {
+        ShowToast(std::to_string(i).c_str());
+    }
+    EXPECT_EQ(toasts->GetPendingTexts().size(), 8u);
+    Opened();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{ "4", "5", "6", "7", "8", "9", "10" }));
+    EXPECT_EQ(toasts->GetClonedPairCount(), 7u);
+    // The newest stands where the template stood; each older one a text height above the next.
+    const float base = 300.0f;
+    float y = base;
+    for (auto it = toasts->GetActiveToasts().rbegin(); it != toasts->GetActiveToasts().rend(); ++it) {
+        EXPECT_FLOAT_EQ(it->label->getPosition().y, y);
+        EXPECT_FLOAT_EQ(it->background->getPosition().y, y);
+        y += it->label->GetSize().height;
+    }
+    EXPECT_GT(y, base);
+
+    // An eighth takes the oldest toast's pair: that toast vanishes at once.
+    BWUIRichLabel* oldest = toasts->GetActiveToasts().front().label;
+    ShowToast("11");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{ "5", "6", "7", "8", "9", "10", "11" }));
+    EXPECT_EQ(toasts->GetActiveToasts().back().label, oldest);
+    EXPECT_FLOAT_EQ(oldest->getPosition().y, base);
+    for (int i = 0; i < 20; ++i) {
+        ShowToast("more");
+    }
+    EXPECT_EQ(toasts->GetClonedPairCount(), 7u);
+    EXPECT_EQ(toasts->GetActiveToasts().size(), 7u);
+}
+
+TEST_F(ToastTest, FadeIsTruncatedAndTheWindowClosesAfterTheLastToast)
+{
+    Start();
+    ShowToast("hello");
+    Opened();
+    ASSERT_EQ(toasts->GetActiveToasts().size(), 1u);
+    BWUIRichLabel* label = toasts->GetActiveToasts().front().label;
+    for (int i = 0; i < 6; ++i) {
+        Frame(0.5f); // 3.0 s of stay
+    }
+    EXPECT_EQ(label->getOpacity(), 255);
+    for (int i = 0; i < 4; ++i) {
+        Frame(0.5f); // the fade at 0, 0.5, 1.0 and 1.5 s
+    }
+    EXPECT_EQ(label->getOpacity(), 127);
+    EXPECT_EQ(toasts->GetActiveToasts().front().background->getOpacity(), 127);
+    for (int i = 0; i < 4; ++i) {
+        Frame(0.5f);
+    }
+    EXPECT_TRUE(toasts->GetActiveToasts().empty());
+    EXPECT_EQ(toasts->GetFreePairCount(), 1u);
+    EXPECT_FALSE(label->isVisible());
+    Settle();
+    EXPECT_FALSE(toasts->IsOpened());
+
+    // The next toast opens the window again and shows at the base; pairs are cloned until the pool
+    // is full, the free one waits.
+    ShowToast("again");
+    Opened();
+    ASSERT_EQ(toasts->GetActiveToasts().size(), 1u);
+    EXPECT_FLOAT_EQ(toasts->GetActiveToasts().front().label->getPosition().y, 300.0f);
+    EXPECT_EQ(toasts->GetActiveToasts().front().label->getOpacity(), 255);
+    EXPECT_EQ(toasts->GetClonedPairCount(), 2u);
+    EXPECT_EQ(toasts->GetFreePairCount(), 1u);
+}
+
+TEST_F(ToastTest, EmptyTextsAndAMaximumOfZeroShowNothing)
+{
+    Put("base_data.xml", "<base>\n  <d key=\"MAX_TOAST_NUMS\" value=\"0\"/>\n</base>\n");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<BaseDataConfig>()->LoadSync());
+    Start();
+    ShowToast("");
+    ShowToast(nullptr);
+    EXPECT_FALSE(toasts->IsOpening());
+    ShowToast("nothing");
+    Opened();
+    EXPECT_EQ(toasts->GetMaxCount(), 0u);
+    EXPECT_TRUE(toasts->GetActiveToasts().empty());
+    EXPECT_EQ(toasts->GetClonedPairCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The SDK's entry: the handle made (and the database prepared) on first use, the log option, the
+// update check consumed once, logouts and logins answered a frame later through the delegate (only
+// the callbacks it implements), the game's account list, the last-user login's completion, the
+// wallet URL test and the foreground and background records.
+#include "../LumoKitFixture.h"
+
+#include "DESUtils.h"
+#include "LumoAlertView.h"
+#include "LumoBaseWindow.h"
+#include "LumoHandleDataBase.h"
+#include "LumoSDKHandle.h"
+#include "LumoStandInHandles.h"
+#include "NSNotificationCenter.h"
+
+using lumotest::LumoKitTest;
+
+namespace {
+
+// Records every callback it hears; answers those it is built with.
+class Recorder : public LumoSDKDelegate
+{
+public:
+    explicit Recorder(bool answersAll) : m_all(answersAll) {}
+    bool implements(Callback) const override { return m_all; }
+    void loginCallBack(const char* token) override { heard.push_back(std::string("login:") + token); }
+    void quickLogCallBack(const char* token) override { heard.push_back(std::string("quick:") + token); }
+    void logOutCallBack(const char* sub) override { heard.push_back(std::string("logout:") + sub); }
+    void cancelUpdateCallBack() override { heard.push_back("cancelUpdate"); }
+    std::vector<std::string> heard;
+
+private:
+    bool m_all;
+};
+
+} // namespace
+
+class LumoSDKTest : public LumoKitTest
+{
+protected:
+    LumoSDK* sdk() { return LumoSDK::instance(); }
+    std::string Db() const { return m_dir + "docs/Lumo_manage.sqlite"; }
+};
+
+TEST_F(LumoSDKTest, TheHandleAndTheDatabaseComeWithTheFirstOperation)
+{
+    LumoSDK* s = sdk();
+    EXPECT_EQ(nullptr, s->existingHandle());
+    EXPECT_FALSE(std::filesystem::exists(Db()));
+    s->setUpUser();
+    ASSERT_NE(nullptr, s->existingHandle());
+    EXPECT_TRUE(std::filesystem::exists(Db()));
+    EXPECT_EQ(std::vector<std::string>{ "setUpUser" }, LumoUserHandle::calls());
+    // Start-up: the installer clean-up ran, the statistics file holds the start.
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "docs/TimeStatistics.txt"));
+}
+
+TEST_F(LumoSDKTest, LogOptionIsZeroOnlyForOne)
+{
+    const struct
+    {
+        int option;
+        const char* content;
+    } cases[] = { { 1, "0" }, { 0, "1" }, { 2, "1" }, { -1, "1" } };
+    for (const auto& c : cases) {
+        sdk()->changeLogOption(c.option);
+        EXPECT_EQ(c.content, LumoContentInfo::getContentIfo().text("option")) << c.option;
+    }
+}
+
+TEST_F(LumoSDKTest, AStandAloneUpdateCheckSuppressesExactlyOneAutomaticCheck)
+{
+    sdk()->checkUpdate();
+    EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("singe"));
+    EXPECT_TRUE(sdk()->existingHandle()->isCheckUpdate());
+    sdk()->showUserView();
+    EXPECT_FALSE(sdk()->existingHandle()->isCheckUpdate());
+    EXPECT_EQ(std::vector<std::string>{ "requestCheckUpdate" }, LumoUpdateHandle::calls());
+    sdk()->showUserView();
+    EXPECT_EQ(2u, LumoUpdateHandle::calls().size());
+    EXPECT_EQ((std::vector<std::string>{ "showUserView", "requestUserListWithTarget", "showUserView",
+                                         "requestUserListWithTarget" }),
+              LumoUserHandle::calls());
+
+    // The last-user login: with a pending stand-alone check it logs in at once, else the check leads.
+    sdk()->showUpdate();
+    sdk()->logWithLastUser();
+    EXPECT_EQ("requestWithLastUser:logCallBack:", LumoUserHandle::calls().back());
+    EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("logWithLastUser"));
+    sdk()->logWithLastUser();
+    EXPECT_EQ("requestCheckUpdate:logCallBack:", LumoUpdateHandle::calls().back());
+}
+
+TEST_F(LumoSDKTest, TheLoginViewsStandInAnswersTheNextFrameWithItsToken)
+{
+    Recorder recorder(true);
+    sdk()->setSdkdelegate(&recorder);
+    sdk()->showUserView();
+    EXPECT_TRUE(recorder.heard.empty());
+    frames();
+    EXPECT_EQ(std::vector<std::string>{ std::string("login:") + LumoUserHandle::kStandInToken }, recorder.heard);
+    frames(3);
+    EXPECT_EQ(1u, recorder.heard.size());
+    // A quick login answers the other callback.
+    LumoContentInfo::getContentIfo().set("quicklog", std::string("1"));
+    sdk()->showUserView();
+    frames();
+    EXPECT_EQ(std::string("quick:") + LumoUserHandle::kStandInToken, recorder.heard.back());
+}
+
+TEST_F(LumoSDKTest, LogoutsAnswerAFrameLater)
+{
+    Recorder recorder(true);
+    sdk()->setSdkdelegate(&recorder);
+    LumoContentInfo::getContentIfo().set("sub_guid", std::string("sub-7"));
+    sdk()->userLogOut();
+    EXPECT_EQ("requestUserLogOut:0", LumoUserHandle::calls().back());
+    EXPECT_TRUE(recorder.heard.empty());
+    frames();
+    EXPECT_EQ(std::vector<std::string>{ "logout:sub-7" }, recorder.heard);
+    // Back to the login: the handle's logOutBack opens the login view, the game hears no logout.
+    sdk()->userBackToLog();
+    EXPECT_EQ("requestUserLogOut:1", LumoUserHandle::calls().back());
+    frames();
+    EXPECT_EQ("showUserView", LumoUserHandle::calls().back());
+    EXPECT_EQ(1u, recorder.heard.size());
+}
+
+TEST_F(LumoSDKTest, WithoutADelegateOrOneThatImplementsNothingNothingIsSent)
+{
+    Recorder silent(false);
+    for (LumoSDKDelegate* d : { static_cast<LumoSDKDelegate*>(nullptr), static_cast<LumoSDKDelegate*>(&silent) }) {
+        sdk()->setSdkdelegate(d);
+        LumoBaseWindow::instance()->show();
+        sdk()->showUserView();
+        sdk()->userLogOut();
+        frames(2);
+        // The flow still ends: the SDK window is closed.
+        EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
+        EXPECT_EQ("callBackGame", LumoUserHandle::calls()[LumoUserHandle::calls().size() - 1]);
+        LumoUpdateHandle::cancelUpdate();
+    }
+    EXPECT_TRUE(silent.heard.empty());
+}
+
+TEST_F(LumoSDKTest, TheGamesAccountListStaysInMemory)
+{
+    LumoContentInfo& content = LumoContentInfo::getContentIfo();
+    sdk()->gameLoginWithArray({});
+    auto list = content.get("gameArray");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(std::get<std::vector<LumoUserListEnt>>(*list).empty());
+    EXPECT_FALSE(content.has("gamename"));
+    EXPECT_FALSE(content.has("password"));
+    sdk()->gameLoginWithArray({ { "g1", "p1" }, { "g2", "p2" } });
+    list = content.get("gameArray");
+    EXPECT_EQ((std::vector<LumoUserListEnt>{ { "g1", "p1" }, { "g2", "p2" } }),
+              std::get<std::vector<LumoUserListEnt>>(*list));
+    EXPECT_EQ("g1", content.text("gamename"));
+    EXPECT_EQ("p1", content.text("password"));
+    // Nothing of it reaches the database.
+    for (const auto& row : LumoHandleDataBase::getUserList())
+        EXPECT_NE("g1", row.at("user_name"));
+}
+
+TEST_F(LumoSDKTest, LastUserLoginCompletion)
+{
+    Recorder recorder(true);
+    sdk()->setSdkdelegate(&recorder);
+    LumoSDKHandle* handle = (sdk()->setUpUser(), sdk()->existingHandle());
+    LumoBaseWindow* window = LumoBaseWindow::instance();
+    // Nothing: the waiting alert goes.
+    window->displayCustomAlertViewForWatting("登录中...");
+    EXPECT_TRUE(handle->performAction("logCallBack:", std::any()));
+    EXPECT_TRUE(window->customAlertView()->isHidden());
+
+    struct Case
+    {
+        const char* name;
+        LumoUserMsg msg;
+        std::vector<std::string> calls;
+    };
+    LumoUserMsg failed;
+    failed.code = "0";
+    LumoUserMsg message;
+    message.code = "1";
+    message.isShowMessage = true;
+    message.isShowSubView = true;
+    LumoUserMsg sub;
+    sub.code = "1";
+    sub.isShowSubView = true;
+    LumoUserMsg pwd;
+    pwd.code = "1";
+    pwd.isShowGamePwdView = true;
+    LumoUserMsg plain;
+    plain.code = "1";
+    const Case cases[] = {
+        { "failed", failed, { "showUserView", "requestUserListWithTarget" } },
+        { "message first", message, { "showMsgViewWithMsg" } },
+        { "sub-accounts", sub, { "showLogSubidView" } },
+        { "game password", pwd, { "showLogGamePwdV" } },
+        { "straight in", plain, { "callBackGame" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = LumoUserHandle::calls().size();
+        window->displayCustomAlertViewForWatting("登录中...");
+        handle->logCallBack(c.msg);
+        std::vector<std::string> made(LumoUserHandle::calls().begin() + static_cast<long>(before),
+                                      LumoUserHandle::calls().end());
+        EXPECT_EQ(c.calls, made);
+        EXPECT_EQ(c.msg.code == "1", window->customAlertView()->isHidden());
+    }
+    LumoContentInfo::getContentIfo().set("token_key", std::string("tok-last"));
+    handle->logCallBack(plain);
+    EXPECT_EQ("login:tok-last", recorder.heard.back());
+}
+
+TEST_F(LumoSDKTest, WalletUrlsAreRecognisedByTheirHostAlone)
+{
+    const struct
+    {
+        const char* url;
+        bool safepay;
+    } cases[] = {
+        { "heroclient://safepay/?resultStatus=9000", true },
+        { "heroclient://safepay", true },
+        { "x://user@safepay:80/p", true },
+        { "heroclient://SafePay/", false },
+        { "heroclient://safepay.example/", false },
+        { "heroclient://pay/safepay", false },
+        { "safepay", false },
+        { "", false },
+        { nullptr, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.safepay, LumoSDK::alipayCheckURL(c.url)) << (c.url ? c.url : "(none)");
+}
+
+TEST_F(LumoSDKTest, ForegroundAndBackgroundKeepTheRunTimeRecord)
+{
+    sdk();
+    const std::string path = m_dir + "docs/TimeStatistics.txt";
+    const long start = DESUtils::nowSeconds();
+    EXPECT_EQ(std::to_string(start), lumotest::ReadFile(path));
+    frame(30);
+    ember::NSNotificationCenter::defaultCenter()->postNotificationName(
+        ember::UIApplicationDidEnterBackgroundNotification, nullptr);
+    EXPECT_EQ(std::to_string(start) + "&" + std::to_string(start + 30), lumotest::ReadFile(path));
+    frame(60);
+    ember::NSNotificationCenter::defaultCenter()->postNotificationName(
+        ember::UIApplicationWillEnterForegroundNotification, nullptr);
+    EXPECT_EQ(std::to_string(start + 90), lumotest::ReadFile(path));
+    sdk()->setOnlySupportIPhone(true);
+    ember::UIDevice::currentDevice()->setModel("iPad2,1");
+    EXPECT_EQ(1, LumoDeviceHandle::deviceType());
+}
