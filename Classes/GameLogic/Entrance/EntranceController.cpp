@@ -621,9 +621,7 @@ void EntranceController::ShowEntranceBox(const std::string& text, MessageBoxSele
                                          const std::string& cancel, BWBundle* bundle, int type)
 {
     GameControllerManager* screens = GameControllerManager::GetInstance();
-    MessageBoxController* box = screens->HasController("MessageBoxWnd")
-                                    ? dynamic_cast<MessageBoxController*>(screens->GetController("MessageBoxWnd"))
-                                    : nullptr;
+    MessageBoxController* box = dynamic_cast<MessageBoxController*>(screens->GetController("MessageBoxWnd"));
     if (!box) {
         BW_LOG_ERROR("EntranceController: no message box; the update waits");
         return;
@@ -632,6 +630,10 @@ void EntranceController::ShowEntranceBox(const std::string& text, MessageBoxSele
         bundle = BWBundle::Create();
     }
     bundle->PutPointer("message_box_ctrl", box);
+    // An earlier answer here hid the box's window; a box shown in it again must be seen.
+    if (box->GetWindow()) {
+        box->GetWindow()->SetVisible(true);
+    }
     MessageBoxCallback callback;
     callback.target = this;
     callback.selector = answer;
