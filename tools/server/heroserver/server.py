@@ -34,6 +34,9 @@ class Config:
     pay_url: str = ""
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
+    # Session tokens that 207 takes as accounts of their own without an issued session, until the
+    # channel SDK's user server is served: the SDK stand-in's login view answers with this one.
+    standin_tokens: list = dataclasses.field(default_factory=lambda: ["lumo-standin-session"])
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 
