@@ -458,9 +458,15 @@ TEST_F(EntryScreensTest, ANewListWhileOpenRefreshesAllButTheLastGridAndNoListKee
 
 struct NoticeCase
 {
+    const char* name;
     const char* format; // null: no key
     const char* loaded;
 };
+
+void PrintTo(const NoticeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoticeTest : public EntryScreensTest, public ::testing::WithParamInterface<NoticeCase>
 {
@@ -503,10 +509,11 @@ TEST_P(NoticeTest, TheNoticeLoadsItsAddressWithTheGameIdAndHidesUnderCovers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, NoticeTest,
-                         ::testing::Values(NoticeCase{ "http://127.0.0.1:8080/notice?game=%u",
+                         ::testing::Values(NoticeCase{ "number", "http://127.0.0.1:8080/notice?game=%u",
                                                        "http://127.0.0.1:8080/notice?game=10001" },
                                            // A conversion the game id does not fit loads nothing.
-                                           NoticeCase{ "http://127.0.0.1:8080/%s", "" },
-                                           NoticeCase{ nullptr, "" }));
+                                           NoticeCase{ "text", "http://127.0.0.1:8080/%s", "" },
+                                           NoticeCase{ "missing", nullptr, "" }),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
