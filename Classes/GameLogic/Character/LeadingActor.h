@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class LeadingActor
 {
@@ -23,6 +24,12 @@ public:
     uint32_t GetSilver() const { return ReadU32(120); }
     // The value resource type 102 sets.
     uint32_t GetThirdResource() const { return ReadU32(124); }
+    // The name (bytes 16..47), whether or not the record holds its 0.
+    std::string GetName() const
+    {
+        const char* name = reinterpret_cast<const char*>(m_record + 16);
+        return std::string(name, strnlen(name, 32));
+    }
     uint32_t GetGender() const { return ReadU32(128); }
     uint32_t GetLevel() const { return ReadU32(132); }
     uint32_t GetStrength() const { return ReadU32(144); }

@@ -7,6 +7,7 @@
 #include "DetailTipController.h"
 #include "EntranceController.h"
 #include "MessageBoxController.h"
+#include "NGDlgController.h"
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
 #include "RuleController.h"
@@ -36,6 +37,7 @@ const Landed kLanded[] = {
     { "SelectServerWnd", &Make<SelectServerController> },
     { "AccountWnd", &Make<AccountController> },
     { "NoticeWnd", &Make<NoticeController> },
+    { "NGDlgWnd", &Make<NGDlgController> },
     { "ToastWnd", &Make<ToastController> },
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },
