@@ -41,6 +41,22 @@ def _add(items, names, package, name, prefix, path):
     items.append((package, name, prefix, path))
 
 
+NOTICE_PAGE_URL = "http://127.0.0.1:17080/notice?game=%u"
+
+
+def _with_notice_page(item, out):
+    package, name, prefix, path = item
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    line = '  <d key="NOTICE_PAGE_URL" value="%s"/>\n' % NOTICE_PAGE_URL
+    if "NOTICE_PAGE_URL" not in text:
+        text = text.replace("</base>", line + "</base>")
+    copy = os.path.join(out, "base_data_update.xml")
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(text)
+    return (package, name, prefix, copy)
+
+
 def make_art(out, items, names):
     sys.path.insert(0, HERE)
     art = importlib.import_module("art")
@@ -117,6 +133,9 @@ def build(respack, out):
         f.write("1.2\n")
     newer = list(items)
     _add(newer, dict(names), "config.pkg", "res_version.txt", "resources/", note)
+    # The newer base data names the embedded server's notice page, which the entrance shows once
+    # the update is installed.
+    newer = [_with_notice_page(item, out) if item[1] == "base_data.xml" else item for item in newer]
     pack(respack, newer, os.path.join(out, "bundle-update"), 2)
     return len(items)
 

@@ -1,10 +1,21 @@
-// The newbie guide's manager; here only the flags the login road and the shell set, recorded, until
-// the guide itself lands. Main thread only.
+// The newbie guide's manager; here only the flags the login road and the shell set, recorded, and
+// the guide dialogue's current line over the dialogue table, until the guide itself lands. Main
+// thread only.
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "BWSingletonClass.h"
+
+// A line the guide was asked to show: (line id, mode, seconds).
+struct GuideDialogShow
+{
+    unsigned int id = 0;
+    int mode = 0;
+    float seconds = 0.0f;
+};
 
 class NewbieGuideManager : public ember::brightwork::BWSingletonClass<NewbieGuideManager>
 {
@@ -27,7 +38,25 @@ public:
     void SetTriggerDone(int kind, int flag) { m_triggers[kind] = flag; }
     const std::map<int, int>& GetTriggers() const { return m_triggers; }
 
+    // The dialogue line on screen.
+    unsigned int GetDialogId() const { return m_dialogId; }
+    void SetDialogId(unsigned int id) { m_dialogId = id; }
+    // Over the dialogue table: false and 0 without the current line.
+    bool CurrentDialogHasNext() const;
+    unsigned int GetNextDialogId() const;
+    // Forwarded to the dialogue table's line.
+    void SetDialogSpeaker(unsigned int id, const char* name, const char* picture);
+    void SetDialogAudio(unsigned int id, const char* audio);
+    // Recorded until the guide lands.
+    void ShowDialog(unsigned int id, int mode, float seconds) { m_shownDialogs.push_back({ id, mode, seconds }); }
+    const std::vector<GuideDialogShow>& GetShownDialogs() const { return m_shownDialogs; }
+    void SetBattlePaused(bool paused) { m_battlePauses.push_back(paused); }
+    const std::vector<bool>& GetBattlePauses() const { return m_battlePauses; }
+
 private:
+    unsigned int m_dialogId = 0;
+    std::vector<GuideDialogShow> m_shownDialogs;
+    std::vector<bool> m_battlePauses;
     int m_guideActive = 0;
     int m_hideMapGuideLayerCalls = 0;
     bool m_inBattleMap = false;

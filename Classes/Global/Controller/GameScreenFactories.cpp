@@ -2,11 +2,16 @@
 
 #include <cstring>
 
+#include "AccountController.h"
 #include "CommunicateController.h"
 #include "DetailTipController.h"
+#include "EntranceController.h"
 #include "MessageBoxController.h"
+#include "NGDlgController.h"
 #include "NetworkConnectionController.h"
+#include "NoticeController.h"
 #include "RuleController.h"
+#include "SelectServerController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
 
@@ -28,6 +33,11 @@ struct Landed
 };
 
 const Landed kLanded[] = {
+    { "EntranceWnd", &Make<EntranceController> },
+    { "SelectServerWnd", &Make<SelectServerController> },
+    { "AccountWnd", &Make<AccountController> },
+    { "NoticeWnd", &Make<NoticeController> },
+    { "NGDlgWnd", &Make<NGDlgController> },
     { "ToastWnd", &Make<ToastController> },
     { "CommunicateWnd", &Make<CommunicateController> },
     { "MessageBoxWnd", &Make<MessageBoxController> },

@@ -72,6 +72,10 @@ public:
     void SetCharacterId(uint64_t id) { m_characterId = id; }
     const ServerRecord& GetSelectedServer() const { return m_selectedServer; }
     void SetSelectedServer(const ServerRecord& record) { m_selectedServer = record; }
+    // The current choice's server id, kept apart from the record: a tap on a server with no stored
+    // account changes the record only.
+    uint16_t GetSelectedServerId() const { return m_selectedServerId; }
+    void SetSelectedServerId(uint16_t id) { m_selectedServerId = id; }
     // 3001 iPhone, 3002 iPad, 3003 iPod, 3000 any other model; 0 until the shell probes it.
     uint32_t GetDeviceType() const { return m_deviceType; }
     void SetDeviceType(uint32_t type) { m_deviceType = type; }
@@ -87,5 +91,6 @@ private:
     uint32_t m_ticket = 0;
     uint64_t m_characterId = 0;
     ServerRecord m_selectedServer;
+    uint16_t m_selectedServerId = 0;
     uint32_t m_deviceType = 0;
 };

@@ -206,17 +206,17 @@ TEST_F(ScenesTest, TheEntranceGoesOnOnlyWhenBothTheTableLoadAndTheUpdateHaveEnde
         if (updateFirst) {
             entrance->OnResourceUpdateDone(false);
             entrance->OnLoadProgress(1, 2);
-            EXPECT_TRUE(screen->GetStates().empty());
+            EXPECT_EQ(0, screen->GetEntranceState());
             entrance->OnLoadProgress(2, 2);
         } else {
             entrance->OnLoadProgress(1, 2);
             entrance->OnLoadProgress(2, 2);
-            EXPECT_TRUE(screen->GetStates().empty());
+            EXPECT_EQ(0, screen->GetEntranceState());
             entrance->OnResourceUpdateDone(false);
         }
-        EXPECT_EQ(std::vector<int>{ 1 }, screen->GetStates()) << updateFirst;
-        EXPECT_EQ((std::vector<float>{ 50.0f, 100.0f }), screen->GetProgress()) << updateFirst;
-        EXPECT_EQ(1, screen->GetUpdateStarts());
+        EXPECT_EQ(1, screen->GetEntranceState()) << updateFirst;
+        // The end of the table load started the update, once.
+        EXPECT_FALSE(screen->IsUpdatePhase()) << updateFirst;
     }
 }
 

@@ -1,6 +1,7 @@
 """Requests of the client's AccountMessageProcesser on the login server: registration (200 -> 201),
 login by account and password (300 -> 301) or by the channel SDK's session token (207 -> 301), and
 the character server's address for the chosen game server (304 -> 305)."""
+import hashlib
 import logging
 import secrets
 import struct
@@ -23,6 +24,11 @@ def _login_reply(result, account_id=0, key=0, name=""):
 
 def _valid_account(name, password):
     return 0 < len(name.encode("utf-8")) < 128 and 0 < len(password.encode("utf-8")) < 128
+
+
+def _standin_account_name(token):
+    # A bounded name of the account's own characters, whatever the token holds.
+    return "sdk_" + hashlib.sha256(token.encode("utf-8")).hexdigest()[:16]
 
 
 def _logged_in(session, account_id, key, name):
@@ -60,6 +66,9 @@ def login(ctx, session, body):
 def sdk_login(ctx, session, body):
     r = codec.Reader(body)
     token, main_channel = r.text(0, 128), r.u32(128)
+    if token and token in ctx.config.standin_tokens:
+        # One account per stand-in token, made on first use: a later run finds its characters.
+        ctx.store.add_sdk_session(token, _standin_account_name(token))
     found = ctx.store.sdk_account(token, main_channel) if token else None
     if found is None:
         return _login_reply(errors.BAD_SESSION)

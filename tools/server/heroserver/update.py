@@ -72,6 +72,9 @@ def _default_data_dir():
     return os.path.join(base, "heroclient-server")
 
 
+NOTICE_PAGE = "Welcome to the embedded server.\nThe servers are open: close this notice to choose one.\n"
+
+
 def make_handler(service):
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "heroserver"
@@ -117,6 +120,10 @@ def make_handler(service):
                     return self._send(206, data[start:], extra=[
                         ("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
                 return self._send(200, data)
+            if url.path == "/notice":
+                # The notice page the entrance shows before the player connects; the client's web
+                # view shows text only.
+                return self._send(200, NOTICE_PAGE.encode("utf-8"), "text/plain; charset=utf-8")
             if url.path == "/pay":
                 return self._send(200, json.dumps({"pay_server": service.config.pay_url}).encode(),
                                   "application/json")

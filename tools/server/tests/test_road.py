@@ -114,6 +114,18 @@ class RoadTest(unittest.TestCase):
             body = codec.text("forged", 128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
             self.assertEqual(errors.BAD_SESSION, codec.Reader(login.request(207, body)[1]).u32(0))
 
+    def test_sdk_login_takes_the_standin_token_as_one_account_and_refuses_an_empty_one(self):
+        with RunningServers() as servers:
+            body = codec.text("lumo-standin-session", 128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
+            first = codec.Reader(Client(servers.port("login")).request(207, body)[1])
+            again = codec.Reader(Client(servers.port("login")).request(207, body)[1])
+            self.assertEqual(errors.OK, first.u32(0))
+            # The same account (id and name) on every login with the token.
+            self.assertEqual((first.u32(208), first.text(80, 128)), (again.u32(208), again.text(80, 128)))
+            self.assertTrue(first.text(80, 128).startswith("sdk_"))
+            empty = bytes(128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
+            self.assertEqual(errors.BAD_SESSION, codec.Reader(Client(servers.port("login")).request(207, empty)[1]).u32(0))
+
     def test_character_names_follow_the_filter(self):
         with tempfile.TemporaryDirectory() as tmp:
             words = os.path.join(tmp, "NameFilter.txt")

@@ -54,6 +54,13 @@ class UpdateTest(unittest.TestCase):
             self.assertEqual("bytes 15000-20479/20480", headers["Content-Range"])
             self.assertIn(("/res/Resources/a.pkg", "bytes=15000-"), s.service.requests)
 
+    def test_notice_page(self):
+        with RunningServers(update_dir=self.dir) as s:
+            code, headers, body = get("http://127.0.0.1:%d/notice?game=10001" % s.port("http"))
+            self.assertEqual(200, code)
+            self.assertTrue(headers["Content-Type"].startswith("text/plain"))
+            self.assertIn(b"close this notice", body)
+
     def test_nothing_outside_the_folder(self):
         with RunningServers(update_dir=self.dir) as s:
             base = "http://127.0.0.1:%d/" % s.port("http")
