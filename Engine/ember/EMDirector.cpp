@@ -610,17 +610,18 @@ void EMDirector::purgeDirector()
         hook();
 
     // The engine caches, in this order: bitmap-font configurations, draw primitives, animations
-    // before the sprite frames they name, textures, shaders, file utilities, configuration, the
-    // resource manager; then the GL state cache.
+    // before the sprite frames they name, textures, shaders, the resource manager (its loader threads
+    // read through the file utilities and the configuration, so it stops them first), file
+    // utilities, configuration; then the GL state cache.
     EMBMFontConfiguration::purgeCachedData();
     emDrawFree();
     EMAnimationCache::purgeSharedAnimationCache();
     EMSpriteFrameCache::purgeSharedSpriteFrameCache();
     EMTextureCache::purgeSharedTextureCache();
     EMShaderCache::purgeSharedShaderCache();
+    EMResourceManager::purgeSharedManager();
     EMFileUtils::purgeFileUtils();
     EMConfiguration::purgeConfiguration();
-    EMResourceManager::purgeSharedManager();
     emGLInvalidateStateCache();
     // The labels hold the glyph texture: let it go while the GL context is still there.
     EM_SAFE_RELEASE_NULL(m_pFPSLabel);

@@ -106,14 +106,15 @@ GameMain::~GameMain()
     ember::brightwork::BWXmlUtil::DestroyInstance();
     ember::brightwork::BWJsonUtil::DestroyInstance();
 
-    ember::EMPlatformFileUtils::purgeSharedInstance();
     ember::extension::EMArmatureDataManager::purge();
     ember::extension::JsonValueHelper::purge();
-    ember::EMFileUtils::purgeFileUtils();
+    // The loader threads stop (with the resource manager) before the file layer they read through.
+    ember::EMResourceManager::purgeSharedManager();
     ember::EMTextureCache::sharedTextureCache()->removeAllTextures();
     ember::EMTextureCache::purgeSharedTextureCache();
     ember::EMShaderCache::purgeSharedShaderCache();
-    ember::EMResourceManager::purgeSharedManager();
+    ember::EMPlatformFileUtils::purgeSharedInstance();
+    ember::EMFileUtils::purgeFileUtils();
     ember::EMScriptHost::purgeSharedManager();
     // The network processer member goes last, with the object.
 }
