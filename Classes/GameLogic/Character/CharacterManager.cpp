@@ -5,6 +5,7 @@
 #include "ArmatureHelper.h"
 #include "Character.h"
 #include "CharacterView.h"
+#include "EMDirector.h"
 #include "EMResourceManager.h"
 #include "EMSpriteFrameCache.h"
 #include "EMTexture2D.h"
@@ -262,19 +263,31 @@ size_t CharacterManager::GetPendingCount(int kind) const
     return IsKind(kind) ? m_pending[kind].size() : 0;
 }
 
+namespace {
+
+// Views draw: without a director on a GL view (a server frame processed before the game has its
+// window, a tool) a character keeps its record and goes without one.
+bool CanMakeViews()
+{
+    ember::EMDirector* director = ember::EMDirector::existingDirector();
+    return director && director->getOpenGLView();
+}
+
+} // namespace
+
 CharacterView* CharacterManager::CreateView()
 {
-    return CharacterView::create();
+    return CanMakeViews() ? CharacterView::create() : nullptr;
 }
 
 CharacterView* CharacterManager::CreateView(uint32_t viewId)
 {
-    return CharacterView::create(viewId);
+    return CanMakeViews() ? CharacterView::create(viewId) : nullptr;
 }
 
 CharacterView* CharacterManager::CreateView(uint32_t viewId, const DirectionInfo& facing, const char* motion)
 {
-    return CharacterView::create(viewId, facing, motion);
+    return CanMakeViews() ? CharacterView::create(viewId, facing, motion) : nullptr;
 }
 
 void CharacterManager::LoadArmatureAsync(const char* fileName, ember::EMObject* target,

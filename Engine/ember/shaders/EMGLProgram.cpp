@@ -69,6 +69,12 @@ bool EMGLProgram::initWithShaderSources(const char* vertexSource, const char* fr
     m_program = glCreateProgram();
     m_vertShader = 0;
     m_fragShader = 0;
+    // No current GL context (a tool, or a server frame processed before the window exists): nothing
+    // can be compiled, and nothing will be drawn.
+    if (!m_program) {
+        EMLog("EMGLProgram: no GL context, the program is not made");
+        return false;
+    }
     if (vertexSource && !compileShader(&m_vertShader, GL_VERTEX_SHADER, vertexSource)) {
         return false;
     }

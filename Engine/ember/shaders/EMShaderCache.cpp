@@ -114,7 +114,9 @@ void EMShaderCache::loadDefaultShader(EMGLProgram* p, int kind)
         EMLog("EMShaderCache: unknown program kind %d", kind);
         return;
     }
-    p->initWithShaderSources(vert, frag);
+    if (!p->initWithShaderSources(vert, frag)) {
+        return;
+    }
     if (kind == kKindPositionLengthTexureColor) {
         // This program's texture coordinate attribute is spelled "a_texcoord", and it binds it before colour.
         p->addAttribute(kEMAttributeNamePosition, kEMVertexAttrib_Position);

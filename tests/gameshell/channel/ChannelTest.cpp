@@ -137,7 +137,8 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    EXPECT_EQ(manager->GetFactoryCount(), 7u);
+    // The five entry screens, then the seven common ones.
+    EXPECT_EQ(manager->GetFactoryCount(), 12u);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
     EXPECT_NE(dynamic_cast<DetailTipController*>(manager->GetController("DetailTipWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ShowAwardController*>(manager->GetController("ShowAwardWnd")), nullptr);
@@ -151,7 +152,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 7u);
+    EXPECT_EQ(manager->GetFactoryCount(), 12u);
     channel->release();
 }
 

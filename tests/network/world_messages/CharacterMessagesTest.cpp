@@ -85,14 +85,16 @@ TEST_F(CharacterMessages, PropertyPushesStoreByType)
     {
         uint32_t type;
         uint32_t value;
-        uint32_t (LeadingActor::*get)() const;
+        // The getters live in the record half.
+        uint32_t (LeadingActorRecord::*get)() const;
     };
-    const Case cases[] = { { 12, 9, &LeadingActor::GetGold },     { 13, 8, &LeadingActor::GetSilver },
-                           { 16, 7, &LeadingActor::GetLevel },    { 18, 6, &LeadingActor::GetRecordVipLevel },
-                           { 19, 5, &LeadingActor::GetStrength }, { 20, 4, &LeadingActor::GetSkillPoints } };
+    const Case cases[] = { { 12, 9, &LeadingActorRecord::GetGold },     { 13, 8, &LeadingActorRecord::GetSilver },
+                           { 16, 7, &LeadingActorRecord::GetLevel },    { 18, 6, &LeadingActorRecord::GetRecordVipLevel },
+                           { 19, 5, &LeadingActorRecord::GetStrength }, { 20, 4, &LeadingActorRecord::GetSkillPoints } };
+    const LeadingActorRecord* record = actor;
     for (const Case& c : cases) {
         Play(900, Body().U32(911).U32(c.type).U32(c.value).bytes);
-        EXPECT_EQ((actor->*c.get)(), c.value) << c.type;
+        EXPECT_EQ((record->*c.get)(), c.value) << c.type;
     }
     Play(900, Body().U32(911).U32(28).U32(0xFFFFFFFFu).bytes);
     EXPECT_EQ(actor->GetChatBanTime(), -1);
