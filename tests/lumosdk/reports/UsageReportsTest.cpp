@@ -154,8 +154,11 @@ TEST_F(UsageReportsTest, DeviceTypeAndIdentifiersOfTheTwoKinds)
     Received(1);
     LumoStatisticalReport::userloginReport("1", "uid-9");
     auto got = Received(2);
-    auto start = Fields(got[0].second);
-    auto login = Fields(got[1].second);
+    // The two requests run side by side: they may arrive in either order.
+    auto first = Fields(got[0].second);
+    auto second = Fields(got[1].second);
+    auto& login = first["report"] == "login" ? first : second;
+    auto& start = first["report"] == "login" ? second : first;
     EXPECT_EQ("iphone", start["devicetype"]);
     EXPECT_EQ("ipad", login["devicetype"]);
     EXPECT_EQ("dev-7", start["udid"]);
