@@ -42,9 +42,9 @@ class Config:
     lumo_url: str = ""
     lumo_log: str = ""
     lumo_messages: Optional[list] = None
-    # Session tokens that 207 takes as accounts of their own without an issued session, until the
-    # channel SDK's user server is served: the SDK stand-in's login view answers with this one.
-    standin_tokens: list = dataclasses.field(default_factory=lambda: ["lumo-standin-session"])
+    # Session tokens that 207 takes as accounts of their own without an issued session (tests); none
+    # by default: sessions come from the channel's user server.
+    standin_tokens: list = dataclasses.field(default_factory=list)
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 
