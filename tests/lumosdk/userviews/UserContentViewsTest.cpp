@@ -10,6 +10,7 @@
 #include "LumoPhoneBindViews.h"
 #include "LumoRecoveryViews.h"
 #include "LumoRegisterV.h"
+#include "LumoSetUpUserV.h"
 #include "UIImage.h"
 #include "UIWindow.h"
 
@@ -397,4 +398,84 @@ TEST_F(UserContentViewsTest, ContentBackgroundIsDrawn)
     const EMBounds b = v->btnRegister()->frame();
     EXPECT_TRUE(near(int(b.origin.x) + 6, int(b.origin.y) + 8, 231, 76, 60, 8));
     v->removeFromSuperview();
+}
+
+TEST_F(UserContentViewsTest, SettingsLayoutsShareTheRowOnlyOnALandscapePhoneWithTheSwitchButton)
+{
+    const struct
+    {
+        Layout layout;
+        bool change;
+        EMBounds panel, findUid, bindPhone, logout, changeFrame;
+    } cases[] = {
+        { kPhoneLandscape, true, { 60, 37.5, 280, 120 }, { 102, 57.5, 56, 56 }, { 235, 123.5, 70, 20 },
+          { 90, 225, 132, 40 }, { 234, 225, 76, 40 } },
+        { kPhoneLandscape, false, { 60, 37.5, 280, 120 }, { 102, 57.5, 56, 56 }, { 235, 123.5, 70, 20 },
+          { 90, 225, 220, 40 }, {} },
+        { kPhonePortrait, true, { 60, 300.0f / 7, 280, 120 }, { 102, 300.0f / 7 + 20, 56, 56 },
+          { 235, 300.0f / 7 + 86, 70, 20 }, { 20, 180, 360, 40 }, { 20, 222, 360, 40 } },
+        { kPadLandscape, true, { -60, 37.5, 520, 200 }, { 12, 62.5, 117, 117 }, { 270, 189.5, 120, 30 },
+          { 80, 95, 240, 70 }, { 80, 167, 240, 70 } },
+        { kPadPortrait, true, { -60, 300.0f / 7, 520, 200 }, { 12, 300.0f / 7 + 25, 117, 117 },
+          { 270, 300.0f / 7 + 152, 120, 30 }, { 50, 95, 300, 70 }, { 50, 167, 300, 70 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout.name()) + (c.change ? " with switch" : " without"));
+        use(c.layout);
+        LumoSetUpUserV* v = LumoSetUpUserV::create();
+        v->changeSubid()->setHidden(!c.change);
+        laid(v);
+        EXPECT_EQ(c.panel, v->containerFrame());
+        EXPECT_EQ(c.findUid, v->btnFindUid()->frame());
+        EXPECT_EQ(c.bindPhone, v->lblbindphone()->frame());
+        EXPECT_EQ(c.logout, v->logoutBtn()->frame());
+        if (c.change)
+            EXPECT_EQ(c.changeFrame, v->changeSubid()->frame());
+        EXPECT_TRUE(v->showsVersion());
+        EXPECT_EQ(nullptr, v->findFirstResponder());
+    }
+}
+
+TEST_F(UserContentViewsTest, SettingsPanelColourFollowsTheFlagAtTheNextLayoutPass)
+{
+    use(kPhoneLandscape);
+    LumoSetUpUserV* v = LumoSetUpUserV::create();
+    add(v);
+    v->setFrame(EMBounds(0, 0, kWidth, kHeight));
+    frames();
+    const EMBounds p = v->containerFrame();
+    const int x = int(p.origin.x) + 8;
+    const int y = int(p.origin.y + p.size.height) - 4;
+    EXPECT_TRUE(near(x, y, 178, 178, 178));
+    // The flag alone redraws nothing.
+    v->setEnableSettings(true);
+    frames();
+    EXPECT_TRUE(near(x, y, 178, 178, 178));
+    v->setNeedsLayout();
+    frames();
+    EXPECT_TRUE(near(x, y, 255, 255, 255));
+    v->removeFromSuperview();
+}
+
+TEST_F(UserContentViewsTest, GameBindLayouts)
+{
+    const struct
+    {
+        Layout layout;
+        EMBounds name, pwd, log;
+    } cases[] = {
+        { kPhonePortrait, { 20, 50, 360, 35 }, { 20, 110, 360, 35 }, { 20, 210, 360, 40 } },
+        { kPhoneLandscape, { 90, 30, 220, 35 }, { 90, 85, 220, 35 }, { 90, 245, 220, 40 } },
+        { kPadPortrait, { 50, 120, 300, 70 }, { 50, 240, 300, 70 }, { 50, 120, 300, 70 } },
+        { kPadLandscape, { 80, 80, 240, 70 }, { 80, 190, 240, 70 }, { 80, 160, 240, 70 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout.name());
+        use(c.layout);
+        LumoGameBindV* v = laid(LumoGameBindV::create());
+        EXPECT_EQ(c.name, v->txtName()->contentDisplayFrame());
+        EXPECT_EQ(c.pwd, v->txtPwd()->contentDisplayFrame());
+        EXPECT_EQ(c.log, v->btnLog()->frame());
+        EXPECT_EQ("确认", v->btnLog()->title());
+    }
 }
