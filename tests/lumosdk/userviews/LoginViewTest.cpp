@@ -5,7 +5,12 @@
 
 #include <cmath>
 
+#include "LumoGamePwdViews.h"
+#include "LumoLoginSubIDV.h"
 #include "LumoLoginV.h"
+#include "LumoRecoveryViews.h"
+#include "LumoRegisterV.h"
+#include "LumoSetUpUserV.h"
 #include "UIWindow.h"
 
 using lumotest::LumoKitTest;
@@ -173,4 +178,28 @@ TEST_F(LoginViewTest, TabsRecolourAndTheDropDownIsKeptAboveTheKeyboard)
               v->findFirstResponderRect());
     v->txtPwd()->resignFirstResponder();
     container->release();
+}
+
+TEST_F(LoginViewTest, TheVersionShowsOverTheLoginAndSettingsViewsOnly)
+{
+    ember::UIDevice::currentDevice()->setModel("iPhone");
+    LumoContainerV* container = LumoContainerV::create(EMBounds(0, 0, 480, 320));
+    const struct
+    {
+        const char* name;
+        ember::UIView* view;
+        bool version;
+    } cases[] = {
+        { "login", LumoLoginV::create(), true },
+        { "settings", LumoSetUpUserV::create(), true },
+        { "register", LumoRegisterV::create(), false },
+        { "sub-accounts", LumoLoginSubIDV::initWithSubIDData({ "a" }), false },
+        { "game password", LumoLogGamePwdV::create(), false },
+        { "find password", LumoFindPassword::create(), false },
+    };
+    for (const auto& c : cases) {
+        container->setContentView(c.view, 0);
+        EXPECT_EQ(c.version, !container->versionLabel()->isHidden()) << c.name;
+        EXPECT_EQ("v1.7.3", container->versionLabel()->text());
+    }
 }
