@@ -67,12 +67,29 @@ def make_art(out, items, names):
             continue
         module = importlib.import_module("art." + info.name)
         package = getattr(module, "PACKAGE", "ui.pkg")
+        if getattr(module, "FOLDER", None):
+            make_folder_art(out, info.name, module)
+            continue
         for name, image in module.pictures():
             if not name.endswith(".png") or os.sep in name or not hasattr(image, "save"):
                 raise BundleError("art/%s.py: %r is not a PNG picture name with an image" % (info.name, name))
             path = os.path.join(folder, name)
             image.save(path, "PNG")
             _add(items, names, package, name, "art/", path)
+
+
+def make_folder_art(out, module_name, module):
+    # Pictures read by path from a folder of the bundle (not a package): names may hold "/", but
+    # never climb out of the folder.
+    root = os.path.join(out, "bundle", module.FOLDER)
+    for name, image in module.pictures():
+        parts = name.split("/")
+        if not name.endswith(".png") or name.startswith("/") or "" in parts or ".." in parts or "\\" in name \
+                or not hasattr(image, "save"):
+            raise BundleError("art/%s.py: %r is not a PNG picture path with an image" % (module_name, name))
+        path = os.path.join(root, *parts)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        image.save(path, "PNG")
 
 
 def make_sounds(out, items, names):
