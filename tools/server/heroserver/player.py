@@ -58,7 +58,8 @@ def character_record(ctx, session):
     record = bytearray(192)
     struct.pack_into("<QQ", record, 0, session.character_id, session.account_id or 0)
     record[16:48] = codec.text(found.get("name", ""), 32)
-    struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"], 0, found.get("gender", 1), f["level"],
+    struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"],
+                     f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
     struct.pack_into("<Q", record, 172, f["switches"])
     return bytes(record)
