@@ -218,7 +218,10 @@ void MapMessageProcesser::OnPlayerMove(CBufferResolve& body)
 {
     const uint64_t id = body.ReadU64();
     body.Skip(4);
-    MapCell cell(static_cast<int32_t>(body.ReadU32()), static_cast<int32_t>(body.ReadU32()));
+    // Read apart: the order of a call's arguments is unspecified.
+    const uint32_t x = body.ReadU32();
+    const uint32_t y = body.ReadU32();
+    MapCell cell(static_cast<int32_t>(x), static_cast<int32_t>(y));
     CharacterManager* characters = CharacterManager::GetInstance();
     LeadingActor* actor = characters->GetLeadingActor();
     if (actor && id == actor->GetRecordDbId()) {
