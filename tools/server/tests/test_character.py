@@ -3,11 +3,15 @@ record, item list, timers and opening levels; strength and Midas purchases, pric
 states, the role centre; the strength timer restarted by a purchase and a point recovered after its
 period; the start hero's list, avatar and experience items, combining by recipe; and the "not found"
 answers for an item, a book or a hero the player does not have."""
+import os
 import struct
+import tempfile
 import types
 import unittest
 
 from heroserver import codec, errors, hero, player
+from heroserver import cooling as timers
+from heroserver.store import Store
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -123,6 +127,20 @@ class CharacterTest(unittest.TestCase):
         )
         for body, result in cases:
             self.assertEqual(goods(body), (6000, struct.pack("<II", 6012, result)), body)
+
+
+class StoreRefreshTimerTest(unittest.TestCase):
+    def test_a_passed_period_starts_the_next_on_the_same_beat(self):
+        with tempfile.TemporaryDirectory() as data:
+            store = Store(os.path.join(data, "players.sqlite"))
+            ctx = types.SimpleNamespace(store=store, config=types.SimpleNamespace(store_refresh_seconds=100))
+            session = types.SimpleNamespace(character_id=5)
+            # (now, seconds left of both stores): the first login starts the period; at its end the next one
+            # starts, and a login after several periods lands on the beat.
+            cases = ((1000, 100), (1030.5, 70), (1100, 100), (1101, 99), (1350, 50))
+            for now, left in cases:
+                self.assertEqual(timers.store_refresh_seconds(ctx, session, now), [(2, left), (9, left)], now)
+            store.close()
 
 
 if __name__ == "__main__":
