@@ -7,7 +7,7 @@ import logging
 import os
 from typing import Optional
 
-from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
+from . import account, backpack, character, codec, cooling, entrance, hero, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from . import activitycopy, battle, expeditioncopy  # noqa: F401
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
@@ -35,6 +35,8 @@ class Config:
     pay_url: str = ""
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
+    # Each store (1 and 4) refreshes its offers for free once per this many seconds.
+    store_refresh_seconds: float = 7200
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
     # The SDK server's update answer ("svrver" "" offers nothing) and the message server's messages.
