@@ -71,10 +71,15 @@ def make_art(out, items, names):
             make_folder_art(out, info.name, module)
             continue
         for name, image in module.pictures():
-            if not name.endswith(".png") or os.sep in name or not hasattr(image, "save"):
-                raise BundleError("art/%s.py: %r is not a PNG picture name with an image" % (info.name, name))
+            jpeg = name.endswith(".jpg")
+            if not (name.endswith(".png") or jpeg) or os.sep in name or not hasattr(image, "save"):
+                raise BundleError("art/%s.py: %r is not a PNG or JPEG picture name with an image" % (info.name, name))
             path = os.path.join(folder, name)
-            image.save(path, "PNG")
+            if jpeg:
+                # Fixed quality and no metadata: the same picture gives the same bytes.
+                image.convert("RGB").save(path, "JPEG", quality=90)
+            else:
+                image.save(path, "PNG")
             _add(items, names, package, name, "art/", path)
 
 

@@ -247,6 +247,8 @@ TEST_F(MapSceneTest, AFileThatFailsRestartsTheGameAndKeepsThePreviousMap)
     Put("a.json", MapFile(960, 640));
     Put("bad.json", "{\"MapW\":960");
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows: the restart fades in first (under a black mask it is at once).
+    map->GetMaskLayer()->setOpacity(0);
     Enter(map, 1);
     testing::internal::CaptureStdout();
     Enter(map, 2);
@@ -269,6 +271,8 @@ TEST_F(MapSceneTest, ReplaceMapKeepsTheBattleScreenEnterMapClosesItAndNeitherClo
         RegisterScreen<GameController>(window.c_str(), (std::string(name) + ".xml").c_str());
     }
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows: a fade-in of an opaque mask is refused.
+    map->GetMaskLayer()->setOpacity(0);
     GameControllerManager* screens = GameControllerManager::GetInstance();
     const char* all[] = { "BattleWnd", "MainWnd", "BroadcastWnd", "ToastWnd", "CommunicateWnd", "MessageBoxWnd" };
     struct Case { const char* name; bool battleOpen; };
@@ -339,6 +343,8 @@ TEST_F(MapSceneTest, AMapSceneThatIsNotRunningHearsNothingAndEachMapTypeOpensIts
 TEST_F(MapSceneTest, TheWorldMapOpensOnceBehindTheCloudsAndClosesBackToTheMainScreen)
 {
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows.
+    map->GetMaskLayer()->setOpacity(0);
     WorldLayer* world = map->GetWorldLayer();
     ASSERT_NE(nullptr, world);
     EXPECT_FALSE(world->isVisible());

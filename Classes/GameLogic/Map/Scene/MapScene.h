@@ -26,8 +26,8 @@ public:
     virtual void OnNotification(const char* name, ember::EMObject* data) override;
     virtual void OnMaskFadeInFinished(ember::brightwork::BWBundle* bundle);
     virtual void OnMaskFadeOutFinished(ember::brightwork::BWBundle* bundle);
-    void OnFadeInFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
-    void OnFadeOutFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
+    void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
+    void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
 
     bool OnTouchBegan(const ember::EMCoord& point) override { return m_mapEvent.OnTouchBegan(point); }
     void OnTouchMoved(const ember::EMCoord& point) override { m_mapEvent.OnTouchMoved(point); }
