@@ -68,10 +68,13 @@ def make_art(out, items, names):
         module = importlib.import_module("art." + info.name)
         package = getattr(module, "PACKAGE", "ui.pkg")
         for name, image in module.pictures():
-            if not name.endswith(".png") or os.sep in name or not hasattr(image, "save"):
-                raise BundleError("art/%s.py: %r is not a PNG picture name with an image" % (info.name, name))
+            if not name.endswith((".png", ".jpg")) or os.sep in name or not hasattr(image, "save"):
+                raise BundleError("art/%s.py: %r is not a PNG or JPEG picture name with an image" % (info.name, name))
             path = os.path.join(folder, name)
-            image.save(path, "PNG")
+            if name.endswith(".jpg"):
+                image.convert("RGB").save(path, "JPEG", quality=90)
+            else:
+                image.save(path, "PNG")
             _add(items, names, package, name, "art/", path)
 
 

@@ -9,6 +9,9 @@
 #include "../common/CommonFixture.h"
 #include "../../ember/images/ImageFixtures.h"
 #include "BWBundle.h"
+#include "BWUIRichLabel.h"
+#include "EMLayer.h"
+#include "EMTouch.h"
 #include "CharacterManager.h"
 #include "CopyConfig.h"
 #include "CopyInfoData.h"
@@ -88,12 +91,14 @@ protected:
             "</root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<WorldConfig>()->LoadSync());
         for (const char* table : { "copy_section.xml", "copy_wave.xml", "elite_copy_node.xml", "tbl_monster.xml" }) {
-            Put(table, "<root/>");
+            Put(table, commontest::ReadResource(std::string("config/") + table));
         }
         Put("copy_node.xml", "<root><n id=\"10005\" name=\"Wolf Den\"/></root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
         Put("map.xml", "<root><m map_id=\"1002\" name=\"Vale\" type=\"0\" data_file=\"vale.json\"/></root>");
         Put("vale.json", "{}");
+        Put("map_npc.xml", "<root/>");
+        Put("map_portal.xml", "<root/>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
         std::vector<uint8_t> record(192, 0);
         record[132] = 5; // level 5
@@ -121,19 +126,31 @@ protected:
     }
     // Screen point of a layer point: x 80 + 2x, y 2y.
     static EMCoord Screen(float x, float y) { return EMCoord(80 + 2 * x, 2 * y); }
-    void TapLayer(float x, float y)
+    // A touch handed to the layer itself: a shown toast's window takes the dispatcher's touches.
+    bool TapLayer(float x, float y)
     {
         const EMCoord p = Screen(x, y);
-        Tap(p.x, p.y);
+        EMTouch* t = new EMTouch();
+        t->setTouchInfo(0, p.x, 640 - p.y);
+        const bool claimed = world->emTouchBegan(t, nullptr);
+        t->release();
+        return claimed;
     }
     ToastController* Toasts()
     {
         return dynamic_cast<ToastController*>(GameControllerManager::GetInstance()->GetController("ToastWnd"));
     }
+    // Shown, then still waiting.
     std::vector<std::string> ToastTexts()
     {
-        const auto& list = Toasts()->GetPendingTexts();
-        return std::vector<std::string>(list.begin(), list.end());
+        std::vector<std::string> texts;
+        for (const ToastItem& t : Toasts()->GetActiveToasts()) {
+            texts.push_back(t.label->GetText());
+        }
+        for (const std::string& text : Toasts()->GetPendingTexts()) {
+            texts.push_back(text);
+        }
+        return texts;
     }
     MessageBoxController* Box()
     {
@@ -178,16 +195,48 @@ TEST_F(WorldLayerTest, TouchesSelectThroughTransparentCornersAndAreAllClaimed)
     Open();
     ASSERT_FALSE(HasFatalFailure());
     struct Case { const char* what; float x, y; int selected; };
+    // Through the dispatcher every touch is claimed: a target below hears nothing.
+    {
+        class Below : public EMLayer
+        {
+        public:
+            bool emTouchBegan(EMTouch*, EMEvent*) override { return ++count > 0; }
+            int count = 0;
+        };
+        Below* target = new Below();
+        target->init();
+        director->getTouchDispatcher()->addTargetedDelegate(target, 0, true);
+        Tap(80 + 600, 600);
+        Tap(80 + 440, 80);
+        EXPECT_EQ(target->count, 0);
+        director->getTouchDispatcher()->removeDelegate(target);
+        target->release();
+    }
+    // The open region last: its confirm box is modal.
     const Case cases[] = {
-        { "open region", 115, 115, 2 },
-        { "its transparent corner over the locked region", 150, 150, 1 },
-        { "the open region's bottom edge", 110, 100, 2 },
-        { "a closed region", 220, 40, 2 },
-        { "nothing", 300, 300, 2 },
+        { "nothing", 300, 300, 0 },
+        { "a closed region", 220, 40, 0 },
+        { "the locked region", 170, 170, 1 },
+        { "the open region's transparent corner over the locked region", 150, 150, 1 },
+        { "the open region", 115, 115, 2 },
     };
     for (const Case& c : cases) {
-        TapLayer(c.x, c.y);
-        EXPECT_EQ(world->GetSelectedRegion(), c.selected) << c.what;
+        EXPECT_TRUE(TapLayer(c.x, c.y)) << c.what;
+        const EMCoord p = world->convertToNodeSpace(Screen(c.x, c.y));
+        EXPECT_EQ(world->GetSelectedRegion(), c.selected) << c.what << " at " << p.x << "," << p.y;
+    }
+    // Edges count as inside; the bottom row is read at the picture's own size under a map scale of 2.
+    struct Probe { const char* what; float x, y; int hit; };
+    const Probe probes[] = {
+        { "bottom edge", 110, 100, 2 }, { "bottom-right corner", 160, 100, 2 },
+        { "see-through top-right", 159, 159, 1 }, { "outside all", 300, 300, -1 },
+    };
+    for (const Probe& c : probes) {
+        const EMCoord p = Screen(c.x, c.y);
+        EMTouch* probe = new EMTouch();
+        probe->setTouchInfo(0, p.x, 640 - p.y);
+        EXPECT_EQ(world->HitTestRegion(probe), c.hit) << c.what;
+        probe->release();
     }
     // The selection blinks to grey and back, 0.7 s each way.
     EMSprite* open = world->GetRegions()[2].sprite;
@@ -260,8 +309,9 @@ TEST_F(WorldLayerTest, ReopenedTheMarkerBobsTwentyPointsAboveTheCurrentRegion)
 
 TEST_F(WorldLayerTest, ALayerDestroyedWhileItsPicturesLoadHearsNothing)
 {
-    WorldLayer* gone = WorldLayer::create();
-    gone->retain();
+    // Not autoreleased: the release destroys it at once, its pictures still queued.
+    WorldLayer* gone = new WorldLayer();
+    ASSERT_TRUE(gone->init());
     gone->LoadWorld();
     gone->release();
     // A later request of the same pictures: once it has answered, the first ones have too.
