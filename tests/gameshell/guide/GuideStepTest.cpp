@@ -1,0 +1,122 @@
+// A guide step over a screen of its own on a 960 x 640 headless surface, in a scene that owns a
+// guide layer: with the screen closed the step waits (pending) behind a layer that swallows every
+// touch; once the screen has opened, the current step cuts the hole over the centre-anchored
+// button exactly, and a touch there passes while one beside it is swallowed.
+#include <string>
+
+#include "../common/CommonFixture.h"
+#include "BWUIControllerFactory.h"
+#include "BaseScene.h"
+#include "GameController.h"
+#include "GameControllerManager.h"
+#include "GuideLayer.h"
+#include "NewbieGuideConfig.h"
+#include "NewbieGuideManager.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+class GuideScene : public BaseScene
+{
+public:
+    void InitSceneType() override { m_sceneType = kSceneLoading; }
+    void Attach() { AttachUIRoot(); }
+};
+
+class GuideTestScreen : public GameController
+{
+public:
+    GuideTestScreen(const char* layout, const char* id, BWBundle* bundle) : GameController(layout, id, bundle) {}
+};
+
+class GuideStepTest : public commontest::CommonFixture
+{
+protected:
+    void SetUp() override
+    {
+        CommonFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        AddImage("NG_Circle.png", 255, 0, 0, 120, 120);
+        AddImage("NG_Hand.png", 0, 255, 0, 101, 115);
+        Put("GuideTest.xml",
+            "<UI><Window ID=\"GuideTestWnd\"><Frame ID=\"GuideTestFrame\" Size=\"960,640\">"
+            "<Button ID=\"BtnGo\" AnchorPoint=\"0.5,0.5\" Position=\"300,200\" Size=\"120,60\" RenderType=\"color\" "
+            "Color=\"FF2060C0\"/></Frame></Window></UI>");
+        ASSERT_TRUE(GameControllerManager::GetInstance()->RegisterControllerFactory(
+            new BWUIControllerFactoryOf<GuideTestScreen>("GuideTest.xml", "GuideTestWnd")));
+        Put("newbieguide_cfg.xml",
+            "<root><s ID=\"5\" StepID=\"5\" StepType=\"5\" StepIndex=\"0\" NextStep=\"0\" NeedSave=\"0\" Remark=\"0\" "
+            "OperateType=\"ClickOperate\" DrawType=\"Rect\" ControllerID=\"GuideTestWnd\" ControlType=\"NormalControl\" "
+            "ControlID=\"BtnGo\" ControlSubControl=\"\" ControlIndex=\"0\"/></root>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
+        guideScene = CreateScene<GuideScene>();
+        ASSERT_NE(guideScene, nullptr);
+        guideScene->retain();
+        director->replaceScene(guideScene);
+        director->drawScene();
+        guideScene->Attach();
+        Root()->SetInputBlocked(false);
+    }
+    void TearDown() override
+    {
+        NewbieGuideManager::DestroyInstance();
+        if (guideScene) {
+            GameControllerManager::DestroyInstance();
+            if (guideScene->isRunning()) {
+                guideScene->onExit();
+            }
+            guideScene->release();
+        }
+        CommonFixture::TearDown();
+    }
+    bool Swallowed(float x, float y)
+    {
+        EMTouch* t = new EMTouch();
+        t->setTouchInfo(0, x, 640 - y);
+        const bool taken = guideScene->GetGuideLayer()->emTouchBegan(t, nullptr);
+        t->release();
+        return taken;
+    }
+
+    GuideScene* guideScene = nullptr;
+};
+
+TEST_F(GuideStepTest, AClosedScreenWaitsBehindASwallowingLayerAndTheOpenOneGetsItsHole)
+{
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    guide->SetGuideId(5);
+    guide->SetStepId(0);
+    guide->ShowCurrentStep();
+    EXPECT_TRUE(guide->IsStepPending());
+    GuideLayer* layer = guideScene->GetGuideLayer();
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_FALSE(layer->GetIndicator()->isVisible());
+    EXPECT_TRUE(Swallowed(300, 200));
+    EXPECT_TRUE(Swallowed(10, 10));
+
+    BWUIController* screen = GameControllerManager::GetInstance()->GetController("GuideTestWnd");
+    ASSERT_NE(screen, nullptr);
+    screen->Open(kBWEffectNone);
+    ASSERT_TRUE(PumpOpen(screen));
+    guide->SetStepPending(0);
+    guide->ShowCurrentStep();
+    BWUIWidget* button = Find("GuideTestWnd/GuideTestFrame/BtnGo");
+    ASSERT_NE(button, nullptr);
+    const EMCoord corner = button->convertToWorldSpace(EMCoord(0, 0));
+    EXPECT_EQ(layer->GetMode(), GuideLayer::kModeRect);
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().x, corner.x);
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().y, corner.y);
+    EXPECT_FLOAT_EQ(layer->GetRectSize().width, 120);
+    EXPECT_FLOAT_EQ(layer->GetRectSize().height, 60);
+    EXPECT_TRUE(layer->GetIndicator()->isVisible());
+    const EMCoord middle(corner.x + 60, corner.y + 30);
+    EXPECT_FALSE(Swallowed(middle.x, middle.y));
+    EXPECT_TRUE(Swallowed(corner.x - 5, middle.y));
+}
+
+} // namespace
