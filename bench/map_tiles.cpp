@@ -2,6 +2,7 @@
 // tile): it should cost about the two point conversions it makes, measured beside exactly those.
 #include "DynamicLayer.h"
 #include "EMAutoreleasePool.h"
+#include "EMNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,20 @@ USING_NS_EM;
 
 namespace {
 
-// A layer with valid data whose window has been computed once, so later passes find no change.
+// A layer with valid data whose window has been computed once, so later passes find no change;
+// it hangs where the map scene hangs it: in the scene's scaled, scrolled colour layer.
 MapDynamicLayer* StandingLayer()
 {
+    EMNode* scene = EMNode::create();
+    scene->retain();
+    EMNode* map = EMNode::create();
+    map->setScale(1.25f);
+    map->setPosition(EMCoord(-240, 0));
+    scene->addChild(map);
     MapDynamicLayer* layer = new MapDynamicLayer();
     layer->init();
     layer->setPosition(EMCoord(-37, -11));
+    map->addChild(layer);
     LayerTileData data;
     data.rows = 3;
     data.columns = 6;
@@ -32,6 +41,14 @@ MapDynamicLayer* StandingLayer()
     return layer;
 }
 
+void Drop(MapDynamicLayer* layer)
+{
+    EMNode* scene = layer->getParent()->getParent();
+    layer->release();
+    scene->release();
+    EMAutoreleasePoolStack::sharedPoolManager()->pop();
+}
+
 void BM_UpdateTilesStandingWindow(benchmark::State& state)
 {
     MapDynamicLayer* layer = StandingLayer();
@@ -39,8 +56,7 @@ void BM_UpdateTilesStandingWindow(benchmark::State& state)
         layer->UpdateTiles();
     }
     benchmark::DoNotOptimize(layer->GetPassCount());
-    layer->release();
-    EMAutoreleasePoolStack::sharedPoolManager()->pop();
+    Drop(layer);
 }
 BENCHMARK(BM_UpdateTilesStandingWindow);
 
@@ -55,8 +71,7 @@ void BM_TwoNodeSpaceConversions(benchmark::State& state)
         benchmark::DoNotOptimize(p0);
         benchmark::DoNotOptimize(p1);
     }
-    layer->release();
-    EMAutoreleasePoolStack::sharedPoolManager()->pop();
+    Drop(layer);
 }
 BENCHMARK(BM_TwoNodeSpaceConversions);
 

@@ -55,7 +55,8 @@ void DynamicLayer::SetLayerData(const LayerTileData& data, const ember::EMExtent
     }
     ClearTiles();
     m_layerData = data;
-    if (!data.IsValid()) {
+    m_valid = data.IsValid();
+    if (!m_valid) {
         return;
     }
     m_viewRect = viewRect;
@@ -82,6 +83,7 @@ void DynamicLayer::ComputeBounds()
 void DynamicLayer::ClearTiles()
 {
     m_layerData = LayerTileData();
+    m_valid = false;
     m_tilePositions.clear();
     for (auto& entry : m_droppedTiles) {
         RemoveTile(entry.second);
@@ -101,9 +103,10 @@ bool DynamicLayer::ComputeWindow()
     const EMCoord p1 = convertToNodeSpace(
         EMCoord(m_loadRect.origin.x + m_loadRect.size.width, m_loadRect.origin.y + m_loadRect.size.height));
     TileWindow window;
-    window.firstColumn = std::max({ FloorDiv(p0.x, m_layerData.tileWidth), 0, m_bounds[2] });
+    // The bounds' first column and row are never negative: raising to them raises to 0 as well.
+    window.firstColumn = std::max(FloorDiv(p0.x, m_layerData.tileWidth), m_bounds[2]);
     window.lastColumn = std::min(FloorDiv(p1.x, m_layerData.tileWidth), m_bounds[0]);
-    window.firstRow = std::max({ FloorDiv(p0.y, m_layerData.tileHeight), 0, m_bounds[3] });
+    window.firstRow = std::max(FloorDiv(p0.y, m_layerData.tileHeight), m_bounds[3]);
     window.lastRow = std::min(FloorDiv(p1.y, m_layerData.tileHeight), m_bounds[1]);
     const bool changed = !(window == m_window);
     m_window = window;
@@ -112,7 +115,7 @@ bool DynamicLayer::ComputeWindow()
 
 void DynamicLayer::UpdateTiles()
 {
-    if (!m_layerData.IsValid() || !ComputeWindow()) {
+    if (!m_valid || !ComputeWindow()) {
         return;
     }
     m_windowChanged = false;

@@ -138,6 +138,8 @@ protected:
     // Last column, last row, first column, first row.
     int32_t m_bounds[4] = { 0, 0, 0, 0 };
     bool m_windowChanged = false;
+    // The stored data's validity, kept so the per-frame pass does not test it again.
+    bool m_valid = false;
     int m_passCount = 0;
 };
 
