@@ -6,6 +6,9 @@
 
 #include "../common/CommonFixture.h"
 #include "BWUIControllerFactory.h"
+#include "BWUIMenuBar.h"
+#include "BWUIMenuGroup.h"
+#include "BWUIMenuItem.h"
 #include "BaseScene.h"
 #include "GameController.h"
 #include "GameControllerManager.h"
@@ -51,7 +54,10 @@ protected:
         Put("newbieguide_cfg.xml",
             "<root><s ID=\"5\" StepID=\"5\" StepType=\"5\" StepIndex=\"0\" NextStep=\"0\" NeedSave=\"0\" Remark=\"0\" "
             "OperateType=\"ClickOperate\" DrawType=\"Rect\" ControllerID=\"GuideTestWnd\" ControlType=\"NormalControl\" "
-            "ControlID=\"BtnGo\" ControlSubControl=\"\" ControlIndex=\"0\"/></root>");
+            "ControlID=\"BtnGo\" ControlSubControl=\"\" ControlIndex=\"0\"/>"
+            "<s ID=\"6\" StepID=\"6\" StepType=\"6\" StepIndex=\"0\" NextStep=\"0\" NeedSave=\"0\" Remark=\"0\" "
+            "OperateType=\"ClickOperate\" DrawType=\"Rect\" ControllerID=\"GuideTestWnd\" ControlType=\"MenuItem\" "
+            "ControlID=\"Menu\" ControlSubControl=\"\" ControlIndex=\"32\"/></root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
         guideScene = CreateScene<GuideScene>();
         ASSERT_NE(guideScene, nullptr);
@@ -117,6 +123,45 @@ TEST_F(GuideStepTest, AClosedScreenWaitsBehindASwallowingLayerAndTheOpenOneGetsI
     const EMCoord middle(corner.x + 60, corner.y + 30);
     EXPECT_FALSE(Swallowed(middle.x, middle.y));
     EXPECT_TRUE(Swallowed(corner.x - 5, middle.y));
+}
+
+TEST_F(GuideStepTest, AMenuItemStepOfIndexThirtyTwoFindsTheItemOfBitThirtyOneOnceTheGroupsUnfold)
+{
+    BWUIController* screen = GameControllerManager::GetInstance()->GetController("GuideTestWnd");
+    ASSERT_NE(screen, nullptr);
+    screen->Open(kBWEffectNone);
+    ASSERT_TRUE(PumpOpen(screen));
+    BWUIMenuBar* bar = BWUIMenuBar::create();
+    ASSERT_NE(bar, nullptr);
+    bar->SetName("Menu");
+    screen->GetFrame()->AddWidget(bar);
+    BWUIMenuItem* item = BWUIMenuItem::create();
+    item->SetSize(EMExtent(80, 80));
+    // The group takes only positive identities: the item goes in as bit 0 and then carries bit 31.
+    bar->GetMenuGroup(0)->AddMenuItem(item, 1);
+    item->SetIdentity(static_cast<int>(1u << 31));
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    guide->SetGuideId(6);
+    guide->SetStepId(0);
+    if (!bar->AreAllGroupsUnfolded()) {
+        // Folded: the step unfolds the groups and waits.
+        guide->ShowCurrentStep();
+        EXPECT_TRUE(guide->IsStepPending());
+        ASSERT_TRUE(PumpUntil([bar, this] {
+            Frame(0.05f);
+            return bar->AreAllGroupsUnfolded();
+        }));
+        guide->SetStepPending(0);
+    }
+    guide->ShowCurrentStep();
+    EXPECT_FALSE(guide->IsStepPending());
+    GuideLayer* layer = guideScene->GetGuideLayer();
+    ASSERT_EQ(layer->GetMode(), GuideLayer::kModeRect);
+    const EMCoord corner = item->convertToWorldSpace(EMCoord(0, 0));
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().x, corner.x);
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().y, corner.y);
+    EXPECT_FLOAT_EQ(layer->GetRectSize().width, item->GetSize().width);
 }
 
 } // namespace
