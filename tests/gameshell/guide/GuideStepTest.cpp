@@ -2,10 +2,15 @@
 // guide layer: with the screen closed the step waits (pending) behind a layer that swallows every
 // touch; once the screen has opened, the current step cuts the hole over the centre-anchored
 // button exactly, and a touch there passes while one beside it is swallowed.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../common/CommonFixture.h"
+#include "Analytics.h"
 #include "BWUIControllerFactory.h"
+#include "BWUIGridView.h"
+#include "EMFileUtils.h"
 #include "BWUIMenuBar.h"
 #include "BWUIMenuGroup.h"
 #include "BWUIMenuItem.h"
@@ -57,7 +62,10 @@ protected:
             "ControlID=\"BtnGo\" ControlSubControl=\"\" ControlIndex=\"0\"/>"
             "<s ID=\"6\" StepID=\"6\" StepType=\"6\" StepIndex=\"0\" NextStep=\"0\" NeedSave=\"0\" Remark=\"0\" "
             "OperateType=\"ClickOperate\" DrawType=\"Rect\" ControllerID=\"GuideTestWnd\" ControlType=\"MenuItem\" "
-            "ControlID=\"Menu\" ControlSubControl=\"\" ControlIndex=\"32\"/></root>");
+            "ControlID=\"Menu\" ControlSubControl=\"\" ControlIndex=\"32\"/>"
+            "<s ID=\"7\" StepID=\"7\" StepType=\"7\" StepIndex=\"0\" NextStep=\"0\" NeedSave=\"1\" Remark=\"0\" "
+            "OperateType=\"ClickOperate\" DrawType=\"Rect\" ControllerID=\"GuideTestWnd\" ControlType=\"GridView\" "
+            "ControlID=\"Grid\" ControlSubControl=\"\" ControlIndex=\"4\"/></root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
         guideScene = CreateScene<GuideScene>();
         ASSERT_NE(guideScene, nullptr);
@@ -162,6 +170,66 @@ TEST_F(GuideStepTest, AMenuItemStepOfIndexThirtyTwoFindsTheItemOfBitThirtyOneOnc
     EXPECT_FLOAT_EQ(layer->GetRectOrigin().x, corner.x);
     EXPECT_FLOAT_EQ(layer->GetRectOrigin().y, corner.y);
     EXPECT_FLOAT_EQ(layer->GetRectSize().width, item->GetSize().width);
+}
+
+struct NineCells : BWUIGridViewDataSource
+{
+    BWUIWidget* GetCell(BWUIGridView* grid, int row, int column, int section, int index, int inSection,
+                        bool title) override
+    {
+        return grid->DequeueCell(row, column, section, index, inSection, title);
+    }
+    int GetCellCount(BWUIGridView*, int) override { return 9; }
+};
+
+TEST_F(GuideStepTest, AGridStepCutsItsHoleOverTheVisibleCellAndAHiddenCellIsStillSaved)
+{
+    BWUIController* screen = GameControllerManager::GetInstance()->GetController("GuideTestWnd");
+    ASSERT_NE(screen, nullptr);
+    screen->Open(kBWEffectNone);
+    ASSERT_TRUE(PumpOpen(screen));
+    // Three columns of 100 x 100 cells seen through 300 x 200: cells 0 to 5 are visible.
+    NineCells cells;
+    BWUIGridView* grid = BWUIGridView::create();
+    grid->SetName("Grid");
+    grid->setAnchorPoint(EMCoord(0, 0));
+    grid->setPosition(EMCoord(100, 100));
+    grid->SetSize(EMExtent(300, 200));
+    grid->SetColumns(3);
+    grid->SetVerticalGridSize(EMExtent(100, 100));
+    grid->SetDataSource(&cells);
+    screen->GetFrame()->AddWidget(grid);
+    grid->ReloadData(false);
+    ASSERT_NE(grid->CellAtIndex(4), nullptr);
+    ASSERT_EQ(grid->CellAtIndex(8), nullptr);
+
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    guide->SetGuideId(7);
+    guide->SetStepId(0);
+    guide->ShowCurrentStep();
+    GuideLayer* layer = guideScene->GetGuideLayer();
+    const EMCoord corner = grid->CellAtIndex(4)->convertToWorldSpace(EMCoord(0, 0));
+    ASSERT_EQ(layer->GetMode(), GuideLayer::kModeRect);
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().x, corner.x);
+    EXPECT_FLOAT_EQ(layer->GetRectOrigin().y, corner.y);
+    EXPECT_FLOAT_EQ(layer->GetRectSize().width, 100);
+    EXPECT_FALSE(Swallowed(corner.x + 50, corner.y + 50));
+    EXPECT_TRUE(Swallowed(corner.x + 150, corner.y + 50));
+
+    // The screen points the step at a cell out of view: nothing is drawn, the step is still saved.
+    guide->SetStepControlIndex(7, 0, 8);
+    guide->ShowCurrentStep();
+    EXPECT_EQ(layer->GetMode(), GuideLayer::kModeNone);
+    EXPECT_FALSE(layer->isVisible());
+    std::ifstream in(EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    size_t saves = 0;
+    for (size_t at = text.str().find("\"7_0\""); at != std::string::npos; at = text.str().find("\"7_0\"", at + 1)) {
+        ++saves;
+    }
+    EXPECT_EQ(saves, 2u) << text.str();
 }
 
 } // namespace
