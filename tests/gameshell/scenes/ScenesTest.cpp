@@ -78,7 +78,7 @@ TEST_F(ScenesTest, EveryGameSceneCarriesItsThreeLayersInPlace)
         }
         EXPECT_TRUE(scene->GetMaskLayer()->IsSwallowTouches());
         EXPECT_EQ(static_cast<MaskLayerDelegate*>(scene), scene->GetMaskLayer()->GetDelegate());
-        EXPECT_TRUE(scene->GetGuideLayer()->HasMask());
+        EXPECT_TRUE(scene->GetGuideLayer()->IsBuilt());
     }
     // A UI system that has not started yet is made by the first scene, which still gets its layers.
     BWUISystem::DestroyInstance();

@@ -85,7 +85,9 @@ TEST_F(MapTaskGuide, SavedGuideReplacesStepAndRemarkOfAKnownStage)
     EXPECT_FALSE(guide->GetGuideFlag(11));
     EXPECT_TRUE(guide->GetGuideFlag(16));
     // Stage 11 marks its trigger only on step 1; 16 marks trigger 6.
-    EXPECT_EQ(guide->GetTriggers(), (std::map<int, int>{ { 6, 1 } }));
+    for (int kind = 0; kind < NewbieGuideManager::kTriggerKinds; ++kind) {
+        EXPECT_EQ(guide->IsTriggerDone(kind), kind == 6 ? 1 : 0) << kind;
+    }
     // A clear keeps the received flag.
     data->_Clear();
     EXPECT_TRUE(data->IsReceived());

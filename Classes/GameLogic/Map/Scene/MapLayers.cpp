@@ -25,11 +25,6 @@ bool ParallaxObject::init()
     return ember::EMLayerColor::initWithColor(ember::emc4(0, 0, 0, 0), 0, 0);
 }
 
-MapDynamicLayer* MapDynamicLayer::create()
-{
-    return CreateLayer<MapDynamicLayer>();
-}
-
 MapGridLayer* MapGridLayer::create()
 {
     return CreateLayer<MapGridLayer>();
@@ -38,11 +33,6 @@ MapGridLayer* MapGridLayer::create()
 MapInteractiveLayer* MapInteractiveLayer::create()
 {
     return CreateLayer<MapInteractiveLayer>();
-}
-
-WorldLayer* WorldLayer::create()
-{
-    return CreateLayer<WorldLayer>();
 }
 
 void MapGridLayer::SetGrid(uint32_t cellWidth, uint32_t cellHeight, uint32_t columns, uint32_t rows,

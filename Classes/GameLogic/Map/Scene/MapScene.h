@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BaseMapScene.h"
+#include "WorldLayer.h"
 
 class MapScene : public BaseMapScene, public MapInteractiveDelegate
 {
