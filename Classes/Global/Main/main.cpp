@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "AppController.h"
@@ -91,6 +93,15 @@ int main(int argc, char** argv)
         if (!road.Load(options.script)) {
             std::fprintf(stderr, "%s\n", road.GetError().c_str());
             return 2;
+        }
+        if (!options.shots.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(options.shots, error);
+            if (error) {
+                std::fprintf(stderr, "0: the shots folder %s cannot be made: %s\n", options.shots.c_str(),
+                             error.message().c_str());
+                return 2;
+            }
         }
         road.SetShotsDir(options.shots);
         options.launch.headless = true;
