@@ -10,7 +10,8 @@ namespace {
 
 std::string Trim(const std::string& s)
 {
-    const char* ws = " \t\r\n";
+    // The stream's own white space, so a line Trim keeps has a first word.
+    const char* ws = " \t\r\n\v\f";
     const size_t b = s.find_first_not_of(ws);
     if (b == std::string::npos) {
         return std::string();
@@ -73,6 +74,9 @@ bool Fail(std::string* error, int line, const std::string& reason)
 bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* error)
 {
     const std::vector<std::string> w = Words(text);
+    if (w.empty()) {
+        return Fail(error, line, "no step");
+    }
     const std::string& verb = w[0];
     step->line = line;
     if (verb == "wait") {
@@ -106,7 +110,7 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
     if (verb == "type") {
         step->kind = RoadStep::kType;
         // The rest of the line as written, inner spaces kept.
-        const size_t at = text.find_first_of(" \t", 4);
+        const size_t at = text.find_first_of(" \t\v\f", 4);
         step->text = at == std::string::npos ? std::string() : Trim(text.substr(at));
         if (step->text.empty()) {
             return Fail(error, line, "type wants TEXT");

@@ -23,6 +23,7 @@ TEST(RoadScript, EveryStepWithItsValues)
         "type  Alice  Smith \n"
         "shot entrance-1.update_done\n"
         "\t# indented comment\r\n"
+        "\v\f\n"
         "tap 1 2\r\n";
     std::vector<RoadStep> steps;
     std::string error;
@@ -46,7 +47,7 @@ TEST(RoadScript, EveryStepWithItsValues)
     EXPECT_EQ(steps[4].text, "Alice  Smith");
     EXPECT_EQ(steps[5].kind, RoadStep::kShot);
     EXPECT_EQ(steps[5].text, "entrance-1.update_done");
-    EXPECT_EQ(steps[6].line, 10);
+    EXPECT_EQ(steps[6].line, 11);
 }
 
 TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
