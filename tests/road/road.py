@@ -12,6 +12,9 @@ window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in desi
 bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
 (tools/test --refresh-road does it for every script).
 
+--malformed checks that the client refuses a malformed script before it starts (status 2 and
+"LINE: reason" on standard error).
+
 --end-to-end runs the connection road twice on one server store: the first run makes the
 character, the second finds it, and each must reach the game server (state 5 after 4)."""
 import argparse
@@ -37,7 +40,8 @@ TOLERANCE = 12
 # Points a new probes file starts with: the middle and the four quarters.
 DEFAULT_PROBES = ((480, 320), (240, 160), (720, 160), (240, 480), (720, 480))
 SERVER_START_SECONDS = 20
-CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "45"))
+# A bound, not a pace: an ASan client on a busy machine needs most of it.
+CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "150"))
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
 
@@ -321,6 +325,34 @@ def run_script(args):
         road.close(keep=args.keep or not ok)
 
 
+def check_malformed(args):
+    client = os.path.join(os.path.abspath(args.build), "client")
+    tmp = tempfile.mkdtemp(prefix="road-")
+    try:
+        cases = (("# a comment\n\ntap 1\n", "3: tap wants X Y"),
+                 ("wait EntranceWnd\nshot ../outside\n", "2: shot wants a NAME of letters, digits, '_', '-' and '.'"),
+                 ("jump\n", "1: unknown step 'jump'"))
+        for text, want in cases:
+            script = os.path.join(tmp, "bad.road")
+            with open(script, "w", encoding="utf-8") as f:
+                f.write(text)
+            done = subprocess.run([client, "--script", script], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=60, cwd=tmp)
+            err = done.stderr.decode("utf-8", "replace")
+            if done.returncode != 2 or err.strip().splitlines()[:1] != [want]:
+                raise RoadError("%r: status %d, standard error %r; wanted 2 and %r" % (text, done.returncode, err, want))
+            if os.listdir(tmp) != ["bad.road"]:
+                raise RoadError("%r: a refused script wrote %s" % (text, os.listdir(tmp)))
+        missing = subprocess.run([client, "--script", os.path.join(tmp, "none.road")], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        if missing.returncode != 2 or not missing.stderr.decode().startswith("0: cannot read the script"):
+            raise RoadError("a missing script: status %d, %r" % (missing.returncode, missing.stderr))
+        print("road: malformed scripts refused")
+        return 0
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(prog="road.py")
     p.add_argument("--build", required=True, help="the build tree with client, respack and the bundle")
@@ -328,9 +360,12 @@ def main(argv=None):
     p.add_argument("--kept", default="", help="folder of the kept shots (default: the script's)")
     p.add_argument("--refresh", action="store_true", help="rewrite the kept shots from this run")
     p.add_argument("--end-to-end", action="store_true", help="the connection road twice on one store")
+    p.add_argument("--malformed", action="store_true", help="the client refuses malformed scripts")
     p.add_argument("--keep", action="store_true", help="keep the run's folder")
     args = p.parse_args(argv)
     try:
+        if args.malformed:
+            return check_malformed(args)
         if args.end_to_end:
             import end_to_end
             return end_to_end.run(Road, args)
