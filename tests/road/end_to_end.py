@@ -11,7 +11,6 @@ the greeting, whose answer makes state 5."""
 import os
 import re
 import sqlite3
-import sys
 
 # The road after the update's question, up to a held finger after BtnEnter while the login, the
 # character server's address and the character list come (design points, see entrance.road).
