@@ -7,6 +7,9 @@ DIR/bundle/           the read-only resources (EM_BUNDLE_PATH): "channel.plist" 
 DIR/bundle-update/    resource version 1.2, which the embedded update server serves, so that the
                       update road runs once on a first start
 DIR/art/, DIR/sound/  the generated pictures and sounds
+DIR/bundle-items.tsv, DIR/bundle-update-items.tsv
+                      what went into each version, one "package, name, prefix, path" line a file,
+                      so a test can pack a variant (other server ports) without drawing again
 
 Every picture comes from a module tools/resources/art/<feature>.py whose pictures() yields
 (name, PIL.Image.Image) pairs, name as the client loads it; a module's PACKAGE names its package
@@ -124,15 +127,19 @@ def collect_sources(items, names):
             _add(items, names, package, name, prefix, os.path.join(top, name))
 
 
+def write_items(items, path):
+    with open(path, "w", encoding="utf-8") as f:
+        for item in items:
+            f.write("\t".join(item) + "\n")
+
+
 def pack(respack, items, folder, minor):
     os.makedirs(folder, exist_ok=True)
     for old in os.listdir(folder):
         if old.endswith(".pkg") or old == "res_hash":
             os.remove(os.path.join(folder, old))
     listing = os.path.join(folder, "respack.list")
-    with open(listing, "w") as f:
-        for item in items:
-            f.write("\t".join(item) + "\n")
+    write_items(items, listing)
     rc = subprocess.run([respack, listing, folder, "1", str(minor), str(minor), str(DESIGN[0]), str(DESIGN[1])])
     os.remove(listing)
     if rc.returncode != 0:
@@ -159,6 +166,8 @@ def build(respack, out):
     # the update is installed.
     newer = [_with_notice_page(item, out) if item[1] == "base_data.xml" else item for item in newer]
     pack(respack, newer, os.path.join(out, "bundle-update"), 2)
+    write_items(items, os.path.join(out, "bundle-items.tsv"))
+    write_items(newer, os.path.join(out, "bundle-update-items.tsv"))
     return len(items)
 
 
