@@ -7,7 +7,7 @@ import logging
 import os
 from typing import Optional
 
-from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
+from . import account, backpack, character, codec, cooling, entrance, hero, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
