@@ -114,7 +114,12 @@ class MsgObjOperateResult : public TReceivedMsg<6000>
 public:
     void Process() override;
 };
-class MsgHero : public TReceivedMsg<7001> {};
+// The hero replies and pushes (7001); the hero list push (7003) is handled so far.
+class MsgHero : public TReceivedMsg<7001>
+{
+public:
+    void Process() override;
+};
 class CMsgBattle : public TReceivedMsg<8001> {};
 class CMsgActivity : public TReceivedMsg<9002> {};
 class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
