@@ -47,13 +47,53 @@ public:
     // Forwarded to the dialogue table's line.
     void SetDialogSpeaker(unsigned int id, const char* name, const char* picture);
     void SetDialogAudio(unsigned int id, const char* audio);
-    // Recorded until the guide lands.
-    void ShowDialog(unsigned int id, int mode, float seconds) { m_shownDialogs.push_back({ id, mode, seconds }); }
+    // Remembers the line and its mode and seconds and shows it in "NGDlgWnd" (opened when it is
+    // not open); the list records every call until the guide lands.
+    void ShowDialog(unsigned int id, int mode, float seconds);
+    int GetDialogMode() const { return m_dialogMode; }
+    float GetDialogSeconds() const { return m_dialogSeconds; }
+    // Hides "NGDlgWnd" without closing it.
+    void HideDialog();
+    // The voice of the line on screen: a new one replaces it, stopping stops the sound.
+    void SetDialogVoice(unsigned int soundId) { m_dialogVoice = soundId; }
+    unsigned int GetDialogVoice() const { return m_dialogVoice; }
+    void StopDialogVoice();
     const std::vector<GuideDialogShow>& GetShownDialogs() const { return m_shownDialogs; }
     void SetBattlePaused(bool paused) { m_battlePauses.push_back(paused); }
     const std::vector<bool>& GetBattlePauses() const { return m_battlePauses; }
 
+    // The guide's position and the screens' calls into it, recorded (in "GetGuideCalls") until the
+    // guide's own steps land; NextStep moves to the following step id.
+    unsigned int GetGuideId() const { return m_guideId; }
+    void SetGuideId(unsigned int id) { m_guideId = id; }
+    unsigned int GetStepId() const { return m_stepId; }
+    void SetStepId(unsigned int id) { m_stepId = id; }
+    bool IsStepPending() const { return m_stepPending; }
+    void SetStepPending(bool on) { m_stepPending = on; }
+    bool HasNextStep() const { return m_hasNextStep; }
+    void SetHasNextStep(bool on) { m_hasNextStep = on; }
+    void NextStep();
+    void ShowCurrentStep() { m_guideCalls.push_back("ShowCurrentStep"); }
+    void ClearGuideLayer() { m_guideCalls.push_back("ClearGuideLayer"); }
+    void ResetGuideLayer() { m_guideCalls.push_back("ResetGuideLayer"); }
+    // The leading actor's auto-path sign, through the main screen.
+    void ShowAutoPath(bool on);
+    bool IsGuideDataReady() const { return m_guideDataReady; }
+    void SetGuideDataReady(bool on) { m_guideDataReady = on; }
+    void InitTriggerFlags() { m_guideCalls.push_back("InitTriggerFlags"); }
+    void InitGuideFlags() { m_guideCalls.push_back("InitGuideFlags"); }
+    const std::vector<std::string>& GetGuideCalls() const { return m_guideCalls; }
+
 private:
+    unsigned int m_guideId = 0;
+    unsigned int m_stepId = 0;
+    bool m_stepPending = false;
+    bool m_hasNextStep = true;
+    bool m_guideDataReady = false;
+    int m_dialogMode = 0;
+    float m_dialogSeconds = 0.0f;
+    unsigned int m_dialogVoice = 0;
+    std::vector<std::string> m_guideCalls;
     unsigned int m_dialogId = 0;
     std::vector<GuideDialogShow> m_shownDialogs;
     std::vector<bool> m_battlePauses;

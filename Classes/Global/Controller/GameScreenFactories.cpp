@@ -3,13 +3,16 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "BroadcastController.h"
 #include "CommunicateController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "MainController.h"
 #include "MessageBoxController.h"
 #include "NGDlgController.h"
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
+#include "NpcTalkController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
 #include "ShowAwardController.h"
@@ -45,6 +48,9 @@ const Landed kLanded[] = {
     { "DetailTipWnd", &Make<DetailTipController> },
     { "ShowAwardWnd", &Make<ShowAwardController> },
     { "RuleWnd", &Make<RuleController> },
+    { "MainWnd", &Make<MainController> },
+    { "NpcTalkWnd", &Make<NpcTalkController> },
+    { "BroadcastWnd", &Make<BroadcastController> },
 };
 
 } // namespace

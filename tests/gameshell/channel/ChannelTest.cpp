@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ChannelFixture.h"
+#include "BroadcastController.h"
 #include "DetailTipController.h"
+#include "MainController.h"
+#include "NpcTalkController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
 #include "GameScreenTable.h"
@@ -137,8 +140,9 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    // The five entry screens, then the seven common ones.
-    EXPECT_EQ(manager->GetFactoryCount(), 12u);
+    // The five entry screens, the seven common ones, then the main screen, the NPC talk and the
+    // broadcast strip.
+    EXPECT_EQ(manager->GetFactoryCount(), 15u);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
     EXPECT_NE(dynamic_cast<DetailTipController*>(manager->GetController("DetailTipWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ShowAwardController*>(manager->GetController("ShowAwardWnd")), nullptr);
@@ -146,13 +150,16 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<MessageBoxController*>(manager->GetController("MessageBoxWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CommunicateController*>(manager->GetController("CommunicateWnd")), nullptr);
     EXPECT_NE(dynamic_cast<NetworkConnectionController*>(manager->GetController("NetworkConnectionWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<MainController*>(manager->GetController("MainWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<NpcTalkController*>(manager->GetController("NpcTalkWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<BroadcastController*>(manager->GetController("BroadcastWnd")), nullptr);
     EXPECT_EQ(manager->GetController("HeroListWnd"), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 12u);
+    EXPECT_EQ(manager->GetFactoryCount(), 15u);
     channel->release();
 }
 
