@@ -35,13 +35,14 @@ def heroes(ctx, session):
     return kept
 
 
-def hero_record(hero):
-    """The 48-byte hero record: id, config id, second id, star, class, level, experience, combat, two gauges."""
-    return struct.pack("<QIQIIIIIII", hero["id"], hero["cfg"], 0, hero["star"], hero["class"],
+def hero_record(hero, owner):
+    """The 48-byte hero record: id, config id, second id (the owner; the client keeps no hero
+    without one), star, class, level, experience, combat, two gauges."""
+    return struct.pack("<QIQIIIIIII", hero["id"], hero["cfg"], owner, hero["star"], hero["class"],
                        hero["level"], hero["exp"], 0, 0, 0)
 
 
 @game_data(210)
 def hero_list(ctx, session):
     kept = heroes(ctx, session)
-    return [(HERO_MESSAGE, struct.pack("<II", 7003, len(kept)) + b"".join(hero_record(h) for h in kept))]
+    return [(HERO_MESSAGE, struct.pack("<II", 7003, len(kept)) + b"".join(hero_record(h, session.character_id) for h in kept))]

@@ -15,7 +15,7 @@ class HeroListTest(unittest.TestCase):
         self.assertEqual([cfg for cfg, _, _ in starting], [100001, 100101])
         self.assertTrue(all(star == 1 and cls == 1 for _, star, cls in starting))
         with RunningServers() as servers:
-            _, _, game = enter(servers, "hero_a", "pw", "Ivy", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "hero_a", "pw", "Ivy", register=True, keep_game=True)
             game.send(313)
             order, bodies = game_data(game)
             self.assertLess(order.index((6000, 6002)), order.index((7001, 7003)))
@@ -24,7 +24,7 @@ class HeroListTest(unittest.TestCase):
             self.assertEqual(struct.unpack_from("<II", body), (7003, 2))
             self.assertEqual(len(body), 8 + 2 * 48)
             first = struct.unpack_from("<QIQIIIIIII", body, 8)
-            self.assertEqual(first[1:7], (100001, 0, 1, 1, 1, 0))
+            self.assertEqual(first[1:7], (100001, character_id, 1, 1, 1, 0))
             ids = [struct.unpack_from("<Q", body, 8 + 48 * i)[0] for i in range(2)]
             game.close()
             # The same heroes at the next login.
