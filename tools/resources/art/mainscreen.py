@@ -22,8 +22,9 @@ def pictures():
     for level in range(16):
         badge = _draw.panel((56, 28), (120, 40, 20, 240), (250, 200, 80, 255), radius=8, width=2)
         yield "mn_vip_%u.png" % level, _draw.centred_text(badge, "V%u" % level, 18)
-        mark = _draw.panel((36, 18), (150, 60, 20, 240), (250, 210, 90, 255), radius=6, width=1)
-        yield "recharge_vip_%u.png" % level, _draw.centred_text(mark, "V%u" % level, 12)
+        if level != 3:  # the characters' module draws the level-3 mark
+            mark = _draw.panel((36, 18), (150, 60, 20, 240), (250, 210, 90, 255), radius=6, width=1)
+            yield "recharge_vip_%u.png" % level, _draw.centred_text(mark, "V%u" % level, 12)
     yield "btn_channel_lumo.png", _draw.button((64, 64), (60, 160, 90), text="ID")
     for name, letter, colour in (("hero", "H", (200, 90, 60)), ("bag", "B", (150, 110, 60)),
                                  ("talent", "T", (90, 120, 200)), ("rune", "R", (130, 80, 180)),
