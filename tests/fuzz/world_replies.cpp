@@ -1,5 +1,5 @@
 // The world and character replies on arbitrary bodies: the first byte picks the message (203, 702,
-// 750, 900, 1000, 1201, 6000, 10002, 18002), the next two bytes its operation code's low bits for
+// 750, 900, 1000, 1201, 6000, 7001, 10002, 18002), the next two bytes its operation code's low bits for
 // the coded types, the rest is the body; it is framed, made into its message and processed as on
 // the main thread. What the handlers queue or record is dropped after each input.
 #include <cstdint>
@@ -35,6 +35,7 @@ const Kind kKinds[] = {
     { 1000, { 1002, 1003, 1004, 1005, 1007, 1008, 1011 } },
     { 1201, { 1202, 1203, 1204 } },
     { 6000, { 6002, 6006, 6010, 6012 } },
+    { 7001, { 7003 } },
     { 10002, { 10004, 10005 } },
     { 18002, { 18003, 18005 } },
 };

@@ -3,13 +3,30 @@
 #include "BWBundle.h"
 #include "BWUIFrame.h"
 #include "BWUIRichLabel.h"
+#include "BWUIWindow.h"
 #include "CharacterManager.h"
 #include "CommonWidgetLookup.h"
+#include "EMCallFunc.h"
+#include "EMClippingNode.h"
+#include "EMDirector.h"
+#include "EMDrawNode.h"
+#include "EMFadeTo.h"
+#include "EMMoveBy.h"
+#include "EMRepeat.h"
+#include "EMSequence.h"
+#include "EMSpawn.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
+#include "GameHelper.h"
 #include "HeroConfig.h"
 #include "LeadingActor.h"
+#include "NgDlgConfig.h"
 
+using ember::EMClippingNode;
+using ember::EMCoord;
+using ember::EMDrawNode;
+using ember::EMExtent;
+using ember::EMObject;
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWUIEvent;
 using ember::brightwork::BWUIPanel;
@@ -26,11 +43,108 @@ NewbieGuideManager* Guide()
     return NewbieGuideManager::HasInstance() ? NewbieGuideManager::GetInstance() : nullptr;
 }
 
+void Show(BWUIWidget* w, bool on)
+{
+    if (w) {
+        w->SetVisible(on);
+    }
+}
+
+// A move by (0, 10) and back, with a fade out and in, for ever.
+ember::EMAction* Pulse()
+{
+    auto* move = ember::EMSequence::createPair(ember::EMMoveBy::create(0.8f, EMCoord(0, 10)),
+                                               ember::EMMoveBy::create(0.8f, EMCoord(0, -10)));
+    auto* fade = ember::EMSequence::createPair(ember::EMFadeOut::create(0.8f), ember::EMFadeIn::create(0.8f));
+    return ember::EMRepeatForever::create(ember::EMSpawn::createPair(move, fade));
+}
+
+ember::EMAction* Blink()
+{
+    return ember::EMRepeatForever::create(
+        ember::EMSequence::createPair(ember::EMFadeOut::create(0.8f), ember::EMFadeIn::create(0.8f)));
+}
+
 } // namespace
 
 NGDlgController::NGDlgController(const char* layoutFile, const char* windowId, BWBundle* bundle)
     : GameController(layoutFile, windowId, bundle)
 {
+    AddObserver("on_msg_close_ng_dlg");
+    AddObserver("on_battle_controller_opened");
+}
+
+void NGDlgController::_OnInit()
+{
+    if (GetWindow()) {
+        GetWindow()->setZOrder(kZOrder);
+    }
+    const int kinds[][2] = { { kNormal, kNameBgR }, { kSmall, kBubbleRoleR }, { kFont, kFontArrow },
+                             { kPreFont, kPreLoading } };
+    for (const auto& kind : kinds) {
+        bool all = true;
+        for (int i = kind[0]; i <= kind[1]; ++i) {
+            all = all && P(i);
+        }
+        if (!all) {
+            break;
+        }
+        P(kind[0])->SetVisible(false);
+    }
+    for (int arrow : { kNormalArrow, kFontArrow, kPreArrow }) {
+        if (P(arrow)) {
+            P(arrow)->runAction(Pulse());
+        }
+    }
+    WrapInClipping(P(kFont), L(kFontText), m_fontClip, m_fontStencil);
+    WrapInClipping(P(kPreFont), L(kPreText), m_preClip, m_preStencil);
+    if (P(kPreLoading)) {
+        P(kPreLoading)->runAction(Blink());
+    }
+}
+
+void NGDlgController::WrapInClipping(BWUIPanel* dialog, BWUIRichLabel* label, EMClippingNode*& clip, EMDrawNode*& stencil)
+{
+    if (!dialog || !label || !GetWindow()) {
+        return;
+    }
+    stencil = EMDrawNode::create();
+    clip = EMClippingNode::create(stencil);
+    if (!stencil || !clip) {
+        stencil = nullptr;
+        clip = nullptr;
+        return;
+    }
+    stencil->setContentSize(GetWindow()->GetSize());
+    // The text shows where the stencil is not: the stencil covers it and slides away downwards.
+    clip->setInverted(true);
+    dialog->AddNode(clip);
+    label->retain();
+    label->removeFromParentAndCleanup(false);
+    clip->addChild(label);
+    label->release();
+}
+
+void NGDlgController::_OnOpened()
+{
+    GameController::_OnOpened();
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    ShowDialog(guide->GetDialogId(), guide->GetDialogMode(), guide->GetDialogSeconds());
+    PostNotification("on_ng_dlg_opened", nullptr);
+}
+
+void NGDlgController::OnNotification(const char* name, EMObject*)
+{
+    const std::string n = name ? name : "";
+    if (n == "on_msg_close_ng_dlg" && IsOpened()) {
+        GameControllerManager::GetInstance()->CloseControllerWithEffect("NGDlgWnd", ember::brightwork::kBWEffectNone);
+    } else if (n == "on_battle_controller_opened" && IsOpened()) {
+        m_preFontReady = true;
+        if (m_preFontComplete) {
+            Show(P(kPreLoading), false);
+            Show(P(kPreArrow), true);
+        }
+    }
 }
 
 void NGDlgController::_FindWidgets()
@@ -80,25 +194,269 @@ void NGDlgController::_BindWidgetEvents()
 
 void NGDlgController::_OnDestroy()
 {
+    StopTimers();
     m_wedge.RemoveAllEventHandlers();
 }
 
 void NGDlgController::ShowDialog(unsigned int id, int mode, float seconds)
 {
     m_shown.push_back({ id, mode, seconds });
-    m_continueLock = seconds > 0;
-    m_lockLeft = seconds;
-    m_fontComplete = false;
-    m_preFontComplete = false;
+    NgDlgConfig* dialogs = GameConfig::GetInstance()->GetConfig<NgDlgConfig>();
+    const NgDlgRow* line = dialogs ? dialogs->GetDialog(id) : nullptr;
+    bool normal = true;
+    for (int i = kNormal; i <= kNameBgR; ++i) {
+        normal = normal && P(i);
+    }
+    normal = normal && L(kNameL) && L(kNameR) && L(kNormalText);
+    if (!line || !normal || !P(kSmall) || !P(kFont) || !P(kMask)) {
+        return;
+    }
+    // A small line lets the screen below stay usable: the window and the layers over the screen
+    // take no touches then, only the bubble's continue button does.
+    const bool blocking = line->type != 1;
+    for (BWUIWidget* layer : { static_cast<BWUIWidget*>(GetWindow()), static_cast<BWUIWidget*>(GetFrame()),
+                               static_cast<BWUIWidget*>(P(kMask)), static_cast<BWUIWidget*>(P(kSmall)) }) {
+        if (layer) {
+            layer->SetAcceptEvent(blocking);
+        }
+    }
+    switch (line->type) {
+    case 0: ShowNormal(*line); break;
+    case 1: ShowSmall(*line); break;
+    case 2: ShowText(*line, false); break;
+    case 3: ShowText(*line, true); break;
+    default: break;
+    }
+    if (!line->audio.empty()) {
+        NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+        guide->StopDialogVoice();
+        guide->SetDialogVoice(PlayEffect(line->audio.c_str(), false));
+    }
+    StopTimers();
+    m_continueLock = false;
+    if (mode == 1) {
+        m_seconds = seconds;
+        m_autoCloseLeft = seconds;
+    } else if (seconds != 0) {
+        m_seconds = seconds;
+        m_continueLock = true;
+        m_unblockLeft = seconds;
+    }
+    if (GetWindow()) {
+        GetWindow()->SetVisible(true);
+    }
+}
+
+void NGDlgController::ShowNormal(const NgDlgRow& line)
+{
+    Show(P(kSmall), false);
+    Show(P(kFont), false);
+    Show(P(kPreFont), false);
+    Show(P(kTextBox), true);
+    if (line.direction == 0 || line.direction == 1) {
+        const bool right = line.direction == 1;
+        Show(P(right ? kNameBgR : kNameBgL), true);
+        L(right ? kNameR : kNameL)->SetText(line.name.c_str());
+        Show(P(right ? kNameBgL : kNameBgR), false);
+        L(right ? kNameL : kNameR)->ClearText();
+        P(right ? kRoleR : kRoleL)->SetSingleSpriteImage(line.role_tex.c_str());
+        Show(P(right ? kRoleR : kRoleL), true);
+        Show(P(right ? kRoleL : kRoleR), false);
+    }
+    L(kNormalText)->SetText(line.content.c_str());
+    Show(P(kNormal), true);
+}
+
+void NGDlgController::ShowSmall(const NgDlgRow& line)
+{
+    Show(P(kNormal), false);
+    Show(P(kFont), false);
+    Show(P(kPreFont), false);
+    Show(P(kBubbleL), false);
+    Show(P(kBubbleR), false);
+    if (line.direction == 0 || line.direction == 1) {
+        const bool right = line.direction == 1;
+        BWUIPanel* bubble = P(right ? kBubbleR : kBubbleL);
+        if (BWUIRichLabel* text = L(right ? kBubbleTextR : kBubbleTextL)) {
+            text->SetText(line.content.c_str());
+        }
+        if (BWUIRichLabel* other = L(right ? kBubbleTextL : kBubbleTextR)) {
+            other->ClearText();
+        }
+        if (BWUIPanel* role = P(right ? kBubbleRoleR : kBubbleRoleL)) {
+            role->SetSingleSpriteImage(line.role_tex.c_str());
+        }
+        Show(bubble, true);
+        Show(P(kSmall), true);
+        if (bubble) {
+            bubble->setPosition(EMCoord(float(line.posx), float(line.posy)));
+        }
+        // The continue button covers the bubble only, so taps beside it reach the screen below.
+        if (BWUIWidget* button = FindWidgetAs<BWUIWidget>(
+                (std::string(kPrefix) + "/SmallDlg/BtnSmallDlgContinue").c_str())) {
+            if (bubble) {
+                button->SetWidthParentSize(false);
+                button->SetHeightParentSize(false);
+                button->SetSize(bubble->GetSize());
+                button->setAnchorPoint(bubble->getAnchorPoint());
+                button->setPosition(bubble->getPosition());
+            }
+        }
+        return;
+    }
+    Show(P(kSmall), true);
+}
+
+void NGDlgController::ShowText(const NgDlgRow& line, bool preBattle)
+{
+    Show(P(kNormal), false);
+    Show(P(kSmall), false);
+    Show(P(preBattle ? kFont : kPreFont), false);
+    BWUIRichLabel* label = L(preBattle ? kPreText : kFontText);
+    if (!label) {
+        return;
+    }
+    label->SetText(line.content.c_str());
+    if (preBattle) {
+        label->setPosition(EMCoord(0, 0));
+        m_preFontComplete = false;
+        Show(P(kPreFont), true);
+        Show(P(kPreArrow), false);
+        Show(P(kPreLoading), false);
+    } else {
+        m_fontComplete = false;
+        Show(P(kFont), true);
+        Show(P(kFontArrow), false);
+    }
+    Reveal(preBattle ? m_preStencil : m_fontStencil, label, preBattle);
+}
+
+void NGDlgController::Reveal(EMDrawNode* stencil, BWUIRichLabel* label, bool preBattle)
+{
+    if (!stencil || !GetWindow()) {
+        if (preBattle) {
+            OnPreTextRevealed();
+        } else {
+            OnTextRevealed();
+        }
+        return;
+    }
+    const EMExtent size = label->GetSize();
+    const EMExtent window = GetWindow()->GetSize();
+    const EMCoord centre(window.width / 2, window.height / 2);
+    stencil->stopAllActions();
+    stencil->setVisible(true);
+    stencil->setContentSize(size);
+    stencil->setAnchorPoint(EMCoord(0.5f, 0.5f));
+    stencil->setPosition(centre);
+    label->setIgnoreAnchorPointForPosition(false);
+    label->setAnchorPoint(EMCoord(0.5f, 0.5f));
+    label->setPosition(centre);
+    stencil->clear();
+    const EMCoord corners[4] = { EMCoord(0, 0), EMCoord(size.width, 0), EMCoord(size.width, size.height),
+                                 EMCoord(0, size.height) };
+    const ember::emRgbaF white = { 1, 1, 1, 1 };
+    stencil->drawPolygon(corners, 4, white, 0, white);
+    // 60 points a second from the top.
+    const float seconds = size.height / kRevealSpeed;
+    auto done = preBattle ? static_cast<ember::CallFuncSelector>(&NGDlgController::OnPreTextRevealed)
+                          : static_cast<ember::CallFuncSelector>(&NGDlgController::OnTextRevealed);
+    stencil->runAction(ember::EMSequence::createPair(ember::EMMoveBy::create(seconds, EMCoord(0, -size.height)),
+                                                     ember::EMCallFunc::create(this, done)));
+}
+
+void NGDlgController::OnTextRevealed()
+{
+    Show(P(kFontArrow), true);
+    m_fontComplete = true;
+}
+
+void NGDlgController::OnPreTextRevealed()
+{
+    if (m_preFontReady) {
+        Show(P(kPreLoading), false);
+        Show(P(kPreArrow), true);
+    } else {
+        Show(P(kPreLoading), true);
+    }
+    m_preFontComplete = true;
+}
+
+void NGDlgController::FinishText()
+{
+    ++m_finishTextCalls;
+    if (m_fontComplete) {
+        return;
+    }
+    if (m_fontStencil) {
+        m_fontStencil->stopAllActions();
+        m_fontStencil->setVisible(false);
+    }
+    OnTextRevealed();
+}
+
+void NGDlgController::FinishPreText()
+{
+    ++m_finishPreTextCalls;
+    if (m_preFontComplete) {
+        return;
+    }
+    if (m_preStencil) {
+        m_preStencil->stopAllActions();
+        m_preStencil->setVisible(false);
+    }
+    OnPreTextRevealed();
+}
+
+void NGDlgController::HideDialog()
+{
+    if (GetWindow()) {
+        GetWindow()->SetVisible(false);
+    }
+}
+
+void NGDlgController::OnUnblock(float)
+{
+    m_unblockLeft = -1.0f;
+    m_continueLock = false;
+}
+
+void NGDlgController::StopTimers()
+{
+    m_autoCloseLeft = -1.0f;
+    m_unblockLeft = -1.0f;
 }
 
 void NGDlgController::Update(float dt)
 {
-    if (m_continueLock) {
-        m_lockLeft -= dt;
-        if (m_lockLeft <= 0) {
-            m_continueLock = false;
+    // The two timers run on the frames the controller manager steps.
+    if (m_unblockLeft >= 0.0f) {
+        m_unblockLeft -= dt;
+        if (m_unblockLeft <= 0.0f) {
+            OnUnblock(0.0f);
         }
+    }
+    if (m_autoCloseLeft >= 0.0f) {
+        m_autoCloseLeft -= dt;
+        if (m_autoCloseLeft <= 0.0f) {
+            OnAutoClose(0.0f);
+        }
+    }
+}
+
+void NGDlgController::OnAutoClose(float)
+{
+    StopTimers();
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    const bool atStart = guide->IsGuideActive() && guide->GetStepId() == 0;
+    if (atStart && guide->GetGuideId() == 7) {
+        guide->ShowDialog(83, 0, 2.0f);
+        guide->NextStep();
+    } else if (atStart && guide->GetGuideId() == 11) {
+        guide->ShowDialog(94, 0, 2.0f);
+        guide->NextStep();
+    } else {
+        HideDialog();
     }
 }
 

@@ -3,15 +3,18 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "BroadcastController.h"
 #include "CommunicateController.h"
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
 #include "LoadingController.h"
+#include "MainController.h"
 #include "MessageBoxController.h"
 #include "NGDlgController.h"
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
+#include "NpcTalkController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
 #include "ShowAwardController.h"
@@ -49,6 +52,9 @@ const Landed kLanded[] = {
     { "RuleWnd", &Make<RuleController> },
     { "CreateCharacterWnd", &Make<CreateCharacterController> },
     { "LoadingWnd", &Make<LoadingController> },
+    { "MainWnd", &Make<MainController> },
+    { "NpcTalkWnd", &Make<NpcTalkController> },
+    { "BroadcastWnd", &Make<BroadcastController> },
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "CharacterManager.h"
 #include "DynamicData.h"
 #include "GameHelper.h"
+#include "HeroWire.h"
 #include "Hero.h"
 #include "HeroRecords.h"
 #include "NetMessages.h"
@@ -27,21 +28,9 @@ void Post(const char* name)
     BWNotificationCenter::GetInstance()->PostNotification(name);
 }
 
-// A 48-byte hero record off the wire into the hero data's record.
 HeroRecord ReadHero(CBufferResolve& body)
 {
-    HeroRecord hero;
-    hero.dbId = body.ReadU64();
-    hero.cfgId = body.ReadU32();
-    hero.secondId = body.ReadU64();
-    hero.star = body.ReadU32();
-    hero.heroClass = body.ReadU32();
-    hero.level = body.ReadU32();
-    hero.exp = body.ReadU32();
-    hero.combat = body.ReadU32();
-    hero.gauge1 = body.ReadU32();
-    hero.gauge2 = body.ReadU32();
-    return hero;
+    return ReadHeroRecord(body);
 }
 
 } // namespace

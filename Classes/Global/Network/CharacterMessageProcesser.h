@@ -103,6 +103,9 @@ public:
     bool RequestNpcTalkOption(uint32_t npcConfigId, const char* function);
     bool SendTalkOption(uint32_t npcConfigId, const char* function) { return RequestNpcTalkOption(npcConfigId, function); }
 
+    // The hero list push (7001 operation 7003): every record updates its hero, then the lists.
+    static constexpr uint32_t kOpHeroList = 7003;
+    void OnHeroList(CBufferResolve& body);
     // 702's texts, translated, to the talk screen (or kept for the main screen).
     void OnNpcTalk(const std::string& text, uint32_t npcConfigId, const std::vector<std::string>& options,
                    const std::vector<std::string>& functions);

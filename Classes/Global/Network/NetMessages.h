@@ -114,7 +114,12 @@ class MsgObjOperateResult : public TReceivedMsg<6000>
 public:
     void Process() override;
 };
-class MsgHero : public TReceivedMsg<7001> {};
+// The hero replies and pushes (7001); the hero list push (7003) is handled so far.
+class MsgHero : public TReceivedMsg<7001>
+{
+public:
+    void Process() override;
+};
 // Hands its operation to BattleMessageProcesser, the activity dungeon codes to
 // ActivityCopyMessageProcesser; nothing happens unless both can be had.
 class CMsgBattle : public TReceivedMsg<8001>

@@ -3,7 +3,11 @@
 #include <set>
 
 #include "BWBundle.h"
+#include "BroadcastController.h"
 #include "GameControllerManager.h"
+#include "MainController.h"
+#include "NpcTalkController.h"
+#include "WireBody.h"
 
 using ember::brightwork::BWBundle;
 
@@ -67,7 +71,15 @@ void ClearCalls()
 
 bool IsScreenOpen(const char* window)
 {
-    return window && OpenScreens().count(window) != 0;
+    if (!window) {
+        return false;
+    }
+    if (OpenScreens().count(window) != 0) {
+        return true;
+    }
+    // A landed screen counts as open when its controller is; asking never creates one.
+    GameControllerManager* manager = GameControllerManager::HasInstance() ? GameControllerManager::GetInstance() : nullptr;
+    return manager && manager->HasController(window) && manager->GetController(window)->IsOpened();
 }
 
 void SetScreenOpen(const char* window, bool open)
@@ -91,9 +103,57 @@ bool OpenScreen(const char* window, int effect, BWBundle* bundle)
     return GameControllerManager::GetInstance()->OpenControllerWithEffect(window, effect, bundle);
 }
 
+namespace {
+
+template <class C>
+C* Screen(const char* window)
+{
+    if (!GameControllerManager::HasInstance()) {
+        return nullptr;
+    }
+    return dynamic_cast<C*>(GameControllerManager::GetInstance()->GetController(window));
+}
+
+// The landed screens' operations reach their controllers.
+void Deliver(const std::string& operation, const std::vector<uint64_t>& values, BWBundle* bundle)
+{
+    const bool on = !values.empty() && values[0] != 0;
+    if (operation == "MainController::SetPrayHintVisible" || operation == "MainController::SetDailySignHintVisible" ||
+        operation == "MainController::SetActivityHintVisible") {
+        const bool exists = GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController("MainWnd");
+        auto* main = exists ? Screen<MainController>("MainWnd") : nullptr;
+        if (!main || !main->IsOpened()) {
+            return;
+        }
+        if (operation == "MainController::SetPrayHintVisible") {
+            main->SetPrayHintVisible(on);
+        } else if (operation == "MainController::SetDailySignHintVisible") {
+            main->SetDailySignHintVisible(on);
+        } else {
+            main->SetActivityHintVisible(on);
+        }
+    } else if (operation == "NpcTalkController::ShowTalk") {
+        if (auto* talk = Screen<NpcTalkController>("NpcTalkWnd")) {
+            talk->ShowTalk(bundle);
+        }
+    } else if (operation == "NpcTalkController::OpenDefault") {
+        if (auto* talk = Screen<NpcTalkController>("NpcTalkWnd")) {
+            talk->SetBundle(bundle);
+            talk->OpenDefault();
+        }
+    } else if (operation == "BroadcastController::ShowBroadcast") {
+        if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
+            strip->ShowBroadcast();
+        }
+    }
+}
+
+} // namespace
+
 void CallScreen(const char* operation, const std::vector<uint64_t>& values, const std::string& text, BWBundle* bundle)
 {
     Record(operation ? operation : "", values, text, bundle);
+    Deliver(operation ? operation : "", values, bundle);
 }
 
 } // namespace WorldCalls

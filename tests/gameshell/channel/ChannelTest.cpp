@@ -5,7 +5,10 @@
 #include "ChannelFixture.h"
 #include "CreateCharacterController.h"
 #include "LoadingController.h"
+#include "BroadcastController.h"
 #include "DetailTipController.h"
+#include "MainController.h"
+#include "NpcTalkController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
 #include "GameScreenTable.h"
@@ -139,8 +142,9 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    // The five entry screens, the seven common ones, then character creation and loading.
-    EXPECT_EQ(manager->GetFactoryCount(), 14u);
+    // The five entry screens, the seven common ones, character creation and loading, then the main
+    // screen, the NPC talk and the broadcast strip.
+    EXPECT_EQ(manager->GetFactoryCount(), 17u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -150,13 +154,16 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<MessageBoxController*>(manager->GetController("MessageBoxWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CommunicateController*>(manager->GetController("CommunicateWnd")), nullptr);
     EXPECT_NE(dynamic_cast<NetworkConnectionController*>(manager->GetController("NetworkConnectionWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<MainController*>(manager->GetController("MainWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<NpcTalkController*>(manager->GetController("NpcTalkWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<BroadcastController*>(manager->GetController("BroadcastWnd")), nullptr);
     EXPECT_EQ(manager->GetController("HeroListWnd"), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 14u);
+    EXPECT_EQ(manager->GetFactoryCount(), 17u);
     channel->release();
 }
 

@@ -1,6 +1,9 @@
 """python3 -m heroserver [--centre-port N ...]: runs the game servers and the update server until
 stopped, or until the process named by --parent-pid ends. Prints one line "ready {json}" with the
-ports once everything listens (port 0 picks a free one)."""
+ports once everything listens (port 0 picks a free one).
+
+python3 -m heroserver [--data-dir D] broadcast TEXT | unlock --to NAME BIT: an operator's request to
+the running server through the player store (see commands.py)."""
 import argparse
 import asyncio
 import json
@@ -9,7 +12,9 @@ import os
 import signal
 import sys
 
-from .server import Config, GameServers
+from . import commands
+from .server import Config, GameServers, default_data_dir
+from .store import Store
 from .update import UpdateServer, UpdateService
 
 
@@ -33,6 +38,7 @@ def parse(argv):
     p.add_argument("--lumo-url", default="", help="where that update is downloaded")
     p.add_argument("--parent-pid", type=int, default=0, help="stop when this process ends")
     p.add_argument("--log-level", default="INFO")
+    commands.add_parsers(p.add_subparsers(dest="command"))
     return p.parse_args(argv)
 
 
@@ -57,6 +63,7 @@ async def run(args):
     while not stop.is_set():
         if args.parent_pid and not _alive(args.parent_pid):
             break
+        commands.apply_pending(servers.context)
         try:
             await asyncio.wait_for(stop.wait(), timeout=0.5)
         except asyncio.TimeoutError:
@@ -79,6 +86,12 @@ def main(argv=None):
     args = parse(sys.argv[1:] if argv is None else argv)
     logging.basicConfig(level=getattr(logging, args.log_level.upper(), logging.INFO), stream=sys.stderr,
                         format="%(asctime)s %(name)s %(levelname)s %(message)s")
+    if args.command:
+        store = Store(os.path.join(args.data_dir or default_data_dir(), "players.sqlite"))
+        try:
+            sys.exit(commands.request(store, args))
+        finally:
+            store.close()
     asyncio.run(run(args))
 
 

@@ -1,7 +1,8 @@
 """The heroes a character owns, kept in the store beside its figures: the hero list after the login
 (7003 under 7001, after the item list: the recruit split reads the stone counts first) and the
-lookups the avatar (4012) and experience-item (6011) answers make. A new character starts with one
-hero of three stars, so the role and hero screens have stars to show."""
+lookups the avatar (4012) and experience-item (6011) answers make. A new character starts with the
+sample set's first two heroes of hero.xml, at level 1 with their lowest star and class, and one hero
+of three stars, so the role and hero screens have stars to show."""
 import struct
 
 from .registry import game_data
@@ -12,15 +13,28 @@ HEROES = "heroes"
 RECORD_SIZE = 48
 # Database ids of heroes start high so that both 32-bit words of the 64-bit id are in use.
 FIRST_HERO_ID = (1 << 32) + 1
-# The hero every new character starts with: (configuration id, star, class, level).
+# The three-star hero every new character also starts with: (configuration id, star, class, level).
 START_HERO = (100201, 3, 1, 1)
 FULL_GAUGE = 10000
 
 
+def _lowest(table, hero_id, key):
+    values = [u32(r, key) for r in rows(table) if u32(r, "hero_id") == hero_id]
+    return min(values) if values else 0
+
+
+def starting_heroes():
+    """(config id, star, class) of the first two hero.xml rows."""
+    picked = [u32(h, "hero_id") for h in rows("hero.xml") if u32(h, "hero_id")][:2]
+    return [(cfg, _lowest("hero_star.xml", cfg, "star"), _lowest("hero_class.xml", cfg, "class")) for cfg in picked]
+
+
 def _start(character_id):
-    cfg, star, klass, level = START_HERO
-    return {"next_id": FIRST_HERO_ID + 1,
-            "heroes": {str(FIRST_HERO_ID): {"cfg": cfg, "star": star, "class": klass, "level": level, "exp": 0}}}
+    start = [(cfg, star, klass, 1) for cfg, star, klass in starting_heroes()] + [START_HERO]
+    owned = {}
+    for i, (cfg, star, klass, level) in enumerate(start):
+        owned[str(FIRST_HERO_ID + i)] = {"cfg": cfg, "star": star, "class": klass, "level": level, "exp": 0}
+    return {"next_id": FIRST_HERO_ID + len(start), "heroes": owned}
 
 
 def heroes(ctx, session):

@@ -79,6 +79,8 @@ class Context:
         self.data_handlers = []
         # Called with (context, session) when a link ends.
         self.disconnect_handlers = []
+        # The game server's open links (operator requests reach them).
+        self.sessions = set()
 
     def game_data(self, session):
         replies = []
@@ -141,6 +143,8 @@ class GameServers:
         cutter = codec.FrameCutter()
         task = asyncio.current_task()
         self._links.add(task)
+        if role == GAME:
+            self.context.sessions.add(session)
         try:
             while True:
                 data = await reader.read(65536)
@@ -165,6 +169,7 @@ class GameServers:
             pass
         finally:
             self._links.discard(task)
+            self.context.sessions.discard(session)
             for fn in self.context.disconnect_handlers:
                 try:
                     fn(self.context, session)

@@ -30,6 +30,11 @@ CREATE TABLE IF NOT EXISTS character (
     gender INTEGER NOT NULL,
     level INTEGER NOT NULL DEFAULT 1
 );
+CREATE TABLE IF NOT EXISTS operator_request (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kind TEXT NOT NULL,
+    data TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS character_state (
     character_id INTEGER NOT NULL,
     kind TEXT NOT NULL,
@@ -169,3 +174,23 @@ class Store:
             self._db.execute("INSERT OR REPLACE INTO character_state (character_id, kind, data) VALUES (?, ?, ?)",
                              (character_id, kind, json.dumps(value, sort_keys=True)))
             self._db.commit()
+
+    def character_by_name(self, name):
+        with self._lock:
+            row = self._db.execute("SELECT id FROM character WHERE name = ?", (name,)).fetchone()
+        return row[0] if row else None
+
+    def add_request(self, kind, value):
+        """An operator's request for the running server (a subcommand of the server program)."""
+        with self._lock:
+            self._db.execute("INSERT INTO operator_request (kind, data) VALUES (?, ?)", (kind, json.dumps(value)))
+            self._db.commit()
+
+    def take_requests(self):
+        """The waiting requests, oldest first, removed: [(kind, value)]."""
+        with self._lock:
+            rows = self._db.execute("SELECT id, kind, data FROM operator_request ORDER BY id").fetchall()
+            if rows:
+                self._db.execute("DELETE FROM operator_request WHERE id <= ?", (rows[-1][0],))
+                self._db.commit()
+        return [(kind, json.loads(data)) for _, kind, data in rows]

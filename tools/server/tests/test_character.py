@@ -42,9 +42,10 @@ class CharacterTest(unittest.TestCase):
             # The strength timer stands still at login; the stores' free refreshes are a period away.
             self.assertEqual(bodies[10004], struct.pack("<II", 10004, 3) + cooling(0) + cooling(7200, 2) +
                              cooling(7200, 9))
-            # The start hero, three stars.
-            start = hero.FIRST_HERO_ID
-            self.assertEqual(bodies[7003], struct.pack("<II", 7003, 1) + hero_record(start, character_id, 100201, 3, 1, 0))
+            # The two starting heroes, then the three-star one.
+            start = hero.FIRST_HERO_ID + 2
+            self.assertEqual(struct.unpack_from("<II", bodies[7003]), (7003, 3))
+            self.assertEqual(bodies[7003][8 + 2 * 48:], hero_record(start, character_id, 100201, 3, 1, 0))
             self.assertEqual(bodies[4019], struct.pack("<IIiIiI", 4019, 2, 12, 10, 13, 15))
 
             def ask(body):

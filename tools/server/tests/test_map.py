@@ -27,15 +27,16 @@ class MapTest(unittest.TestCase):
         with RunningServers() as servers:
             a_id, _, a = enter(servers, "map_a", "pw", "Anna", register=True, keep_game=True)
             b_id, _, b = enter(servers, "map_b", "pw", "Bert", register=True, keep_game=True)
-            npc = struct.pack("<IIIII", 1, 3001, 0, 14, 8)
+            npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
+                   struct.pack("<IIIII", 3, 5, 0, 18, 10))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
-            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 1) + npc + struct.pack("<I", 0)))
+            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 3) + npc + struct.pack("<I", 0)))
 
             b.send(313)
             self.assertEqual(until(b, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
-            self.assertEqual(b.receive(), (1000, struct.pack("<III", 1003, 0, 1) + npc + struct.pack("<I", 1) +
+            self.assertEqual(b.receive(), (1000, struct.pack("<III", 1003, 0, 3) + npc + struct.pack("<I", 1) +
                                            record(a_id, "Anna", 6, 8)))
             self.assertEqual(a.receive(), (1000, struct.pack("<I", 1004) + record(b_id, "Bert", 6, 8)))
 

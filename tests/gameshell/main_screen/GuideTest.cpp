@@ -1,0 +1,330 @@
+// The guide's talk on the main screen: which guide a first opening starts (a table over the
+// characters the server may send), and the guide dialogue's layouts, its self-closing, its
+// continue lock and the reveal of a full-screen text, read back as pixels.
+#include "MainScreenFixture.h"
+
+#include "BWUIRichLabel.h"
+#include "BWUIWindow.h"
+#include "CharacterData.h"
+#include "DynamicData.h"
+#include "EMDrawNode.h"
+#include "GameMapManager.h"
+#include "MapConfig.h"
+#include "HeroRecords.h"
+#include "NGDlgController.h"
+#include "NgDlgConfig.h"
+#include "TaskData.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+using maintest::ActorFields;
+using maintest::Opened;
+
+namespace {
+
+class GuideStartTest : public maintest::MainScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainScreenFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        PutTexts({ { 20000130, "Me" } });
+        StandIns({ "DaySignWnd", "CopyWnd" });
+        guide = NewbieGuideManager::GetInstance();
+        // The guide's NPCs 1 to 5 stand on the map now shown.
+        Put("map.xml", "<root><m map_id=\"1001\" name=\"G\" type=\"0\"/></root>");
+        Put("map_npc.xml", "<root><n map_npc_id=\"11\" npc_id=\"1\" map_id=\"1001\"/>"
+                           "<n map_npc_id=\"12\" npc_id=\"2\" map_id=\"1001\"/>"
+                           "<n map_npc_id=\"13\" npc_id=\"3\" map_id=\"1001\"/>"
+                           "<n map_npc_id=\"15\" npc_id=\"5\" map_id=\"1001\"/></root>");
+        Put("map_portal.xml", "<root></root>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
+        GameMapManager::GetInstance()->SetShownMapId(1001);
+    }
+    void TearDown() override
+    {
+        GameMapManager::DestroyInstance();
+        MainScreenFixture::TearDown();
+    }
+    void AddHeroes(size_t count)
+    {
+        CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+        for (size_t i = 0; i < count; ++i) {
+            HeroRecord record{};
+            record.dbId = 1000 + i;
+            record.secondId = 1;
+            record.cfgId = 40001 + uint32_t(i);
+            record.level = 1;
+            record.star = 1;
+            character->UpdateHero(record, 1, 1);
+        }
+    }
+    // Dialogue lines the guide was asked for, by id.
+    std::vector<unsigned> Lines() const
+    {
+        std::vector<unsigned> ids;
+        for (const GuideDialogShow& d : guide->GetShownDialogs()) {
+            ids.push_back(d.id);
+        }
+        return ids;
+    }
+    NewbieGuideManager* guide = nullptr;
+};
+
+TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t level;
+        size_t heroes;
+        std::vector<unsigned> doneStages;
+        bool copyOpen;
+        int32_t daySign;
+        // Expected.
+        bool active;
+        unsigned guideId, stepId;
+        std::vector<unsigned> lines;
+        bool walks;
+        bool daySignOpened;
+    } cases[] = {
+        { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, false },
+        { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, false },
+        { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false },
+        { "three heroes, stage 2 done", 1, 3, { 2, 4, 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {},
+          false, false },
+        { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, false },
+        { "level 16", 16, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false },
+        { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, true },
+        { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameControllerManager::DestroyInstance();
+        CharacterManager::DestroyInstance();
+        DynamicData::DestroyInstance();
+        NewbieGuideManager::DestroyInstance();
+        WorldCalls::ClearCalls();
+        Opened().clear();
+        RegisterCommonScreens();
+        StandIns({ "DaySignWnd", "CopyWnd" });
+        guide = NewbieGuideManager::GetInstance();
+        guide->SetGuideDataReady(true);
+        for (unsigned stage : c.doneStages) {
+            guide->SetGuideFlag(stage, true);
+        }
+        MainScreenData::SetDaySignAutoOpen(c.daySign);
+        ActorFields f;
+        f.level = c.level;
+        MakeActor(f);
+        AddHeroes(c.heroes);
+        if (c.copyOpen) {
+            GameControllerManager::GetInstance()->OpenController("CopyWnd", nullptr);
+            ASSERT_TRUE(WaitFor([] { return !Opened().empty(); }));
+        }
+        MainController* main = OpenMain();
+        ASSERT_NE(main, nullptr);
+        Settle();
+        EXPECT_TRUE(main->IsGuideEvaluated());
+        EXPECT_EQ(guide->IsGuideActive(), c.active);
+        if (c.active) {
+            EXPECT_EQ(guide->GetGuideId(), c.guideId);
+            EXPECT_EQ(guide->GetStepId(), c.stepId);
+        }
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(WorldCalls::GetCalls("LeadingActor::GoToNpc").size(), c.walks ? 1u : 0u);
+        auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };
+        if (c.daySignOpened) {
+            WaitFor(signed_);
+        }
+        const bool signOpened = std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end();
+        EXPECT_EQ(signOpened, c.daySignOpened);
+        EXPECT_EQ(MainScreenData::GetDaySignAutoOpen(), 0);
+    }
+}
+
+TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath)
+{
+    guide->SetGuideDataReady(true);
+    MakeActor({});
+    AddHeroes(2);
+    MainController* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(guide->GetShownDialogs().size(), 1u);
+    EXPECT_EQ(guide->GetShownDialogs()[0].id, 15u);
+    EXPECT_EQ(guide->GetShownDialogs()[0].mode, 1);
+    EXPECT_FLOAT_EQ(guide->GetShownDialogs()[0].seconds, 1.0f);
+    EXPECT_TRUE(W<BWUIWidget>("CommunicateAutoPath")->IsVisible());
+    // A second opening starts nothing more.
+    GameControllerManager::GetInstance()->CloseController("MainWnd");
+    Settle();
+    GameControllerManager::GetInstance()->OpenController("MainWnd", nullptr);
+    ASSERT_TRUE(PumpOpen(main));
+    EXPECT_EQ(guide->GetShownDialogs().size(), 1u);
+}
+
+TEST_F(GuideStartTest, OneHeroReadyForAStarStartsTheStarGuide)
+{
+    guide->SetGuideDataReady(true);
+    MakeActor({});
+    AddHeroes(1);
+    CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+    if (character->CountHeroesReadyForStarUp() != 1) {
+        GTEST_SKIP() << "the star table of this sample makes no hero ready";
+    }
+    ASSERT_NE(OpenMain(), nullptr);
+    EXPECT_EQ(guide->GetGuideId(), 4u);
+    EXPECT_EQ(guide->GetStepId(), 0u);
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(guide->GetShownDialogs().back().id, 73u);
+}
+
+TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
+{
+    MakeActor({});
+    AddHeroes(2);
+    MainController* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    // The opening checks only once the data is there; the notification asks again.
+    main->CheckGuide();
+    ASSERT_NE(Waiting(), nullptr);
+    EXPECT_EQ(Waiting()->GetEntries().count(23), 1u);
+    EXPECT_FALSE(main->IsGuideEvaluated());
+    guide->SetGuideDataReady(true);
+    BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received", nullptr);
+    Settle();
+    EXPECT_TRUE(main->IsGuideEvaluated());
+    EXPECT_EQ(Waiting()->GetEntries().count(23), 0u);
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(guide->GetShownDialogs()[0].id, 15u);
+}
+
+class DialogueTest : public maintest::MainScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainScreenFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        AddImage("tall.png", 255, 255, 255, 40, 300);
+        Put("ngdlgcfg.xml",
+            "<root>\n"
+            "  <d id=\"50\" type=\"2\" content=\"&lt;img src=&quot;tall.png&quot;/&gt;\"/>\n"
+            "  <d id=\"51\" type=\"1\" direction=\"0\" posx=\"20\" posy=\"400\" content=\"small\"/>\n"
+            "  <d id=\"52\" type=\"0\" direction=\"1\" name=\"Elder\" content=\"normal\"/>\n"
+            "  <d id=\"83\" type=\"0\" direction=\"0\" name=\"Elder\" content=\"next\"/>\n"
+            "</root>\n");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NgDlgConfig>()->LoadSync());
+        Put("NGDlg.xml", commontest::ReadLayout("NGDlg.xml"));
+        GameControllerManager::GetInstance()->RegisterControllerFactory(
+            FindGameScreenFactoryMaker("NGDlgWnd")("NGDlg.xml", "NGDlgWnd"));
+        dialog = dynamic_cast<NGDlgController*>(GameControllerManager::GetInstance()->GetController("NGDlgWnd"));
+        ASSERT_NE(dialog, nullptr);
+        guide = NewbieGuideManager::GetInstance();
+    }
+    void Show(unsigned id, int mode, float seconds)
+    {
+        guide->ShowDialog(id, mode, seconds);
+        ASSERT_TRUE(PumpOpen(dialog));
+    }
+    bool Visible() { return dialog->GetWindow() && dialog->GetWindow()->IsVisible(); }
+
+    NGDlgController* dialog = nullptr;
+    NewbieGuideManager* guide = nullptr;
+};
+
+TEST_F(DialogueTest, AThreeHundredPointTextIsUncoveredFromTheTopInFiveSeconds)
+{
+    Show(50, 0, 0);
+    EXPECT_EQ(dialog->GetWindow()->getZOrder(), 10010);
+    ember::EMDrawNode* stencil = dialog->GetTextStencil();
+    ASSERT_NE(stencil, nullptr);
+    // The stencil covers the text at the window's centre and slides down at 60 points a second.
+    const float centre = stencil->getPosition().y;
+    EXPECT_FLOAT_EQ(centre, 320.0f);
+    EXPECT_FLOAT_EQ(stencil->getContentSize().height, 300.0f);
+    EXPECT_FALSE(dialog->IsFontTextComplete());
+    Frame(2.5f);
+    EXPECT_NEAR(stencil->getPosition().y, centre - 150.0f, 0.5f);
+    EXPECT_FALSE(dialog->IsFontTextComplete());
+    EXPECT_FALSE(Find("NGDlgWnd/NGFrame/WindowMask/FontDlg/NG_Arrow")->IsVisible());
+    Frame(2.6f);
+    EXPECT_TRUE(dialog->IsFontTextComplete());
+    EXPECT_TRUE(Find("NGDlgWnd/NGFrame/WindowMask/FontDlg/NG_Arrow")->IsVisible());
+}
+
+TEST_F(DialogueTest, AFinishedTextShowsWholeAtOnce)
+{
+    Show(50, 0, 0);
+    Frame(0.5f);
+    dialog->FinishText();
+    EXPECT_TRUE(dialog->IsFontTextComplete());
+    EXPECT_FALSE(dialog->GetTextStencil()->isVisible());
+    EXPECT_TRUE(Find("NGDlgWnd/NGFrame/WindowMask/FontDlg/NG_Arrow")->IsVisible());
+}
+
+TEST_F(DialogueTest, ModeOneHidesItselfOrHandsOverToTheNextGuideLine)
+{
+    struct Case
+    {
+        bool guideSeven;
+        bool visibleAfter;
+        unsigned lastLine;
+    } cases[] = { { false, false, 52 }, { true, true, 83 } };
+    for (const Case& c : cases) {
+        guide->SetGuideActive(c.guideSeven ? 1 : 0);
+        guide->SetGuideId(c.guideSeven ? 7 : 0);
+        guide->SetStepId(0);
+        Show(52, 1, 2.0f);
+        EXPECT_TRUE(Visible());
+        Frame(1.9f);
+        EXPECT_TRUE(Visible());
+        Frame(0.2f);
+        EXPECT_EQ(Visible(), c.visibleAfter) << c.guideSeven;
+        EXPECT_EQ(guide->GetDialogId(), c.lastLine);
+        if (c.guideSeven) {
+            EXPECT_EQ(guide->GetStepId(), 1u);
+            EXPECT_EQ(guide->GetDialogMode(), 0);
+            EXPECT_FLOAT_EQ(guide->GetDialogSeconds(), 2.0f);
+        }
+    }
+}
+
+TEST_F(DialogueTest, ModeZeroBlocksTheContinueForItsSeconds)
+{
+    Show(52, 0, 2.0f);
+    EXPECT_TRUE(dialog->IsContinueLocked());
+    Frame(1.5f);
+    EXPECT_TRUE(dialog->IsContinueLocked());
+    Frame(0.6f);
+    EXPECT_FALSE(dialog->IsContinueLocked());
+    guide->ShowDialog(52, 0, 0);
+    EXPECT_FALSE(dialog->IsContinueLocked());
+}
+
+TEST_F(DialogueTest, UnderASmallLineATapReachesTheButtonBelow)
+{
+    StandIns({ "RechargeWnd" });
+    MakeActor({});
+    ASSERT_NE(OpenMain(), nullptr);
+    Show(51, 0, 0);
+    EXPECT_TRUE(Find("NGDlgWnd/NGFrame/WindowMask/SmallDlg")->IsVisible());
+    BWUIController* recharge = GameControllerManager::GetInstance()->GetController("RechargeWnd");
+    TapWidget(W<BWUIWidget>("CharInfo/BtnRecharge"));
+    EXPECT_TRUE(recharge->IsOpening() || recharge->IsOpened());
+    ASSERT_TRUE(PumpOpen(recharge));
+    // A normal line takes the tap itself.
+    GameControllerManager::GetInstance()->CloseController("RechargeWnd");
+    Settle();
+    ASSERT_FALSE(recharge->IsOpened());
+    guide->ShowDialog(52, 0, 0);
+    TapWidget(W<BWUIWidget>("CharInfo/BtnRecharge"));
+    EXPECT_FALSE(recharge->IsOpening() || recharge->IsOpened());
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+"""The main screen over the map: the level and mail digits, the VIP badges and marks, the menu items'
+icons, the activity buttons, the chat strip, the NPC talk window and the broadcast strip."""
+from PIL import Image, ImageDraw
+
+from . import _draw
+
+
+def _digits(size, colour):
+    """The characters '0' to '9' side by side, each size wide, for an atlas label from '0'."""
+    w, h = size
+    img = Image.new("RGBA", (w * 10, h), (0, 0, 0, 0))
+    for d in range(10):
+        cell = Image.new("RGBA", size, (0, 0, 0, 0))
+        cell = _draw.centred_text(cell, str(d), h - 4, colour=colour)
+        img.paste(cell, (d * w, 0), cell)
+    return img
+
+
+def pictures():
+    yield "main_digits.png", _digits((16, 24), (255, 230, 120, 255))
+    yield "mn_bar.png", _draw.vertical_gradient((240, 28), (250, 210, 90), (200, 120, 30))
+    for level in range(16):
+        badge = _draw.panel((56, 28), (120, 40, 20, 240), (250, 200, 80, 255), radius=8, width=2)
+        yield "mn_vip_%u.png" % level, _draw.centred_text(badge, "V%u" % level, 18)
+        if level != 3:  # the characters' module draws the level-3 mark
+            mark = _draw.panel((36, 18), (150, 60, 20, 240), (250, 210, 90, 255), radius=6, width=1)
+            yield "recharge_vip_%u.png" % level, _draw.centred_text(mark, "V%u" % level, 12)
+    yield "btn_channel_lumo.png", _draw.button((64, 64), (60, 160, 90), text="ID")
+    for name, letter, colour in (("hero", "H", (200, 90, 60)), ("bag", "B", (150, 110, 60)),
+                                 ("talent", "T", (90, 120, 200)), ("rune", "R", (130, 80, 180)),
+                                 ("enchant", "E", (60, 160, 160)), ("lottery", "L", (220, 170, 40)),
+                                 ("store", "S", (60, 150, 70)), ("setting", "O", (120, 120, 120)),
+                                 ("task", "Q", (200, 140, 60)), ("rank", "K", (160, 60, 90)),
+                                 ("arena", "A", (190, 60, 50)), ("expedition", "X", (70, 110, 160)),
+                                 ("ranknew", "N", (110, 70, 150)), ("copy", "D", (170, 90, 40)),
+                                 ("sign", "G", (80, 150, 210)), ("pray", "P", (220, 120, 160)),
+                                 ("midas", "M", (230, 190, 50)), ("activity", "V", (230, 90, 40)),
+                                 ("monthcard", "C", (90, 170, 120)), ("mail", "@", (170, 150, 110)),
+                                 ("chat", "#", (100, 140, 180)), ("role", "I", (150, 120, 90))):
+        yield "mn_btn_%s.png" % name, _draw.icon(72, colour, letter)
+    hint = Image.new("RGBA", (20, 20), (0, 0, 0, 0))
+    ImageDraw.Draw(hint).ellipse([1, 1, 18, 18], fill=(230, 30, 30, 255), outline=(255, 255, 255, 255))
+    yield "mn_hint.png", hint
+    yield "mn_chat_bkg.png", _draw.panel((420, 130), (20, 20, 30, 150), (80, 80, 100, 200), radius=8, width=1)
+    yield "npc_talk_bkg.png", _draw.panel((720, 220), (50, 38, 30, 240), (210, 170, 100, 255), radius=16, width=4)
+    yield "broadcast_bkg.png", _draw.panel((600, 36), (20, 20, 20, 200), (220, 180, 80, 255), radius=10, width=2)

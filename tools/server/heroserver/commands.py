@@ -1,0 +1,95 @@
+"""Operator subcommands of the server program: each writes its request into the player store, and the
+running server takes it up at its next turn and acts at once.
+
+    heroserver broadcast TEXT          every connected client gets a 203 of mode 5 showing TEXT
+    heroserver unlock --to NAME BIT    BIT (from 1, as 904 counts) is set in NAME's function switches,
+                                       saved with the character, and 904 {BIT} reaches NAME when connected
+"""
+import logging
+import struct
+
+from .player import figures, set_figures
+
+log = logging.getLogger("heroserver.commands")
+
+SYSTEM_TEXT = 203
+BROADCAST_MODE = 5
+# The sample language text that shows its one argument.
+BROADCAST_TEXT_ID = 20000219
+CHARACTER_INFO = 900
+FUNCTION_OPENED = 904
+# 904 counts the bits from 1; the 64-bit switches hold bits 1 to 64.
+MAX_BIT = 64
+
+
+def add_parsers(subparsers):
+    b = subparsers.add_parser("broadcast", help="send every connected client a broadcast line")
+    b.add_argument("text")
+    u = subparsers.add_parser("unlock", help="open a function of a character")
+    u.add_argument("--to", required=True, metavar="NAME")
+    u.add_argument("bit", type=int)
+
+
+def request(store, args):
+    """Writes the subcommand's request; returns the process's exit status."""
+    if args.command == "broadcast":
+        if not args.text:
+            log.error("broadcast: empty text refused")
+            return 2
+        store.add_request("broadcast", {"text": args.text})
+        return 0
+    if args.command == "unlock":
+        if not 1 <= args.bit <= MAX_BIT:
+            log.error("unlock: bit %d refused (1 to %d)", args.bit, MAX_BIT)
+            return 2
+        store.add_request("unlock", {"name": args.to, "bit": args.bit})
+        return 0
+    return 2
+
+
+def broadcast_body(text):
+    # '#' separates a system text's arguments: one argument, so it does not travel.
+    return struct.pack("<II", BROADCAST_MODE, BROADCAST_TEXT_ID) + text.replace("#", " ").encode("utf-8") + b"\0"
+
+
+def apply_pending(ctx):
+    """Acts on every waiting request (the game servers' context, its store and connected sessions)."""
+    for kind, value in ctx.store.take_requests():
+        try:
+            if kind == "broadcast":
+                body = broadcast_body(str(value.get("text", "")))
+                for session in list(ctx.sessions):
+                    if session.character_id is not None:
+                        session.push(SYSTEM_TEXT, body)
+                log.info("broadcast sent to %d clients", sum(1 for s in ctx.sessions if s.character_id is not None))
+            elif kind == "unlock":
+                _unlock(ctx, str(value.get("name", "")), int(value.get("bit", 0)))
+            else:
+                log.warning("operator request of unknown kind %r dropped", kind)
+        except (TypeError, ValueError, AttributeError):
+            log.warning("operator request %r %r malformed; dropped", kind, value)
+
+
+class _Stored:
+    """The little of a session that the figures read: whose they are."""
+
+    def __init__(self, character_id):
+        self.character_id = character_id
+
+
+def _unlock(ctx, name, bit):
+    if not 1 <= bit <= MAX_BIT:
+        log.warning("unlock: bit %d refused", bit)
+        return
+    character_id = ctx.store.character_by_name(name)
+    if character_id is None:
+        log.warning("unlock: no character named %r", name)
+        return
+    stored = _Stored(character_id)
+    f = figures(ctx, stored)
+    f["switches"] = int(f.get("switches", 0)) | (1 << (bit - 1))
+    set_figures(ctx, stored, f)
+    log.info("unlock: bit %d opened for %r", bit, name)
+    for session in list(ctx.sessions):
+        if session.character_id == character_id:
+            session.push(CHARACTER_INFO, struct.pack("<II", FUNCTION_OPENED, bit))
