@@ -9,7 +9,7 @@
 #include "EffectManager.h"
 #include "WorldFixture.h"
 
-using worldtest::WorldFixture;
+using mapworld::WorldFixture;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "MapGridLayer.h"
 #include "WorldFixture.h"
 
-using worldtest::WorldFixture;
+using mapworld::WorldFixture;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "MapInteractiveLayer.h"
 #include "WorldFixture.h"
 
-using worldtest::WorldFixture;
+using mapworld::WorldFixture;
 
 namespace {
 

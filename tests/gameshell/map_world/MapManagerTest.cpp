@@ -6,11 +6,13 @@
 #include "EMArmatureDataManager.h"
 #include "EMClock.h"
 #include "GameRandom.h"
+#include "MapConfig.h"
 #include "MapGridLayer.h"
+#include "PortalEffect.h"
 #include "WorldFixture.h"
 
-using worldtest::MapFile;
-using worldtest::WorldFixture;
+using mapworld::MapFile;
+using mapworld::WorldFixture;
 
 namespace {
 
@@ -195,4 +197,45 @@ TEST_F(MapManagerTest, LoadingStepsAndTheFrameUpdate)
     const int before = grid->GetUpdateCount();
     maps->Update(0.5f);
     EXPECT_EQ(before + 1, grid->GetUpdateCount()) << "the scene's layers are updated once";
+}
+
+TEST_F(MapManagerTest, PortalsShowTheirArmatureOnceItsFileHasLoaded)
+{
+    ASSERT_NE(nullptr, EnterMap(MapFile(640, 320, 64, 32, 10, 10)));
+    Put("map_portal.xml", "<r><p portal_id=\"41\" map_id=\"1\" map_x=\"1\" map_y=\"1\" type=\"0\" data_file=\"portal.ExportJson\"/>"
+                          "</r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
+    PutExport("portal");
+    GameMapManager* maps = GameMapManager::GetInstance();
+    PortalEffect* shown = maps->CreatePortalEffect(41);
+    // The table refuses an empty data file: a portal without a record stands for one.
+    PortalEffect* unknown = maps->CreatePortalEffect(99);
+    ASSERT_TRUE(shown && unknown);
+    EXPECT_EQ(2u, maps->GetPortalEffects().size());
+    EXPECT_EQ(0u, unknown->GetPortalId());
+    EXPECT_EQ(-100, shown->getZOrder());
+    EXPECT_EQ(0.5f, shown->getAnchorPoint().x);
+    EXPECT_TRUE(maps->IsArmatureRequested("portal.ExportJson")) << "asked with the whole file name";
+    EXPECT_EQ(nullptr, unknown->GetPortal());
+    EXPECT_EQ("gate", PortalEffect::ArmatureName("gate"));
+    EXPECT_EQ("a.b", PortalEffect::ArmatureName("a.b.ExportJson"));
+    shown->PlaceOnCell();
+    EXPECT_EQ(96.0f, shown->getPosition().x);
+    EXPECT_EQ(48.0f, shown->getPosition().y);
+
+    maps->Update(0);
+    EXPECT_EQ(nullptr, shown->GetArmature()) << "not loaded yet: tried again next frame";
+    ASSERT_TRUE(DrainArmatureLoader());
+    maps->Update(0);
+    ASSERT_NE(nullptr, shown->GetArmature());
+    EXPECT_EQ("portal", shown->GetArmature()->getName());
+    EXPECT_EQ(shown, shown->GetArmature()->getParent());
+    EXPECT_TRUE(shown->GetArmature()->IsTouchEnabled());
+    EXPECT_EQ(nullptr, unknown->GetArmature());
+    TargetedTouchArmature* armature = shown->GetArmature();
+    maps->Update(0);
+    EXPECT_EQ(armature, shown->GetArmature()) << "kept once shown";
+
+    maps->RemoveAllPortals();
+    EXPECT_TRUE(maps->GetPortalEffects().empty());
 }

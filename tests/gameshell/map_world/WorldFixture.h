@@ -13,7 +13,7 @@
 #include "GameMapManager.h"
 #include "MapScene.h"
 
-namespace worldtest {
+namespace mapworld {
 
 inline std::string MapFile(int w, int h, int cellW, int cellH, int cols, int rows, const std::string& masks = "")
 {
@@ -101,4 +101,4 @@ protected:
     std::string m_mapRows;
 };
 
-} // namespace worldtest
+} // namespace mapworld
