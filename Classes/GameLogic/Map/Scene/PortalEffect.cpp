@@ -1,8 +1,10 @@
 #include "PortalEffect.h"
 
+#include "CharacterManager.h"
 #include "EMArmatureAnimation.h"
 #include "GameConfig.h"
 #include "GameMapManager.h"
+#include "LeadingActor.h"
 
 PortalEffect::PortalEffect(unsigned int portalId) : m_portalId(portalId) {}
 
@@ -105,5 +107,10 @@ void PortalEffect::UpdateArmature()
 
 void PortalEvent::OnArmatureClicked(TargetedTouchArmature* armature, ember::EMTouch*, const ember::EMCoord*)
 {
-    // The leading actor's walk to the portal comes with the leading actor's map walks.
+    PortalEffect* portal = armature ? dynamic_cast<PortalEffect*>(armature->getParent()) : nullptr;
+    LeadingActor* actor = portal && CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor()
+                                                                    : nullptr;
+    if (actor) {
+        actor->GoToPortal(portal->GetPortalId());
+    }
 }
