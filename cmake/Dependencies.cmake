@@ -24,7 +24,7 @@ target_link_libraries(Deps::brightwork INTERFACE PkgConfig::BWDEP Threads::Threa
 target_include_directories(Deps::brightwork INTERFACE /usr/include/rapidxml)
 
 # The channel SDK: HTTP, DES and MD5 (OpenSSL 3's legacy provider), its SQLite file.
-pkg_check_modules(LUMODEP REQUIRED IMPORTED_TARGET libcurl openssl sqlite3 tinyxml2)
+pkg_check_modules(LUMODEP REQUIRED IMPORTED_TARGET libcurl openssl sqlite3 tinyxml2 libpcre2-8)
 add_library(Deps::lumosdk INTERFACE IMPORTED)
 target_link_libraries(Deps::lumosdk INTERFACE PkgConfig::LUMODEP Threads::Threads)
 target_compile_definitions(Deps::lumosdk INTERFACE RAPIDJSON_HAS_STDSTRING=1)

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the account logic's readers of the user server's and the message
-// server's replies: the generic reply handler, and the system-message choice (with its repeat rules
-// against a database in a private temporary folder). A result always carries a code.
+// Feeds arbitrary bytes to the account logic's readers of the user server's, the message server's
+// and the SDK server's replies: the generic reply handler, the system-message choice (with its
+// repeat rules against a database in a private temporary folder) and the update check's status. A
+// result always carries a code; a status is one of the four.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "LumoHandleDataBase.h"
 #include "LumoMessageHandle.h"
+#include "LumoUpdateHandle.h"
 #include "LumoUserHandle.h"
 #include "LumoValue.h"
 
@@ -42,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (LumoValue::parse(bytes.data(), bytes.size(), &reply)) {
         std::optional<LumoValue> m = LumoMessageHandle::checkValueMap(&reply);
         if (m && (!m->isObject() || !m->has("msg_repeat_way")))
+            __builtin_trap();
+        const int status = LumoUpdateHandle::checkUpdate(&reply, false);
+        if (status != 0 && status != 2 && status != 3 && status != 4)
             __builtin_trap();
     }
     return 0;

@@ -11,6 +11,7 @@
 
 #include "BWNotificationCenter.h"
 #include "CNetMsg.h"
+#include "CharacterManager.h"
 #include "EMAutoreleasePool.h"
 #include "NetMessageCreator.h"
 #include "Network.h"
@@ -84,5 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
     Network::GetInstance()->ClearQueues();
     WorldCalls::ClearCalls();
+    // The map's characters are real objects now: each input starts from an empty map.
+    CharacterManager* characters = CharacterManager::GetInstance();
+    characters->CommitPending();
+    characters->ClearKind(CharacterKindPlayer);
+    characters->ClearKind(CharacterKindNpc);
     return 0;
 }

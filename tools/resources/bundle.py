@@ -7,6 +7,9 @@ DIR/bundle/           the read-only resources (EM_BUNDLE_PATH): "channel.plist" 
 DIR/bundle-update/    resource version 1.2, which the embedded update server serves, so that the
                       update road runs once on a first start
 DIR/art/, DIR/sound/  the generated pictures and sounds
+DIR/bundle-items.tsv, DIR/bundle-update-items.tsv
+                      what went into each version, one "package, name, prefix, path" line a file,
+                      so a test can pack a variant (other server ports) without drawing again
 
 Every picture comes from a module tools/resources/art/<feature>.py whose pictures() yields
 (name, PIL.Image.Image) pairs, name as the client loads it; a module's PACKAGE names its package
@@ -67,12 +70,34 @@ def make_art(out, items, names):
             continue
         module = importlib.import_module("art." + info.name)
         package = getattr(module, "PACKAGE", "ui.pkg")
+        if getattr(module, "FOLDER", None):
+            make_folder_art(out, info.name, module)
+            continue
         for name, image in module.pictures():
-            if not name.endswith(".png") or os.sep in name or not hasattr(image, "save"):
-                raise BundleError("art/%s.py: %r is not a PNG picture name with an image" % (info.name, name))
+            jpeg = name.endswith(".jpg")
+            if not (name.endswith(".png") or jpeg) or os.sep in name or not hasattr(image, "save"):
+                raise BundleError("art/%s.py: %r is not a PNG or JPEG picture name with an image" % (info.name, name))
             path = os.path.join(folder, name)
-            image.save(path, "PNG")
+            if jpeg:
+                # Fixed quality and no metadata: the same picture gives the same bytes.
+                image.convert("RGB").save(path, "JPEG", quality=90)
+            else:
+                image.save(path, "PNG")
             _add(items, names, package, name, "art/", path)
+
+
+def make_folder_art(out, module_name, module):
+    # Pictures read by path from a folder of the bundle (not a package): names may hold "/", but
+    # never climb out of the folder.
+    root = os.path.join(out, "bundle", module.FOLDER)
+    for name, image in module.pictures():
+        parts = name.split("/")
+        if not name.endswith(".png") or name.startswith("/") or "" in parts or ".." in parts or "\\" in name \
+                or not hasattr(image, "save"):
+            raise BundleError("art/%s.py: %r is not a PNG picture path with an image" % (module_name, name))
+        path = os.path.join(root, *parts)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        image.save(path, "PNG")
 
 
 def make_sounds(out, items, names):
@@ -102,15 +127,19 @@ def collect_sources(items, names):
             _add(items, names, package, name, prefix, os.path.join(top, name))
 
 
+def write_items(items, path):
+    with open(path, "w", encoding="utf-8") as f:
+        for item in items:
+            f.write("\t".join(item) + "\n")
+
+
 def pack(respack, items, folder, minor):
     os.makedirs(folder, exist_ok=True)
     for old in os.listdir(folder):
         if old.endswith(".pkg") or old == "res_hash":
             os.remove(os.path.join(folder, old))
     listing = os.path.join(folder, "respack.list")
-    with open(listing, "w") as f:
-        for item in items:
-            f.write("\t".join(item) + "\n")
+    write_items(items, listing)
     rc = subprocess.run([respack, listing, folder, "1", str(minor), str(minor), str(DESIGN[0]), str(DESIGN[1])])
     os.remove(listing)
     if rc.returncode != 0:
@@ -137,6 +166,8 @@ def build(respack, out):
     # the update is installed.
     newer = [_with_notice_page(item, out) if item[1] == "base_data.xml" else item for item in newer]
     pack(respack, newer, os.path.join(out, "bundle-update"), 2)
+    write_items(items, os.path.join(out, "bundle-items.tsv"))
+    write_items(newer, os.path.join(out, "bundle-update-items.tsv"))
     return len(items)
 
 

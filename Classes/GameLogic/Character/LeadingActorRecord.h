@@ -66,6 +66,8 @@ public:
     void SetFuncSwitch(uint64_t flags);
     void SetStoreCoin(uint32_t value);
     void SetThirdResource(uint32_t value) { SetStoreCoin(value); }
+    // The expedition's currency is the one the store of type 4 shows: the same field.
+    void SetExpeditionCurrency(uint32_t amount) { SetStoreCoin(amount); }
     // Stored without a notification (the creation road's record fill).
     void SetGender(uint32_t gender) { WriteU32(128, gender); }
     // The secondary pushes: nothing for the leading actor.

@@ -85,7 +85,13 @@ bool Channel::RestartGame()
     // The mask layer's end of fade replaces the running scene by a new entrance scene.
     ember::brightwork::BWBundle* bundle = ember::brightwork::BWBundle::Create();
     bundle->PutString("bundle_restart_game", "on_restart_game");
-    return mask->FadeInMask(BaseScene::kFadeTime, 0, bundle, 0);
+    mask->FadeInMask(BaseScene::kFadeTime, 0, bundle, 0);
+    if (mask->GetCallbackObject() != bundle) {
+        // Refused (the mask is black already, or another fade-in runs): a restart that waited for
+        // a fade that never comes would leave the game under the mask, so it happens now.
+        return mask->TryRestart(bundle);
+    }
+    return true;
 }
 
 bool Channel::Pay(uint32_t productId)

@@ -4,8 +4,10 @@
 
 #include "AccountController.h"
 #include "CommunicateController.h"
+#include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "LoadingController.h"
 #include "MessageBoxController.h"
 #include "NGDlgController.h"
 #include "NetworkConnectionController.h"
@@ -45,6 +47,8 @@ const Landed kLanded[] = {
     { "DetailTipWnd", &Make<DetailTipController> },
     { "ShowAwardWnd", &Make<ShowAwardController> },
     { "RuleWnd", &Make<RuleController> },
+    { "CreateCharacterWnd", &Make<CreateCharacterController> },
+    { "LoadingWnd", &Make<LoadingController> },
 };
 
 } // namespace

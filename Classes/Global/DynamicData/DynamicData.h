@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -36,10 +37,24 @@ public:
 
     size_t GetDataCount() const { return m_dataObjects.size(); }
 
+    // While refused, the class's object cannot be had (as when its Init fails): the callers' paths
+    // for a missing data object. The stored object, if any, stays for when the refusal ends.
+    template <typename T>
+    void SetRefused(bool refused)
+    {
+        const char* name = typeid(T).name();
+        if (refused) {
+            m_refused.insert(name);
+        } else {
+            m_refused.erase(name);
+        }
+    }
+
 private:
     std::string DatabasePath() const;
 
     std::map<std::string, IData*> m_dataObjects;
+    std::set<std::string> m_refused;
     ember::brightwork::BWSQLiteDatabase* m_database = nullptr;
 };
 
@@ -51,6 +66,9 @@ T* DynamicData::GetData()
         return nullptr;
     }
     std::string key(name);
+    if (m_refused.count(key) != 0) {
+        return nullptr;
+    }
     auto found = m_dataObjects.find(key);
     if (found != m_dataObjects.end()) {
         return dynamic_cast<T*>(found->second);

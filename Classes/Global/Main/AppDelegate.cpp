@@ -1,12 +1,15 @@
 #include "AppDelegate.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "EMClock.h"
 #include "EMCommon.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
 #include "EMScreenshot.h"
 #include "GameMain.h"
+#include "RoadRunner.h"
 
 namespace {
 
@@ -80,8 +83,22 @@ void AppDelegate::applicationWillEnterForeground()
     }
 }
 
+int AppDelegate::GetExitStatus() const
+{
+    if (m_roadRunner && m_roadRunner->IsFailed()) {
+        return 2;
+    }
+    return m_screenshotFailed ? 1 : 0;
+}
+
 void AppDelegate::applicationWillUpdateFrame()
 {
+    if (m_roadRunner) {
+        // Every frame is 1/60 s on the fixed clock, and this frame's touches come before the
+        // game's update, as the event pump gives a finger's.
+        ember::EMClock::advanceFixedFrame();
+        m_roadRunner->BeforeFrame();
+    }
     if (GameMain::HasInstance()) {
         GameMain::GetInstance()->Update();
     }
@@ -93,8 +110,28 @@ void AppDelegate::applicationDidUpdateFrame()
         GameMain::GetInstance()->AfterFrame();
     }
     ++m_frames;
+    if (m_roadRunner && !m_roadReported) {
+        // The frame is drawn: a wait looks at it, a shot keeps it.
+        m_roadRunner->AfterFrame();
+        if (m_roadRunner->IsFinished()) {
+            m_roadReported = true;
+            if (m_roadRunner->IsFailed()) {
+                std::fprintf(stderr, "%s\n", m_roadRunner->GetError().c_str());
+                ember::EMLog("road script failed: %s", m_roadRunner->GetError().c_str());
+            }
+            if (ember::EMDirector* director = ember::EMDirector::existingDirector()) {
+                director->end();
+            }
+            return;
+        }
+    }
     if (m_frameLimit == 0 || m_frames != m_frameLimit) {
         return;
+    }
+    if (m_roadRunner && !m_roadReported) {
+        m_roadReported = true;
+        m_roadRunner->Stop("the run's bound of " + std::to_string(m_frameLimit) + " frames came first");
+        std::fprintf(stderr, "%s\n", m_roadRunner->GetError().c_str());
     }
     if (!m_screenshot.empty()) {
         // The pbuffer keeps the last frame after the swap.
@@ -111,5 +148,5 @@ void AppDelegate::applicationDidUpdateFrame()
 void AppDelegate::applicationDidPurgeDirector()
 {
     DeleteGameMain();
-    s_exitHandler(m_screenshotFailed ? 1 : 0);
+    s_exitHandler(GetExitStatus());
 }

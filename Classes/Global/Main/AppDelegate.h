@@ -1,13 +1,16 @@
 // The engine's application object of the game: every application hook goes to GameMain. Exactly
 // one exists, a static object built before main runs. On Linux it also carries the bounded run of
 // the command line: after N drawn frames the last one can go to a PNG file, then the director
-// ends, and the purge ends the process (status 1 when that file could not be written). Main
-// thread only.
+// ends, and the purge ends the process (status 1 when that file could not be written). A scripted
+// run plays its road script around every frame on the fixed clock and ends after its last step
+// (status 2 when a step failed). Main thread only.
 #pragma once
 
 #include <string>
 
 #include "EMApplication.h"
+
+class RoadRunner;
 
 class AppDelegate : public ember::EMApplication
 {
@@ -30,10 +33,17 @@ public:
     long GetDrawnFrames() const { return m_frames; }
     bool IsScreenshotFailed() const { return m_screenshotFailed; }
     static void SetExitHandler(ExitHandler handler);
+    // Not owned; null: no script. The runner's clock is the fixed one, started by the caller.
+    void SetRoadRunner(RoadRunner* runner) { m_roadRunner = runner; }
+    RoadRunner* GetRoadRunner() const { return m_roadRunner; }
+    // 2 for a failed road step, 1 for an unwritten picture, else 0.
+    int GetExitStatus() const;
 
 private:
     long m_frameLimit = 0;
     long m_frames = 0;
     std::string m_screenshot;
     bool m_screenshotFailed = false;
+    RoadRunner* m_roadRunner = nullptr;
+    bool m_roadReported = false;
 };

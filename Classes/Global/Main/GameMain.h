@@ -62,6 +62,8 @@ public:
     bool IsStarted() const { return m_started; }
     bool IsConnectionLostLatched() const { return m_connectionLost; }
     GameStatusDelegate* GetGameStatusDelegate() const { return m_gameStatusDelegate; }
+    // Start sets the channel; a test that runs no start sets its own.
+    void SetGameStatusDelegate(GameStatusDelegate* delegate) { m_gameStatusDelegate = delegate; }
     float GetSavedMusicVolume() const { return m_savedMusicVolume; }
     float GetSavedEffectVolume() const { return m_savedEffectVolume; }
 

@@ -1,26 +1,40 @@
 // The game client. It opens a window when a display is there (DISPLAY or WAYLAND_DISPLAY) and runs
-// headless on a pbuffer otherwise; a bounded run stops after N frames and can save the last one.
-// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]
+// headless on a pbuffer otherwise; a bounded run stops after N frames and can save the last one; a
+// scripted run plays a road script headless on the fixed clock and writes its shots.
+// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "EAGLView.h"
+#include "EMClock.h"
 #include "EMCommon.h"
+#include "RoadRunner.h"
 
 namespace {
 
 // The engine's application object, made before main runs.
 AppDelegate s_appDelegate;
 
+// Where a scripted run's clock starts (2023-11-14 22:13:20 UTC): any fixed time serves, so that
+// timers and time-seeded names and tips come out the same on every run.
+constexpr long kRoadClockStart = 1700000000;
+
+const char* const kUsage =
+    "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]]\n";
+
 struct Options
 {
     AppLaunchOptions launch;
     long frames = 0;
     std::string screenshot;
+    std::string script;
+    std::string shots;
 };
 
 bool Parse(int argc, char** argv, Options* o)
@@ -49,10 +63,18 @@ bool Parse(int argc, char** argv, Options* o)
             o->launch.height = h;
         } else if (a == "--screenshot" && hasValue) {
             o->screenshot = argv[++i];
+        } else if (a == "--script" && hasValue) {
+            o->script = argv[++i];
+        } else if (a == "--shots" && hasValue) {
+            o->shots = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png]\n", argv[0]);
+            std::fprintf(stderr, kUsage, argv[0]);
             return false;
         }
+    }
+    if (!o->shots.empty() && o->script.empty()) {
+        std::fprintf(stderr, "--shots goes with --script\n");
+        return false;
     }
     return true;
 }
@@ -65,15 +87,36 @@ int main(int argc, char** argv)
     if (!Parse(argc, argv, &options)) {
         return 2;
     }
+    RoadRunner road;
+    if (!options.script.empty()) {
+        // Every line is checked before anything starts.
+        if (!road.Load(options.script)) {
+            std::fprintf(stderr, "%s\n", road.GetError().c_str());
+            return 2;
+        }
+        if (!options.shots.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(options.shots, error);
+            if (error) {
+                std::fprintf(stderr, "0: the shots folder %s cannot be made: %s\n", options.shots.c_str(),
+                             error.message().c_str());
+                return 2;
+            }
+        }
+        road.SetShotsDir(options.shots);
+        options.launch.headless = true;
+        ember::EMClock::startFixedTime(kRoadClockStart);
+        s_appDelegate.SetRoadRunner(&road);
+    }
     // A picture is read back from the pbuffer, so a run that saves one is headless; a headless run
-    // is a bounded one.
+    // is a bounded one (a script is bounded by its own steps).
     if (!options.screenshot.empty()) {
         options.launch.headless = true;
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool display = (x11 && *x11) || (wayland && *wayland);
-    if ((options.launch.headless || !display) && options.frames == 0) {
+    if ((options.launch.headless || !display) && options.frames == 0 && options.script.empty()) {
         options.frames = 120;
     }
     s_appDelegate.SetFrameLimit(options.frames, options.screenshot);
@@ -83,5 +126,7 @@ int main(int argc, char** argv)
     }
     // The director's purge ends the process; a loop that stopped without it leaves the view here.
     ember::EAGLView::purgeSharedView();
-    return s_appDelegate.IsScreenshotFailed() ? 1 : 0;
+    const int status = s_appDelegate.GetExitStatus();
+    s_appDelegate.SetRoadRunner(nullptr);
+    return status;
 }

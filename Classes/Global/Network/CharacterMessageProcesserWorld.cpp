@@ -10,6 +10,7 @@
 #include "Analytics.h"
 #include "BWBundle.h"
 #include "BWNotificationCenter.h"
+#include "BWUIController.h"
 #include "BackPackMessageProcesser.h"
 #include "BaseDataConfig.h"
 #include "CBufferResolve.h"
@@ -260,6 +261,10 @@ void CharacterMessageProcesser::OnCharacterInfo(CBufferResolve& body)
         const std::string mainChannel = std::to_string(channel ? channel->GetMainChannelId() : 0);
         AnalyticsSetUserInfo(userId, static_cast<int>(created->GetGender()), 1, mainChannel.c_str());
         AnalyticsSetUserLevel(std::to_string(created->GetLevel()).c_str());
+        // The channel hears once that the player's character has arrived.
+        if (channel) {
+            channel->OnCharacterDataReceived();
+        }
     }
     if (CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>()) {
         character->RefreshHeroLists();
@@ -548,6 +553,13 @@ void CharacterMessageProcesser::OnNpcTalk(const std::string& text, uint32_t npcC
                                           const std::vector<std::string>& options,
                                           const std::vector<std::string>& functions)
 {
+    GameControllerManager* screens = GameControllerManager::GetInstance();
+    // Without the talk screen's controller the talk has nowhere to go. Its class check waits for
+    // that controller: until then the window's registered screen stands for it.
+    ember::brightwork::BWUIController* talk = screens->GetController("NpcTalkWnd");
+    if (!talk) {
+        return;
+    }
     BWBundle* bundle = BWBundle::Create();
     const size_t count = std::min(options.size(), functions.size());
     char key[40];
@@ -560,12 +572,15 @@ void CharacterMessageProcesser::OnNpcTalk(const std::string& text, uint32_t npcC
     bundle->PutUInt32("talk_option_amount", static_cast<uint32_t>(count));
     bundle->PutUInt32("talk_npc_config_id", npcConfigId);
     bundle->PutString("talk_text", text.c_str());
-    if (WorldCalls::IsScreenOpen("NpcTalkWnd")) {
+    if (talk->IsOpened() || WorldCalls::IsScreenOpen("NpcTalkWnd")) {
         WorldCalls::CallScreen("NpcTalkController::ShowTalk", {}, std::string(), bundle);
         return;
     }
-    if (WorldCalls::IsScreenOpen("MainWnd")) {
-        WorldCalls::CallScreen("NpcTalkController::OpenDefault", {}, std::string(), bundle);
+    talk->SetBundle(bundle);
+    ember::brightwork::BWUIController* main = screens->HasController("MainWnd") ? screens->GetController("MainWnd")
+                                                                                : nullptr;
+    if ((main && main->IsOpened()) || WorldCalls::IsScreenOpen("MainWnd")) {
+        talk->OpenDefault();
         return;
     }
     if (CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>()) {

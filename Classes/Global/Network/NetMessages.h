@@ -115,7 +115,13 @@ public:
     void Process() override;
 };
 class MsgHero : public TReceivedMsg<7001> {};
-class CMsgBattle : public TReceivedMsg<8001> {};
+// Hands its operation to BattleMessageProcesser, the activity dungeon codes to
+// ActivityCopyMessageProcesser; nothing happens unless both can be had.
+class CMsgBattle : public TReceivedMsg<8001>
+{
+public:
+    void Process() override;
+};
 class CMsgActivity : public TReceivedMsg<9002> {};
 class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
 class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
@@ -134,4 +140,8 @@ class MsgNewbieGuideOperateResult : public TReceivedMsg<18002>
 public:
     void Process() override;
 };
-class CMsgExpeditionCopy : public TReceivedMsg<19002> {};
+class CMsgExpeditionCopy : public TReceivedMsg<19002>
+{
+public:
+    void Process() override;
+};

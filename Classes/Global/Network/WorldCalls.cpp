@@ -1,11 +1,9 @@
 #include "WorldCalls.h"
 
-#include <cstring>
 #include <set>
 
 #include "BWBundle.h"
 #include "GameControllerManager.h"
-#include "WireBody.h"
 
 using ember::brightwork::BWBundle;
 
@@ -38,23 +36,6 @@ void Record(const char* name, std::vector<uint64_t> values, const std::string& t
     Log().push_back(std::move(call));
 }
 
-uint32_t U32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-uint64_t U64(const uint8_t* at)
-{
-    return uint64_t(U32(at)) | uint64_t(U32(at + 4)) << 32;
-}
-
-// The name field of a player record, never read past its 32 bytes.
-std::string PlayerName(const uint8_t* record)
-{
-    const char* name = reinterpret_cast<const char*>(record + 12);
-    return std::string(name, strnlen(name, 32));
-}
-
 } // namespace
 
 const std::vector<Call>& GetCalls()
@@ -82,43 +63,6 @@ void ClearCalls()
     }
     Log().clear();
     OpenScreens().clear();
-}
-
-void CreatePendingPlayer(const uint8_t* r)
-{
-    Record("CharacterManager::CreatePendingPlayer", { U64(r), U32(r + 48), U32(r + 52), U32(r + 60), U32(r + 92) },
-           PlayerName(r));
-}
-
-void CreatePlayer(const uint8_t* r)
-{
-    Record("CharacterManager::CreatePlayer", { U64(r), U32(r + 48), U32(r + 52), U32(r + 60), U32(r + 92) },
-           PlayerName(r));
-}
-
-void CreateNpc(const uint8_t* r)
-{
-    Record("CharacterManager::CreateNpc", { U32(r), U32(r + 4), U32(r + 8), U32(r + 12), U32(r + 16) });
-}
-
-void RemovePlayer(uint64_t id)
-{
-    Record("CharacterManager::RemovePlayer", { id });
-}
-
-void SetViewId(uint64_t id, uint32_t viewId)
-{
-    Record("Character::SetViewId", { id, viewId });
-}
-
-void MovePlayer(uint64_t id, uint32_t cellX, uint32_t cellY)
-{
-    Record("Character::MoveTo", { id, cellX, cellY });
-}
-
-void SetPlayerVipLevel(uint64_t id, uint32_t level)
-{
-    Record("Player::SetVipLevel", { id, level });
 }
 
 bool IsScreenOpen(const char* window)

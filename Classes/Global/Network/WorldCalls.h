@@ -1,7 +1,7 @@
-// What the world's messages ask of the map's characters and of the screens that have not landed
-// yet, in one replaceable place: each call is recorded (name, numbers, text, bundle) and reaches
-// the real object once it exists. Screens are known by window name; whether one counts as open is
-// a switch here until its controller lands. Main thread only.
+// What the world's messages ask of the screens that have not landed yet, in one replaceable place:
+// each call is recorded (name, numbers, text, bundle) and reaches the real object once it exists.
+// Screens are known by window name; whether one counts as open is a switch here until its
+// controller lands. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,6 @@ struct Call
 const std::vector<Call>& GetCalls();
 std::vector<Call> GetCalls(const std::string& name);
 void ClearCalls();
-
-// Characters on the map.
-void CreatePendingPlayer(const uint8_t* record96);
-void CreatePlayer(const uint8_t* record96);
-void CreateNpc(const uint8_t* record20);
-void RemovePlayer(uint64_t id);
-void SetViewId(uint64_t id, uint32_t viewId);
-void MovePlayer(uint64_t id, uint32_t cellX, uint32_t cellY);
-void SetPlayerVipLevel(uint64_t id, uint32_t level);
 
 // Screens, by window name.
 bool IsScreenOpen(const char* window);

@@ -40,7 +40,7 @@ bool BaseScene::init()
     color->setColor(ember::emRgb8{ 255, 255, 255 });
     color->setOpacity(128);
     GuideLayer* guide = GuideLayer::create();
-    if (!guide || !guide->CreateMask()) {
+    if (!guide) {
         return false;
     }
     MaskLayer* mask = MaskLayer::create();
@@ -54,6 +54,10 @@ bool BaseScene::init()
         layer->setAnchorPoint(ember::EMCoord(0, 0));
         layer->setScale(ui->GetUIScale());
         layer->setPosition(ui->GetUIOrigin());
+    }
+    // The guide's mask and indicator layers take the guide layer's size when they are built.
+    if (!guide->CreateMask()) {
+        return false;
     }
     m_colorLayer = color;
     m_guideLayer = guide;

@@ -52,8 +52,23 @@ public:
 protected:
     // Moves the UI root layer into this scene, keeping its running actions and timers.
     void AttachUIRoot();
-    bool FadeInMask(float duration = kFadeTime) { return m_maskLayer && m_maskLayer->FadeInMask(duration, 0, nullptr, 0); }
-    bool FadeOutMask(float duration = kFadeTime) { return m_maskLayer && m_maskLayer->FadeOutMask(duration, 0, nullptr, 0); }
+    // True when the fade runs after the request (a mask already at the end asked for refuses it).
+    bool FadeInMask(float duration = kFadeTime)
+    {
+        if (!m_maskLayer) {
+            return false;
+        }
+        m_maskLayer->FadeInMask(duration, 0, nullptr, 0);
+        return m_maskLayer->IsFadingIn();
+    }
+    bool FadeOutMask(float duration = kFadeTime)
+    {
+        if (!m_maskLayer) {
+            return false;
+        }
+        m_maskLayer->FadeOutMask(duration, 0, nullptr, 0);
+        return m_maskLayer->IsFadingOut();
+    }
 
     ember::EMLayerColor* m_colorLayer = nullptr;
     GuideLayer* m_guideLayer = nullptr;

@@ -56,9 +56,6 @@ CreateCharacterLayer* AddCharactersLayer(ember::EMScene* scene)
     if (!layer) {
         return nullptr;
     }
-    if (BWUISystem::HasInstance()) {
-        layer->setScale(BWUISystem::GetInstance()->GetUIScale());
-    }
     layer->setVisible(false);
     layer->SetSwallowTouches(false);
     scene->addChild(layer, EntranceScene::kCharactersLayerZ);

@@ -34,8 +34,8 @@ public:
     virtual void OnMaskFadeInFinished(ember::brightwork::BWBundle* bundle);
     virtual void OnMaskFadeOutFinished(ember::brightwork::BWBundle* bundle);
     virtual void OnLoadProgress(unsigned loaded, unsigned total) override;
-    void OnFadeInFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
-    void OnFadeOutFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
+    void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
+    void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
 
     // The entrance screen's resource update has finished.
     void OnResourceUpdateDone(bool filesReplaced);

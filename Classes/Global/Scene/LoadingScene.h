@@ -22,8 +22,8 @@ public:
     void OnNotification(const char* name, ember::EMObject* data) override;
     virtual void OnMaskFadeInFinished(ember::brightwork::BWBundle* bundle);
     virtual void OnMaskFadeOutFinished(ember::brightwork::BWBundle* bundle);
-    void OnFadeInFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
-    void OnFadeOutFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
+    void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
+    void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
 
     // Retains the new bundle, releases the old one.
     void SetMapBundle(ember::brightwork::BWBundle* bundle);

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "EMCallFunc.h"
 #include "EMCommon.h"
 #include "EMDirector.h"
-#include "EMFadeTo.h"
-#include "EMSequence.h"
 #include "EntranceScene.h"
 
+using ember::EMObject;
 using ember::brightwork::BWBundle;
 
 MaskLayer* MaskLayer::create()
@@ -24,98 +22,92 @@ MaskLayer* MaskLayer::create()
 
 bool MaskLayer::init()
 {
-    // Opaque black, hidden until the first fade.
-    if (!initWithColor(ember::emc4(0, 0, 0, 255), 0, 0)) {
+    m_touchPriority = kTouchPriority;
+    if (!BlockLayer::init()) {
         return false;
     }
-    setVisible(false);
+    // A new mask covers its scene until the scene's first screen has opened.
+    setStartColor(ember::emRgb8{ 0, 0, 0 });
+    setEndColor(ember::emRgb8{ 0, 0, 0 });
+    setOpacity(255);
     return true;
 }
 
-MaskLayer::~MaskLayer()
+void MaskLayer::Record(float duration, float delay, int mode)
 {
-    ReleaseBundle();
-}
-
-void MaskLayer::ReleaseBundle()
-{
-    if (m_bundle) {
-        m_bundle->release();
-        m_bundle = nullptr;
-    }
-}
-
-void MaskLayer::onExit()
-{
-    // A fade stopped with the scene never ends: its bundle goes now.
-    stopAllActions();
-    m_fading = false;
-    ReleaseBundle();
-    ember::EMLayerColor::onExit();
-}
-
-bool MaskLayer::FadeInMask(float duration, float delay, BWBundle* bundle, int mode)
-{
-    return Fade(true, duration, delay, bundle, mode);
-}
-
-bool MaskLayer::FadeOutMask(float duration, float delay, BWBundle* bundle, int mode)
-{
-    return Fade(false, duration, delay, bundle, mode);
-}
-
-bool MaskLayer::Fade(bool in, float duration, float delay, BWBundle* bundle, int mode)
-{
-    if (m_fading) {
-        return false;
-    }
-    m_fading = true;
     m_lastMode = mode;
     m_lastDuration = duration;
     m_lastDelay = delay;
-    if (bundle) {
-        bundle->retain();
+}
+
+void MaskLayer::FadeInMask(float duration, float delay, EMObject* callbackObject, int mode)
+{
+    Record(duration, delay, mode);
+    BlockLayer::FadeInMask(duration, delay, callbackObject, mode);
+}
+
+void MaskLayer::FadeOutMask(float duration, float delay, EMObject* callbackObject, int mode)
+{
+    Record(duration, delay, mode);
+    BlockLayer::FadeOutMask(duration, delay, callbackObject, mode);
+}
+
+EMObject* MaskLayer::TakeKept()
+{
+    EMObject* kept = m_callbackObject;
+    m_callbackObject = nullptr;
+    return kept;
+}
+
+bool MaskLayer::TryRestart(BWBundle* bundle)
+{
+    const char* restart = bundle ? bundle->GetString("bundle_restart_game") : nullptr;
+    if (!restart || std::strcmp(restart, "on_restart_game")) {
+        return false;
     }
-    ReleaseBundle();
-    m_bundle = bundle;
-    if (!isVisible()) {
-        // A hidden mask starts from the other end: clear before a fade-in, black before a fade-out.
-        setOpacity(in ? 0 : 255);
-        setVisible(true);
+    EntranceScene* entrance = EntranceScene::create();
+    if (!entrance) {
+        ember::EMMessageBox("Entrance Scene Create Fail!", "");
+        if (m_delegate) {
+            m_delegate->OnMaskFadedIn(nullptr);
+        }
+        return true;
     }
-    ember::EMFiniteTimeAction* fade = ember::EMFadeTo::create(duration, in ? 255 : 0);
-    ember::EMFiniteTimeAction* done = ember::EMCallFuncND::create(
-        this, static_cast<ember::CallFuncSelectorND>(&MaskLayer::OnFadeDone), in ? this : nullptr);
-    ember::EMFiniteTimeAction* steps = delay > 0.0f
-                                           ? ember::EMSequence::create(ember::EMDelayTime::create(delay), fade, done, nullptr)
-                                           : ember::EMSequence::create(fade, done, nullptr);
-    runAction(steps);
+    ember::EMDirector::sharedDirector()->replaceScene(entrance);
     return true;
 }
 
-void MaskLayer::OnFadeDone(ember::EMNode*, void* in)
+void MaskLayer::OnFadeInDone(ember::EMNode* node)
 {
-    m_fading = false;
-    BWBundle* bundle = m_bundle;
-    m_bundle = nullptr;
-    // Kept alive through the delegate's call, which may start the next fade with it.
-    const bool fadeIn = in != nullptr;
-    const char* restart = bundle ? bundle->GetString("bundle_restart_game") : nullptr;
-    if (fadeIn && restart && !std::strcmp(restart, "on_restart_game")) {
-        EntranceScene* entrance = EntranceScene::create();
-        if (entrance) {
-            ember::EMDirector::sharedDirector()->replaceScene(entrance);
-        } else {
-            ember::EMMessageBox("Entrance Scene Create Fail!", "");
+    // The mask owns the kept object from here and releases it once; the base step, which would
+    // release it again, finds nothing held. It runs before the scene hears of the end, so a fade the
+    // scene starts from its answer keeps its own object.
+    EMObject* kept = TakeKept();
+    BlockLayer::OnFadeInDone(node);
+    BWBundle* bundle = dynamic_cast<BWBundle*>(kept);
+    if (!TryRestart(bundle)) {
+        BWBundle* copy = bundle ? BWBundle::Clone(bundle) : nullptr;
+        if (kept) {
+            kept->release();
+            kept = nullptr;
         }
-    } else if (m_delegate) {
-        if (fadeIn) {
-            m_delegate->OnFadeInFinished(bundle);
-        } else {
-            m_delegate->OnFadeOutFinished(bundle);
+        if (m_delegate) {
+            m_delegate->OnMaskFadedIn(copy);
         }
     }
-    if (bundle) {
-        bundle->release();
+    if (kept) {
+        kept->release();
+    }
+}
+
+void MaskLayer::OnFadeOutDone(ember::EMNode* node)
+{
+    EMObject* kept = TakeKept();
+    BlockLayer::OnFadeOutDone(node);
+    if (m_delegate) {
+        m_delegate->OnMaskFadedOut(dynamic_cast<BWBundle*>(kept));
+    }
+    if (kept) {
+        kept->release();
     }
 }

@@ -1,55 +1,55 @@
-// The black full-screen layer every scene fades in (to black) and out (to clear) before its next
-// step; the end of a fade goes to the scene's MaskLayerDelegate with the bundle given to it, and a
-// fade-in whose bundle asks for a restart replaces the running scene by a new entrance scene. A
-// stand-in of the common screens' mask layer: one fade at a time, the modes recorded (the sliding
-// clouds of mode 2 come with the common screens). Main thread only.
+// The black full-screen layer above every game scene's content: it fades in to cover a scene step
+// and out to uncover the next one, blocks touches while it moves (at priority -1500, before any
+// other blocking layer) and tells its scene when a fade has ended, with a copy of the bundle given
+// to the fade. A fade-in whose bundle holds {"bundle_restart_game": "on_restart_game"} restarts the
+// game: the running scene gives way to a new entrance scene. Main thread only.
 #pragma once
 
 #include "BWBundle.h"
-#include "EMLayerColor.h"
+#include "BlockLayer.h"
 
 class MaskLayerDelegate
 {
 public:
     virtual ~MaskLayerDelegate() = default;
-    virtual void OnFadeInFinished(ember::brightwork::BWBundle* bundle) {}
-    virtual void OnFadeOutFinished(ember::brightwork::BWBundle* bundle) {}
+    // A fade-in has ended and was no restart; the bundle is a copy, or null.
+    virtual void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) {}
+    // A fade-out has ended, with the fade's own bundle, or null.
+    virtual void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) {}
 };
 
-class MaskLayer : public ember::EMLayerColor
+class MaskLayer : public BlockLayer
 {
 public:
     static constexpr int kTouchPriority = -1500;
 
     static MaskLayer* create();
     bool init() override;
-    ~MaskLayer() override;
 
     void SetDelegate(MaskLayerDelegate* delegate) { m_delegate = delegate; }
     MaskLayerDelegate* GetDelegate() const { return m_delegate; }
-    void SetSwallowTouches(bool on) { m_swallowTouches = on; }
-    bool IsSwallowTouches() const { return m_swallowTouches; }
+    bool IsSwallowTouches() const { return IsTouchRegistered(); }
 
-    // To opaque black / to clear over duration seconds after delay; the bundle (retained until the
-    // end) goes back to the delegate. False, nothing started, while a fade runs.
-    bool FadeInMask(float duration, float delay, ember::brightwork::BWBundle* bundle, int mode);
-    bool FadeOutMask(float duration, float delay, ember::brightwork::BWBundle* bundle, int mode);
-    bool IsFading() const { return m_fading; }
+    // The base's fades, with the last request's mode, duration and delay kept for the scenes'
+    // checks. The callback object is read as a bundle when the fade ends.
+    void FadeInMask(float duration, float delay, ember::EMObject* callbackObject, int mode);
+    void FadeOutMask(float duration, float delay, ember::EMObject* callbackObject, int mode);
+    bool IsFading() const { return IsFadingIn() || IsFadingOut(); }
     int GetLastMode() const { return m_lastMode; }
     float GetLastDuration() const { return m_lastDuration; }
     float GetLastDelay() const { return m_lastDelay; }
 
-    void onExit() override;
+    void OnFadeInDone(ember::EMNode* node) override;
+    void OnFadeOutDone(ember::EMNode* node) override;
+    // True when the bundle asked for a restart; the restart (or its failure) is then done.
+    bool TryRestart(ember::brightwork::BWBundle* bundle);
 
 private:
-    bool Fade(bool in, float duration, float delay, ember::brightwork::BWBundle* bundle, int mode);
-    void OnFadeDone(ember::EMNode* node, void* in);
-    void ReleaseBundle();
+    void Record(float duration, float delay, int mode);
+    // The fade's callback object, taken over from the base: it is released once, by the caller.
+    ember::EMObject* TakeKept();
 
     MaskLayerDelegate* m_delegate = nullptr; // not owned
-    ember::brightwork::BWBundle* m_bundle = nullptr;
-    bool m_swallowTouches = false;
-    bool m_fading = false;
     int m_lastMode = -1;
     float m_lastDuration = 0.0f;
     float m_lastDelay = 0.0f;

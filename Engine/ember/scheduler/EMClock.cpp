@@ -2,10 +2,15 @@
 
 #include <sys/time.h>
 
+#include <atomic>
+
 NS_EM_BEGIN
 
 namespace {
 EMClock::TimeSource gTimeSource = nullptr;
+std::atomic<bool> gFixed{false};
+std::atomic<int64_t> gFixedStartSec{0};
+std::atomic<int64_t> gFixedFrames{0};
 }
 
 int EMClock::gettimeofday(emTimeval* tp, void* tzp)
@@ -18,6 +23,13 @@ int EMClock::gettimeofday(emTimeval* tp, void* tzp)
         gTimeSource(tp);
         return 0;
     }
+    if (gFixed.load(std::memory_order_acquire)) {
+        // From the frame count, not by summing 1/60 s steps: no rounding drift over a long run.
+        const int64_t us = gFixedFrames.load(std::memory_order_acquire) * 1000000 / 60;
+        tp->tv_sec = long(gFixedStartSec.load(std::memory_order_relaxed) + us / 1000000);
+        tp->tv_usec = long(us % 1000000);
+        return 0;
+    }
     timeval now;
     ::gettimeofday(&now, nullptr);
     tp->tv_sec = now.tv_sec;
@@ -28,6 +40,36 @@ int EMClock::gettimeofday(emTimeval* tp, void* tzp)
 void EMClock::setTimeSource(TimeSource source)
 {
     gTimeSource = source;
+}
+
+void EMClock::startFixedTime(long seconds)
+{
+    gFixedStartSec.store(seconds < 0 ? 0 : seconds, std::memory_order_relaxed);
+    gFixedFrames.store(0, std::memory_order_release);
+    gFixed.store(true, std::memory_order_release);
+}
+
+void EMClock::advanceFixedFrame()
+{
+    if (gFixed.load(std::memory_order_acquire)) {
+        gFixedFrames.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void EMClock::stopFixedTime()
+{
+    gFixed.store(false, std::memory_order_release);
+    gFixedFrames.store(0, std::memory_order_release);
+}
+
+bool EMClock::isFixedTime()
+{
+    return gFixed.load(std::memory_order_acquire);
+}
+
+int64_t EMClock::getFixedFrames()
+{
+    return gFixedFrames.load(std::memory_order_acquire);
 }
 
 NS_EM_END

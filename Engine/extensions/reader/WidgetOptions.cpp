@@ -7,11 +7,14 @@
 #include "EMDirector.h"
 #include "EMScale9Sprite.h"
 #include "JsonValueHelper.h"
+#include "UIButton.h"
+#include "UIImageView.h"
 #include "UILabel.h"
 #include "UILabelAtlas.h"
 #include "UILayout.h"
 #include "UILayoutParameter.h"
 #include "UIListView.h"
+#include "UILoadingBar.h"
 #include "UIScrollView.h"
 #include "UITextField.h"
 
@@ -288,6 +291,58 @@ void applyLabelAtlasProperties(gui::Widget* widget, const rapidjson::Value& opti
     const float height = float(h.getInt(options, "itemHeight", 0)) / scale;
     static_cast<gui::LabelAtlas*>(widget)->setProperty(text(options, "stringValue"), charMapFile ? charMapFile : "",
                                                       cut(width), cut(height), text(options, "startCharMap"));
+}
+
+bool hasLabelAtlasKeys(const rapidjson::Value& options)
+{
+    JsonValueHelper& h = json();
+    return h.hasMember(options, "stringValue") && h.hasMember(options, "charMapFile") &&
+           h.hasMember(options, "itemWidth") && h.hasMember(options, "itemHeight") &&
+           h.hasMember(options, "startCharMap");
+}
+
+void applyButtonAfterTextures(gui::Widget* widget, const rapidjson::Value& options, bool scale9)
+{
+    JsonValueHelper& h = json();
+    gui::Button* button = static_cast<gui::Button*>(widget);
+    if (scale9) {
+        button->setCapInsets(capInsets(options));
+        if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
+            button->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
+        }
+    }
+    if (const char* title = h.getString(options, "text", nullptr)) {
+        button->setTitleText(title);
+    }
+    button->setTitleColor(color(options, "textColorR", "textColorG", "textColorB", 255));
+    if (h.hasMember(options, "fontSize")) {
+        button->setTitleFontSize(float(h.getInt(options, "fontSize", 0)));
+    }
+    if (h.hasMember(options, "fontName")) {
+        const char* font = h.getString(options, "fontName", nullptr);
+        button->setTitleFontName(font ? font : "");
+    }
+}
+
+void applyImageScale9(gui::Widget* widget, const rapidjson::Value& options)
+{
+    JsonValueHelper& h = json();
+    gui::ImageView* image = static_cast<gui::ImageView*>(widget);
+    if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
+        image->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
+    }
+    image->setCapInsets(capInsets(options));
+}
+
+void applyBarDirectionAndPercent(gui::Widget* widget, const rapidjson::Value& options)
+{
+    JsonValueHelper& h = json();
+    gui::LoadingBar* bar = static_cast<gui::LoadingBar*>(widget);
+    const int direction = h.getInt(options, "direction", 0);
+    if (inRange("direction", direction, gui::LoadingBarTypeLeft, gui::LoadingBarTypeRight)) {
+        bar->setDirection(gui::LoadingBarType(direction));
+    }
+    bar->setPercent(h.getInt(options, "percent", 0));
 }
 
 } // namespace widgetoptions

@@ -49,6 +49,14 @@ void applyScrollViewOwn(gui::Widget* widget, const rapidjson::Value& options);
 void applyListViewOwn(gui::Widget* widget, const rapidjson::Value& options);
 // The label atlas's properties when all five keys are there and the map file is not empty.
 void applyLabelAtlasProperties(gui::Widget* widget, const rapidjson::Value& options, const char* charMapFile);
+// Whether the five label-atlas keys all stand (both versions ask for them, whatever they load from).
+bool hasLabelAtlasKeys(const rapidjson::Value& options);
+// A button's steps after its textures: the nine-slice insets and size, then the title.
+void applyButtonAfterTextures(gui::Widget* button, const rapidjson::Value& options, bool scale9);
+// An image view's nine-slice size (only with both keys), then its insets.
+void applyImageScale9(gui::Widget* image, const rapidjson::Value& options);
+// A loading bar's direction (when in range) and percent.
+void applyBarDirectionAndPercent(gui::Widget* bar, const rapidjson::Value& options);
 
 } // namespace widgetoptions
 } // namespace extension

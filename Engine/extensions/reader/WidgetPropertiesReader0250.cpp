@@ -71,23 +71,7 @@ void WidgetPropertiesReader0250::applyButtonOptions(gui::Widget* widget, const r
     const Texture pressed = texture(options, "pressed");
     const Texture disabled = texture(options, "disabled");
     button->loadTextures(normal.get(), pressed.get(), disabled.get(), gui::TextureResType(normal.type));
-    if (scale9) {
-        button->setCapInsets(capInsets(options));
-        if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
-            button->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
-        }
-    }
-    if (const char* text = h.getString(options, "text", nullptr)) {
-        button->setTitleText(text);
-    }
-    button->setTitleColor(color(options, "textColorR", "textColorG", "textColorB", 255));
-    if (h.hasMember(options, "fontSize")) {
-        button->setTitleFontSize(float(h.getInt(options, "fontSize", 0)));
-    }
-    if (h.hasMember(options, "fontName")) {
-        const char* font = h.getString(options, "fontName", nullptr);
-        button->setTitleFontName(font ? font : "");
-    }
+    applyButtonAfterTextures(widget, options, scale9);
     applyColorOptions(widget, options);
 }
 
@@ -114,10 +98,7 @@ void WidgetPropertiesReader0250::applyImageViewOptions(gui::Widget* widget, cons
     const Texture file = texture(options, "fileName");
     image->loadTexture(file.get(), gui::TextureResType(file.type));
     if (scale9) {
-        if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
-            image->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
-        }
-        image->setCapInsets(capInsets(options));
+        applyImageScale9(widget, options);
     }
     applyColorOptions(widget, options);
 }
@@ -133,8 +114,7 @@ void WidgetPropertiesReader0250::applyLabelAtlasOptions(gui::Widget* widget, con
 {
     JsonValueHelper& h = json();
     applyWidgetOptions(widget, options);
-    if (h.hasMember(options, "stringValue") && h.hasMember(options, "charMapFile") && h.hasMember(options, "itemWidth") &&
-        h.hasMember(options, "itemHeight") && h.hasMember(options, "startCharMap")) {
+    if (hasLabelAtlasKeys(options)) {
         const char* map = h.getString(options, "charMapFile", nullptr);
         if (map && *map) {
             applyLabelAtlasProperties(widget, options, localPath(map).c_str());
@@ -158,16 +138,11 @@ void WidgetPropertiesReader0250::applyLabelBMFontOptions(gui::Widget* widget, co
 
 void WidgetPropertiesReader0250::applyLoadingBarOptions(gui::Widget* widget, const rapidjson::Value& options)
 {
-    JsonValueHelper& h = json();
     applyWidgetOptions(widget, options);
     gui::LoadingBar* bar = static_cast<gui::LoadingBar*>(widget);
     const Texture file = texture(options, "texture");
     bar->loadTexture(file.get(), gui::TextureResType(file.type));
-    const int direction = h.getInt(options, "direction", 0);
-    if (inRange("direction", direction, gui::LoadingBarTypeLeft, gui::LoadingBarTypeRight)) {
-        bar->setDirection(gui::LoadingBarType(direction));
-    }
-    bar->setPercent(h.getInt(options, "percent", 0));
+    applyBarDirectionAndPercent(widget, options);
     applyColorOptions(widget, options);
 }
 

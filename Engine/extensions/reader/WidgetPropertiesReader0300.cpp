@@ -119,23 +119,7 @@ void WidgetPropertiesReader0300::applyButtonOptions(gui::Widget* widget, const r
     if (disabled.loads) {
         button->loadTextureDisabled(disabled.get(), gui::TextureResType(disabled.type));
     }
-    if (scale9) {
-        button->setCapInsets(capInsets(options));
-        if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
-            button->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
-        }
-    }
-    if (const char* text = h.getString(options, "text", nullptr)) {
-        button->setTitleText(text);
-    }
-    button->setTitleColor(color(options, "textColorR", "textColorG", "textColorB", 255));
-    if (h.hasMember(options, "fontSize")) {
-        button->setTitleFontSize(float(h.getInt(options, "fontSize", 0)));
-    }
-    if (h.hasMember(options, "fontName")) {
-        const char* font = h.getString(options, "fontName", nullptr);
-        button->setTitleFontName(font ? font : "");
-    }
+    applyButtonAfterTextures(widget, options, scale9);
     applyColorOptions(widget, options);
 }
 
@@ -179,10 +163,7 @@ void WidgetPropertiesReader0300::applyImageViewOptions(gui::Widget* widget, cons
     const bool scale9 = h.hasMember(options, "scale9Enable") && h.getBool(options, "scale9Enable", false);
     image->setScale9Enabled(scale9);
     if (scale9) {
-        if (h.hasMember(options, "scale9Width") && h.hasMember(options, "scale9Height")) {
-            image->setSize(EMExtent(h.getFloat(options, "scale9Width", 0.0f), h.getFloat(options, "scale9Height", 0.0f)));
-        }
-        image->setCapInsets(capInsets(options));
+        applyImageScale9(widget, options);
     }
     applyColorOptions(widget, options);
 }
@@ -196,11 +177,9 @@ void WidgetPropertiesReader0300::applyLabelOptions(gui::Widget* widget, const ra
 
 void WidgetPropertiesReader0300::applyLabelAtlasOptions(gui::Widget* widget, const rapidjson::Value& options)
 {
-    JsonValueHelper& h = json();
     applyWidgetOptions(widget, options);
     // The five keys of the older format must stand, although the map now comes from its record.
-    if (h.hasMember(options, "stringValue") && h.hasMember(options, "charMapFile") && h.hasMember(options, "itemWidth") &&
-        h.hasMember(options, "itemHeight") && h.hasMember(options, "startCharMap")) {
+    if (hasLabelAtlasKeys(options)) {
         const Texture map = record(options, "charMapFileData");
         if (map.type == gui::TextureResLocal && map.present) {
             applyLabelAtlasProperties(widget, options, map.get());
@@ -237,11 +216,7 @@ void WidgetPropertiesReader0300::applyLoadingBarOptions(gui::Widget* widget, con
         bar->setCapInsets(capInsets(options));
         bar->setSize(EMExtent(h.getFloat(options, "width", 0.0f), h.getFloat(options, "height", 0.0f)));
     }
-    const int direction = h.getInt(options, "direction", 0);
-    if (inRange("direction", direction, gui::LoadingBarTypeLeft, gui::LoadingBarTypeRight)) {
-        bar->setDirection(gui::LoadingBarType(direction));
-    }
-    bar->setPercent(h.getInt(options, "percent", 0));
+    applyBarDirectionAndPercent(widget, options);
     applyColorOptions(widget, options);
 }
 

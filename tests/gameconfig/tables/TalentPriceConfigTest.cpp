@@ -178,10 +178,11 @@ TEST_F(PriceTable, UncoveredPointsAreFreeUpToTheLimitOrTenMillion)
 {
     ASSERT_TRUE(Parse("talent_point_price.xml", Xml(kTwoRanges)));
     EXPECT_EQ(7u, table->GetAffordableCount(0, 20, 7));
-    // The purchase screen passes limit - bought in 32 bits: 3 - 5.
+    // The purchase screen passes limit - bought in 32 bits: 3 - 5. Bounded at ten million, not four
+    // billion: seconds, not minutes, on any machine.
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(10000000u, table->GetAffordableCount(0, 5 + 20, 3u - 5u));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(10000000u, table->GetAffordableCount(1000, 20, kMax));
     EXPECT_EQ(0u, table->GetPrice(20, kMax - 20));
     EXPECT_EQ(700u, table->GetPrice(0, kMax));

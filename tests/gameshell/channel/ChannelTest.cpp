@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ChannelFixture.h"
+#include "CreateCharacterController.h"
+#include "LoadingController.h"
 #include "DetailTipController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
@@ -137,8 +139,10 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     BaseChannel* channel = new BaseChannel();
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
-    // The five entry screens, then the seven common ones.
-    EXPECT_EQ(manager->GetFactoryCount(), 12u);
+    // The five entry screens, the seven common ones, then character creation and loading.
+    EXPECT_EQ(manager->GetFactoryCount(), 14u);
+    EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
     EXPECT_NE(dynamic_cast<DetailTipController*>(manager->GetController("DetailTipWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ShowAwardController*>(manager->GetController("ShowAwardWnd")), nullptr);
@@ -152,7 +156,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 12u);
+    EXPECT_EQ(manager->GetFactoryCount(), 14u);
     channel->release();
 }
 

@@ -1,11 +1,16 @@
 // Toasts on their own layout: texts asked for while the window is closed, the stacking by text
 // height, the oldest toast's pair taken over, the truncated opacity of the fade, the close after the
-// last toast, the pool bound and a configured maximum of 0.
+// last toast, the pool bound and a configured maximum of 0; and taps under a showing toast, which
+// belong to the window below.
 #include <string>
 #include <vector>
 
+#include "BWUIButton.h"
 #include "BWUIFrame.h"
 #include "BWUIRichLabel.h"
+#include "BWUIScreen.h"
+#include "BWUISystem.h"
+#include "BWUIWindow.h"
 #include "BaseDataConfig.h"
 #include "CommonFixture.h"
 #include "GameConfig.h"
@@ -124,6 +129,66 @@ TEST_F(ToastTest, EmptyTextsAndAMaximumOfZeroShowNothing)
     EXPECT_EQ(toasts->GetMaxCount(), 0u);
     EXPECT_TRUE(toasts->GetActiveToasts().empty());
     EXPECT_EQ(toasts->GetClonedPairCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A window with one button in the toasts' own screen, under their window.
+BWUIButton* PutButtonUnderTheToasts(ToastController* toasts, float x, float y)
+{
+    BWUIWindow* window = BWUIWindow::create();
+    window->SetName("UnderWnd");
+    window->SetSize(EMExtent(960, 640));
+    window->SetEnabled(true, false, false);
+    // A window holds one frame, the frame its widgets.
+    BWUIFrame* frame = BWUIFrame::create();
+    frame->SetSize(EMExtent(960, 640));
+    frame->SetAcceptEvent(false);
+    window->AddWidget(frame);
+    BWUIButton* button = BWUIButton::create();
+    button->SetName("BtnUnder");
+    button->setAnchorPoint(EMCoord(0.5f, 0.5f));
+    button->setPosition(EMCoord(x, y));
+    button->SetSize(EMExtent(200, 80));
+    frame->AddWidget(button);
+    toasts->GetWindow()->GetParentWidget()->AddWidget(window, toasts->GetWindow()->getZOrder() - 1);
+    return button;
+}
+
+class ToastTouchTest : public ToastTest
+{
+};
+
+TEST_F(ToastTouchTest, AShowingToastTakesNoTapItsFrameOrItsTextCovers)
+{
+    Start();
+    ShowToast("a toast over the screen");
+    Opened();
+    ASSERT_EQ(toasts->GetActiveToasts().size(), 1u);
+    // The toast's own text stands at (480, 300) to (480, 332); the frame covers everything.
+    BWUIButton* button = PutButtonUnderTheToasts(toasts, 480, 316);
+    struct Case { float x; float y; bool onButton; };
+    const Case cases[] = {
+        { 480, 316, true },   // under the toast's text and background
+        { 400, 290, true },   // under the frame, beside the toast
+        { 100, 600, false },  // under the frame only
+        { 900, 20, false },
+    };
+    BWUISystem* ui = BWUISystem::GetInstance();
+    for (const Case& c : cases) {
+        const EMCoord world(ui->GetUIOrigin().x + c.x * ui->GetUIScale(), ui->GetUIOrigin().y + c.y * ui->GetUIScale());
+        BWUIWidget* hit = ui->HitTest(world);
+        EXPECT_EQ(hit, c.onButton ? static_cast<BWUIWidget*>(button) : nullptr) << c.x << "," << c.y
+                                                                                << " hit " << (hit ? hit->GetName() : "");
+    }
+    // Clones keep the template's switch: an eighth toast's pair takes no touch either.
+    for (int i = 0; i < 8; ++i) {
+        ShowToast("more");
+    }
+    EXPECT_EQ(ui->HitTest(EMCoord(ui->GetUIOrigin().x + 480 * ui->GetUIScale(), ui->GetUIOrigin().y + 316 * ui->GetUIScale())),
+              button);
 }
 
 } // namespace

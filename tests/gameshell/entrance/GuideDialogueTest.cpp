@@ -104,13 +104,16 @@ TEST_F(GuideDialogueTest, AFontLineNeedsTwoPressesAndTheLastPreFontLineShowsLine
     dialogue->SetPreFontReady(true);
     Continue(kPreFont, "BtnPreFontDlgContinue");
     EXPECT_EQ(dialogue->GetFinishPreTextCalls(), 1);
-    EXPECT_TRUE(guide->GetShownDialogs().empty());
+    const size_t shown = dialogue->GetShown().size();
     Continue(kPreFont, "BtnPreFontDlgContinue");
     EXPECT_EQ(guide->GetDialogId(), 1u);
-    ASSERT_EQ(guide->GetShownDialogs().size(), 1u);
-    EXPECT_EQ(guide->GetShownDialogs()[0].id, 1u);
-    EXPECT_EQ(guide->GetShownDialogs()[0].mode, 0);
-    EXPECT_FLOAT_EQ(guide->GetShownDialogs()[0].seconds, 2.0f);
+    EXPECT_EQ(guide->GetDialogMode(), 0);
+    EXPECT_FLOAT_EQ(guide->GetDialogSeconds(), 2.0f);
+    // The open dialogue is told the line.
+    ASSERT_EQ(dialogue->GetShown().size(), shown + 1);
+    EXPECT_EQ(dialogue->GetShown().back().id, 1u);
+    EXPECT_EQ(dialogue->GetShown().back().mode, 0);
+    EXPECT_FLOAT_EQ(dialogue->GetShown().back().seconds, 2.0f);
     // The dialogue stays open for line 1.
     EXPECT_TRUE(dialogue->IsOpened());
 }

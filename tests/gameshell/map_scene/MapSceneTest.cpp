@@ -12,6 +12,7 @@
 #include "EntranceScene.h"
 #include "GameController.h"
 #include "LoadingScene.h"
+#include "DynamicLayer.h"
 #include "MapScene.h"
 #include "NewbieGuideManager.h"
 
@@ -131,13 +132,13 @@ TEST_F(MapSceneTest, OneLayerElementLeavesTheOtherTileLayersClearedAndParallaxWa
     auto* tiles1 = dynamic_cast<MapDynamicLayer*>(map->GetLayer(1));
     auto* tiles2 = dynamic_cast<MapDynamicLayer*>(map->GetLayer(2));
     ASSERT_TRUE(tiles0 && tiles1 && tiles2);
-    EXPECT_TRUE(tiles0->HasTiles());
-    EXPECT_EQ(3, tiles0->GetTileConfig().rows);
-    EXPECT_EQ("g", tiles0->GetTileConfig().key);
-    EXPECT_EQ("town", tiles0->GetTileConfig().prefix);
+    EXPECT_TRUE(tiles0->GetLayerData().IsValid());
+    EXPECT_EQ(3u, tiles0->GetLayerData().rows);
+    EXPECT_EQ("g", tiles0->GetLayerData().key);
+    EXPECT_EQ("town", tiles0->GetLayerData().prefix);
     for (MapDynamicLayer* cleared : { tiles1, tiles2 }) {
-        EXPECT_FALSE(cleared->HasTiles());
-        EXPECT_EQ(1, cleared->GetClearCount());
+        EXPECT_FALSE(cleared->GetLayerData().IsValid());
+        EXPECT_TRUE(cleared->GetLoadedTiles().empty());
         EXPECT_EQ(1.0f, cleared->GetParallaxRatio().x);
     }
     EXPECT_EQ(nullptr, map->GetLayer(6));
@@ -247,6 +248,8 @@ TEST_F(MapSceneTest, AFileThatFailsRestartsTheGameAndKeepsThePreviousMap)
     Put("a.json", MapFile(960, 640));
     Put("bad.json", "{\"MapW\":960");
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows: the restart fades in first (under a black mask it is at once).
+    map->GetMaskLayer()->setOpacity(0);
     Enter(map, 1);
     testing::internal::CaptureStdout();
     Enter(map, 2);
@@ -269,6 +272,8 @@ TEST_F(MapSceneTest, ReplaceMapKeepsTheBattleScreenEnterMapClosesItAndNeitherClo
         RegisterScreen<GameController>(window.c_str(), (std::string(name) + ".xml").c_str());
     }
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows: a fade-in of an opaque mask is refused.
+    map->GetMaskLayer()->setOpacity(0);
     GameControllerManager* screens = GameControllerManager::GetInstance();
     const char* all[] = { "BattleWnd", "MainWnd", "BroadcastWnd", "ToastWnd", "CommunicateWnd", "MessageBoxWnd" };
     struct Case { const char* name; bool battleOpen; };
@@ -339,6 +344,8 @@ TEST_F(MapSceneTest, AMapSceneThatIsNotRunningHearsNothingAndEachMapTypeOpensIts
 TEST_F(MapSceneTest, TheWorldMapOpensOnceBehindTheCloudsAndClosesBackToTheMainScreen)
 {
     MapScene* map = RunMap();
+    // Uncovered, as once the map shows.
+    map->GetMaskLayer()->setOpacity(0);
     WorldLayer* world = map->GetWorldLayer();
     ASSERT_NE(nullptr, world);
     EXPECT_FALSE(world->isVisible());
@@ -353,7 +360,8 @@ TEST_F(MapSceneTest, TheWorldMapOpensOnceBehindTheCloudsAndClosesBackToTheMainSc
     Frame(0);
     Frames(0.9f);
     EXPECT_FALSE(map->IsWorldMapOpening());
-    EXPECT_EQ(1, world->GetBuildCount());
+    ASSERT_GE(world->GetRequested().size(), 2u);
+    EXPECT_EQ("wm_bkg.jpg", world->GetRequested()[0]);
     EXPECT_TRUE(world->isVisible());
     EXPECT_TRUE(world->IsTouchOn());
     Post("on_world_texture_loaded");
@@ -362,7 +370,8 @@ TEST_F(MapSceneTest, TheWorldMapOpensOnceBehindTheCloudsAndClosesBackToTheMainSc
     Post("close_world_map");
     Frame(0);
     Frames(0.9f);
-    EXPECT_EQ(1, world->GetClearCount());
+    EXPECT_TRUE(world->GetRegions().empty());
+    EXPECT_EQ(0u, world->getChildrenCount());
     EXPECT_FALSE(world->isVisible());
     EXPECT_FALSE(world->IsTouchOn());
     // The reopened main screen's notice fades out after half a second.

@@ -273,9 +273,11 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         const char* name;
         const char* movement;
     };
-    // The leading actor's stand and run, the placeholder shown while an export loads, the portal.
+    // The leading actor's stand and run, the placeholder shown while an export loads, the portal,
+    // the loading screen's runner.
     for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "run"},
-                            Export{"default_motion", "stand"}, Export{"portal_gate", "stand"}}) {
+                            Export{"default_motion", "stand"}, Export{"portal_gate", "stand"},
+                            Export{"loading_runner", "run"}}) {
         ::testing::internal::CaptureStdout();
         armatures->addArmatureFileInfo(std::string(e.name) + ".ExportJson");
         EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << e.name;
@@ -284,7 +286,7 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
     }
     // The sheet's frames name pictures inside the generated atlas.
-    for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png"}) {
+    for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png", "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
 }

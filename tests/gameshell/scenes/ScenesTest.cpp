@@ -78,7 +78,7 @@ TEST_F(ScenesTest, EveryGameSceneCarriesItsThreeLayersInPlace)
         }
         EXPECT_TRUE(scene->GetMaskLayer()->IsSwallowTouches());
         EXPECT_EQ(static_cast<MaskLayerDelegate*>(scene), scene->GetMaskLayer()->GetDelegate());
-        EXPECT_TRUE(scene->GetGuideLayer()->HasMask());
+        EXPECT_TRUE(scene->GetGuideLayer()->IsBuilt());
     }
     // A UI system that has not started yet is made by the first scene, which still gets its layers.
     BWUISystem::DestroyInstance();
@@ -173,6 +173,8 @@ TEST_F(ScenesTest, TheEntranceKeepsACloneOfTheSecondEnterMapOnly)
 {
     EntranceScene* entrance = RunNew<EntranceScene>();
     ASSERT_NE(nullptr, entrance);
+    // Uncovered, as once the entrance screen has opened: a fade-in of an opaque mask is refused.
+    entrance->GetMaskLayer()->setOpacity(0);
     BWBundle* first = MapBundle(1, 0);
     BWBundle* second = MapBundle(2, 0);
     second->retain();
@@ -227,6 +229,8 @@ TEST_F(ScenesTest, TheLoadingSceneFadesToBlackFromStepOneHundred)
     for (const Case& c : cases) {
         LoadingScene* loading = RunNew<LoadingScene>();
         ASSERT_NE(nullptr, loading);
+        // Uncovered, as once the loading screen has opened: a fade-in of an opaque mask is refused.
+        loading->GetMaskLayer()->setOpacity(0);
         BWBundle* step = BWBundle::CreateRetained();
         step->PutInt32("loading_step", c.step);
         PostWith("on_loading_percentage_changed", step);
@@ -328,6 +332,8 @@ TEST_F(ScenesTest, CharacterCreationInsideTheEntranceClosesItsScreenOnlyWhenTheF
     RegisterScreen<GameController>("CreateCharacterWnd", "CreateCharacter.xml");
     EntranceScene* entrance = RunNew<EntranceScene>();
     ASSERT_NE(nullptr, entrance);
+    // Uncovered, as once the entrance screen has opened.
+    entrance->GetMaskLayer()->setOpacity(0);
     GameControllerManager* screens = GameControllerManager::GetInstance();
     Post("choose_character");
     Frame(0);
@@ -359,6 +365,8 @@ TEST_F(ScenesTest, CharacterCreationsEnterMapLeadsIntoALoadingSceneWithTheBundle
     ASSERT_NE(nullptr, creation);
     EXPECT_EQ(200000, BWUISystem::GetInstance()->GetRootLayer()->getZOrder());
     EXPECT_EQ(creation, BWUISystem::GetInstance()->GetRootLayer()->getParent());
+    // Uncovered, as once the creation screen has opened.
+    creation->GetMaskLayer()->setOpacity(0);
     PostWith("enter_map", MapBundle(4, 1));
     Frame(0);
     ASSERT_NE(nullptr, creation->GetMapBundle());

@@ -13,6 +13,8 @@
 #include "LumoChannel.h"
 #include "LumoSDK.h"
 #include "MapScene.h"
+#include "GameMapManager.h"
+#include "GuideLayer.h"
 #include "NewbieGuideManager.h"
 #include "SystemData.h"
 
@@ -162,7 +164,8 @@ TEST_F(LossRoadTest, TheBoxOfReasonOneReconnectsAndAnyOtherLogsOut)
 TEST_F(LossRoadTest, ALossInABattleInterruptsAndPausesItAndTheReconnectEndsIt)
 {
     CreateLinkedGame();
-    MapScene* map = MapScene::create();
+    // The map manager's map scene: its guide layer is the one a loss hides.
+    MapScene* map = GameMapManager::GetInstance()->GetMapScene();
     ember::EMDirector::sharedDirector()->runWithScene(map);
     Frame();
     NewbieGuideManager::GetInstance();
@@ -170,11 +173,15 @@ TEST_F(LossRoadTest, ALossInABattleInterruptsAndPausesItAndTheReconnectEndsIt)
     Connect();
     GameMain* game = GameMain::GetInstance();
     game->Update();
+    ASSERT_NE(nullptr, map->GetGuideLayer());
+    map->GetGuideLayer()->ShowRect(ember::EMCoord(0, 0), ember::EMExtent(10, 10));
+    ASSERT_TRUE(map->GetGuideLayer()->isVisible());
     DropLink();
     game->Update();
     BattleLayer* battle = dynamic_cast<BattleLayer*>(map->GetLayer(4));
     ASSERT_NE(nullptr, battle);
-    EXPECT_EQ(1, NewbieGuideManager::GetInstance()->GetHideMapGuideLayerCalls());
+    // The map's guide layer is hidden.
+    EXPECT_FALSE(map->GetGuideLayer()->isVisible());
     EXPECT_TRUE(BattleHeroManager::GetInstance()->IsBattleInterrupted());
     EXPECT_TRUE(BattleHeroManager::GetInstance()->IsLostConnection());
     EXPECT_TRUE(battle->IsPaused());

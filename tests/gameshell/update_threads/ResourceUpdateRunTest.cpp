@@ -123,6 +123,31 @@ TEST_F(ResourceUpdateRunTest, ResourceUpdateOverHttpAndHttpsInstallsEveryFileAnd
     }
 }
 
+TEST_F(ResourceUpdateRunTest, EntriesSharingAPackageFetchItOnceAndAllInstall)
+{
+    // Three tables packed together (one package, one digest) beside a file of its own.
+    const std::string tables = Bytes(12000, 4);
+    const File a{"a.xml", "", "config.pkg", tables};
+    const File b{"b.xml", "", "config.pkg", tables};
+    const File c{"c.xml", "", "config.pkg", tables};
+    HttpPeer peer(HttpPeer::Mode::kPlain);
+    ASSERT_TRUE(peer.isListening());
+    Serve(peer, 0, 1, {a, b, c, big});
+    PutLocalList(ListOf({big}, kWords), false);
+    PutFile("pkg/big.pkg", big.bytes);
+
+    StartRun();
+    ASSERT_TRUE(RunToEnd()) << delegate->Path();
+    EXPECT_TRUE(ResourceUpdate::GetInstance()->HasUpdatedResources());
+    EXPECT_EQ(FilePaths(peer), (std::vector<std::string>{"/res/res_hash", "/res/config.pkg"}));
+    EXPECT_TRUE(ReadFile("config.pkg") == tables);
+    EXPECT_TRUE(ReadFile("res_hash") == remoteList);
+    EXPECT_FALSE(Exists("temp"));
+    // The question's count and bytes are the one package's.
+    EXPECT_EQ(delegate->checkFiles, 1);
+    EXPECT_EQ(delegate->checkBytes, 12000);
+}
+
 TEST_F(ResourceUpdateRunTest, StatusZeroRepairsADamagedFileAndLeavesTheLocalListAlone)
 {
     HttpPeer peer;

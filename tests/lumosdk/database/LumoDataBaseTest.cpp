@@ -4,6 +4,7 @@
 #include "../LumoFixture.h"
 
 #include <sqlite3.h>
+#include <atomic>
 #include <thread>
 
 #include "DESUtils.h"
@@ -121,6 +122,7 @@ TEST_F(LumoDataBaseTest, AFileLockedAtStartSurvivesWhole)
     LumoHandleDataBase::initDataBase();
     LumoHandleDataBase::updateUser("alice", "tok-a");
     LumoHandleDataBase::updateSubTableWithPwd("pw", "alice", "sub", "g1", "1");
+    int busy = LumoDataBase::busyTimeoutMs();
     LumoDataBase::setBusyTimeoutMs(100);
     {
         Raw holder(Path());
@@ -131,6 +133,7 @@ TEST_F(LumoDataBaseTest, AFileLockedAtStartSurvivesWhole)
         EXPECT_NE(std::string::npos, log.find("it is kept as it is")) << log;
         holder.exec("COMMIT");
     }
+    LumoDataBase::setBusyTimeoutMs(busy); // the setting outlives the test in this process
     EXPECT_EQ("tok-a", LumoHandleDataBase::getUserTokenByName("alice").value_or(""));
     EXPECT_EQ(1u, LumoHandleDataBase::getSubNOByName("alice").size());
 }
@@ -140,14 +143,16 @@ TEST_F(LumoDataBaseTest, AWriteWaitsOutAnotherConnectionsLock)
     LumoHandleDataBase::initDataBase();
     Raw holder(Path());
     ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-    // The other connection lets go after a while; the busy timeout (5 s) outlasts it.
+    // The other connection lets go after a while; the busy timeout (5 s) outlasts it. The write can
+    // only finish once the lock is gone, whatever the machine's load makes of the while.
+    std::atomic<bool> released{ false };
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        released = true;
         holder.exec("COMMIT");
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(LumoHandleDataBase::addMessageWithPassportid("p1", "m1", "2026-12-17"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_TRUE(released);
     release.join();
     EXPECT_EQ(1u, LumoHandleDataBase::getMessageWithPassportid("p1", "m1").size());
 }

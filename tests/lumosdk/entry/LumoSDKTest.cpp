@@ -137,8 +137,14 @@ TEST_F(LumoSDKTest, AStandAloneUpdateCheckSuppressesExactlyOneAutomaticCheck)
     EXPECT_EQ("requestWithLastUser:logCallBack:", LumoUserHandle::calls()[before]);
     EXPECT_TRUE(called("showUserView", before));
     EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("logWithLastUser"));
+    const uint32_t held = sdk()->existingHandle()->retainCount();
     sdk()->logWithLastUser();
     EXPECT_EQ("requestCheckUpdate:logCallBack:", LumoUpdateHandle::calls().back());
+    // Nothing answers on the SDK server's port: the check ends, letting the handle go, without
+    // logging in.
+    EXPECT_EQ(held + 1, sdk()->existingHandle()->retainCount());
+    ASSERT_TRUE(until([&] { return sdk()->existingHandle()->retainCount() == held; }));
+    EXPECT_FALSE(LumoContentInfo::getContentIfo().has("logWithLastUser"));
 }
 
 TEST_F(LumoSDKTest, TheLoginViewsStandInLogsInAsTheGuestAndHandsOverTheToken)

@@ -5,6 +5,8 @@
 
 #include "BackPackData.h"
 #include "BackPackMessageProcesser.h"
+#include "Channel.h"
+#include "ChannelManager.h"
 #include "CharacterMessageProcesser.h"
 #include "CharacterData.h"
 #include "CoolingData.h"
@@ -43,7 +45,37 @@ std::vector<uint8_t> Cooling(uint32_t type, uint32_t id, int32_t seconds)
 
 using CharacterMessages = WorldFixture;
 
+// Counts the character-arrival hook.
+struct HookChannel : Channel
+{
+    bool ShowLogo(ember::EMNode*, const char*) override { return true; }
+    void CollectLogos() override {}
+    void OnCharacterDataReceived() override { ++entered; }
+    int entered = 0;
+};
+
 } // namespace
+
+TEST_F(CharacterMessages, TheFirstCharacterRecordMakesTheActorAndTellsTheChannelOnce)
+{
+    HookChannel* channel = new HookChannel();
+    ChannelManager::GetInstance()->SetChannel(channel);
+    const auto record = [](uint32_t gold, uint32_t level) {
+        return Body().U32(901).U64(77).U64(78).Text("Hero", 32).Zeros(116 - 48).U32(gold).U32(0).U32(0).U32(1)
+            .U32(level).Zeros(192 - 136).bytes;
+    };
+    Play(900, record(500, 3));
+    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetGold(), 500u);
+    EXPECT_EQ(channel->entered, 1);
+    // A later record refreshes the same actor; the channel is not told again.
+    Play(900, record(650, 4));
+    EXPECT_EQ(CharacterManager::GetInstance()->GetLeadingActor(), actor);
+    EXPECT_EQ(actor->GetGold(), 650u);
+    EXPECT_EQ(actor->GetLevel(), 4u);
+    EXPECT_EQ(channel->entered, 1);
+}
 
 TEST_F(CharacterMessages, FunctionOpenedSetsPositiveBitsOnly)
 {

@@ -8,11 +8,16 @@
 #include "BattleManager.h"
 #include "CharacterData.h"
 #include "CharacterMessageProcesser.h"
+#include "BWUIControllerFactory.h"
 #include "DynamicData.h"
+#include "GameController.h"
+#include "GameControllerManager.h"
 #include "MapMessageProcesser.h"
 #include "NewbieGuideData.h"
 #include "NewbieGuideManager.h"
 #include "NewbieGuideMessageProcesser.h"
+#include "Npc.h"
+#include "Player.h"
 #include "TaskConfig.h"
 #include "TaskData.h"
 #include "TaskMessageProcesser.h"
@@ -80,7 +85,9 @@ TEST_F(MapTaskGuide, SavedGuideReplacesStepAndRemarkOfAKnownStage)
     EXPECT_FALSE(guide->GetGuideFlag(11));
     EXPECT_TRUE(guide->GetGuideFlag(16));
     // Stage 11 marks its trigger only on step 1; 16 marks trigger 6.
-    EXPECT_EQ(guide->GetTriggers(), (std::map<int, int>{ { 6, 1 } }));
+    for (int kind = 0; kind < NewbieGuideManager::kTriggerKinds; ++kind) {
+        EXPECT_EQ(guide->IsTriggerDone(kind), kind == 6 ? 1 : 0) << kind;
+    }
     // A clear keeps the received flag.
     data->_Clear();
     EXPECT_TRUE(data->IsReceived());
@@ -151,55 +158,78 @@ TEST_F(MapTaskGuide, BattleMapRequestsSayWhetherTheySent)
 
 TEST_F(MapTaskGuide, MapCharactersGoPendingAndEntriesGoLive)
 {
-    MakeActor(77);
+    LeadingActor* actor = MakeActor(77);
     Play(1000, Body().U32(1003).U32(0).U32(1).U32(5).U32(300).U32(9).U32(10).U32(11)
                    .U32(2).Raw(PlayerRecord(77, "Me", 1, 1, 33)).Raw(PlayerRecord(88, "Other", 4, 5, 6)).bytes);
-    const auto npcs = WorldCalls::GetCalls("CharacterManager::CreateNpc");
-    ASSERT_EQ(npcs.size(), 1u);
-    EXPECT_EQ(npcs[0].values, (std::vector<uint64_t>{ 5, 300, 9, 10, 11 }));
-    // The leading actor's own record only sets its view id.
-    const auto views = WorldCalls::GetCalls("Character::SetViewId");
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0].values, (std::vector<uint64_t>{ 77, 33 }));
-    const auto pending = WorldCalls::GetCalls("CharacterManager::CreatePendingPlayer");
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].values, (std::vector<uint64_t>{ 88, 4, 5, 6, 4 }));
-    EXPECT_EQ(pending[0].text, "Other");
-    EXPECT_TRUE(WorldCalls::GetCalls("CharacterManager::CreatePlayer").empty());
     CharacterManager* characters = CharacterManager::GetInstance();
+    // The leading actor's own record only sets its view id; the NPC and the other player wait for
+    // the map's load.
+    EXPECT_EQ(actor->GetKeptViewId(), 33u);
+    EXPECT_EQ(characters->GetPendingCount(CharacterKindNpc), 1u);
     EXPECT_EQ(characters->GetPendingCount(CharacterKindPlayer), 1u);
+    EXPECT_EQ(characters->GetCharacter(CharacterKindPlayer, 88), nullptr);
+    characters->CommitPending();
+    auto* npc = dynamic_cast<Npc*>(characters->GetCharacter(CharacterKindNpc, 5));
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->GetCfgId(), 300u);
+    EXPECT_EQ(npc->GetMapId(), 9u);
+    Player* other = characters->GetPlayer(88);
+    ASSERT_NE(other, nullptr);
+    EXPECT_STREQ(other->GetName(), "Other");
+    EXPECT_EQ(Player::ReadU32(other->GetPlayerRecord(), 48), 4u);
+    EXPECT_EQ(Player::ReadU32(other->GetPlayerRecord(), 52), 5u);
+    EXPECT_EQ(other->GetViewId(), 6u);
+    EXPECT_EQ(other->GetVipLevel(), 4u);
+    // An entry goes live at once; off the map scene it is not placed (its record keeps its cell).
     Play(1000, Body().U32(1004).Raw(PlayerRecord(99, "New", 2, 3, 7)).bytes);
-    ASSERT_EQ(WorldCalls::GetCalls("CharacterManager::CreatePlayer").size(), 1u);
-    EXPECT_NE(characters->GetCharacter(CharacterKindPlayer, 99), nullptr);
-    // Walks of the leading actor are its own; leaving and VIP changes reach the player.
-    Play(1000, Body().U32(1007).U64(77).U32(0).U32(9).U32(9).bytes);
-    Play(1000, Body().U32(1007).U64(99).U32(0).U32(6).U32(2).bytes);
-    Play(1000, Body().U32(1011).U64(0).U32(5).bytes);
+    Player* entered = characters->GetPlayer(99);
+    ASSERT_NE(entered, nullptr);
+    EXPECT_STREQ(entered->GetName(), "New");
+    EXPECT_EQ(Player::ReadU32(entered->GetPlayerRecord(), 48), 2u);
+    // VIP changes reach the player (id 0 is nobody); a look change needs the actor's view, which
+    // this test's characters go without.
+    Play(1000, Body().U32(1011).U64(0).U32(9).bytes);
     Play(1000, Body().U32(1011).U64(99).U32(5).bytes);
+    Play(1000, Body().U32(1008).U64(99).U32(12).bytes);
+    EXPECT_EQ(entered->GetVipLevel(), 5u);
+    EXPECT_EQ(other->GetVipLevel(), 4u);
+    EXPECT_EQ(entered->GetKeptViewId(), 7u);
+    // Leaving removes the player, and only that one.
     Play(1000, Body().U32(1005).U64(0).U64(99).bytes);
-    const auto moves = WorldCalls::GetCalls("Character::MoveTo");
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].values, (std::vector<uint64_t>{ 99, 6, 2 }));
-    ASSERT_EQ(WorldCalls::GetCalls("Player::SetVipLevel").size(), 1u);
-    const auto left = WorldCalls::GetCalls("CharacterManager::RemovePlayer");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].values, (std::vector<uint64_t>{ 99 }));
-    EXPECT_EQ(characters->GetCharacter(CharacterKindPlayer, 99), nullptr);
+    EXPECT_EQ(characters->GetPlayer(99), nullptr);
+    EXPECT_NE(characters->GetPlayer(88), nullptr);
 }
 
 TEST_F(MapTaskGuide, NpcTalkTranslatesItsTextsAndPairsOptions)
 {
-    Play(702, Body().ZText("#Str(20000126)").U32(42).ZText("Buy").ZText("shop").ZText("Sell").ZText("sale")
-                  .ZText("Leave", false).bytes);
+    const std::vector<uint8_t> talkFrame = Body().ZText("#Str(20000126)").U32(42).ZText("Buy").ZText("shop")
+                                               .ZText("Sell").ZText("sale").ZText("Leave", false).bytes;
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+    // Without the talk screen the talk goes nowhere.
+    Play(702, talkFrame);
+    EXPECT_FALSE(character->IsNpcTalkPending());
+    Put("NpcTalk.xml", "<UI><Window ID=\"NpcTalkWnd\"><Frame ID=\"F\"/></Window></UI>");
+    GameControllerManager::GetInstance()->RegisterControllerFactory(
+        new ember::brightwork::BWUIControllerFactoryOf<GameController>("NpcTalk.xml", "NpcTalkWnd"));
+    ember::brightwork::BWUIController* screen = GameControllerManager::GetInstance()->GetController("NpcTalkWnd");
+    ASSERT_NE(screen, nullptr);
+    Play(702, talkFrame);
     ASSERT_TRUE(character->IsNpcTalkPending());
     ember::brightwork::BWBundle* talk = character->GetPendingNpcTalk();
     ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(screen->GetBundle(), talk);
     EXPECT_STREQ(talk->GetString("talk_text"), "Link lost");
     EXPECT_EQ(talk->GetUInt32("talk_option_amount"), 2u);
     EXPECT_EQ(talk->GetUInt32("talk_npc_config_id"), 42u);
     EXPECT_STREQ(talk->GetString("talk_options_1"), "Sell");
     EXPECT_STREQ(talk->GetString("talk_functions_1"), "sale");
+    // With the main screen open the talk screen opens with the bundle; the pending talk stays.
+    WorldCalls::SetScreenOpen("MainWnd", true);
+    Play(702, Body().ZText("Hello").U32(43).bytes);
+    EXPECT_TRUE(screen->IsOpened() || screen->IsOpening());
+    ASSERT_NE(screen->GetBundle(), nullptr);
+    EXPECT_STREQ(screen->GetBundle()->GetString("talk_text"), "Hello");
+    EXPECT_EQ(character->GetPendingNpcTalk(), talk);
     // With the talk screen open the bundle goes to it.
     WorldCalls::SetScreenOpen("NpcTalkWnd", true);
     Play(702, Body().ZText("Hi").U32(42).bytes);

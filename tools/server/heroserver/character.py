@@ -2,7 +2,8 @@
 character list (307 -> 308), creation (400 -> 401), selection and the game server's address
 (309 -> 310), the greeting (311 -> 312) and the request for the game's data (313); on the game server
 the NPC talk (700 -> 702, 701), the character record after the login (901) with the functions'
-opening levels (4019), and the character operations of 899 answered under 900."""
+opening levels (4019), and the character operations of 899 answered under 900 (the avatar of 4012 is
+the picture of a hero the character owns)."""
 import logging
 import struct
 
@@ -140,6 +141,7 @@ STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
 STRENGTH_PER_BUY = 60
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
+AVATAR_TEXT = 40
 
 
 def _strength_price(times):
@@ -208,9 +210,17 @@ def character_request(ctx, session, body):
         return [_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
                        MIDAS_EXCHANGES, 1)]
     if op == 4012:
-        # The heroes are not kept by this server yet: every hero id is one the player lacks.
-        log.warning("avatar of hero %d, which this player does not have", r.u64(4))
-        return [(CHARACTER_REPLY, struct.pack("<IIII", 4013, errors.NOT_FOUND, 0, 0) + bytes(40))]
+        from . import hero
+        hero_id = r.u64(4)
+        owned = hero.hero(ctx, session, hero_id)
+        row = hero.hero_row(owned["cfg"]) if owned else None
+        if row is None:
+            log.warning("avatar of hero %d, which this player does not have", hero_id)
+            return [(CHARACTER_REPLY, struct.pack("<IIII", 4013, errors.NOT_FOUND, 0, 0) + bytes(AVATAR_TEXT))]
+        f["avatar"] = row.get("avatar", "")
+        player.set_figures(ctx, session, f)
+        return [(CHARACTER_REPLY, struct.pack("<IIII", 4013, errors.OK, f["gold"], f["silver"]) +
+                 codec.text(f["avatar"], AVATAR_TEXT))]
     if op == 4014:
         kind = r.u32(4)
         values = {1: (50, 0, 3), 2: (20, 0, 0), 3: (10, 0, 10)}.get(kind)

@@ -1,11 +1,14 @@
 """The cool-down timers the client's CoolingMessageProcesser keeps: the full list after the login
 (10004) and each changed timer (10005). Here the strength recovery (cooling type 0): every change of
 the stored strength restarts it and sends it; each full period gives one point back, as a 911 of
-property 19 and a fresh 10005, until the strength reaches its cap."""
+property 19 and a fresh 10005, until the strength reaches its cap. The login list also carries the
+stores' free-refresh timers (types 2 and 9, stores 1 and 4): each store refreshes for free once per
+period (a server setting), counted from the character's first login and kept in the store."""
 import asyncio
 import math
 import logging
 import struct
+import time
 
 from .player import figures, set_figures
 from .registry import game_data
@@ -16,16 +19,40 @@ COOLING_MESSAGE = 10002
 STRENGTH_TIMER = 0
 STRENGTH_PROPERTY = 19
 STRENGTH_CAP = 150
+# The free refreshes of store 1 and store 4.
+STORE_REFRESH_TIMERS = (2, 9)
+STORE_REFRESH = "store_refresh"
 
 
 def entry(cooling_type, cooling_id, seconds):
     return bytes(16) + struct.pack("<IIi", cooling_type, cooling_id, seconds) + bytes(8)
 
 
+def store_refresh_seconds(ctx, session, now=None):
+    """Seconds until each store's next free refresh, as (cooling type, seconds); a period that has
+    passed starts the next one where it ended, so the refresh times stay on one beat."""
+    now = time.time() if now is None else now
+    period = ctx.config.store_refresh_seconds
+    due = ctx.store.state(session.character_id, STORE_REFRESH) or {}
+    left = []
+    for cooling_type in STORE_REFRESH_TIMERS:
+        at = due.get(str(cooling_type))
+        if at is None:
+            at = now + period
+        elif at <= now and period > 0:
+            at += period * (math.floor((now - at) / period) + 1)
+        due[str(cooling_type)] = at
+        left.append((cooling_type, max(0, math.ceil(at - now))))
+    ctx.store.set_state(session.character_id, STORE_REFRESH, due)
+    return left
+
+
 @game_data(300)
 def cooling_list(ctx, session):
     # The strength timer is not running at login: its entry carries 0 seconds.
-    return [(COOLING_MESSAGE, struct.pack("<II", 10004, 1) + entry(STRENGTH_TIMER, 0, 0))]
+    timers = [entry(STRENGTH_TIMER, 0, 0)]
+    timers += [entry(t, 0, seconds) for t, seconds in store_refresh_seconds(ctx, session)]
+    return [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
 
 
 def _cancel(ctx, session):

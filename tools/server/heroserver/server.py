@@ -7,7 +7,8 @@ import logging
 import os
 from typing import Optional
 
-from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
+from . import account, backpack, character, codec, cooling, entrance, hero, map, newbieguide, task  # noqa: F401  (they register their handlers)
+from . import activitycopy, battle, expeditioncopy  # noqa: F401
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -34,6 +35,8 @@ class Config:
     pay_url: str = ""
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
+    # Each store (1 and 4) refreshes its offers for free once per this many seconds.
+    store_refresh_seconds: float = 7200
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
     # The SDK server's update answer ("svrver" "" offers nothing) and the message server's messages.
@@ -42,9 +45,9 @@ class Config:
     lumo_url: str = ""
     lumo_log: str = ""
     lumo_messages: Optional[list] = None
-    # Session tokens that 207 takes as accounts of their own without an issued session, until the
-    # channel SDK's user server is served: the SDK stand-in's login view answers with this one.
-    standin_tokens: list = dataclasses.field(default_factory=lambda: ["lumo-standin-session"])
+    # Session tokens that 207 takes as accounts of their own without an issued session (tests); none
+    # by default: sessions come from the channel's user server.
+    standin_tokens: list = dataclasses.field(default_factory=list)
     servers: list = dataclasses.field(default_factory=lambda: [
         {"name": "Embedded Server", "id": 1, "number": 1, "flags": 4 | 1}])
 

@@ -55,6 +55,10 @@ CREATE TABLE IF NOT EXISTS guest (
     udid TEXT PRIMARY KEY,
     guid TEXT NOT NULL UNIQUE
 );
+CREATE TABLE IF NOT EXISTS last_sub (
+    passport TEXT PRIMARY KEY,
+    sub_guid TEXT NOT NULL
+);
 """
 
 _SCRYPT = dict(n=2 ** 14, r=8, p=1, dklen=32)
@@ -203,8 +207,11 @@ class UserService:
         return guid
 
     def _subs(self, passport):
-        rows = self._db.execute("SELECT sub_guid, refer_type, refer_name, sub_user_name FROM sub WHERE passport = ? "
-                                "ORDER BY rowid", (passport,)).fetchall()
+        # The sub-account the passport logged in with last comes first (the client's first choice).
+        rows = self._db.execute("SELECT sub.sub_guid, refer_type, refer_name, sub_user_name FROM sub "
+                                "LEFT JOIN last_sub ON last_sub.passport = sub.passport "
+                                "AND last_sub.sub_guid = sub.sub_guid WHERE sub.passport = ? "
+                                "ORDER BY last_sub.sub_guid IS NULL, sub.rowid", (passport,)).fetchall()
         return [{"sub_guid": r[0], "refer_type": r[1], "refer_name": r[2], "sub_user_name": r[3]} for r in rows]
 
     def _issue(self, account_name):
@@ -275,6 +282,8 @@ class UserService:
         sub = self._db.execute("SELECT passport, refer_type FROM sub WHERE sub_guid = ?", (guid,)).fetchone()
         if sub is None or self._by_token(sub[0], token) is None or sub[1] == 2:
             return BAD_TOKEN
+        self._db.execute("INSERT OR REPLACE INTO last_sub (passport, sub_guid) VALUES (?, ?)", (sub[0], guid))
+        self._db.commit()
         return {"code": 1, "data": {"token_key": self._issue("lumo_" + guid), "guid": guid, "user_name": sub[0],
                                     "token": token}}
 

@@ -1,18 +1,29 @@
 """The character operations of 899 and the goods of 5999, byte by byte: the login's character
 record, item list, timers and opening levels; strength and Midas purchases, price and times, hint
 states, the role centre; the strength timer restarted by a purchase and a point recovered after its
-period; and the "not found" answers for an item, a book or a hero the player does not have."""
+period; the start hero's list, avatar and experience items, combining by recipe; and the "not found"
+answers for an item, a book or a hero the player does not have."""
+import os
 import struct
+import tempfile
+import types
 import unittest
 
-from heroserver import codec, errors
+from heroserver import codec, errors, hero, player
+from heroserver import cooling as timers
+from heroserver.store import Store
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
 
-def cooling(seconds):
-    return bytes(16) + struct.pack("<IIi", 0, 0, seconds) + bytes(8)
+def cooling(seconds, cooling_type=0):
+    return bytes(16) + struct.pack("<IIi", cooling_type, 0, seconds) + bytes(8)
+
+
+def hero_record(database_id, character_id, cfg, star, level, exp):
+    return struct.pack("<QIQIIIIIII", database_id, cfg, character_id, star, 1, level, exp,
+                       5 * level + 100 * (star - 1), 10000, 10000)
 
 
 class CharacterTest(unittest.TestCase):
@@ -28,7 +39,12 @@ class CharacterTest(unittest.TestCase):
             # gold, silver, store coin, gender, level, experience, VIP, strength
             self.assertEqual(struct.unpack_from("<8I", record, 116), (100, 1000, 0, 1, 1, 0, 0, 60))
             self.assertEqual(bodies[6002], struct.pack("<II", 6002, 0))
-            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 1) + cooling(0))
+            # The strength timer stands still at login; the stores' free refreshes are a period away.
+            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 3) + cooling(0) + cooling(7200, 2) +
+                             cooling(7200, 9))
+            # The start hero, three stars.
+            start = hero.FIRST_HERO_ID
+            self.assertEqual(bodies[7003], struct.pack("<II", 7003, 1) + hero_record(start, character_id, 100201, 3, 1, 0))
             self.assertEqual(bodies[4019], struct.pack("<IIiIiI", 4019, 2, 12, 10, 13, 15))
 
             def ask(body):
@@ -38,9 +54,11 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(ask(struct.pack("<I", 4006)), (900, struct.pack("<IIIIII", 4007, errors.OK, 0, 10, 1000, 10)))
             self.assertEqual(ask(struct.pack("<I", 4008)),
                              (900, struct.pack("<IIIIIIIII", 4009, errors.OK, 90, 2000, 1, 15, 1000, 10, 1)))
-            for hero in (5, 2147483647):
-                self.assertEqual(ask(struct.pack("<IQ", 4012, hero)),
+            for unknown in (5, 2147483647):
+                self.assertEqual(ask(struct.pack("<IQ", 4012, unknown)),
                                  (900, struct.pack("<IIII", 4013, errors.NOT_FOUND, 0, 0) + bytes(40)))
+            self.assertEqual(ask(struct.pack("<IQ", 4012, start)),
+                             (900, struct.pack("<IIII", 4013, errors.OK, 90, 2000) + codec.text("avatar_100201.png", 40)))
             self.assertEqual(ask(struct.pack("<II", 4014, 3)),
                              (900, struct.pack("<IIIIIII", 4015, errors.OK, 3, 0, 10, 0, 10)))
             for kind in (1, 2, 3):
@@ -59,6 +77,7 @@ class CharacterTest(unittest.TestCase):
             for body, op in ((struct.pack("<IQI", 6005, 77, 1), 6006), (struct.pack("<II", 6009, 99999), 6010),
                              (struct.pack("<IQIQI", 6011, 2147483647, 1, 5, 1), 6012)):
                 self.assertEqual(game.request(5999, body), (6000, struct.pack("<II", op, errors.NOT_FOUND)))
+            self.goods_with_recipes_and_heroes(servers, game, character_id, start)
             # Last, as the recovery goes on every period: a purchase restarts the strength timer.
             self.assertEqual(ask(struct.pack("<I", 4004)),
                              (900, struct.pack("<IIIIIII", 4005, errors.OK, 120, 120, 1, 30, 5)))
@@ -69,6 +88,59 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))
 
             game.close()
+
+    def goods_with_recipes_and_heroes(self, servers, game, character_id, start):
+        """Combining and experience items over a backpack the test fills: 3 iron ore, a herb, 3 tonics."""
+        ctx = servers.servers.context
+        owner = types.SimpleNamespace(character_id=character_id)
+        ore, _, _ = player.add_goods(ctx, owner, 4002, 3)
+        herb, _, _ = player.add_goods(ctx, owner, 4001, 1)
+        tonic, _, _ = player.add_goods(ctx, owner, 4201, 3)
+
+        def goods(body):
+            return game.request(5999, body)
+
+        # The cap needs two items of ore, a herb and 150 silver: the ore's item is left with one.
+        cap, sword = tonic + 1, tonic + 2
+        self.assertEqual(goods(struct.pack("<II", 6009, 5002)),
+                         (6000, struct.pack("<IIII", 6010, errors.OK, 1850, 3) + player.item_record(ore, 4002, 1) +
+                          player.item_record(herb, 4001, 0) + player.item_record(cap, 5002, 1)))
+        # The sword needs three ore: one is too few; a known goods without a recipe is refused.
+        self.assertEqual(goods(struct.pack("<II", 6009, 5001)), (6000, struct.pack("<II", 6010, errors.BAD_INPUT)))
+        self.assertEqual(goods(struct.pack("<II", 6009, 4002)), (6000, struct.pack("<II", 6010, errors.BAD_INPUT)))
+        player.add_goods(ctx, owner, 4002, 2)
+        self.assertEqual(goods(struct.pack("<II", 6009, 5001)),
+                         (6000, struct.pack("<IIII", 6010, errors.OK, 1650, 2) + player.item_record(ore, 4002, 0) +
+                          player.item_record(sword, 5001, 1)))
+
+        # Two tonics, 120 experience: level 1 needs 50, level 2 needs 120, so level 2 with 70; the
+        # player's level 1 lets heroes reach 10.
+        self.assertEqual(goods(struct.pack("<IQIQI", 6011, start, 1, tonic, 2)),
+                         (6000, struct.pack("<III", 6012, errors.OK, 1) + player.item_record(tonic, 4201, 1) +
+                          struct.pack("<I", 1) + hero_record(start, character_id, 100201, 3, 2, 70)))
+        cases = (
+            (struct.pack("<IQIQI", 6011, start, 1, tonic, 2), errors.BAD_INPUT),    # more than held
+            (struct.pack("<IQIQI", 6011, start, 1, tonic, 0), errors.BAD_INPUT),    # none
+            (struct.pack("<IQIQI", 6011, start, 1, cap, 1), errors.BAD_INPUT),      # no experience in a cap
+            (struct.pack("<IQIQI", 6011, start + 1, 1, tonic, 1), errors.NOT_FOUND),  # a hero not owned
+            (struct.pack("<IQIQI", 6011, start, 1, 999, 1), errors.NOT_FOUND),     # an item not held
+        )
+        for body, result in cases:
+            self.assertEqual(goods(body), (6000, struct.pack("<II", 6012, result)), body)
+
+
+class StoreRefreshTimerTest(unittest.TestCase):
+    def test_a_passed_period_starts_the_next_on_the_same_beat(self):
+        with tempfile.TemporaryDirectory() as data:
+            store = Store(os.path.join(data, "players.sqlite"))
+            ctx = types.SimpleNamespace(store=store, config=types.SimpleNamespace(store_refresh_seconds=100))
+            session = types.SimpleNamespace(character_id=5)
+            # (now, seconds left of both stores): the first login starts the period; at its end the next one
+            # starts, and a login after several periods lands on the beat.
+            cases = ((1000, 100), (1030.5, 70), (1100, 100), (1101, 99), (1350, 50))
+            for now, left in cases:
+                self.assertEqual(timers.store_refresh_seconds(ctx, session, now), [(2, left), (9, left)], now)
+            store.close()
 
 
 if __name__ == "__main__":

@@ -115,7 +115,11 @@ class RoadTest(unittest.TestCase):
             self.assertEqual(errors.BAD_SESSION, codec.Reader(login.request(207, body)[1]).u32(0))
 
     def test_sdk_login_takes_the_standin_token_as_one_account_and_refuses_an_empty_one(self):
+        body = codec.text("lumo-standin-session", 128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
         with RunningServers() as servers:
+            # None is taken unless the setting names it.
+            self.assertEqual(errors.BAD_SESSION, codec.Reader(Client(servers.port("login")).request(207, body)[1]).u32(0))
+        with RunningServers(standin_tokens=["lumo-standin-session"]) as servers:
             body = codec.text("lumo-standin-session", 128) + struct.pack("<IIII", 6, 1, 0, 3000) + bytes(16)
             first = codec.Reader(Client(servers.port("login")).request(207, body)[1])
             again = codec.Reader(Client(servers.port("login")).request(207, body)[1])

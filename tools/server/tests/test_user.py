@@ -4,6 +4,7 @@ update check and the message server answers."""
 import base64
 import json
 import os
+import sqlite3
 import stat
 import struct
 import tempfile
@@ -158,6 +159,26 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual(4, self.call("GetSubUserList", user_name="carol", token=token)["code"])
         self.assertEqual(1, self.call("GetSubUserList", user_name="carol", user_password="np")["code"])
         self.assertTrue(reg["data"]["passport_id"])
+
+    def test_the_last_used_sub_account_is_listed_first(self):
+        reg = self.call("register", user_name="erin", user_password="pw123", is_upgrade="0", invite_code="")
+        first = reg["data"]["guid"]
+        # A second ordinary sub-account of the same passport, as the channel's own tools add them.
+        path = next(os.path.join(d, "users.sqlite") for d, _, files in os.walk(self.tmp.name) if "users.sqlite" in files)
+        with sqlite3.connect(path) as db:
+            db.execute("INSERT INTO sub (sub_guid, passport, refer_type, refer_name, sub_user_name) "
+                       "VALUES ('s-second', 'erin', 1, '', 'second')")
+        listed = self.call("GetSubUserList", user_name="erin", user_password="pw123")["data"]
+        self.assertEqual([first, "s-second"], [s["sub_guid"] for s in listed["sub_guid_list"]])
+        token = listed["token"]
+        for guid, order in (("s-second", ["s-second", first]), (first, [first, "s-second"])):
+            self.assertEqual(1, self.call("SubUserlogin", user_guid=guid, token=token)["code"])
+            subs = self.call("GetSubUserList", user_name="erin", token=token)["data"]["sub_guid_list"]
+            self.assertEqual(order, [s["sub_guid"] for s in subs])
+        # A refused login changes nothing.
+        self.assertEqual(4, self.call("SubUserlogin", user_guid="s-second", token="wrong")["code"])
+        subs = self.call("GetSubUserList", user_name="erin", token=token)["data"]["sub_guid_list"]
+        self.assertEqual([first, "s-second"], [s["sub_guid"] for s in subs])
 
     def test_game_accounts_link_and_query(self):
         self.assertEqual(1, self.call("IsRefered", refer_type="game_user", refer_name="hero1")["code"])

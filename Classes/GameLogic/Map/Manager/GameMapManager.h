@@ -15,8 +15,8 @@
 #include "EMGeometry.h"
 #include "GlobalAsyncCallback.h"
 #include "MapCell.h"
+#include "MapScene.h"
 
-class MapScene;
 class PortalEffect;
 
 class GameMapManager : public ember::brightwork::BWSingletonClass<GameMapManager>, public AsyncCallbackDelegate

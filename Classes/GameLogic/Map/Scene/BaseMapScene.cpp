@@ -10,6 +10,7 @@
 #include "Channel.h"
 #include "ChannelManager.h"
 #include "ClientDebugConfig.h"
+#include "DynamicLayer.h"
 #include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMResourceManager.h"
@@ -380,19 +381,19 @@ void BaseMapScene::BuildTileLayer(int index, const ember::EMExtent& size, const 
     layer->SetParallaxRatio(ember::EMCoord(record.rx, record.ry));
     if (record.cn != 0 && record.rn != 0) {
         layer->SetMargins(100, 100, 100, 100, scale);
-        DynamicLayerConfig config;
+        LayerTileData config;
         config.rows = record.rn;
         config.columns = record.cn;
         config.tileWidth = m_mapData.PuzzleW;
         config.tileHeight = m_mapData.PuzzleH;
-        config.startRow = record.sr;
-        config.startColumn = record.sc;
-        config.endRow = record.er;
-        config.endColumn = record.ec;
+        config.firstRow = record.sr;
+        config.firstColumn = record.sc;
+        config.lastRow = record.er;
+        config.lastColumn = record.ec;
         config.prefix = m_mapData.Prefix;
         config.format = m_mapData.Fmt;
         config.key = record.k;
-        layer->SetTileConfig(config, size, visible);
+        layer->SetLayerData(config, size, visible);
     } else {
         layer->ClearTiles();
     }

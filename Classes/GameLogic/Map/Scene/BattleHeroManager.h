@@ -1,6 +1,6 @@
 // The battle's hero manager, as the shell uses it until the battle lands: the interruption and
-// lost-connection marks of a battle cut by a lost link, and the screen a finished battle returns
-// to. Main thread only.
+// lost-connection marks of a battle cut by a lost link, the screen a finished battle returns
+// to, and the node, type and difficulties of the battle being fought. Main thread only.
 #pragma once
 
 #include <string>
@@ -32,8 +32,24 @@ public:
     }
     void SetReturnWindow(const char* name) { m_returnWindow = name ? name : ""; }
 
+    // The battle being fought, as the formation screen sets it before the fight request: the
+    // dungeon or expedition node, the battle type (1 dungeon, 3 expedition, 4 arena, 101, 102,
+    // 201 to 203 activity dungeons) and the chosen activity and expedition difficulties.
+    void SetCopyNodeId(unsigned int id) { m_copyNodeId = id; }
+    unsigned int GetCopyNodeId() const { return m_copyNodeId; }
+    void SetBattleType(unsigned int type) { m_battleType = type; }
+    unsigned int GetBattleType() const { return m_battleType; }
+    void SetActivityDifficulty(unsigned int difficulty) { m_activityDifficulty = difficulty; }
+    unsigned int GetActivityDifficulty() const { return m_activityDifficulty; }
+    void SetExpeditionDifficulty(unsigned int difficulty) { m_expeditionDifficulty = difficulty; }
+    unsigned int GetExpeditionDifficulty() const { return m_expeditionDifficulty; }
+
 private:
     std::string m_returnWindow;
+    unsigned int m_copyNodeId = 0;
+    unsigned int m_battleType = 0;
+    unsigned int m_activityDifficulty = 0;
+    unsigned int m_expeditionDifficulty = 0;
     bool m_interrupted = false;
     bool m_lostConnection = false;
 };

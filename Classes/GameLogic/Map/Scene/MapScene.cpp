@@ -341,7 +341,7 @@ void MapScene::OpenWorldMap()
     screens->CloseController("MainWnd");
     screens->OpenController("WorldWnd", nullptr);
     if (m_worldLayer) {
-        m_worldLayer->Build();
+        m_worldLayer->LoadWorld();
         m_worldLayer->SetTouchEnabled(true);
         m_worldLayer->setVisible(true);
     }
@@ -354,7 +354,7 @@ void MapScene::CloseWorldMap()
     screens->CloseController("WorldWnd");
     screens->OpenControllerWithEffect("MainWnd", 0, NewBundle("open_type", "close_world_map"));
     if (m_worldLayer) {
-        m_worldLayer->Clear();
+        m_worldLayer->UnloadWorld();
         m_worldLayer->SetTouchEnabled(false);
         m_worldLayer->setVisible(false);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BaseMapScene.h"
+#include "WorldLayer.h"
 
 class MapScene : public BaseMapScene, public MapInteractiveDelegate
 {
@@ -26,8 +27,8 @@ public:
     virtual void OnNotification(const char* name, ember::EMObject* data) override;
     virtual void OnMaskFadeInFinished(ember::brightwork::BWBundle* bundle);
     virtual void OnMaskFadeOutFinished(ember::brightwork::BWBundle* bundle);
-    void OnFadeInFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
-    void OnFadeOutFinished(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
+    void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
+    void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
 
     void OnTouchBegan(const ember::EMCoord& point, ember::EMNode* layer) override { m_mapEvent.OnTouchBegan(point, layer); }
     void OnTouchMoved(const ember::EMCoord& point, ember::EMNode* layer) override { m_mapEvent.OnTouchMoved(point, layer); }

@@ -298,6 +298,7 @@ void ResourceUpdate::ClearLists()
     m_downloadList.clear();
     m_installList.clear();
     m_resumeOffsets.clear();
+    m_queuedPackages.clear();
     m_downloadName = m_downloadList.end();
     m_hasLanguage = false;
 }
@@ -770,7 +771,9 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
             partial = size;
         }
     }
-    if (!complete) {
+    // Many entries may share one package (with one digest): it is downloaded once, and every
+    // entry installs from that one temp file, so the count and the bytes asked about are real.
+    if (!complete && m_queuedPackages.insert(dst).second) {
         m_totalFilesToDownload += 1;
         const int64_t offset = partial > kResumeThreshold && partial < int64_t(info.size) ? partial : 0;
         m_totalBytesToDownload += static_cast<int32_t>(int64_t(info.size) - offset);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -172,6 +173,8 @@ private:
     bool m_hasLanguage = false;
     EntryList m_installList;
     OffsetList m_resumeOffsets;
+    // Packages one check has queued: entries packed together fetch their package once.
+    std::set<std::string> m_queuedPackages;
     ResourceUpdateDelegate* m_delegate = nullptr;
     bool m_listDownload = false;
     int32_t m_totalFilesToDownload = 0;

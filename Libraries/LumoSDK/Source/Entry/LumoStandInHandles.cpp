@@ -8,23 +8,6 @@
 #include "LumoSDK.h"
 #include "LumoTarget.h"
 
-std::vector<std::string>& LumoUpdateHandle::calls()
-{
-    static std::vector<std::string> calls;
-    return calls;
-}
-
-void LumoUpdateHandle::requestCheckUpdate(LumoTarget* target, const std::string& action)
-{
-    calls().push_back(target ? "requestCheckUpdate:" + action : std::string("requestCheckUpdate"));
-}
-
-void LumoUpdateHandle::cancelUpdate()
-{
-    calls().push_back("cancelUpdate");
-    LumoSDK::tellDelegate(LumoSDKDelegate::kCancelUpdateCallBack, [](LumoSDKDelegate* d) { d->cancelUpdateCallBack(); });
-}
-
 std::vector<LumoPaymentHandle::PayRequest>& LumoPaymentHandle::payRequests()
 {
     static std::vector<PayRequest> requests;

@@ -1,25 +1,17 @@
-// The update check and the payment logic as the entry reaches them, until their own code lands: each
-// records its calls in order. The account logic is LumoUserHandle's own. Main thread only.
+// The payment logic as the entry reaches it, until its own code lands: it records its calls in
+// order. The account logic and the update check are their own. Main thread only.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "EMObject.h"
+#include "LumoUpdateHandle.h"
 #include "LumoUserHandle.h"
 #include "LumoUserMsg.h"
 
 class LumoPaymentApplyInfoEnt;
 class LumoTarget;
-
-class LumoUpdateHandle
-{
-public:
-    static void requestCheckUpdate(LumoTarget* target, const std::string& action);
-    // A stand-alone check that ends without updating: the delegate hears cancelUpdateCallBack.
-    static void cancelUpdate();
-    static std::vector<std::string>& calls();
-};
 
 class LumoPaymentHandle
 {

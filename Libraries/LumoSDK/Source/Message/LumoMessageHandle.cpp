@@ -13,6 +13,7 @@
 #include "LumoSettings.h"
 #include "LumoTarget.h"
 #include "LumoUserHandle.h"
+#include "UIImage.h"
 #include "UIKitDispatch.h"
 
 USING_NS_EM;
@@ -262,4 +263,27 @@ std::optional<LumoUserMsg> LumoMessageHandle::requestMessageWithArea(const std::
     LumoUserMsg r;
     r.code = "0";
     return r;
+}
+
+void LumoMessageHandle::getImage(LumoTarget* target, const std::string& action)
+{
+    const std::string url = LumoContentInfo::getContentIfo().text("usermsg_pic_url");
+    if (url.empty())
+        return;
+    UIKitRunLoop::install();
+    if (target)
+        target->retain();
+    LumoRequestHandler::requestWithUrl(
+        url, [target, action](const std::optional<std::string>& bytes, const std::optional<LumoHttpError>& error) {
+            LumoImageReply reply;
+            // Bytes that are no picture give none (the image reader logs them).
+            if (bytes && !bytes->empty())
+                reply.image = UIImage::imageWithData(bytes->data(), bytes->size());
+            reply.error = error;
+            if (target) {
+                target->performAction(action, std::any(reply));
+                target->release();
+            }
+            LumoContentInfo::getContentIfo().remove("usermsg_pic_url");
+        });
 }

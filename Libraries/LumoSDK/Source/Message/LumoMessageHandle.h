@@ -7,10 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "LumoRequestHandler.h"
 #include "LumoUserMsg.h"
 #include "LumoValue.h"
 
 class LumoTarget;
+
+namespace ember {
+class UIImage;
+}
+
+// What getImage's action receives: the picture (null without usable bytes) and the transfer's error.
+struct LumoImageReply
+{
+    ember::UIImage* image = nullptr;
+    std::optional<LumoHttpError> error;
+};
 
 class LumoMessageHandle
 {
@@ -24,6 +36,9 @@ public:
     static std::optional<LumoUserMsg> requestMessageWithArea(const std::string& area);
     // The message for display, or nothing.
     static std::optional<LumoValue> checkValueMap(const LumoValue* reply);
+    // Fetches the picture of "usermsg_pic_url" (when set) and hands it to the target's action as a
+    // LumoImageReply; the address is forgotten once the fetch ends.
+    static void getImage(LumoTarget* target, const std::string& action);
     // Whether a link may carry the login token: http(s) with a host that is exactly an allowed one.
     static bool linkMayCarryToken(const std::string& url);
 };

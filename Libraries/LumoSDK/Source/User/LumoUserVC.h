@@ -50,6 +50,16 @@ public:
     // Whether the login view's stand-in logs in by itself (on by default; tests turn it off).
     static void setAutoLogin(bool on);
 
+    // The input checks of the account views: the message for the field, or nothing when the text
+    // passes. Patterns match the whole text; lengths count UTF-16 units, as the text fields do.
+    static std::optional<std::string> checkName(const std::string& name);
+    static std::optional<std::string> checkPwd(const std::string& password);
+    // An invite code: letters, digits and underscores, not starting with "_", at most 32.
+    static std::optional<std::string> checkInviteCode(const std::string& code);
+    // A new password as the password change sends it: after checkPwd, refused when it holds a
+    // character that would split or be decoded in the request body ("&", "=", "%", "+").
+    static std::optional<std::string> checkNewPwd(const std::string& password);
+
 private:
     LumoUserVC() = default;
     void appeared(const std::string& what);

@@ -7,5 +7,6 @@ ember::UIImage* LumoResourceHandle::imageAt(const char* path)
 {
     if (LumoFoundation::stringIsnilOrEmptyOrSpace(path))
         return nullptr;
-    return ember::UIImage::imageNamed(std::string("SdkResource.bundle/") + path);
+    // Named images are read inside the resource bundle already: the path goes as it is.
+    return ember::UIImage::imageNamed(path);
 }

@@ -7,14 +7,18 @@
 #include "BattleManager.h"
 #include "CBufferResolve.h"
 #include "CharacterManager.h"
+#include "CharacterView.h"
 #include "EMResourceManager.h"
 #include "GameConfig.h"
 #include "GameHelper.h"
+#include "GameMapManager.h"
 #include "MapConfig.h"
+#include "MapLayers.h"
 #include "NetMessages.h"
 #include "Network.h"
+#include "Npc.h"
+#include "Player.h"
 #include "ReplyDispatch.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 
@@ -35,6 +39,16 @@ uint32_t U32In(const uint8_t* record, size_t at)
 uint64_t U64In(const uint8_t* record, size_t at)
 {
     return uint64_t(U32In(record, at)) | uint64_t(U32In(record, at + 4)) << 32;
+}
+
+// The map scene's layer of characters (layer 3), or null while no map scene exists; asking never
+// makes the scene.
+MapInteractiveLayer* InteractiveLayer()
+{
+    if (!GameMapManager::HasInstance() || !GameMapManager::GetInstance()->HasMapScene()) {
+        return nullptr;
+    }
+    return dynamic_cast<MapInteractiveLayer*>(GameMapManager::GetInstance()->GetMapScene()->GetLayer(3));
 }
 
 } // namespace
@@ -150,7 +164,13 @@ void MapMessageProcesser::OnMapCharacters(CBufferResolve& body)
     for (uint32_t i = 0; i < npcs; ++i) {
         uint8_t record[kNpcRecordSize];
         body.ReadBytes(record, kNpcRecordSize);
-        WorldCalls::CreateNpc(record);
+        MapNpcRecord npc;
+        npc.map_npc_id = U32In(record, 0);
+        npc.npc_id = U32In(record, 4);
+        npc.map_id = U32In(record, 8);
+        npc.map_x = U32In(record, 12);
+        npc.map_y = U32In(record, 16);
+        characters->CreateNpc(npc);
     }
     const uint32_t players = body.CapCount(body.ReadU32(), kPlayerRecordSize);
     LeadingActor* actor = characters->GetLeadingActor();
@@ -159,10 +179,9 @@ void MapMessageProcesser::OnMapCharacters(CBufferResolve& body)
         body.ReadBytes(record, kPlayerRecordSize);
         const uint64_t id = U64In(record, 0);
         if (actor && id == actor->GetRecordDbId()) {
-            WorldCalls::SetViewId(id, U32In(record, 60));
+            actor->SetViewId(U32In(record, 60));
         } else {
             // Players of the map being entered go live once it has loaded.
-            WorldCalls::CreatePendingPlayer(record);
             characters->CreatePendingPlayer(record);
         }
     }
@@ -172,39 +191,70 @@ void MapMessageProcesser::OnPlayerEnter(CBufferResolve& body)
 {
     uint8_t record[kPlayerRecordSize];
     body.ReadBytes(record, kPlayerRecordSize);
-    WorldCalls::CreatePlayer(record);
-    CharacterManager::GetInstance()->CreatePlayer(record);
+    CharacterManager* characters = CharacterManager::GetInstance();
+    characters->CreatePlayer(record);
+    // A repeated entry of a live id keeps the registered player: that one is placed.
+    Player* player = characters->GetPlayer(U64In(record, 0));
+    MapInteractiveLayer* layer = InteractiveLayer();
+    if (!player || !layer) {
+        return;
+    }
+    player->SetCell(MapCell(static_cast<int32_t>(U32In(record, 48)), static_cast<int32_t>(U32In(record, 52))));
+    if (CharacterView* view = player->GetView()) {
+        if (view->getParent() != layer) {
+            view->removeFromParentAndCleanup(false);
+            layer->addChild(view);
+        }
+    }
 }
 
 void MapMessageProcesser::OnPlayerLeave(CBufferResolve& body)
 {
     body.Skip(8);
-    const uint64_t id = body.ReadU64();
-    WorldCalls::RemovePlayer(id);
-    CharacterManager::GetInstance()->RemovePlayer(id);
+    CharacterManager::GetInstance()->RemovePlayer(body.ReadU64());
 }
 
 void MapMessageProcesser::OnPlayerMove(CBufferResolve& body)
 {
     const uint64_t id = body.ReadU64();
     body.Skip(4);
+    // Read apart: the order of a call's arguments is unspecified.
     const uint32_t x = body.ReadU32();
     const uint32_t y = body.ReadU32();
-    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    MapCell cell(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    CharacterManager* characters = CharacterManager::GetInstance();
+    LeadingActor* actor = characters->GetLeadingActor();
     if (actor && id == actor->GetRecordDbId()) {
         return;
     }
-    WorldCalls::MovePlayer(id, x, y);
+    Player* player = characters->GetPlayer(id);
+    if (!player) {
+        return;
+    }
+    GameMapManager* map = GameMapManager::GetInstance();
+    // The nearest cell the walk mask leaves free, searched by the map scene (none: the cell as sent).
+    if (map->HasMapScene()) {
+        map->GetMapScene()->FindFreeCell(cell, false);
+    }
+    if (cell == player->GetCell()) {
+        return;
+    }
+    player->MoveTo(map->CellToPoint(cell), nullptr);
 }
 
 void MapMessageProcesser::OnViewIdChanged(CBufferResolve& body)
 {
     const uint64_t id = body.ReadU64();
     const uint32_t viewId = body.ReadU32();
-    if (!CharacterManager::GetInstance()->GetLeadingActor()) {
+    CharacterManager* characters = CharacterManager::GetInstance();
+    LeadingActor* actor = characters->GetLeadingActor();
+    if (!actor || !actor->GetView()) {
         return;
     }
-    WorldCalls::SetViewId(id, viewId);
+    Player* character = id == actor->GetRecordDbId() ? actor : characters->GetPlayer(id);
+    if (character) {
+        character->SetViewId(viewId);
+    }
 }
 
 void MapMessageProcesser::OnVipLevelChanged(CBufferResolve& body)
@@ -214,7 +264,9 @@ void MapMessageProcesser::OnVipLevelChanged(CBufferResolve& body)
     if (id == 0) {
         return;
     }
-    WorldCalls::SetPlayerVipLevel(id, level);
+    if (Player* player = CharacterManager::GetInstance()->GetPlayer(id)) {
+        player->SetVipLevel(level);
+    }
 }
 
 void MsgMap::Process()

@@ -1,0 +1,194 @@
+#include "RoadRunner.h"
+
+#include <cstdio>
+
+#include "BWUIController.h"
+#include "BWUISystem.h"
+#include "BWUIWindow.h"
+#include "EAGLView.h"
+#include "EMEGLView.h"
+#include "GameControllerManager.h"
+#include "RoadShot.h"
+#include "UITextField.h"
+#include "UIView.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+// One finger; the view's own ids for the mouse and the fingers start at 0.
+constexpr int32_t kTouchId = 41;
+
+bool ShownUpToScreen(BWUIWidget* w)
+{
+    for (BWUIWidget* p = w; p; p = p->GetParentWidget()) {
+        if (!p->IsVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RoadRunner::Load(const std::string& path)
+{
+    m_index = 0;
+    m_stepFrame = 0;
+    m_failed = !RoadScript::Load(path, &m_steps, &m_error);
+    return !m_failed;
+}
+
+bool RoadRunner::LoadText(const std::string& text)
+{
+    m_index = 0;
+    m_stepFrame = 0;
+    m_failed = !RoadScript::Parse(text, &m_steps, &m_error);
+    return !m_failed;
+}
+
+bool RoadRunner::IsWindowPresent(const std::string& window)
+{
+    if (!BWUISystem::HasInstance()) {
+        return false;
+    }
+    if (GameControllerManager::HasInstance()) {
+        GameControllerManager* manager = GameControllerManager::GetInstance();
+        // Asking creates nothing: only a controller already made can be open.
+        if (manager->HasController(window.c_str())) {
+            BWUIController* c = manager->GetController(window.c_str());
+            return c && c->IsOpened() && !c->IsOpening() && !c->IsClosing() && c->GetWindow() &&
+                   ShownUpToScreen(c->GetWindow());
+        }
+    }
+    // A window no controller owns (a screen put up by hand) counts while it shows.
+    BWUIWidget* w = BWUISystem::GetInstance()->FindWidget(window.c_str());
+    return w && dynamic_cast<BWUIWindow*>(w) && ShownUpToScreen(w);
+}
+
+bool RoadRunner::DesignToView(float x, float y, float* vx, float* vy)
+{
+    EMEGLView* view = EMEGLView::sharedOpenGLView();
+    if (!EAGLView::sharedEGLView() || !view || !BWUISystem::HasInstance()) {
+        return false;
+    }
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const EMCoord origin = ui->GetUIOrigin();
+    const float scale = ui->GetUIScale();
+    const float worldX = origin.x + x * scale;
+    const float worldY = origin.y + y * scale;
+    *vx = worldX;
+    *vy = view->getFrameSize().height - worldY;
+    return true;
+}
+
+bool RoadRunner::Touch(int phase, float x, float y)
+{
+    float vx = 0;
+    float vy = 0;
+    if (!DesignToView(x, y, &vx, &vy)) {
+        return false;
+    }
+    EAGLView* view = EAGLView::sharedEGLView();
+    const int32_t id = kTouchId;
+    if (phase == 0) {
+        view->touchesBegan(1, &id, &vx, &vy);
+    } else if (phase == 1) {
+        view->touchesMoved(1, &id, &vx, &vy);
+    } else {
+        view->touchesEnded(1, &id, &vx, &vy);
+    }
+    return true;
+}
+
+void RoadRunner::Fail(const RoadStep& step, const std::string& reason)
+{
+    m_failed = true;
+    m_error = std::to_string(step.line) + ": " + reason;
+}
+
+void RoadRunner::Stop(const std::string& reason)
+{
+    if (IsFinished()) {
+        return;
+    }
+    Fail(m_steps[m_index], reason);
+}
+
+void RoadRunner::Next()
+{
+    ++m_index;
+    m_stepFrame = 0;
+}
+
+void RoadRunner::BeforeFrame()
+{
+    if (IsFinished()) {
+        return;
+    }
+    const RoadStep& s = m_steps[m_index];
+    const int f = m_stepFrame++;
+    switch (s.kind) {
+    case RoadStep::kTap:
+        if (!Touch(f == 0 ? 0 : 2, s.x1, s.y1)) {
+            Fail(s, "no view to touch");
+        } else if (f == 1) {
+            Next();
+        }
+        break;
+    case RoadStep::kSwipe: {
+        bool ok;
+        if (f == 0) {
+            ok = Touch(0, s.x1, s.y1);
+        } else if (f <= s.frames) {
+            const float t = float(f) / float(s.frames);
+            ok = Touch(1, s.x1 + (s.x2 - s.x1) * t, s.y1 + (s.y2 - s.y1) * t);
+        } else {
+            ok = Touch(2, s.x2, s.y2);
+            if (ok) {
+                Next();
+            }
+        }
+        if (!ok) {
+            Fail(s, "no view to touch");
+        }
+        break;
+    }
+    case RoadStep::kType: {
+        UITextField* field = dynamic_cast<UITextField*>(UIView::firstResponder());
+        if (!field) {
+            Fail(s, "type: no text field has the focus");
+        } else {
+            field->insertText(s.text.c_str());
+            Next();
+        }
+        break;
+    }
+    case RoadStep::kWait:
+    case RoadStep::kShot:
+        // After the frame is drawn.
+        break;
+    }
+}
+
+void RoadRunner::AfterFrame()
+{
+    if (IsFinished()) {
+        return;
+    }
+    const RoadStep& s = m_steps[m_index];
+    if (s.kind == RoadStep::kWait) {
+        if (IsWindowPresent(s.text)) {
+            Next();
+        } else if (m_stepFrame >= s.frames) {
+            Fail(s, "wait " + s.text + ": not present after " + std::to_string(s.frames) + " frames");
+        }
+    } else if (s.kind == RoadStep::kShot) {
+        if (RoadShot::Write(m_shotsDir, s.text)) {
+            Next();
+        } else {
+            Fail(s, "shot " + s.text + ": cannot write it into " + (m_shotsDir.empty() ? "." : m_shotsDir));
+        }
+    }
+}

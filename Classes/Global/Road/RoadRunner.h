@@ -1,0 +1,51 @@
+// Plays a road script in the running game, one frame at a time: before a frame it gives the
+// frame's touches (through the GL view, as a finger would) or the text typed into the focused
+// overlay field, after the frame is drawn it checks a wait or writes a shot. Touches are design
+// points mapped through the UI's scale and origin. The first failed step ends the run with
+// "LINE: reason". Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "RoadScript.h"
+
+class RoadRunner
+{
+public:
+    bool Load(const std::string& path);
+    bool LoadText(const std::string& text);
+    void SetShotsDir(const std::string& dir) { m_shotsDir = dir; }
+    const std::string& GetShotsDir() const { return m_shotsDir; }
+
+    // Around every frame, in this order, from the frame driver.
+    void BeforeFrame();
+    void AfterFrame();
+
+    // Ends the run at the current step (a frame bound ran out first).
+    void Stop(const std::string& reason);
+
+    bool IsFinished() const { return m_failed || m_index >= m_steps.size(); }
+    bool IsFailed() const { return m_failed; }
+    const std::string& GetError() const { return m_error; }
+    size_t GetStepIndex() const { return m_index; }
+    size_t GetStepCount() const { return m_steps.size(); }
+
+    // Open, neither opening nor closing, and shown up to its screen.
+    static bool IsWindowPresent(const std::string& window);
+    // A design point as the GL view's touch point (points, y down).
+    static bool DesignToView(float x, float y, float* vx, float* vy);
+
+private:
+    void Fail(const RoadStep& step, const std::string& reason);
+    void Next();
+    bool Touch(int phase, float x, float y);
+
+    std::vector<RoadStep> m_steps;
+    size_t m_index = 0;
+    // Frames the current step has run.
+    int m_stepFrame = 0;
+    bool m_failed = false;
+    std::string m_error;
+    std::string m_shotsDir;
+};

@@ -1,0 +1,222 @@
+#include "RoadShot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "BWLog.h"
+#include "BWUIAnimation.h"
+#include "BWUIAtlasLabel.h"
+#include "BWUIButton.h"
+#include "BWUIFrame.h"
+#include "BWUIGridView.h"
+#include "BWUIImageView.h"
+#include "BWUIMenuBar.h"
+#include "BWUIPageGridView.h"
+#include "BWUIProgressView.h"
+#include "BWUIRichLabel.h"
+#include "BWUIScreen.h"
+#include "BWUIScrollView.h"
+#include "BWUISystem.h"
+#include "BWUITableView.h"
+#include "BWUITextField.h"
+#include "BWUIToggleButton.h"
+#include "BWUIWebView.h"
+#include "BWUIWindow.h"
+#include "EMScreenshot.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& s)
+{
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof(buf), "\\u%04x", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+long Round(float v)
+{
+    return std::lround(double(v));
+}
+
+// One bullet per character, as the overlay field shows a password.
+std::string Mask(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) {
+            out += "\xE2\x80\xA2";
+        }
+    }
+    return out;
+}
+
+void Describe(BWUIWidget* w, std::string& out, int depth)
+{
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const EMCoord origin = ui->GetUIOrigin();
+    const float scale = ui->GetUIScale() > 0 ? ui->GetUIScale() : 1.0f;
+    const EMExtent& size = w->GetSize();
+    // The four corners in the world, back to design points: a scaled or anchored widget still
+    // gives the box it covers.
+    const EMCoord corners[4] = { w->convertToWorldSpace(EMCoord(0, 0)), w->convertToWorldSpace(EMCoord(size.width, 0)),
+                                 w->convertToWorldSpace(EMCoord(0, size.height)),
+                                 w->convertToWorldSpace(EMCoord(size.width, size.height)) };
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const EMCoord& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    const long x = Round((minX - origin.x) / scale);
+    const long y = Round((minY - origin.y) / scale);
+    const long right = Round((maxX - origin.x) / scale);
+    const long top = Round((maxY - origin.y) / scale);
+    const std::string pad(size_t(depth) * 2, ' ');
+    out += pad + "{\"name\": ";
+    AppendEscaped(out, w->GetName());
+    out += ", \"kind\": ";
+    AppendEscaped(out, RoadShot::KindOf(w));
+    out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
+           std::to_string(top - y) + "]";
+    out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    if (BWUITextField* field = dynamic_cast<BWUITextField*>(w)) {
+        const std::string text = field->GetText();
+        out += field->IsPassword() ? ", \"mask\": " : ", \"text\": ";
+        AppendEscaped(out, field->IsPassword() ? Mask(text) : text);
+    } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
+        out += ", \"text\": ";
+        AppendEscaped(out, label->GetText());
+    } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
+        out += ", \"text\": ";
+        AppendEscaped(out, atlas->GetText());
+    }
+    EMArray* children = w->GetChildWidgets();
+    const uint32_t count = children ? children->count() : 0;
+    if (count == 0) {
+        out += "}";
+        return;
+    }
+    out += ", \"children\": [\n";
+    for (uint32_t i = 0; i < count; ++i) {
+        Describe(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out, depth + 1);
+        out += i + 1 < count ? ",\n" : "\n";
+    }
+    out += pad + "]}";
+}
+
+bool ShownUpToScreen(BWUIWidget* w)
+{
+    for (BWUIWidget* p = w; p; p = p->GetParentWidget()) {
+        if (!p->IsVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const char* RoadShot::KindOf(BWUIWidget* w)
+{
+    // Derived kinds first.
+    if (dynamic_cast<BWUIScreen*>(w)) return "Screen";
+    if (dynamic_cast<BWUIWindow*>(w)) return "Window";
+    if (dynamic_cast<BWUIFrame*>(w)) return "Frame";
+    if (dynamic_cast<BWUIToggleButton*>(w)) return "ToggleButton";
+    if (dynamic_cast<BWUIButton*>(w)) return "Button";
+    if (dynamic_cast<BWUITextField*>(w)) return "TextField";
+    if (dynamic_cast<BWUIRichLabel*>(w)) return "RichLabel";
+    if (dynamic_cast<BWUIAtlasLabel*>(w)) return "AtlasLabel";
+    if (dynamic_cast<BWUIImageView*>(w)) return "ImageView";
+    if (dynamic_cast<BWUIProgressView*>(w)) return "ProgressView";
+    if (dynamic_cast<BWUIWebView*>(w)) return "WebView";
+    if (dynamic_cast<BWUIPageGridView*>(w)) return "PageGridView";
+    if (dynamic_cast<BWUIGridView*>(w)) return "GridView";
+    if (dynamic_cast<BWUITableView*>(w)) return "TableView";
+    if (dynamic_cast<BWUIScrollView*>(w)) return "ScrollView";
+    if (dynamic_cast<BWUIMenuBar*>(w)) return "MenuBar";
+    if (dynamic_cast<BWUIAnimation*>(w)) return "Animation";
+    if (dynamic_cast<BWUIPanel*>(w)) return "Panel";
+    return "Widget";
+}
+
+std::string RoadShot::DescribeWidget(BWUIWidget* widget)
+{
+    std::string out;
+    if (widget && BWUISystem::HasInstance()) {
+        Describe(widget, out, 0);
+    }
+    return out;
+}
+
+std::string RoadShot::DescribeWindows()
+{
+    if (!BWUISystem::HasInstance()) {
+        return "{}\n";
+    }
+    BWUISystem* ui = BWUISystem::GetInstance();
+    std::vector<BWUIScreen*> screens = ui->GetScreens();
+    // Bottom first; screens of one z keep the order they were added in.
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](BWUIScreen* a, BWUIScreen* b) { return a->getZOrder() < b->getZOrder(); });
+    const EMExtent& design = BWUISystem::GetDesignSize();
+    std::string out = "{\"size\": [" + std::to_string(Round(design.width)) + ", " +
+                      std::to_string(Round(design.height)) + "], \"windows\": [\n";
+    bool first = true;
+    for (BWUIScreen* s : screens) {
+        EMArray* windows = s->GetChildWidgets();
+        for (uint32_t i = 0; windows && i < windows->count(); ++i) {
+            BWUIWidget* w = static_cast<BWUIWidget*>(windows->objectAtIndex(i));
+            if (!ShownUpToScreen(w)) {
+                continue;
+            }
+            if (!first) {
+                out += ",\n";
+            }
+            first = false;
+            Describe(w, out, 1);
+        }
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+bool RoadShot::Write(const std::string& dir, const std::string& name)
+{
+    const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (!emSaveFrameBufferPNG((base + ".png").c_str())) {
+        BW_LOG_ERROR("road shot %s: the picture could not be written", base.c_str());
+        return false;
+    }
+    std::ofstream json(base + ".json", std::ios::binary | std::ios::trunc);
+    json << DescribeWindows();
+    json.close();
+    if (!json) {
+        BW_LOG_ERROR("road shot %s: the tree could not be written", base.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// A road shot: the picture of the last drawn frame and the open windows as a tree. The tree is a
+// JSON document {"size": [W, H], "windows": [...]}, windows bottom first in z order, each widget
+// with its name, kind, rectangle in design points (x, y from the bottom left, width, height, whole
+// points), visible flag, children in child order and, for a label or a text field, its text; a
+// password field gives its mask, never its text. Main thread only, with the view's GL context.
+#pragma once
+
+#include <string>
+
+namespace ember {
+namespace brightwork {
+class BWUIWidget;
+}
+} // namespace ember
+
+class RoadShot
+{
+public:
+    // The tree of every shown window of the UI system; "{}" without one.
+    static std::string DescribeWindows();
+    static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);
+    // The widget's kind as the layouts name it ("Button", "RichLabel", ...).
+    static const char* KindOf(ember::brightwork::BWUIWidget* widget);
+    // DIR/NAME.png and DIR/NAME.json; false, logged, when either cannot be written.
+    static bool Write(const std::string& dir, const std::string& name);
+};

@@ -1,0 +1,233 @@
+// The road runner on the message box's real layout: a wait for its window, taps and a swipe in
+// design points through the GL view (at the design size and at a wider one), text typed into the
+// focused overlay field, a shot's picture and tree (a password field gives only its mask), and
+// each failing step with its line.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BWUIButton.h"
+#include "BWUITextField.h"
+#include "../common/CommonFixture.h"
+#include "EMTouchDelegate.h"
+#include "GameHelper.h"
+#include "MessageBoxController.h"
+#include "RoadRunner.h"
+#include "RoadShot.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+const char* const kBtnY = "MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel/BtnY";
+const char* const kField = "MessageBoxWnd/MessageBoxFrame/bg/TextPanel/Text";
+
+struct Listener : EMObject
+{
+    void OnBox(int type, int button, const char* typed, EMObject* user)
+    {
+        buttons.push_back(button);
+        texts.push_back(typed ? typed : "");
+    }
+    std::vector<int> buttons;
+    std::vector<std::string> texts;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RoadRunnerTest : public commontest::CommonFixture, public testing::WithParamInterface<std::pair<int, int>>
+{
+protected:
+    RoadRunnerTest() : CommonFixture(GetParam().first, GetParam().second) {}
+
+    void SetUp() override
+    {
+        CommonFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        PutTexts({ { 100001, "Confirm" }, { 100002, "Cancel" } });
+        Register("MessageBox");
+        box = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
+        ASSERT_NE(box, nullptr);
+    }
+
+    // One frame as the frame driver runs it for a script: touches, the frame, the check.
+    void Step()
+    {
+        runner.BeforeFrame();
+        Frame(1.0f / 60);
+        Draw();
+        runner.AfterFrame();
+    }
+    // Frames until the script ends, at most max; the frames it took.
+    int Run(int max)
+    {
+        int n = 0;
+        while (!runner.IsFinished() && n < max) {
+            Step();
+            // The layout loads on the loader threads: give them a moment between frames.
+            std::this_thread::yield();
+            ++n;
+        }
+        return n;
+    }
+    // The widget's centre in design points.
+    static std::string DesignCentre(BWUIWidget* w)
+    {
+        const EMCoord c = Centre(w);
+        BWUISystem* ui = BWUISystem::GetInstance();
+        const float x = (c.x - ui->GetUIOrigin().x) / ui->GetUIScale();
+        const float y = (c.y - ui->GetUIOrigin().y) / ui->GetUIScale();
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+    MessageBoxController* box = nullptr;
+    Listener listener;
+    RoadRunner runner;
+};
+
+TEST_P(RoadRunnerTest, WaitThenTapInDesignPointsAnswersTheBox)
+{
+    ShowMessageBox("sure?", &listener, messagebox_selector(Listener::OnBox), nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd 600\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    ASSERT_TRUE(RoadRunner::IsWindowPresent("MessageBoxWnd"));
+    Settle();
+
+    ASSERT_TRUE(runner.LoadText("# the button\ntap " + DesignCentre(Find(kBtnY)) + "\n"));
+    // Began on the first frame, ended on the next: the click comes with the end.
+    Step();
+    EXPECT_TRUE(listener.buttons.empty());
+    EXPECT_FALSE(runner.IsFinished());
+    Step();
+    EXPECT_TRUE(runner.IsFinished());
+    EXPECT_FALSE(runner.IsFailed());
+    ASSERT_EQ(listener.buttons.size(), 1u);
+    EXPECT_EQ(listener.buttons[0], 0);
+}
+
+// Records where the dispatcher saw the touches, in GL points.
+struct Recorder : EMTouchDelegate
+{
+    bool emTouchBegan(EMTouch* t, EMEvent*) override
+    {
+        points.push_back({ 'b', t->getLocation() });
+        return true;
+    }
+    void emTouchMoved(EMTouch* t, EMEvent*) override { points.push_back({ 'm', t->getLocation() }); }
+    void emTouchEnded(EMTouch* t, EMEvent*) override { points.push_back({ 'e', t->getLocation() }); }
+    std::vector<std::pair<char, EMCoord>> points;
+};
+
+TEST_P(RoadRunnerTest, SwipeBeginsMovesAFrameAlongTheLineAndEndsAtItsEnd)
+{
+    Recorder recorder;
+    director->getTouchDispatcher()->addTargetedDelegate(&recorder, -100000, true);
+    ASSERT_TRUE(runner.LoadText("swipe 100 100 500 300 4\n"));
+    EXPECT_EQ(Run(100), 6);
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    director->getTouchDispatcher()->removeDelegate(&recorder);
+    ASSERT_EQ(recorder.points.size(), 6u);
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const char phases[] = { 'b', 'm', 'm', 'm', 'm', 'e' };
+    for (size_t i = 0; i < 6; ++i) {
+        const float t = i == 0 ? 0.0f : (i >= 4 ? 1.0f : float(i) / 4);
+        EXPECT_EQ(recorder.points[i].first, phases[i]);
+        EXPECT_NEAR(recorder.points[i].second.x, ui->GetUIOrigin().x + (100 + 400 * t) * ui->GetUIScale(), 0.51) << i;
+        EXPECT_NEAR(recorder.points[i].second.y, ui->GetUIOrigin().y + (100 + 200 * t) * ui->GetUIScale(), 0.51) << i;
+    }
+}
+
+TEST_P(RoadRunnerTest, TypedTextGoesIntoTheFocusedFieldAndAShotHoldsOnlyAPasswordsMask)
+{
+    box->Show("name?", 3, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
+              nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    Settle();
+    BWUITextField* field = dynamic_cast<BWUITextField*>(Find(kField));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->GetNativeField(), nullptr);
+    // The platform field's centre (top-left points) in design points.
+    const EMBounds& native = field->GetNativeFrame();
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const float gx = native.origin.x + native.size.width / 2;
+    const float gy = float(m_height) - native.origin.y - native.size.height / 2;
+    const std::string at = std::to_string((gx - ui->GetUIOrigin().x) / ui->GetUIScale()) + " " +
+                           std::to_string((gy - ui->GetUIOrigin().y) / ui->GetUIScale());
+    const std::string dir = testing::TempDir();
+    runner.SetShotsDir(dir);
+    ASSERT_TRUE(runner.LoadText("tap " + at + "\ntype Ada  Lovelace\nshot road_runner_field\n"));
+    Run(10);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    EXPECT_EQ(std::string(field->GetText()), "Ada  Lovelace");
+    std::string tree = ReadFile(dir + "road_runner_field.json");
+    EXPECT_NE(tree.find("\"name\": \"MessageBoxWnd\", \"kind\": \"Window\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"name\": \"Text\", \"kind\": \"TextField\""), std::string::npos);
+    EXPECT_NE(tree.find("\"text\": \"Ada  Lovelace\""), std::string::npos);
+    EXPECT_NE(tree.find("\"text\": \"name?\""), std::string::npos);
+    const std::string png = ReadFile(dir + "road_runner_field.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    // A password field: the mask, one bullet a character, and never the text.
+    field->SetPassword(true);
+    ASSERT_TRUE(runner.LoadText("shot road_runner_password\n"));
+    Run(3);
+    tree = ReadFile(dir + "road_runner_password.json");
+    EXPECT_EQ(tree.find("Lovelace"), std::string::npos);
+    std::string mask;
+    for (int i = 0; i < 13; ++i) {
+        mask += "\xE2\x80\xA2";
+    }
+    EXPECT_NE(tree.find("\"mask\": \"" + mask + "\""), std::string::npos) << tree;
+}
+
+TEST_P(RoadRunnerTest, EachFailingStepEndsTheRunWithItsLine)
+{
+    struct Case { std::string script; int frames; std::string error; };
+    const Case cases[] = {
+        { "# none\nwait NoSuchWnd 5\ntap 1 1\n", 5, "2: wait NoSuchWnd: not present after 5 frames" },
+        // The box is not shown: its controller exists but is not open.
+        { "wait MessageBoxWnd 3\n", 3, "1: wait MessageBoxWnd: not present after 3 frames" },
+        { "\n\ntype hello\n", 1, "3: type: no text field has the focus" },
+        { "shot x\n", 1, "1: shot x: cannot write it into /nonexistent-road-dir" },
+    };
+    for (const Case& c : cases) {
+        RoadRunner r;
+        r.SetShotsDir("/nonexistent-road-dir");
+        ASSERT_TRUE(r.LoadText(c.script));
+        int n = 0;
+        while (!r.IsFinished() && n < 50) {
+            r.BeforeFrame();
+            Frame(1.0f / 60);
+            r.AfterFrame();
+            ++n;
+        }
+        EXPECT_TRUE(r.IsFailed()) << c.script;
+        EXPECT_EQ(r.GetError(), c.error);
+        EXPECT_EQ(n, c.frames) << c.script;
+    }
+    RoadRunner stopped;
+    ASSERT_TRUE(stopped.LoadText("wait NoSuchWnd\n"));
+    stopped.Stop("the run's bound came first");
+    EXPECT_EQ(stopped.GetError(), "1: the run's bound came first");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoadRunnerTest,
+                         testing::Values(std::make_pair(960, 640), std::make_pair(1280, 720)),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
+
+} // namespace

@@ -1,0 +1,79 @@
+// A launch with a road script: the run ends after the last step with 0, at a failed step with 2
+// and "LINE: reason" on standard error, and with 2 when the frame bound comes first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LinkFixture.h"
+#include "RoadRunner.h"
+
+using namespace shelltest;
+
+namespace {
+
+struct ScriptedRunTest : LinkFixture
+{
+    // Frames until the director's end has been carried out (the purge records the status).
+    int RunToExit(int max)
+    {
+        int n = 0;
+        while (g_exitCalls == 0 && n < max && ember::EMDirector::existingDirector()) {
+            ember::EMDirector::existingDirector()->mainLoop();
+            Advance(1.0f / 60);
+            ++n;
+        }
+        return n;
+    }
+};
+
+struct Case
+{
+    const char* name;
+    const char* script;
+    long frameLimit;
+    int status;
+    const char* error;
+    bool shot;
+};
+
+struct ScriptedRunCase : ScriptedRunTest, testing::WithParamInterface<Case>
+{
+};
+
+// One launch a case: each runs in its own process.
+TEST_P(ScriptedRunCase, EndsWithTheScriptAndItsStatus)
+{
+    const Case& c = GetParam();
+    RoadRunner runner;
+    ASSERT_TRUE(runner.LoadText(c.script));
+    runner.SetShotsDir(m_dir);
+    PutStartFiles();
+    app->SetRoadRunner(&runner);
+    app->SetFrameLimit(c.frameLimit, "");
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    RunToExit(20);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, g_exitCalls);
+    EXPECT_EQ(c.status, g_exitStatus);
+    EXPECT_EQ(c.status, app->GetExitStatus());
+    EXPECT_EQ(runner.GetError(), c.error);
+    if (*c.error) {
+        EXPECT_NE(std::string::npos, err.find(std::string(c.error) + "\n")) << err;
+    }
+    EXPECT_EQ(c.shot, std::filesystem::exists(m_dir + "first.png") && std::filesystem::exists(m_dir + "first.json"));
+    app->SetRoadRunner(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptedRunCase,
+    testing::Values(Case{ "AllPass", "# one picture\nshot first\n", 0, 0, "", true },
+                    Case{ "AWaitFails", "\nwait NoSuchWnd 2\nshot first\n", 0, 2,
+                          "2: wait NoSuchWnd: not present after 2 frames", false },
+                    Case{ "TheBoundComesFirst", "wait NoSuchWnd 50\n", 3, 2,
+                          "1: the run's bound of 3 frames came first", false }),
+    [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+} // namespace

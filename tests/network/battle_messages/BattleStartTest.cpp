@@ -1,0 +1,171 @@
+// The three battle starts (8011, 8020, 19006) from the peer: which fighters are listed, the wave
+// count, the formation and strength, the battle entered only while the formation screen is open,
+// a refused start releasing that screen, and 8020's cooling records.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "BattleInfoData.h"
+#include "CoolingData.h"
+#include "ExpeditionCopyInfoData.h"
+#include "FormationInfoData.h"
+
+using namespace battletest;
+
+namespace {
+
+using BattleStart = BattleFixture;
+
+} // namespace
+
+TEST_F(BattleStart, AFighterWithoutHitPointsIsLeftOutButItsWaveCounts)
+{
+    LeadingActor* actor = MakeActor();
+    MakeMapScene();
+    WorldCalls::SetScreenOpen("FormationWnd", true);
+    Fighter first;
+    first.id = 5;
+    first.skills = { { 301, 2 }, { 302, 1 } };
+    Fighter fallen;
+    fallen.id = 6;
+    fallen.hp = 0;
+    fallen.wave = 2;
+    Fighter last;
+    last.id = 7;
+    last.wave = 1;
+    Play(8001, StartBody(8011, 10000, { first, fallen, last }, { Slot(1, 5), Slot(1, 7) }).U32(42).bytes);
+
+    BattleInfoData* battle = Data<BattleInfoData>();
+    EXPECT_EQ(0xB0u, battle->GetBattleWord());
+    ASSERT_EQ(2u, battle->GetParticipants().size());
+    EXPECT_EQ(77u, +battle->GetParticipants()[0].id);
+    EXPECT_EQ(1u, +battle->GetParticipants()[0].camp);
+    EXPECT_EQ(3u, +battle->GetParticipants()[0].flag);
+    EXPECT_EQ(2u, +battle->GetParticipants()[1].camp);
+    EXPECT_EQ(3u, battle->GetHeroCount());
+    ASSERT_EQ(2u, battle->GetHeroes().size());
+    EXPECT_EQ(5u, battle->GetHeroes()[0].GetFighterId());
+    ASSERT_EQ(2u, battle->GetHeroes()[0].skills.size());
+    EXPECT_EQ(302u, battle->GetHeroes()[0].skills[1].skillId);
+    EXPECT_EQ(7u, battle->GetHeroes()[1].GetFighterId());
+    EXPECT_EQ(2u, Data<FormationInfoData>()->GetFormationPlaceCount(1));
+    EXPECT_EQ(42u, actor->GetStrength());
+    const auto entered = WorldCalls::GetCalls("FormationController::EnterBattle");
+    ASSERT_EQ(1u, entered.size());
+    EXPECT_EQ((std::vector<uint64_t>{ 3 }), entered[0].values);
+}
+
+TEST_F(BattleStart, WhatEachStartDoesByScreenAndScene)
+{
+    struct Case
+    {
+        const char* what;
+        bool scene;
+        bool formationOpen;
+        std::vector<Fighter> fighters;
+        bool stored;
+        size_t entered;
+        uint64_t waves;
+    };
+    const Case cases[] = {
+        { "no map scene: stops before the formation", false, true, { Fighter() }, false, 0, 0 },
+        { "no heroes: one wave", true, true, {}, true, 1, 1 },
+        { "formation screen closed: stored, no battle", true, false, { Fighter() }, true, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        WorldCalls::ClearCalls();
+        Data<FormationInfoData>()->ClearFormations();
+        LeadingActor* actor = MakeActor();
+        actor->SetStrength(9);
+        if (c.scene) {
+            MakeMapScene();
+        } else {
+            // The leading actor's view makes the map scene; the manager goes with it.
+            GameMapManager::DestroyInstance();
+        }
+        WorldCalls::SetScreenOpen("FormationWnd", c.formationOpen);
+        Play(8001, StartBody(8011, 10000, c.fighters, { Slot(3, 5) }).U32(30).bytes);
+        EXPECT_EQ(c.fighters.size(), Data<BattleInfoData>()->GetHeroes().size()) << c.what;
+        EXPECT_EQ(c.stored ? 1u : 0u, Data<FormationInfoData>()->GetFormationPlaceCount(3)) << c.what;
+        EXPECT_EQ(c.stored ? 30u : 9u, actor->GetStrength()) << c.what;
+        const auto entered = WorldCalls::GetCalls("FormationController::EnterBattle");
+        ASSERT_EQ(c.entered, entered.size()) << c.what;
+        if (c.entered) {
+            EXPECT_EQ(c.waves, entered[0].values.at(0)) << c.what;
+        }
+    }
+}
+
+TEST_F(BattleStart, ARefusedStartReleasesTheFormationScreen)
+{
+    MakeActor();
+    MakeMapScene();
+    struct Case
+    {
+        uint16_t type;
+        uint32_t code;
+    };
+    for (const Case& c : { Case{ 8001, 8011 }, Case{ 8001, 8020 }, Case{ 19002, 19006 } }) {
+        WorldCalls::ClearCalls();
+        WorldCalls::SetScreenOpen("FormationWnd", true);
+        const size_t toasts = ToastTexts().size();
+        Play(c.type, StartBody(c.code, 21, { Fighter() }, { Slot(1, 5) }).U32(1).bytes);
+        EXPECT_EQ(1u, Calls("FormationController::OnFightRefused")) << c.code;
+        EXPECT_EQ(0u, Calls("FormationController::EnterBattle")) << c.code;
+        ASSERT_EQ(toasts + 1, ToastTexts().size()) << c.code;
+        EXPECT_EQ("Refused 21", ToastTexts().back()) << c.code;
+    }
+}
+
+TEST_F(BattleStart, ActivityStartWithoutCoolingDataStopsOnlyWhenItCarriesCoolings)
+{
+    MakeMapScene();
+    DynamicData::GetInstance()->SetRefused<CoolingData>(true);
+    struct Case
+    {
+        uint32_t coolings;
+        uint32_t strength;
+        size_t entered;
+    };
+    for (const Case& c : { Case{ 2, 9, 0 }, Case{ 0, 55, 1 } }) {
+        WorldCalls::ClearCalls();
+        WorldCalls::SetScreenOpen("FormationWnd", true);
+        LeadingActor* actor = MakeActor();
+        actor->SetStrength(9);
+        Body body = StartBody(8020, 10000, { Fighter() }, { Slot(101, 5) }).U32(c.coolings);
+        for (uint32_t i = 0; i < c.coolings; ++i) {
+            body.Raw(Cooling(i + 1, 60));
+        }
+        Play(8001, body.U32(55).bytes);
+        EXPECT_EQ(c.strength, actor->GetStrength()) << c.coolings;
+        EXPECT_EQ(c.entered, Calls("FormationController::EnterBattle")) << c.coolings;
+    }
+    // With the cooling data the records are applied and the battle starts.
+    DynamicData::GetInstance()->SetRefused<CoolingData>(false);
+    WorldCalls::ClearCalls();
+    WorldCalls::SetScreenOpen("FormationWnd", true);
+    Play(8001, StartBody(8020, 10000, {}, {}).U32(1).Raw(Cooling(4, 60)).U32(70).bytes);
+    ASSERT_NE(nullptr, Data<CoolingData>()->GetCooling(4, 0));
+    EXPECT_EQ(60, Data<CoolingData>()->GetCooling(4, 0)->secondsLeft);
+    EXPECT_EQ(70u, MakeActor()->GetStrength());
+    EXPECT_EQ(1u, Calls("FormationController::EnterBattle"));
+}
+
+TEST_F(BattleStart, ExpeditionStartSetsTheNamedOpponentsState)
+{
+    MakeActor();
+    MakeMapScene();
+    WorldCalls::SetScreenOpen("FormationWnd", true);
+    ExpeditionEnemyInfo enemy;
+    enemy.nodeId = 4;
+    enemy.difficulty = 2;
+    enemy.state = 1;
+    ExpeditionCopyInfoData* expedition = Data<ExpeditionCopyInfoData>();
+    expedition->AddEnemy(enemy);
+    enemy.difficulty = 3;
+    expedition->AddEnemy(enemy);
+    Play(19002, StartBody(19006, 10000, { Fighter() }, { Slot(3, 5) }).U32(20).U32(4).U32(3).U32(2).bytes);
+    EXPECT_EQ(1u, expedition->GetEnemy(4, 2).state);
+    EXPECT_EQ(2u, expedition->GetEnemy(4, 3).state);
+    EXPECT_EQ(1u, Calls("FormationController::EnterBattle"));
+    EXPECT_EQ(1u, Data<BattleInfoData>()->GetHeroes().size());
+}

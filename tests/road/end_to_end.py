@@ -1,0 +1,96 @@
+"""The connection road end to end (road.py --end-to-end): the embedded server on free ports, the
+client headless through the road to the game server, stopped and started again on the same
+server store and the same client folders.
+
+The first run downloads the update, closes the notice, enters with the channel's login and reaches
+the character server, which lists no character for the new account. The character-creation screen
+is not built yet: until it is, this test makes the character in the server's SQLite store for that
+account on the server the first run chose, as the screen's request would. The second start
+(server and client anew) finds that character and greets the game server with it: state 4 sends
+the greeting, whose answer makes state 5."""
+import os
+import re
+import sqlite3
+
+# The road after the update's question, up to a held finger after BtnEnter while the login, the
+# character server's address and the character list come (design points, see entrance.road).
+_ENTER = """\
+wait NoticeWnd 3000
+tap 778 518
+swipe 40 600 40 600 90
+tap 480 76
+swipe 40 600 40 600 %d
+"""
+FIRST = "wait MessageBoxWnd 3000\ntap 375 270\n" + _ENTER % 420
+SECOND = _ENTER % 420
+
+_LOGGED_IN = re.compile(r"account (\S+) logged in \(id (\d+)\)")
+_ENTERED = re.compile(r"character (\d+) entered the game server")
+
+
+def _log_since(road, offset):
+    with open(road.server_log, encoding="utf-8", errors="replace") as f:
+        f.seek(offset)
+        return f.read()
+
+
+def _play(road, name, text, RoadError):
+    script = os.path.join(road.tmp, name + ".road")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(text)
+    start = os.path.getsize(road.server_log) if os.path.exists(road.server_log) else 0
+    road.start_server()
+    try:
+        rc, out, err = road.run_client(script, os.path.join(road.tmp, name))
+    finally:
+        road.stop_server()
+    log = _log_since(road, start)
+    if rc != 0:
+        raise RoadError("%s run: the client ended with %d:\n%s\nserver log:\n%s"
+                        % (name, rc, err.strip()[-2000:], log[-3000:]))
+    return log
+
+
+def run(Road, args):
+    from road import RoadError
+    road = Road(args.build)
+    ok = False
+    try:
+        road.make_bundle()
+        log = _play(road, "first", FIRST, RoadError)
+        logins = _LOGGED_IN.findall(log)
+        if not logins:
+            raise RoadError("first run: the login server logged no account in:\n%s" % log[-3000:])
+        account_id = int(logins[-1][1])
+        if _ENTERED.search(log):
+            raise RoadError("first run: a character entered the game server before one was made")
+        store = os.path.join(road.data_dir, "players.sqlite")
+        db = sqlite3.connect(store)
+        try:
+            row = db.execute("SELECT last_server FROM account WHERE id = ?", (account_id,)).fetchone()
+            if row is None or not row[0]:
+                raise RoadError("first run: account %d asked for no character server" % account_id)
+            if db.execute("SELECT COUNT(*) FROM character WHERE account_id = ?", (account_id,)).fetchone()[0]:
+                raise RoadError("first run: account %d already has a character" % account_id)
+            # What the creation screen's request will make once it lands.
+            cur = db.execute("INSERT INTO character (account_id, server_id, name, gender) VALUES (?, ?, ?, ?)",
+                             (account_id, row[0], "RoadRunner", 1))
+            character_id = cur.lastrowid
+            db.commit()
+        finally:
+            db.close()
+
+        log = _play(road, "second", SECOND, RoadError)
+        logins = _LOGGED_IN.findall(log)
+        if not logins or int(logins[-1][1]) != account_id:
+            raise RoadError("second run: not the first run's account %d:\n%s" % (account_id, log[-3000:]))
+        entered = [int(c) for c in _ENTERED.findall(log)]
+        if entered != [character_id]:
+            raise RoadError("second run: the game server greeted %r, not character %d:\n%s"
+                            % (entered, character_id, log[-3000:]))
+        print("road: end to end: account %d's character %d reached the game server on the second start"
+              % (account_id, character_id))
+        ok = True
+        return 0
+    finally:
+        road.close(keep=args.keep or not ok)

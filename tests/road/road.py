@@ -1,0 +1,380 @@
+"""The road harness's runs against the embedded server, for CTest and for a developer:
+
+    road.py --build DIR --script FILE [--refresh] [--keep-dir DIR]
+    road.py --build DIR --end-to-end
+
+A run gets its own folders and free ports: the sample bundle packed again from the build's item
+lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
+ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
+the client played through the script headless (`client --script FILE --shots DIR`), bounded in
+time. Each shot the script names is compared with the one kept beside the script: NAME.json, the
+window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
+bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
+(tools/test --refresh-road does it for every script).
+
+--malformed checks that the client refuses a malformed script before it starts (status 2 and
+"LINE: reason" on standard error).
+
+--end-to-end runs the connection road twice on one server store: the first run makes the
+character, the second finds it, and each must reach the game server (state 5 after 4)."""
+import argparse
+import difflib
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+SERVER = os.path.join(SOURCE, "tools", "server")
+PYTHON = "/usr/bin/python3"
+DESIGN = (960, 640)
+# Colour tolerance of a probe, per channel: a placeholder colour, not an exact render.
+TOLERANCE = 12
+# Points a new probes file starts with: the middle and the four quarters.
+DEFAULT_PROBES = ((480, 320), (240, 160), (720, 160), (240, 480), (720, 480))
+SERVER_START_SECONDS = 20
+# A bound, not a pace: an ASan client on a busy machine needs most of it.
+CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "150"))
+
+sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
+
+
+class RoadError(Exception):
+    pass
+
+
+def free_ports(count):
+    # All bound at once, so the kernel gives different ones.
+    socks = []
+    try:
+        for _ in range(count):
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.bind(("127.0.0.1", 0))
+            socks.append(s)
+        return [s.getsockname()[1] for s in socks]
+    finally:
+        for s in socks:
+            s.close()
+
+
+def read_items(path):
+    items = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line:
+                items.append(tuple(line.split("\t")))
+    return items
+
+
+def replace_item(items, name, path):
+    out = []
+    found = False
+    for item in items:
+        if item[1] == name:
+            item = (item[0], item[1], item[2], path)
+            found = True
+        out.append(item)
+    if not found:
+        raise RoadError("the bundle has no %s" % name)
+    return out
+
+
+def shot_names(script):
+    names = []
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == "shot":
+                names.append(words[1])
+    return names
+
+
+class Road:
+    """One private world: folders, ports, bundle, server; the client runs in it."""
+
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+        self.client = os.path.join(self.build, "client")
+        self.respack = os.path.join(self.build, "respack")
+        for need in (self.client, self.respack, os.path.join(self.build, "bundle-items.tsv")):
+            if not os.path.exists(need):
+                raise RoadError("%s is missing: build the targets client and bundle first" % need)
+        self.tmp = tempfile.mkdtemp(prefix="road-")
+        names = ("centre", "login", "character", "game", "http")
+        self.ports = dict(zip(names, free_ports(len(names))))
+        self.server = None
+        self.server_log = os.path.join(self.tmp, "server.log")
+        self.data_dir = os.path.join(self.tmp, "server-data")
+        self.env = self._environment()
+
+    def _environment(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for var, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                         ("EM_CACHES_PATH", "caches"), ("EM_DOCUMENTS_PATH", "documents"), ("HOME", "home")):
+            path = os.path.join(self.tmp, sub)
+            os.makedirs(path, exist_ok=True)
+            env[var] = path
+        env["EM_BUNDLE_PATH"] = os.path.join(self.tmp, "bundle")
+        env.setdefault("LSAN_OPTIONS", "suppressions=" + os.path.join(SOURCE, "tests", "lsan.supp"))
+        env["LC_ALL"] = "C.UTF-8"
+        env["TZ"] = "UTC"
+        # Sound goes nowhere: no device is needed.
+        alsoft = os.path.join(self.tmp, "alsoft.conf")
+        with open(alsoft, "w") as f:
+            f.write("drivers=null\n")
+        env["ALSOFT_CONF"] = alsoft
+        return env
+
+    def make_bundle(self):
+        import bundle
+        http = "http://127.0.0.1:%d" % self.ports["http"]
+        server_xml = os.path.join(self.tmp, "Server.xml")
+        with open(server_xml, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Server>\n'
+                    '  <CenterServer Addr="127.0.0.1" Port="%d"/>\n'
+                    '  <UpdateServer Addr="%s/update"/>\n  <PayServer Addr="%s/pay"/>\n</Server>\n'
+                    % (self.ports["centre"], http, http))
+        items = replace_item(read_items(os.path.join(self.build, "bundle-items.tsv")), "Server.xml", server_xml)
+        newer = read_items(os.path.join(self.build, "bundle-update-items.tsv"))
+        newer = replace_item(newer, "Server.xml", server_xml)
+        base = [i for i in newer if i[1] == "base_data.xml"][0][3]
+        with open(base, encoding="utf-8") as f:
+            text = f.read()
+        if bundle.NOTICE_PAGE_URL not in text:
+            raise RoadError("the newer base data does not name the notice page")
+        base_copy = os.path.join(self.tmp, "base_data_update.xml")
+        with open(base_copy, "w", encoding="utf-8") as f:
+            f.write(text.replace(bundle.NOTICE_PAGE_URL, bundle.NOTICE_PAGE_URL.replace(":17080", ":%d" % self.ports["http"])))
+        newer = replace_item(newer, "base_data.xml", base_copy)
+        bundle.pack(self.respack, items, os.path.join(self.tmp, "bundle", "Resource"), 1)
+        for name in bundle.LOOSE:
+            shutil.copyfile(os.path.join(SOURCE, "resources", name), os.path.join(self.tmp, "bundle", name))
+        bundle.pack(self.respack, newer, os.path.join(self.tmp, "bundle-update"), 2)
+
+    def start_server(self):
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "heroclient", "lumo_sdk.plist")
+        subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
+                        "--base", "http://127.0.0.1:%d/" % self.ports["http"]],
+                       cwd=SERVER, env=self.env, check=True, timeout=30)
+        args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
+                "--data-dir", self.data_dir, "--lumo-settings", settings,
+                "--update-dir", os.path.join(self.tmp, "bundle-update"),
+                "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt")]
+        for role, port in self.ports.items():
+            args += ["--%s-port" % role, str(port)]
+        log = open(self.server_log, "ab")
+        self.server = subprocess.Popen(args, cwd=SERVER, env=self.env, stdout=subprocess.PIPE, stderr=log,
+                                       stdin=subprocess.DEVNULL)
+        log.close()
+        deadline = time.monotonic() + SERVER_START_SECONDS
+        line = b""
+        while time.monotonic() < deadline and self.server.poll() is None:
+            line = self.server.stdout.readline()
+            if line.startswith(b"ready "):
+                return
+        self.stop_server()
+        raise RoadError("the embedded server did not start: %s" % self.tail(self.server_log))
+
+    def stop_server(self):
+        if self.server is None:
+            return
+        if self.server.poll() is None:
+            self.server.send_signal(signal.SIGTERM)
+            try:
+                self.server.wait(10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait(5)
+        self.server.stdout.close()
+        self.server = None
+
+    def run_client(self, script, shots):
+        os.makedirs(shots, exist_ok=True)
+        try:
+            done = subprocess.run([self.client, "--script", script, "--shots", shots], env=self.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=CLIENT_SECONDS)
+        except subprocess.TimeoutExpired as e:
+            with open(os.path.join(self.tmp, "client.log"), "ab") as f:
+                f.write((e.stdout or b"") + (e.stderr or b""))
+            raise RoadError("the client did not end within %d s:\n%s\nserver log:\n%s"
+                            % (CLIENT_SECONDS, (e.stdout or b"")[-3000:].decode("utf-8", "replace"),
+                               self.tail(self.server_log)))
+        with open(os.path.join(self.tmp, "client.log"), "ab") as f:
+            f.write(done.stdout + done.stderr)
+        return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+    @staticmethod
+    def tail(path, lines=15):
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except OSError:
+            return ""
+
+    def close(self, keep):
+        self.stop_server()
+        if keep:
+            print("road: kept %s" % self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def probe_colour(image, x, y):
+    w, h = image.size
+    px = min(w - 1, max(0, int(round(x * w / DESIGN[0]))))
+    py = min(h - 1, max(0, h - 1 - int(round(y * h / DESIGN[1]))))
+    return image.getpixel((px, py))[:3]
+
+
+def read_probes(path):
+    probes = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            words = line.split()
+            if len(words) != 3 or len(words[2]) != 6:
+                raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
+            probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
+    return probes
+
+
+def compare(name, shots, kept):
+    from PIL import Image
+    problems = []
+    new_json = os.path.join(shots, name + ".json")
+    kept_json = os.path.join(kept, name + ".json")
+    if not os.path.exists(new_json):
+        return ["%s: the run made no shot" % name]
+    if not os.path.exists(kept_json):
+        return ["%s: no kept shot (tools/test --refresh-road writes it)" % name]
+    with open(new_json, encoding="utf-8") as f:
+        new_text = f.read()
+    with open(kept_json, encoding="utf-8") as f:
+        kept_text = f.read()
+    if json.loads(new_text) != json.loads(kept_text):
+        diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
+                                    "new/" + name + ".json", lineterm="", n=2)
+        problems.append("%s: the window tree differs:\n%s" % (name, "\n".join(list(diff)[:60])))
+    probes_path = os.path.join(kept, name + ".probes")
+    if os.path.exists(probes_path):
+        image = Image.open(os.path.join(shots, name + ".png")).convert("RGBA")
+        for x, y, want in read_probes(probes_path):
+            got = probe_colour(image, x, y)
+            if any(abs(a - b) > TOLERANCE for a, b in zip(got, want)):
+                problems.append("%s: at %g,%g the colour is %02X%02X%02X, kept %02X%02X%02X"
+                                % ((name, x, y) + tuple(got) + tuple(want)))
+    else:
+        problems.append("%s: no kept probes (tools/test --refresh-road writes them)" % name)
+    return problems
+
+
+def refresh(name, shots, kept):
+    from PIL import Image
+    shutil.copyfile(os.path.join(shots, name + ".json"), os.path.join(kept, name + ".json"))
+    probes_path = os.path.join(kept, name + ".probes")
+    points = DEFAULT_PROBES
+    if os.path.exists(probes_path):
+        points = [(x, y) for x, y, _ in read_probes(probes_path)] or DEFAULT_PROBES
+    image = Image.open(os.path.join(shots, name + ".png")).convert("RGBA")
+    with open(probes_path, "w", encoding="utf-8") as f:
+        f.write("# X Y RRGGBB: design points from the bottom left and the colour there (tools/test --refresh-road)\n")
+        for x, y in points:
+            f.write("%g %g %02X%02X%02X\n" % ((x, y) + tuple(probe_colour(image, x, y))))
+
+
+def run_script(args):
+    script = os.path.abspath(args.script)
+    kept = args.kept or os.path.dirname(script)
+    names = shot_names(script)
+    road = Road(args.build)
+    ok = False
+    try:
+        road.make_bundle()
+        road.start_server()
+        shots = os.path.join(road.tmp, "shots")
+        rc, out, err = road.run_client(script, shots)
+        if rc != 0:
+            raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
+                            % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
+        if args.refresh:
+            for name in names:
+                refresh(name, shots, kept)
+            print("road: %d kept shots of %s rewritten" % (len(names), os.path.basename(script)))
+            ok = True
+            return 0
+        problems = []
+        for name in names:
+            problems += compare(name, shots, kept)
+        if problems:
+            raise RoadError("\n".join(problems) + "\n(the new shots: %s)" % shots)
+        print("road: %s: %d shots as kept" % (os.path.basename(script), len(names)))
+        ok = True
+        return 0
+    finally:
+        road.close(keep=args.keep or not ok)
+
+
+def check_malformed(args):
+    client = os.path.join(os.path.abspath(args.build), "client")
+    tmp = tempfile.mkdtemp(prefix="road-")
+    try:
+        cases = (("# a comment\n\ntap 1\n", "3: tap wants X Y"),
+                 ("wait EntranceWnd\nshot ../outside\n", "2: shot wants a NAME of letters, digits, '_', '-' and '.'"),
+                 ("jump\n", "1: unknown step 'jump'"))
+        for text, want in cases:
+            script = os.path.join(tmp, "bad.road")
+            with open(script, "w", encoding="utf-8") as f:
+                f.write(text)
+            done = subprocess.run([client, "--script", script], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=60, cwd=tmp)
+            err = done.stderr.decode("utf-8", "replace")
+            if done.returncode != 2 or err.strip().splitlines()[:1] != [want]:
+                raise RoadError("%r: status %d, standard error %r; wanted 2 and %r" % (text, done.returncode, err, want))
+            if os.listdir(tmp) != ["bad.road"]:
+                raise RoadError("%r: a refused script wrote %s" % (text, os.listdir(tmp)))
+        missing = subprocess.run([client, "--script", os.path.join(tmp, "none.road")], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        if missing.returncode != 2 or not missing.stderr.decode().startswith("0: cannot read the script"):
+            raise RoadError("a missing script: status %d, %r" % (missing.returncode, missing.stderr))
+        print("road: malformed scripts refused")
+        return 0
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(prog="road.py")
+    p.add_argument("--build", required=True, help="the build tree with client, respack and the bundle")
+    p.add_argument("--script", help="the road script")
+    p.add_argument("--kept", default="", help="folder of the kept shots (default: the script's)")
+    p.add_argument("--refresh", action="store_true", help="rewrite the kept shots from this run")
+    p.add_argument("--end-to-end", action="store_true", help="the connection road twice on one store")
+    p.add_argument("--malformed", action="store_true", help="the client refuses malformed scripts")
+    p.add_argument("--keep", action="store_true", help="keep the run's folder")
+    args = p.parse_args(argv)
+    try:
+        if args.malformed:
+            return check_malformed(args)
+        if args.end_to_end:
+            import end_to_end
+            return end_to_end.run(Road, args)
+        if not args.script:
+            p.error("--script or --end-to-end")
+        return run_script(args)
+    except RoadError as e:
+        print("road: %s" % e, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

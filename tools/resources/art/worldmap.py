@@ -1,0 +1,31 @@
+"""The world map: its background, the marker over the current region, region pictures with
+transparent corners (the second lies under the first one's corner) and their name pictures."""
+from PIL import Image, ImageDraw
+
+from . import _draw
+
+PACKAGE = "map.pkg"
+
+
+def _region(size, colour, letter):
+    img = _draw.icon(size, colour, letter)
+    # The top-right corner stays see-through: a tap there reaches the region below.
+    ImageDraw.Draw(img).rectangle([size * 2 // 3, 0, size, size // 3], fill=(0, 0, 0, 0))
+    return img
+
+
+def _name(text):
+    return _draw.centred_text(_draw.panel((160, 40), (50, 40, 30, 220), (200, 160, 90, 255)), text, 20)
+
+
+def pictures():
+    yield "wm_bkg.jpg", _draw.vertical_gradient((1136, 640), (90, 140, 190), (70, 110, 70)).convert("RGB")
+    marker = Image.new("RGBA", (48, 64), (0, 0, 0, 0))
+    ImageDraw.Draw(marker).polygon([(0, 0), (48, 0), (24, 64)], fill=(255, 210, 60, 255), outline=(120, 80, 20, 255))
+    yield "copy_fightLight.png", marker
+    yield "world_2.png", _region(180, (170, 150, 90), "R")
+    yield "world_3.png", _region(160, (120, 120, 150), "P")
+    yield "world_4.png", _region(140, (110, 110, 110), "X")
+    yield "world_name_2.png", _name("Redrock")
+    yield "world_name_3.png", _name("High Pass")
+    yield "world_name_4.png", _name("Sunken Keep")

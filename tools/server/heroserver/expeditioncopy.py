@@ -1,0 +1,186 @@
+"""Requests of the client's ExpeditionCopyMessageProcesser on the game server (type 19001, answered
+under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), an award node's award (19009 ->
+19010) and taking it (19011 -> 19012). After the login: the opponents (19004) and the two figures
+(19013). Every fight node of "expedition_copy.xml" (node_class 1) has an opponent per difficulty 1 to
+3 built from the dungeon's monsters; an award node (node_class 2) is opened once its super_copy_node's
+opponent of that difficulty is beaten.
+
+Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure counts the fights
+won, the second the award nodes taken."""
+import logging
+import struct
+
+from . import battle, codec, errors
+from .player import figures, set_figures
+from .registry import GAME, game_data, handles
+from .tables import rows, u32
+
+log = logging.getLogger("heroserver.expeditioncopy")
+
+EXPEDITION_MESSAGE = 19002
+EXPEDITION = "expedition"
+DIFFICULTIES = (1, 2, 3)
+TEXT = 64
+FULL = 10000
+# An award: silver per difficulty, expedition currency, the coin figure.
+AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
+
+
+def _nodes():
+    return {u32(e, "id"): e for e in rows("expedition_copy.xml") if u32(e, "id")}
+
+
+def _monsters():
+    return [m for m in rows("tbl_monster.xml") if u32(m, "id")]
+
+
+def _opponent_heroes(node_id, difficulty):
+    """(fighter id, monster) of an opponent: as many monsters as its difficulty, the strongest last."""
+    monsters = _monsters()[:difficulty]
+    return [(((node_id << 8 | difficulty) << 32) | (i + 1), m) for i, m in enumerate(monsters)]
+
+
+def _state(ctx, session):
+    stored = ctx.store.state(session.character_id, EXPEDITION)
+    if stored is None:
+        stored = {"first": 0, "second": 0, "opponents": {}, "taken": []}
+        for node_id, row in sorted(_nodes().items()):
+            if u32(row, "node_class") != 1:
+                continue
+            for d in DIFFICULTIES:
+                stored["opponents"]["%d/%d" % (node_id, d)] = {
+                    "state": 0, "heroes": [[fid, FULL, 0] for fid, _m in _opponent_heroes(node_id, d)]}
+    return stored
+
+
+def _save(ctx, session, stored):
+    ctx.store.set_state(session.character_id, EXPEDITION, stored)
+
+
+def opponent_record(key, opponent):
+    node_id, difficulty = (int(v) for v in key.split("/"))
+    heroes = opponent["heroes"]
+    return (struct.pack("<IIIII", node_id, difficulty, 100 * difficulty, 10 * difficulty, difficulty) +
+            codec.text("expedition_avatar_%d.png" % difficulty, TEXT) +
+            codec.text("Warden %d-%d" % (node_id, difficulty), TEXT) + struct.pack("<II", opponent["state"], len(heroes)) +
+            b"".join(struct.pack("<QII", *h) for h in heroes))
+
+
+def _sorted_keys(opponents):
+    return sorted(opponents, key=lambda k: tuple(int(v) for v in k.split("/")))
+
+
+@game_data(720)
+def opponents(ctx, session):
+    stored = _state(ctx, session)
+    _save(ctx, session, stored)
+    keys = _sorted_keys(stored["opponents"])
+    return [(EXPEDITION_MESSAGE, struct.pack("<III", 19004, errors.OK, len(keys)) +
+             b"".join(opponent_record(k, stored["opponents"][k]) for k in keys))]
+
+
+@game_data(730)
+def expedition_figures(ctx, session):
+    stored = _state(ctx, session)
+    return [(EXPEDITION_MESSAGE, struct.pack("<III", 19013, stored["first"], stored["second"]))]
+
+
+def _refused(op, result):
+    return [(EXPEDITION_MESSAGE, struct.pack("<II", op, result))]
+
+
+def _award(ctx, session, difficulty, op):
+    """Gold, silver, currency, strength and items of an award; the figures after it."""
+    f = figures(ctx, session)
+    f["silver"] += AWARD_SILVER * difficulty
+    f["store_coin"] = f.get("store_coin", 0) + AWARD_CURRENCY * difficulty
+    set_figures(ctx, session, f)
+    items = battle.goods_records(ctx, session, [battle.BUY_GOODS], difficulty)
+    return f, items
+
+
+@handles(19001, GAME)
+def expedition_request(ctx, session, body):
+    if session.character_id is None:
+        return []
+    r = codec.Reader(body)
+    op = r.u32(0)
+    stored = _state(ctx, session)
+    if op == 19005:
+        node_id, difficulty = r.u32(4), r.u32(8)
+        hero_ids = [r.u64(12 + 8 * i) for i in range(5)]
+        key = "%d/%d" % (node_id, difficulty)
+        opponent = stored["opponents"].get(key)
+        if opponent is None or not any(hero_ids):
+            return _refused(19006, errors.BAD_INPUT)
+        # While one difficulty is fought and not beaten, the others of the node wait.
+        for d in DIFFICULTIES:
+            other = stored["opponents"].get("%d/%d" % (node_id, d))
+            if d != difficulty and other and other["state"] == 1:
+                return _refused(19006, errors.BAD_INPUT)
+        if opponent["state"] == 2:
+            return _refused(19006, errors.BAD_INPUT)
+        opponent["state"] = 1
+        _save(ctx, session, stored)
+        battle.remember_formation(ctx, session, 3, hero_ids)
+        session.expedition_battle = (node_id, difficulty)
+        enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
+        f = figures(ctx, session)
+        start = (battle.battle_start(19006, hero_ids, enemies, 3) +
+                 struct.pack("<IIII", f["strength"], node_id, difficulty, opponent["state"]))
+        return [(EXPEDITION_MESSAGE, start)]
+    if op == 19007:
+        node_id, difficulty, stars = r.u32(4), r.u32(8), r.u32(12)
+        if getattr(session, "expedition_battle", None) != (node_id, difficulty) or stars > 3:
+            return _refused(19008, errors.BAD_INPUT)
+        session.expedition_battle = None
+        own = min(r.u32(16), 5)
+        at = 20 + 16 * r.u32(16)
+        opponent = stored["opponents"]["%d/%d" % (node_id, difficulty)]
+        pairs = min(r.u32(at), len(opponent["heroes"]))
+        for i in range(pairs):
+            opponent["heroes"][i][1] = min(r.u32(at + 4 + 8 * i), FULL)
+            opponent["heroes"][i][2] = min(r.u32(at + 8 + 8 * i), FULL)
+        if stars:
+            opponent["state"] = 2
+            stored["first"] += 1
+        _save(ctx, session, stored)
+        del own
+        reply = (struct.pack("<IIIII", 19008, errors.OK, 0, 1 if stars else 0, 0) +
+                 struct.pack("<IIIIII", node_id, difficulty, opponent["state"], stored["first"], stored["second"],
+                             len(opponent["heroes"])) +
+                 b"".join(struct.pack("<II", h[2], h[1]) for h in opponent["heroes"]))
+        return [(EXPEDITION_MESSAGE, reply)]
+    if op in (19009, 19011):
+        node_id = r.u32(4)
+        row = _nodes().get(node_id)
+        if row is None or u32(row, "node_class") != 2 or node_id in stored["taken"]:
+            return _refused(op + 1, errors.BAD_INPUT)
+        if op == 19009:
+            difficulty = r.u32(8)
+            fight = stored["opponents"].get("%d/%d" % (u32(row, "super_copy_node"), difficulty))
+            if fight is None or fight["state"] != 2:
+                return _refused(19010, errors.BAD_INPUT)
+            session.expedition_award = (node_id, difficulty)
+            f = figures(ctx, session)
+            words = struct.pack("<9I", difficulty, battle.BUY_GOODS, difficulty, 0, 0, 0, 0, 0, 0)
+            reply = (struct.pack("<II", 19010, errors.OK) + words +
+                     struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f.get("store_coin", 0),
+                                 f["strength"], 0) + struct.pack("<I", stored["first"]))
+            return [(EXPEDITION_MESSAGE, reply)]
+        award = getattr(session, "expedition_award", None)
+        if award is None or award[0] != node_id:
+            return _refused(19012, errors.BAD_INPUT)
+        session.expedition_award = None
+        difficulty = award[1]
+        f, items = _award(ctx, session, difficulty, op)
+        stored["taken"].append(node_id)
+        stored["second"] += 1
+        _save(ctx, session, stored)
+        words = struct.pack("<6I", difficulty, battle.BUY_GOODS, difficulty, AWARD_SILVER * difficulty, 0, 0)
+        reply = (struct.pack("<II", 19012, errors.OK) + words +
+                 struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"], f["strength"],
+                             len(items)) + b"".join(items))
+        return [(EXPEDITION_MESSAGE, reply)]
+    log.warning("expedition operation %d has no answer", op)
+    return []
