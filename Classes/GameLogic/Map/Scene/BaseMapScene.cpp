@@ -407,7 +407,7 @@ void BaseMapScene::BuildGridLayer(const ember::EMExtent& size)
     }
     grid->setContentSize(size);
     grid->SetParallaxRatio(ember::EMCoord(m_mapData.layers[1].rx, m_mapData.layers[1].ry));
-    grid->SetGrid(m_mapData.CellW, m_mapData.CellH, m_mapData.CellX, m_mapData.CellY, m_mapData.masks);
+    grid->SetMasks(m_mapData.CellW, m_mapData.CellH, m_mapData.CellX, m_mapData.CellY, m_mapData.masks);
 }
 
 MapCell BaseMapScene::PointToCell(const ember::EMCoord& point) const

@@ -16,6 +16,8 @@
 #include "BWBundle.h"
 #include "GlobalAsyncCallback.h"
 #include "MapEvent.h"
+#include "MapGridLayer.h"
+#include "MapInteractiveLayer.h"
 #include "MapLayers.h"
 
 namespace ember { namespace extension { class EMArmature; } }

@@ -8,6 +8,9 @@
 #include "EMGeometry.h"
 
 class BaseMapScene;
+namespace ember {
+class EMNode;
+}
 
 class MapEvent
 {
@@ -15,10 +18,10 @@ public:
     void OnMapLoaded(BaseMapScene* scene);
     void OnMapLoadFailed(int mapId, const char* file);
     void Update(float dt) {}
-    bool OnTouchBegan(const ember::EMCoord& point) { ++m_touches; return true; }
-    void OnTouchMoved(const ember::EMCoord& point) { ++m_touches; }
-    void OnTouchEnded(const ember::EMCoord& point) { ++m_touches; }
-    void OnTouchCancelled(const ember::EMCoord& point) { ++m_touches; }
+    void OnTouchBegan(const ember::EMCoord& point, ember::EMNode* layer) { ++m_touches; }
+    void OnTouchMoved(const ember::EMCoord& point, ember::EMNode* layer) { ++m_touches; }
+    void OnTouchEnded(const ember::EMCoord& point, ember::EMNode* layer) { ++m_touches; }
+    void OnTouchCancelled(const ember::EMCoord& point, ember::EMNode* layer) { ++m_touches; }
 
     int GetLoadedCount() const { return m_loaded; }
     int GetFailedCount() const { return m_failed; }

@@ -30,10 +30,13 @@ public:
     void OnMaskFadedIn(ember::brightwork::BWBundle* bundle) override { OnMaskFadeInFinished(bundle); }
     void OnMaskFadedOut(ember::brightwork::BWBundle* bundle) override { OnMaskFadeOutFinished(bundle); }
 
-    bool OnTouchBegan(const ember::EMCoord& point) override { return m_mapEvent.OnTouchBegan(point); }
-    void OnTouchMoved(const ember::EMCoord& point) override { m_mapEvent.OnTouchMoved(point); }
-    void OnTouchEnded(const ember::EMCoord& point) override { m_mapEvent.OnTouchEnded(point); }
-    void OnTouchCancelled(const ember::EMCoord& point) override { m_mapEvent.OnTouchCancelled(point); }
+    void OnTouchBegan(const ember::EMCoord& point, ember::EMNode* layer) override { m_mapEvent.OnTouchBegan(point, layer); }
+    void OnTouchMoved(const ember::EMCoord& point, ember::EMNode* layer) override { m_mapEvent.OnTouchMoved(point, layer); }
+    void OnTouchEnded(const ember::EMCoord& point, ember::EMNode* layer) override { m_mapEvent.OnTouchEnded(point, layer); }
+    void OnTouchCancelled(const ember::EMCoord& point, ember::EMNode* layer) override
+    {
+        m_mapEvent.OnTouchCancelled(point, layer);
+    }
 
     void PrepareOverlays() override;
     void OpenMapScreens() override;
