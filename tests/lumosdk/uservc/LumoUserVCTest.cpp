@@ -10,12 +10,15 @@
 #include "LumoActionAlertV.h"
 #include "LumoAlertView.h"
 #include "LumoContainerV.h"
+#include "LumoGamePwdViews.h"
+#include "LumoLoginSubIDV.h"
 #include "LumoLoginV.h"
 #include "LumoPasswordViews.h"
 #include "LumoRegisterV.h"
 #include "LumoSDK.h"
 #include "LumoSetUpUserV.h"
 #include "LumoTextAlertView.h"
+#include "LumoVDataCacheEnt.h"
 
 using namespace lumotest;
 
@@ -354,4 +357,61 @@ TEST_F(LumoUserVCTest, ANewPasswordTheBodyWouldSplitIsRefusedOnItsField)
     tapOn(vc->vContainer()->navTitle()->btnClose());
     EXPECT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
     EXPECT_TRUE(game.heard.empty());
+}
+
+TEST_F(LumoUserVCTest, TheSubAccountChooserConfirmsOnlyAChoiceAndBackRebuildsItFromTheSameReply)
+{
+    LumoUserHandle::showUserView();
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    LumoUserVC* vc = controller();
+    LumoUserMsg none;
+    none.code = "1";
+    vc->backVDateCache()->pushViewFlag(1, nullptr);
+    vc->showLogSubidView(none);
+    ASSERT_NE(nullptr, content<LumoLoginSubIDV>());
+    EXPECT_EQ("子账号选择", vc->vContainer()->navTitle()->lblTitle()->text());
+    EXPECT_FALSE(vc->vContainer()->navTitle()->btnBack()->isHidden());
+    tapOn(content<LumoLoginSubIDV>()->clickBtn());
+    EXPECT_EQ("请选择子账号", LumoBaseWindow::instance()->customAlertView()->label()->text());
+    EXPECT_EQ(0, LumoUserHandle::backgroundFlows()) << "nothing is sent";
+
+    LumoUserMsg two;
+    two.code = "1";
+    two.arrayData = { "first", "second" };
+    vc->showLogSubidView(two);
+    vc->backVDateCache()->pushViewFlag(13, nullptr);
+    LumoUserMsg pwd;
+    pwd.gamename = "gamer";
+    vc->showLogGamePwdV(pwd);
+    ASSERT_NE(nullptr, content<LumoLogGamePwdV>());
+    EXPECT_EQ("gamer", vc->userMsg()["gamename"]);
+    tapOn(vc->vContainer()->navTitle()->btnBack());
+    ASSERT_NE(nullptr, content<LumoLoginSubIDV>());
+    EXPECT_EQ(two.arrayData, content<LumoLoginSubIDV>()->subIDDagta());
+    tapOn(vc->vContainer()->navTitle()->btnBack());
+    EXPECT_NE(nullptr, content<LumoLoginV>());
+}
+
+TEST_F(LumoUserVCTest, CloseFinishesByTheFlow)
+{
+    struct Case {
+        int viewType;
+        const char* heard;
+    };
+    const Case cases[] = { { 4, "gameLoginSuc" }, { 5, "login:" }, { 3, "gameLoginSuc" }, { 6, "" }, { 0, "" } };
+    for (const Case& c : cases) {
+        game.heard.clear();
+        LumoContentInfo::getContentIfo().set("token_key", std::string("tk1"));
+        LumoUserHandle::showUserView();
+        ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+        LumoUserVC* vc = controller();
+        vc->setViewType(c.viewType);
+        vc->vContainer()->navTitle()->btnClose()->setHidden(false);
+        tapOn(vc->vContainer()->navTitle()->btnClose());
+        EXPECT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); })) << c.viewType;
+        if (*c.heard)
+            EXPECT_TRUE(until([&] { return heard(c.heard); })) << c.viewType;
+        else
+            EXPECT_TRUE(game.heard.empty()) << c.viewType;
+    }
 }
