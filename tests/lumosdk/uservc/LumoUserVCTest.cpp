@@ -415,3 +415,35 @@ TEST_F(LumoUserVCTest, CloseFinishesByTheFlow)
             EXPECT_TRUE(game.heard.empty()) << c.viewType;
     }
 }
+
+TEST_F(LumoUserVCTest, AfterAQuickLoginTheSettingsPanelIsGreyAndItsButtonsDead)
+{
+    LumoUserHandle::showUserView();
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    tapOn(content<LumoLoginV>()->btnQuickPlay());
+    ASSERT_TRUE(until([&] { return controller()->vAlert() != nullptr; }));
+    tapOn(controller()->vAlert()->btnLeft());
+    ASSERT_TRUE(until([&] { return heard("quick:"); }));
+    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    struct Case {
+        const char* listCount;
+        bool switchShown;
+    };
+    for (const Case& c : { Case{ "0", false }, Case{ "2", true } }) {
+        LumoContentInfo::getContentIfo().set("sub_guid", std::string("g1"));
+        LumoContentInfo::getContentIfo().set("user_list_count", std::string(c.listCount));
+        LumoUserHandle::setUpUser();
+        ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+        LumoSetUpUserV* v = content<LumoSetUpUserV>();
+        step();
+        EXPECT_FALSE(v->enableSettings());
+        EXPECT_FALSE(v->btnFindUid()->isEnabled());
+        EXPECT_FALSE(v->btnFindPwd()->isEnabled());
+        EXPECT_EQ(ember::UIColor::colorWithRGB255(178, 178, 178), v->panelColour());
+        EXPECT_EQ(c.switchShown, !v->changeSubid()->isHidden()) << c.listCount;
+        tapOn(v->btnFindUid());
+        EXPECT_EQ(v, content<LumoSetUpUserV>()) << "a dead button leads nowhere";
+        tapOn(controller()->vContainer()->navTitle()->btnClose());
+        ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    }
+}
