@@ -266,12 +266,14 @@ class UserService:
 
     def sub_list(self, f):
         name = f.get("user_name", "")
-        if "user_password" in f:
+        # A remembered login sends the blank marker as its password beside the stored token.
+        by_password = "user_password" in f and (urllib.parse.unquote(f["user_password"]).strip() or not f.get("token"))
+        if by_password:
             row = self._check(name, f["user_password"])
         else:
             row = self._by_token(name, f.get("token", ""))
         if row is None:
-            return WRONG_PASSWORD if "user_password" in f else BAD_TOKEN
+            return WRONG_PASSWORD if by_password else BAD_TOKEN
         return {"code": 1, "data": {"user_name": row[0], "tel_binded_status": 1 if row[5] else 0,
                                     "passport_id": row[3], "token": row[4], "sub_guid_list": self._subs(row[0])}}
 

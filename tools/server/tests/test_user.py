@@ -102,6 +102,13 @@ class UserServerTest(unittest.TestCase):
         token = subs["data"]["token"]
         by_token = self.call("GetSubUserList", user_name="alice", token=token)
         self.assertEqual(subs["data"]["sub_guid_list"], by_token["data"]["sub_guid_list"])
+        # A remembered login: the blank marker as the password, beside the stored token.
+        for blank, code in (("%20" * 7, 1), ("", 1)):
+            self.assertEqual(code, self.call("GetSubUserList", user_name="alice", user_password=blank,
+                                             token=token)["code"], repr(blank))
+        self.assertEqual(4, self.call("GetSubUserList", user_name="alice", user_password="%20" * 7,
+                                      token="wrong")["code"])
+        self.assertEqual(2, self.call("GetSubUserList", user_name="alice", user_password="%20" * 7)["code"])
         guid = subs["data"]["sub_guid_list"][0]["sub_guid"]
         self.assertEqual(reg["data"]["guid"], guid)
         for t in ("", "wrong"):

@@ -1,8 +1,8 @@
-// The account view controller as the account logic reaches it, until the account views land: it
-// records what it is asked to show and keeps the user dictionary, the user and game lists, the back
-// stack and the login type. Asked for the login view it logs in as this device's guest (the quick
-// login) and, on success, finishes the login towards the game on the next frame, so the game's road
-// still reaches its servers with a token the user server issued. Main thread only.
+// The one view controller behind every account screen: the root of the SDK's window, holding the
+// container with its title bar and one content view at a time. It builds each account view, wires
+// its buttons to its own actions, runs the action through the account logic and shows the result:
+// the navigation table, the back stack, Close by flow, notices, the login, registration and
+// settings flows and the SMS countdown. Main thread only (replies arrive on the main queue).
 #pragma once
 
 #include <map>
@@ -11,21 +11,40 @@
 #include <vector>
 
 #include "LumoBaseWindow.h"
+#include "LumoPromptTextField.h"
 #include "LumoTarget.h"
 #include "LumoUserListEnt.h"
 #include "LumoUserMsg.h"
+#include "UIButton.h"
+#include "UIKitDispatch.h"
+#include "UITableView.h"
 #include "UIWindow.h"
 
+class LumoActionAlertV;
+class LumoLoginSubIDV;
+class LumoLoginV;
+class LumoLogGamePwdV;
+class LumoMsgUserV;
+class LumoRegisterV;
+class LumoResetPasswordForSettingV;
+class LumoSetUpUserV;
+class LumoTextAlertView;
 class LumoVDataCacheEnt;
 
-class LumoUserVC : public ember::UIViewController, public LumoContainerHolder
+class LumoUserVC : public ember::UIViewController,
+                   public LumoContainerHolder,
+                   public LumoPromptTextFieldDelegate,
+                   public ember::UITableViewDataSource,
+                   public ember::UITableViewDelegate
 {
 public:
     static LumoUserVC* create();
     ~LumoUserVC() override;
 
+    void viewDidLoad() override;
     LumoContainerV* vContainer() const override { return m_vContainer; }
 
+    // --- what the account logic calls ---
     void showLoginViewWithTransitionType(int type);
     void showSetUpUserView(int type);
     void showMsgViewWithMsg(const LumoUserMsg& msg);
@@ -42,12 +61,26 @@ public:
     LumoVDataCacheEnt* backVDateCache() const { return m_backVDateCache; }
     int logInType() const { return m_logInType; }
     void setLogInType(int type) { m_logInType = type; }
+    bool isGameNo() const { return m_isGameNo; }
+    void setIsGameNo(bool on) { m_isGameNo = on; }
+    int viewType() const { return m_viewType; }
+    void setViewType(int type) { m_viewType = type; }
+    const std::string& isUpgrade() const { return m_isUpgrade; }
+    int codeTime() const { return m_codeTime; }
+    bool isSendCode() const { return m_isSendCode; }
+
+    // The views on screen (null when not shown).
+    LumoLoginV* vLogin() const { return m_vLogin; }
+    LumoActionAlertV* vAlert() const { return m_vAlert; }
+    LumoTextAlertView* vTAlert() const { return m_vTAlert; }
+    ember::UIView* currentContent() const;
 
     // What was shown, in order ("showLoginViewWithTransitionType:0", "showLogSubidView" ...).
     const std::vector<std::string>& shown() const { return m_shown; }
     // The last record a show operation got.
     const std::optional<LumoUserMsg>& lastMsg() const { return m_lastMsg; }
-    // Whether the login view's stand-in logs in by itself (on by default; tests turn it off).
+    // The entrance's own road logs in without touches: the login view presses Quick play and then
+    // the trial notice's "下次再说" by itself (off in tests that drive the views).
     static void setAutoLogin(bool on);
 
     // The input checks of the account views: the message for the field, or nothing when the text
@@ -60,23 +93,114 @@ public:
     // character that would split or be decoded in the request body ("&", "=", "%", "+").
     static std::optional<std::string> checkNewPwd(const std::string& password);
 
+    // --- button actions ---
+    void navBackClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void containCloseClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btn4182LoginClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnGameUidLoginClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnForgotPwdClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnRegisterClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnLoginClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnQuickPlayClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void logMsgBtnClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnQuickleft(ember::UIControl* sender, ember::UIEvent* event);
+    void btnQuickRigth(ember::UIControl* sender, ember::UIEvent* event);
+    void subidclick(ember::UIControl* sender, ember::UIEvent* event);
+    void gamePwdClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnGameAlertleft(ember::UIControl* sender, ember::UIEvent* event);
+    void btnGameAlertRigth(ember::UIControl* sender, ember::UIEvent* event);
+    void btnGameAlertClose(ember::UIControl* sender, ember::UIEvent* event);
+    void btnMsgCloseClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnRegisterAlertSubmit(ember::UIControl* sender, ember::UIEvent* event);
+    void btnRegisterAlertClose(ember::UIControl* sender, ember::UIEvent* event);
+    void btnRegisterSubmitClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void tAlertLeft(ember::UIControl* sender, ember::UIEvent* event);
+    void tAlertRight(ember::UIControl* sender, ember::UIEvent* event);
+    void registeNextClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void logoutClick(ember::UIControl* sender, ember::UIEvent* event);
+    void upadtePwdClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnUpdatePwd(ember::UIControl* sender, ember::UIEvent* event);
+    void btnUpdateSure(ember::UIControl* sender, ember::UIEvent* event);
+    void changeSubidClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnUserDeleteClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void logCodeTime(ember::NSTimer* timer);
+
+    // --- the name field and the drop-down ---
+    void beginEditing(LumoPromptTextField* field) override;
+    void endEditing(LumoPromptTextField* field) override;
+    void clearText(LumoPromptTextField* field) override;
+    void isDidEding(LumoPromptTextField* field) override;
+    int tableViewNumberOfRowsInSection(ember::UITableView* table, int section) override;
+    ember::UITableViewCell* tableViewCellForRowAtIndexPath(ember::UITableView* table,
+                                                          ember::NSIndexPath* indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ember::UITableView* table, ember::NSIndexPath* indexPath) override;
+    void tableViewAccessoryButtonTappedForRowWithIndexPath(ember::UITableView* table,
+                                                           ember::NSIndexPath* indexPath) override;
+
 private:
     LumoUserVC() = default;
     void appeared(const std::string& what);
+    // The common steps of showing a content view in the container.
+    void showContent(ember::UIView* view, const std::string& title, int transition, bool back, bool close);
+    // A notice over the controller's view; the right button hidden without a title.
+    LumoActionAlertV* showNotice(const std::string& text, const std::string& leftTitle,
+                                 ember::UIControlAction left, const std::string& rightTitle = "",
+                                 ember::UIControlAction right = nullptr, ember::UIControlAction close = nullptr);
+    void removeNotice();
+    void fillLogin(bool game);
+    void stopTimer();
+    void showRegisterView();
+    void showRegisSucView();
+    void showResetPwdForSettingView();
+    void showInfo(const std::string& text);
+    void hideWaiting();
 
-    // The completion target of the stand-in's quick login (holds no reference to the controller).
-    class Answer : public LumoTarget
+    // Replies; a null record means nothing was received.
+    void loginCallBack(const LumoUserMsg* msg);
+    void quickPalayCallback(const LumoUserMsg* msg);
+    void callsubLog(const LumoUserMsg* msg);
+    void userSetupLogOut(const LumoUserMsg* msg);
+    void checkVistorCallback(const LumoUserMsg* msg);
+    void checkNameCallBack(const LumoUserMsg* msg);
+    void registCallBack(const LumoUserMsg* msg);
+    void logOutCallback(const LumoUserMsg* msg);
+    void callBackUpdatepwd(const LumoUserMsg* msg);
+    void showSublist(const LumoUserMsg* msg);
+
+    // The replies' target: the account logic holds it while a request runs, so it outlives the
+    // controller and only refers to it while the controller lives.
+    class Replies : public LumoTarget
     {
     public:
-        Answer();
+        explicit Replies(LumoUserVC* vc);
+        LumoUserVC* m_vc = nullptr;
     };
 
-    LumoContainerV* m_vContainer = nullptr;
-    LumoVDataCacheEnt* m_backVDateCache = nullptr;
+    LumoLoginV* m_vLogin = nullptr;
+    LumoActionAlertV* m_vAlert = nullptr;
+    LumoTextAlertView* m_vTAlert = nullptr;
+    LumoRegisterV* m_vRegister = nullptr;
+    LumoMsgUserV* m_msgV = nullptr;
+    LumoSetUpUserV* m_setUpV = nullptr;
+    LumoResetPasswordForSettingV* m_vRePwdSetting = nullptr;
+    LumoLoginSubIDV* m_vlogSubid = nullptr;
+    LumoLogGamePwdV* m_vLogGamePwd = nullptr;
+    std::string m_isUpgrade = "0";
+    int m_viewType = 0;
+    int m_codeTime = 0;
+    std::map<std::string, std::string> m_userMsg;
+    std::optional<LumoUserMsg> m_subdata;
+    std::optional<LumoUserMsg> m_quickMsg;
+    bool m_isGamenameLogin = false;
+    bool m_isSendCode = false;
+    ember::NSTimer* m_timer = nullptr;
+    bool m_isGameNo = false;
     std::optional<std::vector<LumoUserListEnt>> m_userArray;
     std::vector<LumoUserListEnt> m_gameArray;
-    std::map<std::string, std::string> m_userMsg;
+    LumoVDataCacheEnt* m_backVDateCache = nullptr;
+    LumoContainerV* m_vContainer = nullptr;
     int m_logInType = 0;
+    Replies* m_replies = nullptr;
     std::vector<std::string> m_shown;
     std::optional<LumoUserMsg> m_lastMsg;
 };
