@@ -7,10 +7,9 @@
 #include "BWRichParser.h"
 #include "BWUIRichLabel.h"
 #include "BaseDataConfig.h"
-#include "CharacterManager.h"
+#include "EMClock.h"
 #include "GameConfig.h"
 #include "LanguageConfig.h"
-#include "LeadingActor.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWNotificationCenter;
@@ -19,57 +18,96 @@ using ember::brightwork::BWUIRichLabel;
 
 namespace {
 
-constexpr uint32_t kLineText = 20000129;
-constexpr uint32_t kOwnName = 20000130;
-constexpr uint32_t kChannelNameBase = 20000201;
-constexpr uint32_t kOtherChannelName = 20000200;
-
-LanguageConfig* Language()
+BaseDataConfig* BaseData()
 {
-    return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    return GameConfig::GetInstance()->GetConfig<BaseDataConfig>();
 }
 
-uint64_t OwnId()
-{
-    LeadingActor* actor = CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor() : nullptr;
-    return actor ? actor->GetDbId() : 0;
-}
-
-void PostChanged(BWBundle* bundle)
-{
-    BWNotificationCenter::GetInstance()->PostNotification("on_receive_chat_message", bundle);
-}
+const char* const kReceived = "on_receive_chat_message";
 
 } // namespace
 
 ChatData::ChatData()
 {
-    if (BaseDataConfig* base = GameConfig::GetInstance()->GetConfig<BaseDataConfig>()) {
+    if (BaseDataConfig* base = BaseData()) {
         m_mainStayTime = base->GetFloat("MAX_MAIN_MESSAGE_STAY_TIME", m_mainStayTime);
         m_mainLimit = base->GetUInt("MAX_MAIN_MESSAGE_AMOUNT", m_mainLimit);
+        m_banLength = base->GetInt("BAND_CHAT_TIME", m_banLength);
+        m_watchInterval = base->GetInt("KEEP_CHAT_VIGILANCE_TIME", m_watchInterval);
+        m_watchAmount = base->GetInt("KEEP_CHAT_VIGILANCE_AMOUNT", m_watchAmount);
     }
 }
 
-bool ChatData::AddMessage(const ChatRecord& source)
+void ChatData::Start()
 {
-    if (source.channel >= kChannelCount) {
-        return false;
+    if (m_started) {
+        return;
     }
-    ChatRecord record = source;
-    record.mainHeight = MeasureMainHeight(BuildChatLine(record, OwnId()));
-    if (!m_main.empty() && m_main.size() >= m_mainLimit) {
-        m_main.erase(m_main.begin());
+    m_started = true;
+    unsigned int startId = 0;
+    unsigned int amount = 0;
+    if (BaseDataConfig* base = BaseData()) {
+        startId = base->GetUInt("DEFAULT_SYSTEM_MESSAGE_START_ID", 0);
+        amount = base->GetUInt("DEFAULT_SYSTEM_MESSAGE_AMOUNT", 0);
     }
-    m_all.push_back(record);
-    record.stayTime = m_mainStayTime;
-    if (m_mainLimit > 0) {
-        m_main.push_back(record);
+    if (startId == 0 || amount == 0) {
+        return;
     }
-    m_channels[record.channel].push_back(m_all.size() - 1);
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    for (unsigned int i = 0; i < amount; ++i) {
+        const std::string text = language ? language->GetFormatString(startId + i) : std::string();
+        AddSystemMessage(text.c_str());
+    }
+}
+
+void ChatData::AddSystemMessage(const char* text)
+{
+    if (!m_started || !text || text[0] == '\0') {
+        return;
+    }
+    ChatRecord record;
+    record.channel = kSystemChannel;
+    record.text = text;
+    MeasureRecord(record);
+    AddMessage(record);
+}
+
+void ChatData::MeasureRecord(ChatRecord& record)
+{
+    BWUIRichLabel* label = BWUIRichLabel::create();
+    if (!label) {
+        return;
+    }
+    label->retain();
+    const std::string shown = record.channel == kSystemChannel ? record.text : BWRichParser::EscapeText(record.text);
+    label->SetTextAlign(1, 2);
+    label->SetFontSize(20);
+    label->SetDimensions(ember::EMExtent(776, 30), ember::EMExtent(776, 0));
+    label->SetLineSpace(10);
+    label->SetText(shown.c_str());
+    record.mainHeight = label->getContentSize().height;
+    label->SetDimensions(ember::EMExtent(30, 41), ember::EMExtent(700, 0));
+    label->SetTextPadding(5, 0, 15, 0);
+    record.chatHeight = label->getContentSize().height;
+    label->release();
+}
+
+void ChatData::AddMessage(const ChatRecord& record)
+{
+    if (record.channel >= kChannelCount) {
+        return;
+    }
+    if (!m_mainMessages.empty() && m_mainMessages.size() >= m_mainLimit) {
+        m_mainMessages.erase(m_mainMessages.begin());
+    }
+    m_allMessages.push_back(record);
+    ChatRecord shown = record;
+    shown.stayTime = m_mainStayTime;
+    m_mainMessages.push_back(shown);
+    m_channelMessages[record.channel].push_back(static_cast<uint32_t>(m_allMessages.size() - 1));
     BWBundle* bundle = BWBundle::CreateRetained();
     bundle->PutInt32("chat_message_channel", static_cast<int32_t>(record.channel));
-    PostChanged(bundle);
-    return true;
+    BWNotificationCenter::GetInstance()->PostNotification(kReceived, bundle);
 }
 
 void ChatData::Update(float dt)
@@ -77,39 +115,84 @@ void ChatData::Update(float dt)
     if (!m_started) {
         return;
     }
-    for (auto it = m_main.begin(); it != m_main.end();) {
+    size_t removed = 0;
+    for (auto it = m_mainMessages.begin(); it != m_mainMessages.end();) {
         it->stayTime -= dt;
         if (it->stayTime <= 0.0f) {
-            it = m_main.erase(it);
-            PostChanged(nullptr);
+            it = m_mainMessages.erase(it);
+            ++removed;
         } else {
             ++it;
         }
     }
-}
-
-void ChatData::_Clear()
-{
-    m_all.clear();
-    m_main.clear();
-    for (auto& list : m_channels) {
-        list.clear();
+    for (size_t i = 0; i < removed; ++i) {
+        BWNotificationCenter::GetInstance()->PostNotification(kReceived);
     }
-    m_started = false;
 }
 
-const std::vector<size_t>* ChatData::GetChannelMessages(uint32_t channel) const
+bool ChatData::CheckSendBan()
 {
-    return channel < kChannelCount ? &m_channels[channel] : nullptr;
+    ember::emTimeval clock;
+    ember::EMClock::gettimeofday(&clock, nullptr);
+    const int32_t now = static_cast<int32_t>(clock.tv_sec);
+    if (m_banStartTime > 0 && now - m_banStartTime < m_banLength) {
+        return true;
+    }
+    m_banStartTime = 0;
+    if (now - m_lastSendTime > m_watchInterval || m_sendCount <= m_watchAmount) {
+        ++m_sendCount;
+        m_lastSendTime = now;
+        return false;
+    }
+    // This send still goes out; the ones in the next ban length are refused.
+    m_banStartTime = now;
+    m_sendCount = 0;
+    return false;
+}
+
+void ChatData::AddPartner(const ChatRecord& record)
+{
+    for (const ChatRecord& partner : m_partners) {
+        if (partner.senderId == record.senderId) {
+            return;
+        }
+    }
+    m_partners.push_back(record);
+}
+
+const std::vector<uint32_t>* ChatData::GetChannelMessages(uint32_t channel) const
+{
+    return channel < kChannelCount ? &m_channelMessages[channel] : nullptr;
+}
+
+std::string ChatData::BuildChatLine(const ChatRecord& record, uint64_t ownId)
+{
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    if (!language) {
+        return std::string();
+    }
+    const bool own = ownId != 0 && record.senderId == ownId;
+    const std::string name = own ? language->GetFormatString(20000130) : BWRichParser::EscapeText(record.senderName);
+    const char* nameColour = own ? GetOwnNameColor() : GetOtherNameColor();
+    char vip[96] = {};
+    if (record.vipLevel != 0) {
+        snprintf(vip, sizeof(vip), " <img src=\"recharge_vip_%u.png\" scale=\"0.8\" pos=\"0,-2\" /> ", record.vipLevel);
+    }
+    // Players type the text; only the server's system lines carry mark-up of their own.
+    const std::string text = record.channel == kSystemChannel ? record.text : BWRichParser::EscapeText(record.text);
+    const std::string channelName = GetChannelName(record.channel);
+    return language->GetFormatString(20000129, GetChannelColor(record.channel), channelName.c_str(),
+                                     static_cast<const char*>(vip), nameColour, name.c_str(), GetTextColor(),
+                                     text.c_str());
 }
 
 std::string ChatData::GetChannelName(uint32_t channel)
 {
-    LanguageConfig* language = Language();
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
     if (!language) {
         return std::string();
     }
-    return language->GetFormatString(channel < kChannelCount ? kChannelNameBase + channel : kOtherChannelName);
+    return language->GetFormatString(channel < kChannelCount ? 20000201 + channel : 20000200);
 }
 
 const char* ChatData::GetChannelColor(uint32_t channel)
@@ -123,36 +206,17 @@ const char* ChatData::GetChannelColor(uint32_t channel)
     }
 }
 
-std::string ChatData::BuildChatLine(const ChatRecord& record, uint64_t ownId)
+void ChatData::_Clear()
 {
-    LanguageConfig* language = Language();
-    if (!language) {
-        return std::string();
+    m_started = false;
+    m_partners.clear();
+    m_allMessages.clear();
+    m_mainMessages.clear();
+    for (auto& channel : m_channelMessages) {
+        channel.clear();
     }
-    const bool own = ownId != 0 && record.senderId == ownId;
-    const std::string name = own ? language->GetFormatString(kOwnName) : BWRichParser::EscapeText(record.senderName);
-    const char* nameColour = own ? GetOwnNameColor() : GetOtherNameColor();
-    char vip[96] = {};
-    if (record.vipLevel != 0) {
-        snprintf(vip, sizeof(vip), " <img src=\"recharge_vip_%u.png\" scale=\"0.8\" pos=\"0,-2\" /> ", record.vipLevel);
-    }
-    // Players type the text; only the server's system lines carry mark-up of their own.
-    const std::string text = record.channel == kSystemChannel ? record.text : BWRichParser::EscapeText(record.text);
-    const std::string channelName = GetChannelName(record.channel);
-    return language->GetFormatString(kLineText, GetChannelColor(record.channel), channelName.c_str(), static_cast<const char*>(vip), nameColour,
-                                     name.c_str(), GetTextColor(), text.c_str());
-}
-
-float ChatData::MeasureMainHeight(const std::string& line)
-{
-    BWUIRichLabel* label = BWUIRichLabel::create();
-    if (!label) {
-        return 0.0f;
-    }
-    label->SetTextAlign(1, 2);
-    label->SetFontSize(20);
-    label->SetDimensions(ember::EMExtent(776, 30), ember::EMExtent(776, 0));
-    label->SetLineSpace(10);
-    label->SetText(line.c_str());
-    return label->GetSize().height;
+    m_privateTarget = ChatRecord();
+    m_sendCount = 0;
+    m_lastSendTime = 0;
+    m_banStartTime = 0;
 }

@@ -1,9 +1,7 @@
-// The player's chat lines as far as the main screen needs them: every line in arrival order, one
-// index list per channel, the short main-screen list with its stay timers (a line that runs out
-// is dropped with "on_receive_chat_message"), the channels' texts and colours, and the one
-// builder of a drawn line, which the measuring and every screen that draws chat lines share.
-// Sending, its flood guard and private targets belong to the chat screen and are not kept here
-// yet. Main thread only.
+// Every chat line since the player entered the game: all lines in arrival order, one index list per
+// channel, the short list the main screen shows with its stay timers, the local flood guard, the
+// private-chat target and the texts and colours a line is drawn with. Lines come from
+// ChatMessageProcesser and, once the map scene is entered, from the language table. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +13,9 @@
 struct ChatRecord
 {
     uint32_t senderType = 0;
-    // 0 to 4; 4 is the system channel. A fresh record holds -1.
+    // 0 to 4, 4 the system channel; a fresh record holds all bits set.
     uint32_t channel = 0xFFFFFFFFu;
+    // As received: drawing escapes another player's text, as measuring does.
     std::string text;
     std::string senderName;
     std::string extraName;
@@ -31,45 +30,71 @@ struct ChatRecord
 class ChatData : public IData
 {
 public:
-    static constexpr uint32_t kSystemChannel = 4;
     static constexpr uint32_t kChannelCount = 5;
+    static constexpr uint32_t kSystemChannel = 4;
 
-    // Reads the main list's stay time and length from the base data (10 s and 3 without it).
     ChatData();
 
-    // The main-list timers run from the first call on.
-    void Start() { m_started = true; }
+    // The first call only: switches the main list's timers on and adds the system lines.
+    void Start();
     bool IsStarted() const { return m_started; }
-    // A record of channel 0 to 4 is measured and stored (the oldest main line makes room), then
-    // "on_receive_chat_message" is posted with "chat_message_channel"; any other is ignored.
-    bool AddMessage(const ChatRecord& record);
+    // Ignored before Start and for no text.
+    void AddSystemMessage(const char* text);
+    // Channels above 4 are ignored.
+    void AddMessage(const ChatRecord& record);
     void Update(float dt) override;
-    void _Clear() override;
+    // True: the player may not send now. False: the send may go out, and it is counted.
+    bool CheckSendBan();
+    // The name the chat screen calls.
+    bool IsSendingTooFast() { return CheckSendBan(); }
+    // At most one record per sender id.
+    void AddPartner(const ChatRecord& record);
+    void AddPrivateTarget(const ChatRecord& record) { AddPartner(record); }
 
-    const std::vector<ChatRecord>& GetAllMessages() const { return m_all; }
-    const std::vector<ChatRecord>& GetMainMessages() const { return m_main; }
-    // Null for a channel above 4.
-    const std::vector<size_t>* GetChannelMessages(uint32_t channel) const;
+    // mainHeight and chatHeight of the record's text as the main screen and the chat window lay it
+    // out. Another player's text is measured as plain text (its mark-up escaped) so that it can name
+    // no resource; system lines keep their mark-up. Without a label both stay 0.
+    static void MeasureRecord(ChatRecord& record);
 
+    ChatRecord* GetPrivateTarget() { return &m_privateTarget; }
+    const std::vector<ChatRecord>& GetPartners() const { return m_partners; }
+    const std::vector<ChatRecord>& GetAllMessages() const { return m_allMessages; }
+    const std::vector<ChatRecord>& GetMainMessages() const { return m_mainMessages; }
+    // Positions in the all-lines list, oldest first; null for a channel above 4.
+    const std::vector<uint32_t>* GetChannelMessages(uint32_t channel) const;
+
+    // The drawn line: channel name and colour, VIP mark, the sender's name (text 20000130 for the
+    // player's own lines) and the text. Another player's name and text are escaped; system lines
+    // (channel 4) keep their mark-up. "" without the language table.
+    static std::string BuildChatLine(const ChatRecord& record, uint64_t ownId);
     static std::string GetChannelName(uint32_t channel);
     static const char* GetChannelColor(uint32_t channel);
     static const char* GetOtherNameColor() { return "FF00CCFF"; }
     static const char* GetOwnNameColor() { return "FFFFFFFF"; }
     static const char* GetTextColor() { return "FF773F1C"; }
 
-    // The drawn line of a record: language text 20000129 with the channel's colour and name, the
-    // VIP mark, the sender's name (text 20000130 for the player's own lines) and the text. Another
-    // player's name, and the text of channels 0 to 3, are escaped so that they show as typed;
-    // system lines (channel 4) keep their mark-up. "" without the language table.
-    static std::string BuildChatLine(const ChatRecord& record, uint64_t ownId);
-    // The line's height as the main screen lays it out (0 when no label can be made).
-    static float MeasureMainHeight(const std::string& line);
+    float GetMainStayTime() const { return m_mainStayTime; }
+    uint32_t GetMainLimit() const { return m_mainLimit; }
+    int32_t GetBanLength() const { return m_banLength; }
+    int32_t GetWatchInterval() const { return m_watchInterval; }
+    int32_t GetWatchAmount() const { return m_watchAmount; }
+
+    // Keeps the settings.
+    void _Clear() override;
 
 private:
-    std::vector<ChatRecord> m_all;
-    std::vector<ChatRecord> m_main;
-    std::vector<size_t> m_channels[kChannelCount];
+    std::vector<ChatRecord> m_partners;
+    std::vector<ChatRecord> m_allMessages;
+    std::vector<ChatRecord> m_mainMessages;
+    std::vector<uint32_t> m_channelMessages[kChannelCount];
+    ChatRecord m_privateTarget;
     float m_mainStayTime = 10.0f;
     uint32_t m_mainLimit = 3;
+    int32_t m_sendCount = 0;
+    int32_t m_lastSendTime = 0;
+    int32_t m_banStartTime = 0;
+    int32_t m_banLength = 5;
+    int32_t m_watchInterval = 3;
+    int32_t m_watchAmount = 2;
     bool m_started = false;
 };

@@ -100,14 +100,22 @@ class MsgMap : public TReceivedMsg<1000>
 public:
     void Process() override;
 };
-class MsgChat : public TReceivedMsg<1101> {};
+class MsgChat : public TReceivedMsg<1101>
+{
+public:
+    void Process() override;
+};
 class MsgSystemOperate : public TReceivedMsg<1201>
 {
 public:
     void Process() override;
 };
 class MsgReward : public TReceivedMsg<1901> {};
-class MsgMail : public TReceivedMsg<2401> {};
+class MsgMail : public TReceivedMsg<2401>
+{
+public:
+    void Process() override;
+};
 class MsgLotteryOperateResult : public TReceivedMsg<4101> {};
 class MsgObjOperateResult : public TReceivedMsg<6000>
 {
@@ -128,7 +136,11 @@ public:
     void Process() override;
 };
 class CMsgActivity : public TReceivedMsg<9002> {};
-class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
+class MsgDaySignOperateResult : public TReceivedMsg<9102>
+{
+public:
+    void Process() override;
+};
 class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
 class MsgCoolingOperateResult : public TReceivedMsg<10002>
 {

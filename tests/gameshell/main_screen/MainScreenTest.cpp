@@ -378,7 +378,8 @@ TEST_F(MainScreenTest, ChatLinesShowTheSenderAndTheTextAsTypedAndAnExpiredLastLi
         r.senderName = c.name;
         r.vipLevel = c.vip;
         r.text = c.text;
-        ASSERT_TRUE(chat->AddMessage(r));
+        ChatData::MeasureRecord(r);
+        chat->AddMessage(r);
         Frame(0);
         EXPECT_EQ(ChatData::BuildChatLine(r, 9), c.line) << c.text;
         EXPECT_GE(main->GetRowHeight(table, 0), MainController::kMinChatRowHeight);
