@@ -42,9 +42,10 @@ public:
     unsigned int GetBuyPointPrice() const { return m_buyPointPrice; }
 
     void _Clear() override;
+    // The three type sums from the stored talents.
+    void RecomputeSums();
 
 private:
-    void RecomputeSums();
 
     TalentList m_talents;
     TalentList m_byType[3];

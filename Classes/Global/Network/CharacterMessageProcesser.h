@@ -14,6 +14,7 @@
 
 #include "IMessageProcesser.h"
 
+class ByteBuffer;
 class CBufferResolve;
 
 class CharacterMessageProcesser : public IMessageProcesser
@@ -133,4 +134,32 @@ public:
     void OnCharacterInfoMessage(uint32_t operation, CBufferResolve& body);
     // 4022: result, then the order text.
     void OnPayOrder(CBufferResolve& body);
+
+    // Hero requests, type 7000. The star and class requests first take the upgrade snapshot of the
+    // hero (nothing is sent for a hero the player does not own; the class request's waiting window
+    // is up by then and ends by its time-out).
+    static constexpr uint16_t kHeroRequestType = 7000;
+    static constexpr uint32_t kOpRecruitHero = 7011;
+    static constexpr uint32_t kOpHeroStarUp = 7013;
+    static constexpr uint32_t kOpHeroClassUp = 7015;
+    static constexpr uint32_t kOpWearEquip = 7017;
+    static constexpr uint32_t kOpHeroSkillUp = 7019;
+    static constexpr uint32_t kOpBuySkillPoints = 7023;
+    static constexpr int kStarUpWaitMode = 10;
+    static constexpr int kClassUpWaitMode = 11;
+    static constexpr int kSkillUpWaitMode = 12;
+    static constexpr int kBuySkillPointsWaitMode = 13;
+    bool RequestRecruitHero(uint32_t heroConfigId);
+    bool RequestHeroStarUp(uint64_t heroId);
+    bool RequestHeroClassUp(uint64_t heroId);
+    bool RequestWearEquip(uint64_t heroId, uint32_t position);
+    bool RequestHeroSkillUp(uint64_t heroId, uint32_t skillId);
+    bool RequestBuySkillPoints();
+    // The enchant screen's 7005, prepared in the shared buffer, sent as it stands.
+    bool SendHeroRequest(const ByteBuffer& buffer);
+    // The names the hero screens call.
+    bool RecruitHero(uint32_t heroConfigId) { return RequestRecruitHero(heroConfigId); }
+    bool RequestSkillLevelUp(uint64_t heroId, uint32_t skillId) { return RequestHeroSkillUp(heroId, skillId); }
+    bool RequestBuySkillPoint() { return RequestBuySkillPoints(); }
+    bool SendByteBuffer(const ByteBuffer& buffer) { return SendHeroRequest(buffer); }
 };

@@ -116,7 +116,11 @@ class MsgMail : public TReceivedMsg<2401>
 public:
     void Process() override;
 };
-class MsgLotteryOperateResult : public TReceivedMsg<4101> {};
+class MsgLotteryOperateResult : public TReceivedMsg<4101>
+{
+public:
+    void Process() override;
+};
 class MsgObjOperateResult : public TReceivedMsg<6000>
 {
 public:
@@ -148,8 +152,16 @@ public:
     void Process() override;
 };
 class MsgStoreOperateResult : public TReceivedMsg<11002> {};
-class MsgTalentOperateResult : public TReceivedMsg<12002> {};
-class MsgRuneOperateResult : public TReceivedMsg<13002> {};
+class MsgTalentOperateResult : public TReceivedMsg<12002>
+{
+public:
+    void Process() override;
+};
+class MsgRuneOperateResult : public TReceivedMsg<13002>
+{
+public:
+    void Process() override;
+};
 class MsgArenaOperateResult : public TReceivedMsg<14002> {};
 class MsgRankOperateResult : public TReceivedMsg<16002> {};
 class MsgNewbieGuideOperateResult : public TReceivedMsg<18002>

@@ -102,3 +102,20 @@ def hero_list(ctx, session):
     owned = sorted((int(i), h) for i, h in heroes(ctx, session)["heroes"].items())
     return [(HERO_MESSAGE, struct.pack("<II", 7003, len(owned)) +
              b"".join(hero_record(session, i, h) for i, h in owned))]
+
+
+EQUIPS, SKILLS = "hero_equips", "hero_skills"
+
+
+@game_data(251)
+def equipment_list(ctx, session):
+    """7008: every equipment piece the heroes wear (40-byte entries, kept as stored bytes)."""
+    entries = ctx.store.state(session.character_id, EQUIPS) or []
+    return [(HERO_MESSAGE, struct.pack("<II", 7008, len(entries)) + b"".join(bytes.fromhex(e) for e in entries))]
+
+
+@game_data(252)
+def skill_list(ctx, session):
+    """7010: every skill of the heroes (32-byte entries, kept as stored bytes)."""
+    entries = ctx.store.state(session.character_id, SKILLS) or []
+    return [(HERO_MESSAGE, struct.pack("<II", 7010, len(entries)) + b"".join(bytes.fromhex(e) for e in entries))]

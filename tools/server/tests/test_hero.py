@@ -20,7 +20,7 @@ class HeroListTest(unittest.TestCase):
             game.send(313)
             order, bodies = game_data(game)
             self.assertLess(order.index((6000, 6002)), order.index((7001, 7003)))
-            self.assertEqual([op for t, op in order if t == 7001], [7003])
+            self.assertEqual([op for t, op in order if t == 7001][0], 7003)
             body = bodies[7003]
             self.assertEqual(struct.unpack_from("<II", body), (7003, 3))
             self.assertEqual(len(body), 8 + 3 * 48)

@@ -37,7 +37,8 @@ class TaskGuideTest(unittest.TestCase):
             _, _, game = enter(servers, "task_a", "pw", "Dana", register=True, keep_game=True)
             game.send(313)
             order, bodies = game_data(game)
-            self.assertEqual(order, [(900, 901), (6000, 6002), (7001, 7003), (10002, 10004), (750, 751),
+            self.assertEqual(order, [(900, 901), (6000, 6002), (7001, 7003), (7001, 7008), (7001, 7010),
+                                     (13002, 13004), (12002, 12004), (4101, 4106), (10002, 10004), (750, 751),
                                      (18002, 18003), (900, 4019), (8001, 8005), (8001, 8009), (19002, 19004),
                                      (19002, 19013), (9102, 9140), (1000, 1002), (1000, 1003)])
             self.assertEqual(bodies[751], struct.pack("<II", 751, 2) + entry(1, 1) + entry(2, 1))

@@ -1,0 +1,73 @@
+"""The lottery (4100/4101): the draw prices and free-draw figures (4102), a draw of kind 1 to 4
+(4104; kinds 1 and 2 cost silver, 3 and 4 gold, kinds 2 and 4 draw ten) and the draw counts after
+the login (4106). Prizes come from a pool of goods of its own, walked in turn by the draws so far;
+the counts are kept in the store."""
+import struct
+
+from . import errors, player
+from .registry import GAME, game_data, handles
+
+LOTTERY_MESSAGE = 4101
+COUNTS = "lottery_counts"
+# Kind: (currency field, price, prizes per draw).
+KINDS = {1: ("silver", 100, 1), 2: ("silver", 900, 10), 3: ("gold", 50, 1), 4: ("gold", 450, 10)}
+# Goods the draws hand out, one each, in turn.
+POOL = (4001, 4002, 4101)
+# No free draws on this server: both figures stay 0.
+FREE_A, FREE_B = 0, 0
+
+
+def counts(ctx, session):
+    stored = ctx.store.state(session.character_id, COUNTS)
+    return stored if stored is not None else {str(kind): 0 for kind in KINDS}
+
+
+def _list(records):
+    return struct.pack("<I", len(records)) + b"".join(records)
+
+
+def _reply(op, result, rest=b""):
+    return (LOTTERY_MESSAGE, struct.pack("<II", op, result) + rest)
+
+
+@game_data(255)
+def lottery_counts(ctx, session):
+    held = counts(ctx, session)
+    return [(LOTTERY_MESSAGE, struct.pack("<II", 4106, len(KINDS)) +
+             b"".join(struct.pack("<II", kind, held[str(kind)]) for kind in sorted(KINDS)))]
+
+
+def _draw(ctx, session, kind):
+    if kind not in KINDS:
+        return [_reply(4105, errors.BAD_INPUT)]
+    field, price, prizes = KINDS[kind]
+    f = player.figures(ctx, session)
+    if f[field] < price:
+        return [_reply(4105, errors.BAD_INPUT)]
+    f[field] -= price
+    player.set_figures(ctx, session, f)
+    held = counts(ctx, session)
+    drawn = sum(held.values())
+    held[str(kind)] += 1
+    ctx.store.set_state(session.character_id, COUNTS, held)
+    goods = [POOL[(drawn + i) % len(POOL)] for i in range(prizes)]
+    items = {}
+    for g in goods:
+        items[g] = player.add_goods(ctx, session, g, 1)
+    return [_reply(4105, errors.OK,
+                   struct.pack("<IIIII", kind, held[str(kind)], f[field], FREE_A, FREE_B) + _list([]) +
+                   _list([struct.pack("<IIII", 1, g, 1, 0) for g in goods]) +
+                   _list([player.item_record(*items[g]) for g in sorted(items)]) +
+                   _list([]) + _list([]) + _list([]))]
+
+
+@handles(4100, GAME)
+def lottery_request(ctx, session, body):
+    if session.character_id is None:
+        return []
+    op, kind = struct.unpack("<II", (bytes(body) + bytes(8))[:8])
+    if op == 4102:
+        return [_reply(4103, errors.OK, struct.pack("<6I", *(KINDS[k][1] for k in sorted(KINDS)), FREE_A, FREE_B))]
+    if op == 4104:
+        return _draw(ctx, session, kind)
+    return []

@@ -1,0 +1,126 @@
+"""The talent, rune and lottery messages of types 12001/12002, 13001/13002 and 4100/4101, byte by
+byte: the pushes after the login (with the hero pushes before them), investing, buying and
+resetting talent points from the sample talent tables, opening a rune slot (positions 0 to 5),
+refreshing its rune with silver and gold and keeping the offer, the price list and draws from the
+lottery's own pool, and the refusals."""
+import struct
+import unittest
+
+from heroserver import errors
+from tests.support import RunningServers
+from tests.test_road import enter
+from tests.test_task_guide import game_data
+
+HERO = (1 << 32) + 1
+TALENT_ID = (1 << 32) + 1
+RUNE_ID = (1 << 32) + 1
+
+
+def talent(entry_id, talent_id, level, points):
+    return struct.pack("<QIQII", entry_id, talent_id, 0, level, points)
+
+
+def rune(rune_id, position, hero_id, rune_cfg, offer):
+    return struct.pack("<QIQQIIII", rune_id, position, 0, hero_id, rune_cfg, offer, 0, 0) + bytes(16)
+
+
+def counted(*records):
+    return struct.pack("<I", len(records)) + b"".join(records)
+
+
+class HeroFeaturesTest(unittest.TestCase):
+    def setUp(self):
+        self.servers = RunningServers().__enter__()
+        character_id, _, self.game = enter(self.servers, "feat_a", "pw", "Fey", register=True, keep_game=True)
+        self.game.send(313)
+        _order, self.bodies = game_data(self.game)
+        count = struct.unpack_from("<I", self.bodies[7003], 4)[0]
+        self.hero_records = [self.bodies[7003][8 + 48 * i:56 + 48 * i] for i in range(count)]
+
+    def tearDown(self):
+        self.game.close()
+        self.servers.__exit__(None, None, None)
+
+    def ask(self, msg_type, fmt, *values):
+        return self.game.request(msg_type, struct.pack(fmt, *values))
+
+    def test_pushes_after_the_login(self):
+        self.assertEqual(self.bodies[7008], struct.pack("<II", 7008, 0))
+        self.assertEqual(self.bodies[7010], struct.pack("<II", 7010, 0))
+        self.assertEqual(self.bodies[13004], struct.pack("<III", 13004, errors.OK, 0))
+        # No talents, nothing bought; the first point costs 20 gold.
+        self.assertEqual(self.bodies[12004], struct.pack("<IIII", 12004, 0, 0, 20))
+        self.assertEqual(self.bodies[4106], struct.pack("<II8I", 4106, 4, 1, 0, 2, 0, 3, 0, 4, 0))
+
+    def test_talents_invest_buy_and_reset(self):
+        heroes = counted(*self.hero_records)
+        cases = [
+            (struct.pack("<III", 12007, 9, 1), struct.pack("<II", 12008, errors.NOT_FOUND)),
+            (struct.pack("<III", 12007, 1, 4), struct.pack("<II", 12008, errors.BAD_INPUT)),
+            # Talent 1 needs one point a level: two points make level 2.
+            (struct.pack("<III", 12007, 1, 2),
+             struct.pack("<III", 12008, errors.OK, 1) + counted(talent(TALENT_ID, 1, 2, 0)) + heroes),
+            (struct.pack("<II", 12009, 0), struct.pack("<II", 12010, errors.BAD_INPUT)),
+            # 100 gold buys points at 20 each: the sixth would cost 50 more than is left.
+            (struct.pack("<II", 12009, 6), struct.pack("<II", 12010, errors.BAD_INPUT)),
+            (struct.pack("<II", 12009, 2), struct.pack("<IIIIII", 12010, errors.OK, 60, 3, 2, 20)),
+            (struct.pack("<III", 12007, 2, 1),
+             struct.pack("<III", 12008, errors.OK, 2) + counted(talent(TALENT_ID + 1, 2, 1, 0)) + heroes),
+            (struct.pack("<II", 12011, 4), struct.pack("<II", 12012, errors.BAD_INPUT)),
+            (struct.pack("<II", 12011, 1),
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID, 1, 0, 0)) + struct.pack("<I", 4) +
+             heroes),
+            (struct.pack("<II", 12011, 0),
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID + 1, 2, 0, 0)) +
+             struct.pack("<I", 5) + heroes),
+        ]
+        for request, reply in cases:
+            with self.subTest(request=request.hex()):
+                self.assertEqual(self.game.request(12001, request), (12002, reply))
+
+    def test_runes_open_refresh_and_keep(self):
+        # The replies carry the one hero whose rune changed.
+        heroes = counted(self.hero_records[0])
+        cases = [
+            (struct.pack("<IQI", 13005, 99, 0), struct.pack("<II", 13006, errors.NOT_FOUND)),
+            (struct.pack("<IQI", 13005, HERO, 6), struct.pack("<II", 13006, errors.BAD_INPUT)),
+            # Position 2 is rune_open.xml's pos 3: level 5 needed.
+            (struct.pack("<IQI", 13005, HERO, 2), struct.pack("<II", 13006, errors.BAD_INPUT)),
+            (struct.pack("<IQII", 13007, HERO, 0, 0), struct.pack("<II", 13008, errors.NOT_FOUND)),
+            (struct.pack("<IQI", 13005, HERO, 0),
+             struct.pack("<III", 13006, errors.OK, 1000) + counted(rune(RUNE_ID, 0, HERO, 1, 0)) + counted() +
+             heroes),
+            (struct.pack("<IQI", 13005, HERO, 0), struct.pack("<II", 13006, errors.BAD_INPUT)),
+            (struct.pack("<IQI", 13009, HERO, 0), struct.pack("<II", 13010, errors.BAD_INPUT)),
+            (struct.pack("<IQII", 13007, HERO, 0, 2), struct.pack("<II", 13008, errors.BAD_INPUT)),
+            (struct.pack("<IQII", 13007, HERO, 0, 0),
+             struct.pack("<IIII", 13008, errors.OK, 100, 900) + counted(rune(RUNE_ID, 0, HERO, 1, 2))),
+            (struct.pack("<IQII", 13007, HERO, 0, 1),
+             struct.pack("<IIII", 13008, errors.OK, 101, 90) + counted(rune(RUNE_ID, 0, HERO, 1, 2))),
+            (struct.pack("<IQI", 13009, HERO, 0),
+             struct.pack("<II", 13010, errors.OK) + counted(rune(RUNE_ID, 0, HERO, 2, 0)) + heroes),
+        ]
+        for request, reply in cases:
+            with self.subTest(request=request.hex()):
+                self.assertEqual(self.game.request(13001, request), (13002, reply))
+
+    def test_lottery_prices_and_draws(self):
+        self.assertEqual(self.ask(4100, "<I", 4102),
+                         (4101, struct.pack("<8I", 4103, errors.OK, 100, 900, 50, 450, 0, 0)))
+        self.assertEqual(self.ask(4100, "<II", 4104, 5), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
+        self.assertEqual(self.ask(4100, "<II", 4104, 4), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
+        kind, body = self.ask(4100, "<II", 4104, 3)
+        self.assertEqual(kind, 4101)
+        item_id = struct.unpack_from("<Q", body, 56)[0]
+        self.assertEqual(body, struct.pack("<7I", 4105, errors.OK, 3, 1, 50, 0, 0) + counted() +
+                         counted(struct.pack("<4I", 1, 4001, 1, 0)) +
+                         counted(struct.pack("<QIIII", item_id, 4001, 0, 0, 1)) + counted() + counted() + counted())
+        # The ten-draw walks on through the pool from the first draw.
+        kind, body = self.ask(4100, "<II", 4104, 2)
+        prizes = [struct.unpack_from("<4I", body, 36 + 16 * i)[1] for i in range(10)]
+        self.assertEqual(prizes, [4002, 4101, 4001, 4002, 4101, 4001, 4002, 4101, 4001, 4002])
+        self.assertEqual(struct.unpack_from("<5I", body, 8), (2, 1, 100, 0, 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
