@@ -9,7 +9,7 @@ from typing import Optional
 
 from . import account, backpack, character, codec, cooling, entrance, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from . import activitycopy, battle, expeditioncopy  # noqa: F401
-from . import arena, ranknew  # noqa: F401
+from . import activity, arena, ranknew  # noqa: F401
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
