@@ -16,6 +16,7 @@ COOLING_MESSAGE = 10002
 STRENGTH_TIMER = 0
 STRENGTH_PROPERTY = 19
 STRENGTH_CAP = 150
+ARENA_FIGHT_TIMER = 5
 
 
 def entry(cooling_type, cooling_id, seconds):
@@ -24,8 +25,9 @@ def entry(cooling_type, cooling_id, seconds):
 
 @game_data(300)
 def cooling_list(ctx, session):
-    # The strength timer is not running at login: its entry carries 0 seconds.
-    return [(COOLING_MESSAGE, struct.pack("<II", 10004, 1) + entry(STRENGTH_TIMER, 0, 0))]
+    # The strength timer is not running at login: its entry carries 0 seconds. The arena's fight
+    # cool-down rides along at 0 s, so its entry always exists.
+    return [(COOLING_MESSAGE, struct.pack("<II", 10004, 2) + entry(STRENGTH_TIMER, 0, 0) + entry(ARENA_FIGHT_TIMER, 0, 0))]
 
 
 def _cancel(ctx, session):

@@ -28,7 +28,7 @@ class CharacterTest(unittest.TestCase):
             # gold, silver, store coin, gender, level, experience, VIP, strength
             self.assertEqual(struct.unpack_from("<8I", record, 116), (100, 1000, 0, 1, 1, 0, 0, 60))
             self.assertEqual(bodies[6002], struct.pack("<II", 6002, 0))
-            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 1) + cooling(0))
+            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 2) + cooling(0) + bytes(16) + struct.pack("<IIi", 5, 0, 0) + bytes(8))
             self.assertEqual(bodies[4019], struct.pack("<IIiIiI", 4019, 2, 12, 10, 13, 15))
 
             def ask(body):
