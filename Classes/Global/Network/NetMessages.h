@@ -122,7 +122,11 @@ class CMsgBattle : public TReceivedMsg<8001>
 public:
     void Process() override;
 };
-class CMsgActivity : public TReceivedMsg<9002> {};
+class CMsgActivity : public TReceivedMsg<9002>
+{
+public:
+    void Process() override;
+};
 class MsgDaySignOperateResult : public TReceivedMsg<9102> {};
 class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
 class MsgCoolingOperateResult : public TReceivedMsg<10002>
@@ -133,8 +137,17 @@ public:
 class MsgStoreOperateResult : public TReceivedMsg<11002> {};
 class MsgTalentOperateResult : public TReceivedMsg<12002> {};
 class MsgRuneOperateResult : public TReceivedMsg<13002> {};
-class MsgArenaOperateResult : public TReceivedMsg<14002> {};
-class MsgRankOperateResult : public TReceivedMsg<16002> {};
+class MsgArenaOperateResult : public TReceivedMsg<14002>
+{
+public:
+    void Process() override;
+};
+// Accepted and without effect.
+class MsgRankOperateResult : public TReceivedMsg<16002>
+{
+public:
+    void Process() override;
+};
 class MsgNewbieGuideOperateResult : public TReceivedMsg<18002>
 {
 public:
