@@ -208,7 +208,7 @@ void BattleMessageProcesser::RefuseFight(uint32_t result)
     }
 }
 
-bool BattleMessageProcesser::ReadBattleStart(CBufferResolve& body, bool logSkills, uint32_t& waveCount)
+bool BattleMessageProcesser::ReadBattleStart(CBufferResolve& body, bool logSkills, uint32_t& waveCount, bool keepFallen)
 {
     waveCount = 1;
     BattleInfoData* battle = Data<BattleInfoData>();
@@ -249,7 +249,7 @@ bool BattleMessageProcesser::ReadBattleStart(CBufferResolve& body, bool logSkill
         if (hero.GetWave() > lastWave) {
             lastWave = hero.GetWave();
         }
-        if (hero.GetHp() != 0) {
+        if (keepFallen || hero.GetHp() != 0) {
             battle->AddHero(hero);
         }
     }

@@ -72,7 +72,8 @@ public:
     // What the three battle starts share (8011, 8020, 19006), from the battle word on: the battle
     // data's fighters, the wave count and the formation. False when it stopped before the formation
     // (no battle data, map scene, battle layer or formation data); the cursor then lies anywhere.
-    static bool ReadBattleStart(CBufferResolve& body, bool logSkills, uint32_t& waveCount);
+    // keepFallen appends the fighters without hit points too (the arena's start).
+    static bool ReadBattleStart(CBufferResolve& body, bool logSkills, uint32_t& waveCount, bool keepFallen = false);
     // n progress records at the cursor into the progress data (read and dropped without it).
     static void ApplyProgress(CBufferResolve& body, uint32_t n, CopyInfoData* progress);
     // The item count and records at the cursor into the backpack, each with a reward line on the

@@ -139,7 +139,11 @@ class CMsgBattle : public TReceivedMsg<8001>
 public:
     void Process() override;
 };
-class CMsgActivity : public TReceivedMsg<9002> {};
+class CMsgActivity : public TReceivedMsg<9002>
+{
+public:
+    void Process() override;
+};
 class MsgDaySignOperateResult : public TReceivedMsg<9102>
 {
 public:
@@ -162,8 +166,17 @@ class MsgRuneOperateResult : public TReceivedMsg<13002>
 public:
     void Process() override;
 };
-class MsgArenaOperateResult : public TReceivedMsg<14002> {};
-class MsgRankOperateResult : public TReceivedMsg<16002> {};
+class MsgArenaOperateResult : public TReceivedMsg<14002>
+{
+public:
+    void Process() override;
+};
+// Accepted and without effect.
+class MsgRankOperateResult : public TReceivedMsg<16002>
+{
+public:
+    void Process() override;
+};
 class MsgNewbieGuideOperateResult : public TReceivedMsg<18002>
 {
 public:

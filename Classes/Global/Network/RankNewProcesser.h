@@ -1,24 +1,27 @@
-// The ranking replies that arrive under the character messages (4024 list, 4026 one rank type's
-// data). A replaceable body until the ranking messages land: it counts what it was handed and the
-// body's size. Main thread only.
+// The ranking replies that arrive under the character messages (4024 the ranking types, 4026 one
+// type's ranking), stored in RankNewData, and the ranking requests (4023, 4025) under type 899.
+// Posts "receive_rank_list" and "receive_rank_data". Stateless. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "CBufferResolve.h"
 #include "IMessageProcesser.h"
+
+class CBufferResolve;
 
 class RankNewProcesser : public IMessageProcesser
 {
 public:
-    void OnRankList(CBufferResolve& body) { ++m_lists; m_lastSize = body.GetRemaining(); }
-    void OnRankData(CBufferResolve& body) { ++m_data; m_lastSize = body.GetRemaining(); }
-    int GetListCount() const { return m_lists; }
-    int GetDataCount() const { return m_data; }
-    uint32_t GetLastSize() const { return m_lastSize; }
+    static constexpr uint16_t kRequestType = 899;
+    static constexpr uint32_t kResultSuccess = 10000;
+    static constexpr int kListWaitMode = 25;
+    static constexpr int kDataWaitMode = 26;
 
-private:
-    int m_lists = 0;
-    int m_data = 0;
-    uint32_t m_lastSize = 0;
+    // Each shows its waiting window for 30 s first.
+    bool RequestRankList();
+    bool RequestRankData(uint32_t type);
+
+    // The bodies behind the code.
+    void OnRankList(CBufferResolve& body);
+    void OnRankData(CBufferResolve& body);
 };

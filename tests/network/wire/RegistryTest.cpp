@@ -85,6 +85,8 @@ struct ProcB : IMessageProcesser {};
 
 TEST(MessageProcesserManager, OneProcesserPerClassUntilTheRegistryGoes)
 {
+    // The wired messages processed by the tests before made their processers: start from none.
+    MessageProcesserManager::DestroyInstance();
     MessageProcesserManager* reg = MessageProcesserManager::GetInstance();
     ProcA* a = reg->GetProcesser<ProcA>();
     ASSERT_NE(a, nullptr);

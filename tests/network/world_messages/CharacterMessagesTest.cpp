@@ -13,6 +13,7 @@
 #include "Hero.h"
 #include "DynamicData.h"
 #include "EMClock.h"
+#include "RankNewData.h"
 #include "RankNewProcesser.h"
 #include "WorldFixture.h"
 
@@ -208,8 +209,9 @@ TEST_F(CharacterMessages, RoleCenterRewardAppliesItsItems)
     ASSERT_EQ(WorldCalls::GetCalls("RoleCenterController::SetInfo").size(), 1u);
     // The ranking replies go to the ranking processer.
     Play(900, Body().U32(4024).U32(1).U32(2).bytes);
-    EXPECT_EQ(Processer<RankNewProcesser>()->GetListCount(), 1);
-    EXPECT_EQ(Processer<RankNewProcesser>()->GetLastSize(), 8u);
+    RankNewData* ranks = DynamicData::GetInstance()->GetData<RankNewData>();
+    EXPECT_EQ(ranks->GetRankTypeCount(), 1u);
+    EXPECT_TRUE(ranks->HasRankType(2));
 }
 
 TEST_F(CharacterMessages, ExpItemRequestWaitsForItsReply)

@@ -175,11 +175,13 @@ def unlock_levels(ctx, session):
 
 @handles(899, GAME)
 def character_request(ctx, session, body):
-    from . import cooling
+    from . import cooling, ranknew
     if session.character_id is None:
         return []
     r = codec.Reader(body)
     op = r.u32(0)
+    if op in (4023, 4025):
+        return ranknew.answer(ctx, session, op, r)
     f = player.figures(ctx, session)
     if op == 4002:
         times = _state(ctx, session, "strength_buys", 0)

@@ -22,6 +22,7 @@ STRENGTH_CAP = 150
 # The free refreshes of store 1 and store 4.
 STORE_REFRESH_TIMERS = (2, 9)
 STORE_REFRESH = "store_refresh"
+ARENA_FIGHT_TIMER = 5
 
 
 def entry(cooling_type, cooling_id, seconds):
@@ -49,8 +50,9 @@ def store_refresh_seconds(ctx, session, now=None):
 
 @game_data(300)
 def cooling_list(ctx, session):
-    # The strength timer is not running at login: its entry carries 0 seconds.
-    timers = [entry(STRENGTH_TIMER, 0, 0)]
+    # The strength timer is not running at login: its entry carries 0 seconds. The arena's fight
+    # cool-down rides along at 0 s, so its entry always exists.
+    timers = [entry(STRENGTH_TIMER, 0, 0), entry(ARENA_FIGHT_TIMER, 0, 0)]
     timers += [entry(t, 0, seconds) for t, seconds in store_refresh_seconds(ctx, session)]
     return [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
 

@@ -11,6 +11,7 @@ from . import account, backpack, character, codec, cooling, entrance, hero, map,
 from . import activitycopy, battle, expeditioncopy  # noqa: F401
 from . import chat, daysign  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
+from . import activity, arena, ranknew  # noqa: F401
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store

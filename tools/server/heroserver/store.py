@@ -141,6 +141,13 @@ class Store:
                 (account_id, server_id)).fetchall()
         return [{"id": r[0], "name": r[1], "gender": r[2], "level": r[3]} for r in rows]
 
+    def server_characters(self, server_id):
+        """Every character of one server, by id: the rankings' and the arena's players."""
+        with self._lock:
+            rows = self._db.execute("SELECT id, name, level FROM character WHERE server_id = ? ORDER BY id",
+                                    (server_id,)).fetchall()
+        return [{"id": r[0], "name": r[1], "level": r[2]} for r in rows]
+
     def character(self, character_id):
         with self._lock:
             row = self._db.execute("SELECT id, account_id, server_id, name, gender, level FROM character WHERE id = ?",

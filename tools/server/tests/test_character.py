@@ -39,9 +39,10 @@ class CharacterTest(unittest.TestCase):
             # gold, silver, store coin, gender, level, experience, VIP, strength
             self.assertEqual(struct.unpack_from("<8I", record, 116), (100, 1000, 0, 1, 1, 0, 0, 60))
             self.assertEqual(bodies[6002], struct.pack("<II", 6002, 0))
-            # The strength timer stands still at login; the stores' free refreshes are a period away.
-            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 3) + cooling(0) + cooling(7200, 2) +
-                             cooling(7200, 9))
+            # The strength timer stands still at login, the arena's cool-down is over; the stores' free
+            # refreshes are a period away.
+            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 4) + cooling(0) + cooling(0, 5) +
+                             cooling(7200, 2) + cooling(7200, 9))
             # The two starting heroes, then the three-star one.
             start = hero.FIRST_HERO_ID + 2
             self.assertEqual(struct.unpack_from("<II", bodies[7003]), (7003, 3))

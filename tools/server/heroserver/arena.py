@@ -1,0 +1,178 @@
+"""Requests of the client's ArenaMessageProcesser on the game server (type 14001, answered under
+14002): the arena info (14003), buying challenges (14005), the rank list (14009), the defence
+formation (14011), clearing the fight cool-down (14013), fight records (14015), new opponents
+(14017), an opponent's detail (14020), a fight or a revenge (14007, 14024 -> 14008) and its result
+(14022 -> 14022). Opponents are the other characters of the player's server; ranks are handed out
+in order of first arrival, and a won fight swaps the two ranks and records the fight for both.
+
+The heroes are not kept by this server: the opponent's fighters are the ids of its defence
+formation, and the detail lists no heroes."""
+import logging
+import struct
+
+from . import codec, errors
+from .battle import fighter, participant, remember_formation
+from .cooling import entry as cooling_entry
+from .player import figures, set_figures
+from .registry import GAME, handles
+
+log = logging.getLogger("heroserver.arena")
+
+ARENA_MESSAGE = 14002
+ARENA = "arena"
+FORMATION_TYPE = 4
+CHALLENGES = 5
+PURCHASE_LIMIT = 5
+BUY_PRICE = 10
+COOL_PRICE = 10
+COOL_TYPE = 5
+FIGHT_COOL_SECONDS = 60
+TARGETS = 3
+RECORD_SIZE = 376
+
+
+def _server_ids(ctx, session):
+    found = ctx.store.character(session.character_id) or {}
+    return [(c["id"], c["name"], c["level"]) for c in ctx.store.server_characters(found.get("server_id"))]
+
+
+def _entry(ctx, character_id, players):
+    stored = ctx.store.state(character_id, ARENA)
+    if stored is None:
+        taken = [s["rank"] for s in (ctx.store.state(p[0], ARENA) for p in players) if s]
+        rank = max(taken, default=0) + 1
+        stored = {"rank": rank, "best": rank, "challenges": CHALLENGES, "bought": 0, "records": [], "defence": [],
+                  "wins": 0}
+        ctx.store.set_state(character_id, ARENA, stored)
+    return stored
+
+
+def _target(ctx, player, players):
+    pid, name, level = player
+    stored = _entry(ctx, pid, players)
+    return (struct.pack("<IIQII", stored["rank"], 0, pid, level, 100 * level) + bytes(8) +
+            codec.text("face_%d.png" % (pid % 4), 40) + codec.text(name, 32))
+
+
+def _targets(ctx, session, players):
+    others = [p for p in players if p[0] != session.character_id][:TARGETS]
+    return struct.pack("<I", len(others)) + b"".join(_target(ctx, p, players) for p in others)
+
+
+def _refused(op, result=errors.BAD_INPUT):
+    return [(ARENA_MESSAGE, struct.pack("<II", op, result))]
+
+
+def fight_record(record_id, won, attacker, defender, revenge_id):
+    """376 bytes; the rooms behind each text stay zero, so the client's shorter reading agrees."""
+    record = bytearray(RECORD_SIZE)
+    struct.pack_into("<Q", record, 0, record_id)
+    struct.pack_into("<IIIII", record, 20, won, 0, 0, 1 if won else 0, 1 if won else 0)
+    struct.pack_into("<Q", record, 40, attacker[0])
+    record[48:80] = codec.text(attacker[1], 32)
+    record[84:120] = codec.text("face.png", 36)
+    struct.pack_into("<Q", record, 204, defender[0])
+    record[212:244] = codec.text(defender[1], 32)
+    record[248:288] = codec.text("face.png", 40)
+    struct.pack_into("<Q", record, 368, revenge_id)
+    return bytes(record)
+
+
+@handles(14001, GAME)
+def arena_request(ctx, session, body):
+    if session.character_id is None:
+        return []
+    r = codec.Reader(body)
+    op = r.u32(0)
+    players = _server_ids(ctx, session)
+    me = _entry(ctx, session.character_id, players)
+    f = figures(ctx, session)
+    if op == 14003:
+        awards = [(4001, 1 + me["rank"] // 10)]
+        return [(ARENA_MESSAGE, struct.pack("<IIIII", 14004, errors.OK, me["rank"], me["best"], len(awards)) +
+                 b"".join(struct.pack("<II", *a) for a in awards) + _targets(ctx, session, players) +
+                 struct.pack("<IIII", me["challenges"], 0, me["bought"], PURCHASE_LIMIT))]
+    if op == 14005:
+        if me["bought"] >= PURCHASE_LIMIT or f["gold"] < BUY_PRICE:
+            return _refused(14006)
+        f["gold"] -= BUY_PRICE
+        set_figures(ctx, session, f)
+        me["bought"] += 1
+        me["challenges"] += CHALLENGES
+        ctx.store.set_state(session.character_id, ARENA, me)
+        return [(ARENA_MESSAGE, struct.pack("<IIIIII", 14006, errors.OK, f["gold"], me["challenges"], me["bought"],
+                                            PURCHASE_LIMIT))]
+    if op == 14009:
+        ranked = sorted(players, key=lambda p: _entry(ctx, p[0], players)["rank"])
+        return [(ARENA_MESSAGE, struct.pack("<III", 14010, errors.OK, len(ranked)) +
+                 b"".join(_target(ctx, p, players) for p in ranked))]
+    if op == 14011:
+        heroes = [r.u64(4 + 8 * i) for i in range(5)]
+        me["defence"] = [h for h in heroes if h]
+        ctx.store.set_state(session.character_id, ARENA, me)
+        remember_formation(ctx, session, FORMATION_TYPE, heroes)
+        slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
+        return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
+    if op == 14013:
+        if f["gold"] < COOL_PRICE:
+            return _refused(14014)
+        f["gold"] -= COOL_PRICE
+        set_figures(ctx, session, f)
+        return [(ARENA_MESSAGE, struct.pack("<IIII", 14014, errors.OK, f["gold"], 1) + cooling_entry(COOL_TYPE, 0, 0))]
+    if op == 14015:
+        records = [bytes.fromhex(h) for h in me["records"]]
+        return [(ARENA_MESSAGE, struct.pack("<III", 14016, errors.OK, len(records)) + b"".join(records))]
+    if op == 14017:
+        return [(ARENA_MESSAGE, struct.pack("<II", 14018, errors.OK) + _targets(ctx, session, players))]
+    if op == 14020:
+        other = next((p for p in players if p[0] == r.u64(4)), None)
+        if other is None:
+            return _refused(14021, errors.NOT_FOUND)
+        stored = _entry(ctx, other[0], players)
+        return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, other[0]) +
+                 codec.text("face_%d.png" % (other[0] % 4), 40) + codec.text(other[1], 32) +
+                 struct.pack("<IQIII", other[2], stored["rank"], stored["wins"], 100 * other[2], 0))]
+    if op in (14007, 14024):
+        heroes = [r.u64(4 + 8 * i) for i in range(5)]
+        opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
+        if opponent is None or not any(heroes) or me["challenges"] == 0:
+            return _refused(14008)
+        me["challenges"] -= 1
+        ctx.store.set_state(session.character_id, ARENA, me)
+        remember_formation(ctx, session, FORMATION_TYPE, heroes)
+        defence = _entry(ctx, opponent[0], players)["defence"]
+        session.arena_fight = {"opponent": opponent[0], "record": r.u64(52) if op == 14024 else 0}
+        return [(ARENA_MESSAGE, _with_enemies(heroes, defence) + struct.pack("<I", 1) +
+                 cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
+    if op == 14022:
+        fight = getattr(session, "arena_fight", None)
+        if fight is None or r.u64(4) not in (fight["opponent"], 0):
+            return _refused(14022)
+        session.arena_fight = None
+        won = 1 if 1 <= r.u32(12) <= 3 else 0
+        other = next(p for p in players if p[0] == fight["opponent"])
+        them = _entry(ctx, other[0], players)
+        mine = next(p for p in players if p[0] == session.character_id)
+        if won and them["rank"] < me["rank"]:
+            me["rank"], them["rank"] = them["rank"], me["rank"]
+            me["best"] = min(me["best"], me["rank"])
+        me["wins"] += won
+        record_id = (session.character_id << 16) + len(me["records"]) + len(them["records"]) + 1
+        record = fight_record(record_id, won, mine[:2], other[:2], 0).hex()
+        me["records"].append(record)
+        them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id).hex())
+        ctx.store.set_state(session.character_id, ARENA, me)
+        ctx.store.set_state(other[0], ARENA, them)
+        return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, 0))]
+    log.warning("arena operation %d has no answer", op)
+    return []
+
+
+def _with_enemies(heroes, defence):
+    """A 14008 start with the defence heroes as camp-2 fighters of wave 0."""
+    mine = [h for h in heroes if h]
+    parts = [participant(h, 1) for h in mine] + [participant(h, 2) for h in defence]
+    records = [fighter(h, 0, 1, 0, 1, 1) for h in mine] + [fighter(h, 0, 2, 0, 1, 1) for h in defence]
+    slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in heroes if h)
+    return (struct.pack("<IIII", 14008, errors.OK, 1, len(parts)) + b"".join(parts) +
+            struct.pack("<I", len(records)) + b"".join(records) + struct.pack("<I", len(slots) // 40) + slots)

@@ -1,0 +1,72 @@
+"""The activity messages of types 9001/9002, byte by byte: the list of one activity per kind, the
+online page before and after its award is taken (a second take refused), the hero draw (free, then
+paid), the broadcast's go numbers and the elite rows over the elite dungeon's nodes."""
+import struct
+import unittest
+
+from heroserver import codec, errors
+from tests.support import RunningServers
+from tests.test_road import enter
+from tests.test_task_guide import game_data
+
+NAMES = ["Month card", "First recharge", "Growth plan", "Charge awards", "Online awards", "Login awards",
+         "Hero draw", "News", "Elite awards"]
+
+
+def texts(*values):
+    return b"".join(codec.text(v, 64) for v in values)
+
+
+def item(item_id, goods, count):
+    return struct.pack("<QIIII", item_id, goods, 0, 0, count)
+
+
+class ActivityTest(unittest.TestCase):
+    def test_list_pages_awards_and_draws(self):
+        with RunningServers() as servers:
+            _, _, game = enter(servers, "activity_a", "pw", "Ada", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            listed = struct.pack("<III", 9108, errors.OK, 9) + b"".join(
+                struct.pack("<III", k, k, 1) + codec.text(n, 64) + struct.pack("<I", 0) for k, n in enumerate(NAMES, 1))
+            self.assertEqual(game.request(9001, struct.pack("<I", 9107)), (9002, listed))
+
+            def online_page(states):
+                return (9002, struct.pack("<III", 9124, errors.OK, 1) + texts("Online awards", "Sample", "All year") +
+                        struct.pack("<III", 0, 0, 1) + struct.pack("<IIII", 1, 0, 4001, 1) + bytes(16) +
+                        struct.pack("<I", len(states)) + b"".join(struct.pack("<II", *s) for s in states))
+            self.assertEqual(game.request(9001, struct.pack("<II", 9123, 5)), online_page([]))
+            self.assertEqual(game.request(9001, struct.pack("<III", 9125, 5, 1)),
+                             (9002, struct.pack("<IIIIIIII", 9126, errors.OK, 1, 1, 60, 100, 1000, 1) + item(1, 4001, 1)))
+            self.assertEqual(game.request(9001, struct.pack("<II", 9123, 5)), online_page([(1, 1)]))
+            for body, op in ((struct.pack("<III", 9125, 5, 1), 9126), (struct.pack("<III", 9129, 4, 1), 9130),
+                             (struct.pack("<I", 9111), 9112)):
+                self.assertEqual(game.request(9001, body), (9002, struct.pack("<II", op, errors.BAD_INPUT)))
+
+            self.assertEqual(game.request(9001, struct.pack("<II", 9131, 7)),
+                             (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "Draw a hero", "All year") +
+                              struct.pack("<IIIIII", 0, 0, 100001, 0, 20, 1)))
+            tail = struct.pack("<IIIII", 0, 0, 0, 4001, 1) + struct.pack("<I", 1)
+            self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
+                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) + tail + item(1, 4001, 2) +
+                              struct.pack("<III", 0, 0, 0)))
+            self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
+                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 80, 1000) + tail + item(1, 4001, 3) +
+                              struct.pack("<III", 0, 0, 0)))
+
+            t, body = game.request(9001, struct.pack("<II", 9141, 8))
+            r = codec.Reader(body)
+            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "News", 3))
+            self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(3)], [0, 48, 59])
+            t, body = game.request(9001, struct.pack("<II", 9143, 9))
+            r = codec.Reader(body)
+            details = r.u32(208)
+            self.assertGreaterEqual(details, 1)
+            self.assertGreaterEqual(r.u32(212 + 4), 20000)
+            rows_at = 212 + 292 * details + 4
+            self.assertEqual((r.u32(rows_at - 4), r.u32(rows_at + 244), r.u32(rows_at + 248)), (details, 1, 1))
+            game.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

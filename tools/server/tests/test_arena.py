@@ -1,0 +1,88 @@
+"""The arena messages of types 14001/14002, byte by byte: the info with the other character as
+opponent, buying challenges, the defence formation, a fight against that defence with its cool-down,
+a won result swapping the ranks and recording the fight for both, the rank list, the detail and the
+refusals."""
+import struct
+import unittest
+
+from heroserver import codec, errors
+from tests.support import RunningServers
+from tests.test_road import enter
+from tests.test_task_guide import game_data
+
+HERO = 0x100000005
+
+
+def target(rank, character_id, name):
+    return (struct.pack("<IIQII", rank, 0, character_id, 1, 100) + bytes(8) +
+            codec.text("face_%d.png" % (character_id % 4), 40) + codec.text(name, 32))
+
+
+def cooling(seconds):
+    return bytes(16) + struct.pack("<IIi", 5, 0, seconds) + bytes(8)
+
+
+def fighter(fighter_id, camp):
+    return (struct.pack("<QIIIIIIIII", fighter_id, 0, 0, camp, 0, 140, 140, 0, 100, 1) + bytes(24) +
+            struct.pack("<IIii", 13, 10, 6, 5) + bytes(8) + struct.pack("<II", 100, 100) + bytes(44))
+
+
+def slot(hero):
+    return bytes(16) + struct.pack("<IIQ", 4, 0, hero) + bytes(8)
+
+
+class ArenaTest(unittest.TestCase):
+    def test_info_defence_fight_and_result(self):
+        with RunningServers() as servers:
+            first, _, game = enter(servers, "arena_a", "pw", "Ann", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            heroes = struct.pack("<5Q", HERO, 0, 0, 0, 0)
+            self.assertEqual(game.request(14001, struct.pack("<I", 14011) + heroes),
+                             (14002, struct.pack("<III", 14012, errors.OK, 1) + slot(HERO)))
+            game.close()
+
+            second, _, game = enter(servers, "arena_b", "pw", "Bob", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            info = (struct.pack("<IIIIIII", 14004, errors.OK, 2, 2, 1, 4001, 1) + struct.pack("<I", 1) +
+                    target(1, first, "Ann") + struct.pack("<IIII", 5, 0, 0, 5))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14003)), (14002, info))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14005)),
+                             (14002, struct.pack("<IIIIII", 14006, errors.OK, 90, 10, 1, 5)))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
+                             (14002, struct.pack("<IIII", 14014, errors.OK, 80, 1) + cooling(0)))
+
+            mine = 7
+            start = (struct.pack("<IIII", 14008, errors.OK, 1, 2) + struct.pack("<QI", mine, 1) + bytes(32) +
+                     struct.pack("<QI", HERO, 2) + bytes(32) + struct.pack("<I", 2) + fighter(mine, 1) +
+                     fighter(HERO, 2) + struct.pack("<I", 1) + slot(mine) + struct.pack("<I", 1) + cooling(60))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) +
+                                          struct.pack("<Q", first)), (14002, start))
+            self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, first, 3)),
+                             (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            # The ranks swapped; the fight is on record with a zeroed room behind each text.
+            ranks = struct.pack("<III", 14010, errors.OK, 2) + target(1, second, "Bob") + target(2, first, "Ann")
+            self.assertEqual(game.request(14001, struct.pack("<I", 14009)), (14002, ranks))
+            t, body = game.request(14001, struct.pack("<I", 14015))
+            self.assertEqual((t, body[:12]), (14002, struct.pack("<III", 14016, errors.OK, 1)))
+            record = body[12:]
+            self.assertEqual(len(record), 376)
+            self.assertEqual(struct.unpack_from("<QQ", record, 40)[0], second)
+            self.assertEqual(codec.Reader(record).text(48, 36), "Bob")
+            for lo, hi in ((80, 84), (124, 204), (244, 248), (288, 368)):
+                self.assertEqual(record[lo:hi], bytes(hi - lo))
+            detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text("face_%d.png" % (first % 4), 40) +
+                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, 100, 0))
+            self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))
+
+            cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008),
+                     (struct.pack("<I", 14007) + heroes + struct.pack("<Q", second), 14008),
+                     (struct.pack("<IQI", 14022, first, 3), 14022)]
+            for body, op in cases:
+                self.assertEqual(game.request(14001, body), (14002, struct.pack("<II", op, errors.BAD_INPUT)))
+            game.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
