@@ -301,6 +301,7 @@ void NewbieGuideManager::ShowDialog(unsigned int dialogId, int mode, float secon
     m_dialogId = static_cast<int32_t>(dialogId);
     m_dialogMode = mode;
     m_dialogSeconds = seconds;
+    m_shownDialogs.push_back({ dialogId, mode, seconds });
     auto* dialog = dynamic_cast<NGDlgController*>(GameControllerManager::GetInstance()->GetController("NGDlgWnd"));
     if (!dialog) {
         return;

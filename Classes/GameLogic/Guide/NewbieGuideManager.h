@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "BWSingletonClass.h"
 #include "EMNode.h"
@@ -71,6 +72,8 @@ public:
     void SetStepControlId(int32_t guideId, int32_t step, const char* name);
 
     void ShowDialog(unsigned int dialogId, int mode, float seconds);
+    // Every line asked for since the manager was made, in order (what the screens and tests read back).
+    const std::vector<GuideDialogShow>& GetShownDialogs() const { return m_shownDialogs; }
     void HideDialog();
     // Over the dialogue table: false and 0 without the current line.
     bool CurrentDialogHasNext() const;
@@ -118,4 +121,5 @@ private:
     uint8_t m_guideBattle = 0;
     unsigned int m_lastWalkTarget = 0;
     bool m_autoPath = false;
+    std::vector<GuideDialogShow> m_shownDialogs;
 };

@@ -211,7 +211,7 @@ void MainController::OnMidasButton(BWUIEvent*)
 void MainController::OnActivityButton(BWUIEvent*)
 {
     if (ActivityMessageProcesser* processer = ActivityProcesser()) {
-        processer->RequestActivity();
+        processer->RequestActivity(9107);
         ShowCommunicateWindow(kCommunicateActivity, kRequestTimeOut);
     }
 }
@@ -219,7 +219,7 @@ void MainController::OnActivityButton(BWUIEvent*)
 void MainController::OnMonthCardButton(BWUIEvent*)
 {
     if (ActivityMessageProcesser* processer = ActivityProcesser()) {
-        processer->RequestActivity();
+        processer->RequestActivity(9107);
     }
     LeadingActor* actor = CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor() : nullptr;
     ProfileData* profiles = DynamicData::GetInstance()->GetData<ProfileData>();

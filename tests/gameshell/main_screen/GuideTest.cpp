@@ -11,6 +11,7 @@
 #include "GameMapManager.h"
 #include "MapConfig.h"
 #include "HeroRecords.h"
+#include "NewbieGuideData.h"
 #include "NGDlgController.h"
 #include "NgDlgConfig.h"
 #include "TaskData.h"
@@ -112,7 +113,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         RegisterCommonScreens();
         StandIns({ "DaySignWnd", "CopyWnd" });
         guide = NewbieGuideManager::GetInstance();
-        guide->SetGuideDataReady(true);
+        DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
         for (unsigned stage : c.doneStages) {
             guide->SetGuideFlag(stage, true);
         }
@@ -148,7 +149,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
 
 TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath)
 {
-    guide->SetGuideDataReady(true);
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     MakeActor({});
     AddHeroes(2);
     MainController* main = OpenMain();
@@ -168,7 +169,7 @@ TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath
 
 TEST_F(GuideStartTest, OneHeroReadyForAStarStartsTheStarGuide)
 {
-    guide->SetGuideDataReady(true);
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     MakeActor({});
     AddHeroes(1);
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
@@ -193,7 +194,7 @@ TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
     ASSERT_NE(Waiting(), nullptr);
     EXPECT_EQ(Waiting()->GetEntries().count(23), 1u);
     EXPECT_FALSE(main->IsGuideEvaluated());
-    guide->SetGuideDataReady(true);
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received", nullptr);
     Settle();
     EXPECT_TRUE(main->IsGuideEvaluated());
