@@ -248,6 +248,21 @@ def read_probes(path):
     return probes
 
 
+def same_tree(kept, new):
+    """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
+    itself (a random name): any text matches it, and the width of its widget follows the text."""
+    if isinstance(kept, dict) and isinstance(new, dict):
+        if kept.get("text") == "*" and "text" in new:
+            kept = dict(kept, text=new["text"])
+            if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
+                    len(kept["rect"]) == 4 and len(new["rect"]) == 4:
+                kept["rect"] = kept["rect"][:2] + [new["rect"][2]] + kept["rect"][3:]
+        return kept.keys() == new.keys() and all(same_tree(kept[k], new[k]) for k in kept)
+    if isinstance(kept, list) and isinstance(new, list):
+        return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))
+    return kept == new
+
+
 def compare(name, shots, kept):
     from PIL import Image
     problems = []
@@ -261,7 +276,7 @@ def compare(name, shots, kept):
         new_text = f.read()
     with open(kept_json, encoding="utf-8") as f:
         kept_text = f.read()
-    if json.loads(new_text) != json.loads(kept_text):
+    if not same_tree(json.loads(kept_text), json.loads(new_text)):
         diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
                                     "new/" + name + ".json", lineterm="", n=2)
         problems.append("%s: the window tree differs:\n%s" % (name, "\n".join(list(diff)[:60])))
@@ -278,9 +293,39 @@ def compare(name, shots, kept):
     return problems
 
 
+def keep_wildcards(old, new):
+    """The new tree with the kept "*" texts of the old one where both trees have the same shape;
+    whether any was kept."""
+    if isinstance(old, dict) and isinstance(new, dict):
+        kept = False
+        if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
+            new["text"] = "*"
+            kept = True
+        for k in new:
+            if k in old:
+                kept = keep_wildcards(old[k], new[k]) or kept
+        return kept
+    if isinstance(old, list) and isinstance(new, list) and len(old) == len(new):
+        return any([keep_wildcards(a, b) for a, b in zip(old, new)])
+    return False
+
+
 def refresh(name, shots, kept):
     from PIL import Image
-    shutil.copyfile(os.path.join(shots, name + ".json"), os.path.join(kept, name + ".json"))
+    kept_json = os.path.join(kept, name + ".json")
+    new_json = os.path.join(shots, name + ".json")
+    old_tree = None
+    if os.path.exists(kept_json):
+        with open(kept_json, encoding="utf-8") as f:
+            old_tree = json.load(f)
+    with open(new_json, encoding="utf-8") as f:
+        new_tree = json.load(f)
+    if old_tree is not None and keep_wildcards(old_tree, new_tree):
+        with open(kept_json, "w", encoding="utf-8") as f:
+            json.dump(new_tree, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+    else:
+        shutil.copyfile(new_json, kept_json)
     probes_path = os.path.join(kept, name + ".probes")
     points = DEFAULT_PROBES
     if os.path.exists(probes_path):

@@ -214,9 +214,12 @@ TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranc
     lumo->SetLoggedIn(true);
     GameMain* game = GameMain::GetInstance();
     game->Start();
-    ember::EMDirector::sharedDirector()->replaceScene(MapScene::create());
+    MapScene* map = MapScene::create();
+    ember::EMDirector::sharedDirector()->replaceScene(map);
     Frame();
     ASSERT_NE(nullptr, dynamic_cast<MapScene*>(Running()));
+    // Uncovered, as once the main screen has opened: a fade-in of an opaque mask is refused.
+    map->GetMaskLayer()->setOpacity(0);
     SetKind(3);
     Connect();
     Frame();

@@ -205,7 +205,9 @@ TEST_F(MapTaskGuide, NpcTalkTranslatesItsTextsAndPairsOptions)
     const std::vector<uint8_t> talkFrame = Body().ZText("#Str(20000126)").U32(42).ZText("Buy").ZText("shop")
                                                .ZText("Sell").ZText("sale").ZText("Leave", false).bytes;
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
-    // Without the talk screen the talk goes nowhere.
+    // Without the talk screen the talk goes nowhere (the channel's screens, the real talk screen
+    // among them, are taken away first; this test registers a plain one of its own).
+    GameControllerManager::GetInstance()->DestroyAllControllers(true);
     Play(702, talkFrame);
     EXPECT_FALSE(character->IsNpcTalkPending());
     Put("NpcTalk.xml", "<UI><Window ID=\"NpcTalkWnd\"><Frame ID=\"F\"/></Window></UI>");
