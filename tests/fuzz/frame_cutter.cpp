@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         close(devnull);
     }
     Network::SetDispatchObserver(&CheckDispatched);
+    // The cutter alone: each handler has a target of its own, and a stream of 9,000 character
+    // lists would build 9,000 scenes.
+    Network::SetDispatchProcessing(false);
     return 0;
 }
 

@@ -62,6 +62,7 @@ uint32_t SystemMs()
 std::atomic<Network::Clock> s_clock{ &SystemMs };
 std::atomic<INetworkStatusListener*> s_statusListener{ nullptr };
 std::atomic<Network::DispatchObserver> s_dispatchObserver{ nullptr };
+std::atomic<bool> s_dispatchProcessing{ true };
 
 } // namespace
 
@@ -88,6 +89,11 @@ void Network::SetStatusListener(INetworkStatusListener* listener)
 void Network::SetDispatchObserver(DispatchObserver observer)
 {
     s_dispatchObserver = observer;
+}
+
+void Network::SetDispatchProcessing(bool on)
+{
+    s_dispatchProcessing = on;
 }
 
 void Network::SetClock(Clock clock)
@@ -139,11 +145,14 @@ void Network::DispatchMessages()
     }
     // Processing runs without the lock: a processer may post, and the network thread keeps cutting.
     const DispatchObserver observer = s_dispatchObserver.load();
+    const bool processing = s_dispatchProcessing.load();
     for (auto& msg : taken) {
         if (observer) {
             observer(*msg);
         }
-        msg->Process();
+        if (processing) {
+            msg->Process();
+        }
         msg.reset();
     }
     taken.clear();

@@ -65,6 +65,9 @@ public:
     // Sees each message right before it processes itself (main thread): tests and diagnostics.
     using DispatchObserver = void (*)(const CNetMsg& msg);
     static void SetDispatchObserver(DispatchObserver observer);
+    // Off: dispatched messages are observed and dropped without processing themselves (the cutter's
+    // own checks, which need none of the game's handlers behind it). On by default.
+    static void SetDispatchProcessing(bool on);
     // The millisecond clock behind the heartbeat; nullptr restores the system clock.
     static void SetClock(Clock clock);
     static uint32_t NowMs();
