@@ -48,15 +48,25 @@ inline void Initialize(const char* name)
     }
 }
 
-// One input; clearData empties the player data afterwards (lists that would only grow).
+// What a target asks of each input beyond framing and processing it.
+struct Options
+{
+    // A leading actor to change, so the handlers that need one run their whole way.
+    bool leadingActor = true;
+    // The player data emptied afterwards (lists that would only grow).
+    bool clearData = false;
+    // Run last, for what else the target's handlers leave behind.
+    void (*after)() = nullptr;
+};
+
+// One input.
 template <size_t N>
-int Run(const Kind (&kinds)[N], const uint8_t* data, size_t size, bool clearData = false)
+int Run(const Kind (&kinds)[N], const uint8_t* data, size_t size, const Options& options = Options())
 {
     if (size < 2) {
         return 0;
     }
-    // The handlers that need the leading actor run their whole way.
-    if (!CharacterManager::GetInstance()->GetLeadingActor()) {
+    if (options.leadingActor && !CharacterManager::GetInstance()->GetLeadingActor()) {
         uint8_t record[192] = { 77 };
         record[132] = 3;
         CharacterManager::GetInstance()->CreateLeadingActor(record);
@@ -83,8 +93,11 @@ int Run(const Kind (&kinds)[N], const uint8_t* data, size_t size, bool clearData
     ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
     Network::GetInstance()->ClearQueues();
     WorldCalls::ClearCalls();
-    if (clearData) {
+    if (options.clearData) {
         DynamicData::GetInstance()->ClearAllData();
+    }
+    if (options.after) {
+        options.after();
     }
     return 0;
 }

@@ -21,5 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return replyfuzz::Run(kKinds, data, size, true);
+    replyfuzz::Options options;
+    options.clearData = true;
+    return replyfuzz::Run(kKinds, data, size, options);
 }

@@ -1,32 +1,11 @@
-// The world and character replies on arbitrary bodies: the first byte picks the message (203, 702,
-// 750, 900, 1000, 1201, 6000, 7001, 10002, 18002), the next two bytes its operation code's low bits for
-// the coded types, the rest is the body; it is framed, made into its message and processed as on
-// the main thread. What the handlers queue or record is dropped after each input.
-#include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-#include "BWNotificationCenter.h"
-#include "CNetMsg.h"
-#include "CharacterManager.h"
-#include "EMAutoreleasePool.h"
-#include "NetMessageCreator.h"
-#include "Network.h"
-#include "WorldCalls.h"
+// The world and character replies on arbitrary bodies (203, 702, 750, 900, 1000, 1201, 6000, 7001,
+// 10002, 18002), through the reply harness, without a leading actor; the map's characters are real
+// objects, so each input starts from an empty map.
+#include "ReplyFuzz.h"
 
 namespace {
 
-struct Kind
-{
-    uint16_t type;
-    // The operation codes of the type, the first picked by the input's second byte (none: raw body).
-    std::vector<uint32_t> codes;
-};
-
-const Kind kKinds[] = {
+const replyfuzz::Kind kKinds[] = {
     { 203, {} },
     { 702, {} },
     { 750, { 751, 752, 781 } },
@@ -40,56 +19,26 @@ const Kind kKinds[] = {
     { 18002, { 18003, 18005 } },
 };
 
+void EmptyTheMap()
+{
+    CharacterManager* characters = CharacterManager::GetInstance();
+    characters->CommitPending();
+    characters->ClearKind(CharacterKindPlayer);
+    characters->ClearKind(CharacterKindNpc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char dir[] = "/tmp/fuzz-world-XXXXXX";
-    if (::mkdtemp(dir)) {
-        const std::string root(dir);
-        ::setenv("EM_CACHES_PATH", (root + "/caches").c_str(), 1);
-        ::setenv("EM_BUNDLE_PATH", (root + "/bundle").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    }
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-        dup2(devnull, STDOUT_FILENO);
-        close(devnull);
-    }
+    replyfuzz::Initialize("world");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2) {
-        return 0;
-    }
-    const Kind& kind = kKinds[data[0] % (sizeof(kKinds) / sizeof(kKinds[0]))];
-    std::vector<uint8_t> body;
-    if (!kind.codes.empty()) {
-        const uint32_t code = kind.codes[data[1] % kind.codes.size()];
-        for (int i = 0; i < 4; ++i) {
-            body.push_back(uint8_t(code >> (8 * i)));
-        }
-    }
-    const size_t room = CNetMsg::kMaxBodySize - body.size();
-    body.insert(body.end(), data + 2, data + 2 + (size - 2 < room ? size - 2 : room));
-    const uint16_t length = static_cast<uint16_t>(8 + body.size());
-    std::vector<uint8_t> frame = { 1, 0, uint8_t(length), uint8_t(length >> 8), uint8_t(kind.type),
-                                   uint8_t(kind.type >> 8), 0, 0 };
-    frame.insert(frame.end(), body.begin(), body.end());
-    if (CNetMsg* msg = NetMessageCreator::CreateNetMessage(frame.data(), length)) {
-        msg->Process();
-        delete msg;
-    }
-    ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
-    ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
-    Network::GetInstance()->ClearQueues();
-    WorldCalls::ClearCalls();
-    // The map's characters are real objects now: each input starts from an empty map.
-    CharacterManager* characters = CharacterManager::GetInstance();
-    characters->CommitPending();
-    characters->ClearKind(CharacterKindPlayer);
-    characters->ClearKind(CharacterKindNpc);
-    return 0;
+    replyfuzz::Options options;
+    options.leadingActor = false;
+    options.after = &EmptyTheMap;
+    return replyfuzz::Run(kKinds, data, size, options);
 }
