@@ -10,11 +10,14 @@
 #include "EntranceController.h"
 #include "LoadingController.h"
 #include "MainController.h"
+#include "MarioController.h"
 #include "MessageBoxController.h"
 #include "NGDlgController.h"
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
 #include "NpcTalkController.h"
+#include "RoleCenterController.h"
+#include "RoleController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
 #include "ShowAwardController.h"
@@ -55,6 +58,9 @@ const Landed kLanded[] = {
     { "MainWnd", &Make<MainController> },
     { "NpcTalkWnd", &Make<NpcTalkController> },
     { "BroadcastWnd", &Make<BroadcastController> },
+    { "RoleWnd", &Make<RoleController> },
+    { "RoleCenterWnd", &Make<RoleCenterController> },
+    { "MarioWnd", &Make<MarioController> },
 };
 
 } // namespace

@@ -106,6 +106,25 @@ std::string ReadField(CBufferResolve& body, uint32_t size)
     return std::string(field.data(), strnlen(field.data(), size));
 }
 
+// The longest start of the text within max bytes that ends on a UTF-8 character boundary: a
+// character cut by the limit is left out whole.
+std::string Utf8Prefix(const char* text, size_t max)
+{
+    if (!text) {
+        return std::string();
+    }
+    const size_t length = strnlen(text, max + 1);
+    if (length <= max) {
+        return std::string(text, length);
+    }
+    size_t end = max;
+    // Step back over continuation bytes to the lead byte of the character the limit cuts.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text, end);
+}
+
 // The function bit of a 1-based function number: 0 below 1 or above 32, where a 32-bit shift has
 // no bit to give.
 uint32_t FunctionBit(int32_t number)
@@ -179,8 +198,9 @@ bool CharacterMessageProcesser::RequestSetRoleCenterInfo(const char* name, const
     PutU32(body, 0, kOpSetRoleCenterInfo);
     const char* texts[5] = { name, intimate, mail, qq, phone };
     for (int i = 0; i < 5; ++i) {
-        SafeStrCopy(reinterpret_cast<char*>(body + 4 + i * kRoleCenterTextSize), kRoleCenterTextSize,
-                    texts[i] ? texts[i] : "");
+        // Cut on a character boundary, so the server never stores half a character.
+        const std::string text = Utf8Prefix(texts[i], kRoleCenterTextSize - 1);
+        std::memcpy(body + 4 + i * kRoleCenterTextSize, text.data(), text.size());
     }
     return SendMessageEx(kRequestType, body, static_cast<int32_t>(sizeof(body)));
 }
@@ -522,8 +542,14 @@ void CharacterMessageProcesser::OnRoleCenterInfo(CBufferResolve& body, bool save
     }
     const uint32_t state = body.ReadU32();
     if (WorldCalls::IsScreenOpen("RoleCenterWnd")) {
+        static const char* const kKeys[5] = { "name", "intimate", "email", "qq", "phone" };
+        BWBundle* fields = BWBundle::Create();
+        for (int i = 0; i < 5; ++i) {
+            fields->PutString(kKeys[i], texts[i].c_str());
+        }
         WorldCalls::CallScreen("RoleCenterController::SetInfo", { state },
-                               texts[0] + "\n" + texts[1] + "\n" + texts[2] + "\n" + texts[3] + "\n" + texts[4]);
+                               texts[0] + "\n" + texts[1] + "\n" + texts[2] + "\n" + texts[3] + "\n" + texts[4],
+                               fields);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
+#include "RoleCenterController.h"
 #include "WireBody.h"
 
 using ember::brightwork::BWBundle;
@@ -141,6 +142,17 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
             talk->SetBundle(bundle);
             talk->OpenDefault();
         }
+    } else if (operation == "RoleCenterController::SetInfo") {
+        const bool exists = GameControllerManager::HasInstance() &&
+                            GameControllerManager::GetInstance()->HasController("RoleCenterWnd");
+        auto* centre = exists ? Screen<RoleCenterController>("RoleCenterWnd") : nullptr;
+        if (!centre || values.empty()) {
+            return;
+        }
+        // Without the bundle (the reward's reply) the texts stay as they are.
+        auto text = [bundle](const char* key) { return bundle ? bundle->GetString(key) : nullptr; };
+        centre->SetInfo(text("name"), text("intimate"), text("email"), text("qq"), text("phone"),
+                        static_cast<uint32_t>(values[0]));
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
             strip->ShowBroadcast();
