@@ -1,4 +1,4 @@
-"""The sounds of the sample set, synthesised: the default click and the map's music loop."""
+"""The sounds of the sample set, synthesised: the default click, the map's music loop and a hero's voice."""
 import io
 import math
 import struct
@@ -30,6 +30,13 @@ def _loop():
             for i in range(n)]
 
 
+def _voice():
+    # A short rising call: the three-star sample hero's voice on the role card.
+    n = int(RATE * 0.4)
+    return [0.4 * math.sin(2 * math.pi * (330 + 220 * i / n) * i / RATE) * math.sin(math.pi * i / n) for i in range(n)]
+
+
 def sounds():
     yield "click.wav", _wav(_click())
     yield "greenvale.wav", _wav(_loop())
+    yield "hero_100201.wav", _wav(_voice())

@@ -95,7 +95,7 @@ void RoleCenterController::UpdateFields()
 {
     if (!m_covers.IsEmpty()) {
         SetFieldsVisible(false);
-    } else if (IsOpened()) {
+    } else if (IsOpened() && !IsClosing()) {
         SetFieldsVisible(true);
     }
 }

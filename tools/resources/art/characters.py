@@ -23,6 +23,9 @@ COLOURS = {
     "wait": (150, 120, 90),
 }
 FIGURE_SIZE = (48, 96)
+# Single running exports: the three-star sample hero's look on the role card (view id 1003) and
+# the coin mini-game's runner, each in a colour of its own.
+RUN_ONLY = {"1003_0_run": (210, 120, 60), "240037_0_run": (230, 70, 90)}
 
 
 def armature_names():
@@ -31,6 +34,8 @@ def armature_names():
         for motion in MOTIONS:
             yield "%u_0_%s" % (view_id, motion), motion
     yield "%u_0_wait" % WAIT_ONLY_VIEW_ID, "wait"
+    for name in RUN_ONLY:
+        yield name, "run"
 
 
 def figure(colour, shade):
@@ -66,6 +71,6 @@ def vip_badge(level):
 
 def pictures():
     for name, motion in armature_names():
-        yield name + ".png", figure(COLOURS[motion], 50)
+        yield name + ".png", figure(RUN_ONLY.get(name, COLOURS[motion]), 50)
     yield "shadow.png", shadow()
     yield "recharge_vip_3.png", vip_badge(3)
