@@ -269,6 +269,11 @@ void RoleController::CreateModel()
     if (!m_model) {
         return;
     }
+    // A new view starts idle whatever motion it is made with, and falls back to idle when a motion
+    // (or the placeholder shown while an export loads) ends: the card's model keeps running, so
+    // its loaded files name the exports it shows.
+    m_model->SetReturnToIdle(false);
+    m_model->Update("run");
     m_model->setPosition(m_modelAnchor->getPosition());
     m_model->setScale(kModelScale);
     m_modelPanel->addChild(m_model);

@@ -51,7 +51,7 @@ protected:
         }
         Put(layout, text);
         GameControllerManager* screens = GameControllerManager::GetInstance();
-        if (!screens->HasController(window.c_str())) {
+        if (m_registered.insert(window).second) {
             screens->RegisterControllerFactory(FindGameScreenFactoryMaker(window.c_str())(layout.c_str(), window.c_str()));
         }
         auto* screen = dynamic_cast<C*>(screens->GetController(window.c_str()));
@@ -87,6 +87,7 @@ protected:
 
 private:
     std::set<std::string> m_pictures;
+    std::set<std::string> m_registered;
 };
 
 } // namespace roletest

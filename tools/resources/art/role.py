@@ -25,6 +25,8 @@ def pictures():
     yield "role_stage.png", _stage()
     yield "role_bar.png", _draw.vertical_gradient((300, 28), (120, 210, 110), (40, 130, 50))
     yield "role_select.png", _select()
+    yield "role_btn_confirm.png", _draw.button((140, 50), (40, 170, 70), text="Confirm")
+    yield "role_btn_cancel.png", _draw.button((140, 50), (190, 60, 40), text="Cancel")
     yield "role_c_bkg.png", _draw.panel((560, 440), (40, 32, 26, 245), (200, 160, 90, 255), radius=16, width=4)
     yield "role_c_get.png", _draw.button((140, 50), (230, 160, 40), text="Reward")
     yield "ds_btn_geted.png", _draw.button((140, 50), (120, 120, 120), text="Taken")
