@@ -34,9 +34,8 @@ protected:
         Put("MessageBox.xml", commontest::ReadLayout("MessageBox.xml"));
     }
 
-    // Registers the window's factory with its layout and opens it; the controller once open.
-    template <class C>
-    C* OpenScreen(const char* name)
+    // Registers the window's factory with its layout (every picture it names made first).
+    void RegisterScreen(const char* name)
     {
         const std::string window = std::string(name) + "Wnd";
         const std::string layout = std::string(name) + ".xml";
@@ -50,10 +49,19 @@ protected:
             }
         }
         Put(layout, text);
-        GameControllerManager* screens = GameControllerManager::GetInstance();
         if (m_registered.insert(window).second) {
-            screens->RegisterControllerFactory(FindGameScreenFactoryMaker(window.c_str())(layout.c_str(), window.c_str()));
+            GameControllerManager::GetInstance()->RegisterControllerFactory(
+                FindGameScreenFactoryMaker(window.c_str())(layout.c_str(), window.c_str()));
         }
+    }
+
+    // Registers the window and opens it; the controller once open.
+    template <class C>
+    C* OpenScreen(const char* name)
+    {
+        RegisterScreen(name);
+        const std::string window = std::string(name) + "Wnd";
+        GameControllerManager* screens = GameControllerManager::GetInstance();
         auto* screen = dynamic_cast<C*>(screens->GetController(window.c_str()));
         EXPECT_NE(screen, nullptr) << window;
         if (!screen) {

@@ -17,6 +17,10 @@
 #include "HeroConfig.h"
 #include "HeroRecords.h"
 #include "LevelExpConfig.h"
+#include "MainController.h"
+#include "MarioController.h"
+#include "NewbieGuideConfig.h"
+#include "NewbieGuideManager.h"
 #include "RoleController.h"
 #include "TargetedTouchArmature.h"
 #include "WireBodyBuilder.h"
@@ -274,6 +278,71 @@ TEST_F(RoleTest, AWornLookStillSendsAndOneNoHeroMatchesSendsTheLargestIdWhichThe
     ASSERT_FALSE(Toasts()->GetTexts().empty());
     EXPECT_EQ(Toasts()->GetTexts().back(), "Not found.");
     EXPECT_TRUE(role->IsOpened());
+}
+
+TEST_F(RoleTest, GuideFiveWalksThroughTheCardWithItsThreeLines)
+{
+    // The sample set's own guide table: guide 5 runs from the main screen's role button over the
+    // card's change button, the first hero cell and confirm.
+    Put("newbieguide_cfg.xml", commontest::ReadResource("config/newbieguide_cfg.xml"));
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
+    Actor(100101);
+    AddHero(kArcherId, 100201, 3);
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideId(5);
+    guide->SetStepId(1);
+    guide->SetGuideActive(1);
+    guide->SetStepPending(1);
+    RoleController* role = OpenScreen<RoleController>("Role");
+    ASSERT_NE(role, nullptr);
+    auto lines = [guide] {
+        std::vector<unsigned int> ids;
+        for (const GuideDialogShow& shown : guide->GetShownDialogs()) {
+            ids.push_back(shown.id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(lines(), std::vector<unsigned int>{ 77 });
+    EXPECT_FALSE(guide->IsStepPending());
+    OpenChooser();
+    EXPECT_EQ(lines(), (std::vector<unsigned int>{ 77, 78 }));
+    EXPECT_EQ(guide->GetStepId(), 2);
+    TapWidget(CellPart(1, "BtnSelect"));
+    EXPECT_EQ(lines(), (std::vector<unsigned int>{ 77, 78, 79 }));
+    EXPECT_EQ(guide->GetStepId(), 3);
+    TapWidget(W<BWUIWidget>("change_bg/confirm"));
+    // The last step: the guide layer goes and the step id marks the guide as done.
+    EXPECT_EQ(guide->GetStepId(), 1000);
+    const auto frames = Sent(kCharacterRequest);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().body, Body().U32(4012).U64(kArcherId).bytes);
+}
+
+TEST_F(RoleTest, TheMainScreensRoleAndCoinButtonsOpenTheirScreens)
+{
+    Actor(100101);
+    RegisterScreen("Role");
+    RegisterScreen("Mario");
+    ASSERT_NE(OpenMain(), nullptr);
+    GameControllerManager* screens = GameControllerManager::GetInstance();
+    struct Case
+    {
+        const char* button;
+        const char* window;
+    } cases[] = { { "CharInfo/BtnRole", "RoleWnd" }, { "CharInfo/BtnMario", "MarioWnd" } };
+    for (const Case& c : cases) {
+        TapWidget(At<BWUIWidget>(std::string("MainWnd/MainFrame/") + c.button));
+        ASSERT_TRUE(WaitFor([&] { return screens->HasController(c.window) && screens->GetController(c.window)->IsOpened(); }))
+            << c.window;
+        const bool typed = std::string(c.window) == "RoleWnd"
+                               ? dynamic_cast<RoleController*>(screens->GetController(c.window)) != nullptr
+                               : dynamic_cast<MarioController*>(screens->GetController(c.window)) != nullptr;
+        EXPECT_TRUE(typed) << c.window;
+        screens->CloseControllerWithEffect(c.window, 1);
+        Settle();
+        screens->RemoveUnusedController();
+        EXPECT_FALSE(screens->HasController(c.window));
+    }
 }
 
 TEST_F(RoleTest, TheAccountButtonIsSizedRaisedAndReachesTheChannelAndSettingsOpen)
