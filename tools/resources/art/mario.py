@@ -31,7 +31,7 @@ def pictures():
     yield "mario_bkg.png", _sky()
     yield "mario_coin.png", _coin()
     yield "mario_btn_jump.png", _draw.button((140, 80), (60, 150, 220), text="Jump")
-    yield "mario_btn_skill.png", _draw.button((140, 80), (200, 80, 200), text="Magnet")
+    yield "mario_btn_skill.png", _draw.button((140, 80), (200, 80, 200), text="Pull")
     yield "mario_btn_pause.png", _draw.button((70, 70), (200, 140, 40), text="II")
     yield "mario_btn_resume.png", _draw.button((70, 70), (60, 170, 80), text=">")
     yield "mario_btn_replay.png", _draw.button((70, 70), (80, 120, 200), text="R")
