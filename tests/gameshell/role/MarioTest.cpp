@@ -44,8 +44,10 @@ protected:
         Picture("mario_coin.png", 250, 200, 30);
         Picture("mario_bkg.png", 20, 40, 160);
         GameRandom::Seed(12345);
+        BeforeOpen();
         game = OpenScreen<MarioController>("Mario");
     }
+    virtual void BeforeOpen() {}
 
     static BWUIButton* Button(const char* tail) { return At<BWUIButton>(kPanels + tail); }
     static std::string Score() { return At<BWUIRichLabel>(kPanels + "PanelState/LabelScore")->GetText(); }
@@ -216,6 +218,39 @@ TEST_F(MarioTest, TheBackgroundsWrapAndTheCoinsDrawWhereTheyAre)
     Frame(0.0f);
     Frame(0.1f);
     EXPECT_EQ(coin->getPosition().x, 570.0f);
+}
+
+TEST_F(MarioTest, WithoutItsExportTheRunnerIsAnEmptyPanel)
+{
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->GetRunner()->HasArmature());
+    EXPECT_EQ(game->GetRunner()->getContentSize().width, 80.0f);
+}
+
+// The runner's export in the package from the start.
+class MarioArmatureTest : public MarioTest
+{
+protected:
+    void BeforeOpen() override
+    {
+        Put("240037_0_run.ExportJson", commontest::ReadResource("armature/240037_0_run.ExportJson"));
+        Put("240037_0_run.plist", commontest::ReadResource("armature/240037_0_run.plist"));
+        AddImage("240037_0_run.png", 230, 70, 90, 48, 96);
+    }
+};
+
+TEST_F(MarioArmatureTest, TheRunnerShowsItsArmatureAtHalfSize)
+{
+    ASSERT_NE(game, nullptr);
+    MainChar* runner = game->GetRunner();
+    ASSERT_TRUE(runner->HasArmature());
+    EMArray* children = runner->getNodeChildren();
+    ASSERT_NE(children, nullptr);
+    EMNode* armature = static_cast<EMNode*>(children->lastObject());
+    EXPECT_EQ(armature->getScale(), 0.5f);
+    EXPECT_EQ(armature->getPositionX(), 60.0f);
+    EXPECT_FALSE(runner->IsJumping());
+    EXPECT_FALSE(runner->IsBigSkillOn());
 }
 
 } // namespace
