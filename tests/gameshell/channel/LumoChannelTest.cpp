@@ -5,6 +5,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -59,14 +60,14 @@ struct LumoChannelTest : ChannelFixture
         return GameServerPeer::MakeFrame(900, body);
     }
 
-    void AddItem(uint32_t product, int32_t price, uint32_t coin, const char* name)
+    void AddItem(uint32_t product, uint32_t price, uint32_t coin, const char* name)
     {
         RechargeItem item;
-        item.productId = product;
-        item.price = price;
-        item.coin = coin;
-        item.name = name;
-        DynamicData::GetInstance()->GetData<RechargeData>()->AddRechargeItem(item);
+        item.rechargeId = product;
+        item.rechargePrice = price;
+        item.goldAmount = coin;
+        std::snprintf(item.rechargeName, sizeof(item.rechargeName), "%s", name);
+        DynamicData::GetInstance()->GetData<RechargeData>()->AddRechargeItem(&item);
     }
 
     void MakeLeadingActor(uint64_t characterId)
