@@ -341,6 +341,18 @@ TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
     EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":"lottery \"ten\"","amount":1,"price":250.0})");
 }
 
+TEST_F(LumoChannelTest, APaymentForAnOfferNoLongerListedReportsNothing)
+{
+    Channel* channel = StartLumoChannel();
+    AddItem(3, 6, 60, "Sixty gold");
+    channel->SetPayProduct(3);
+    // A fresh recharge list without the product arrived before the payment's answer.
+    DynamicData::GetInstance()->GetData<RechargeData>()->ClearRechargeItems();
+    AddItem(4, 30, 300, "Three hundred gold");
+    LumoSDKCallBackIOS::GetInstance()->UPPayPluginResult(0);
+    EXPECT_TRUE(AnalyticsLines().empty());
+}
+
 TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesWhenItsRequestEnds)
 {
     Channel* channel = StartLumoChannel();
