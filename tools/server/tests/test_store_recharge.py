@@ -82,6 +82,22 @@ class StoreTest(unittest.TestCase):
             game.close()
 
 
+class SampleTablesTest(unittest.TestCase):
+    def test_offers_and_codes_name_goods_of_the_goods_table(self):
+        from heroserver import tables
+        known = {tables.u32(e, "obj_id") for e in tables.rows("obj.xml")}
+        for store_type in storegoods.STORE_TYPES:
+            offers = storegoods.pool(store_type)
+            self.assertGreaterEqual(len(offers), storegoods.SHOWN, store_type)
+            self.assertTrue(storegoods.tips(store_type), store_type)
+            for o in offers:
+                self.assertIn(o["goods"], known)
+                self.assertIn(o["money"], storegoods.MONEY)
+        for e in tables.rows("exchange_code.xml"):
+            self.assertIn(reward.code_rewards(e.get("code"))["goods"], known)
+            self.assertLess(len(e.get("code").encode("utf-8")), 64)
+
+
 class RechargeTest(unittest.TestCase):
     def test_offers_vip_levels_and_a_payment_paid_once(self):
         with tempfile.TemporaryDirectory() as data_dir, RunningServers(data_dir=data_dir) as servers:
