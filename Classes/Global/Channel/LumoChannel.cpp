@@ -114,8 +114,8 @@ bool LumoChannel::PayWithOrder()
     }
     ember::EMLog("Pay Order : %s", GetOrderId().c_str());
     char fee[64];
-    std::snprintf(fee, sizeof(fee), "%.2f", static_cast<double>(item->price));
-    LumoSDK::instance()->showPayWith(GetOrderId().c_str(), fee, kSDKGameId, "", item->name.c_str(), GAME_PAY_KEY, "",
+    std::snprintf(fee, sizeof(fee), "%.2f", static_cast<double>(item->rechargePrice));
+    LumoSDK::instance()->showPayWith(GetOrderId().c_str(), fee, kSDKGameId, "", item->rechargeName, GAME_PAY_KEY, "",
                                      GAME_URL_SCHEME);
     SetPayBusy(false);
     return false;

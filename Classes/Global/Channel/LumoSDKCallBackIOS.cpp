@@ -110,6 +110,6 @@ void LumoSDKCallBackIOS::ReportPayment()
     RechargeData* recharge = DynamicData::GetInstance()->GetData<RechargeData>();
     const RechargeItem* item = recharge ? recharge->FindRechargeItem(channel->GetPayProduct()) : nullptr;
     if (item) {
-        channel->ReportPay(static_cast<double>(item->price), item->coin);
+        channel->ReportPay(static_cast<double>(item->rechargePrice), item->goldAmount);
     }
 }

@@ -110,7 +110,11 @@ class MsgSystemOperate : public TReceivedMsg<1201>
 public:
     void Process() override;
 };
-class MsgReward : public TReceivedMsg<1901> {};
+class MsgReward : public TReceivedMsg<1901>
+{
+public:
+    void Process() override;
+};
 class MsgMail : public TReceivedMsg<2401>
 {
 public:
@@ -149,13 +153,21 @@ class MsgDaySignOperateResult : public TReceivedMsg<9102>
 public:
     void Process() override;
 };
-class MsgRechargeOperateResult : public TReceivedMsg<9202> {};
+class MsgRechargeOperateResult : public TReceivedMsg<9202>
+{
+public:
+    void Process() override;
+};
 class MsgCoolingOperateResult : public TReceivedMsg<10002>
 {
 public:
     void Process() override;
 };
-class MsgStoreOperateResult : public TReceivedMsg<11002> {};
+class MsgStoreOperateResult : public TReceivedMsg<11002>
+{
+public:
+    void Process() override;
+};
 class MsgTalentOperateResult : public TReceivedMsg<12002>
 {
 public:

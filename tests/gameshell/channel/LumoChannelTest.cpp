@@ -5,6 +5,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -59,14 +60,14 @@ struct LumoChannelTest : ChannelFixture
         return GameServerPeer::MakeFrame(900, body);
     }
 
-    void AddItem(uint32_t product, int32_t price, uint32_t coin, const char* name)
+    void AddItem(uint32_t product, uint32_t price, uint32_t coin, const char* name)
     {
         RechargeItem item;
-        item.productId = product;
-        item.price = price;
-        item.coin = coin;
-        item.name = name;
-        DynamicData::GetInstance()->GetData<RechargeData>()->AddRechargeItem(item);
+        item.rechargeId = product;
+        item.rechargePrice = price;
+        item.goldAmount = coin;
+        std::snprintf(item.rechargeName, sizeof(item.rechargeName), "%s", name);
+        DynamicData::GetInstance()->GetData<RechargeData>()->AddRechargeItem(&item);
     }
 
     void MakeLeadingActor(uint64_t characterId)
@@ -338,6 +339,18 @@ TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
     EXPECT_EQ(AnalyticsLines().size(), 2u);
     AnalyticsBuy("lottery \"ten\"", 1, 250.0);
     EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":"lottery \"ten\"","amount":1,"price":250.0})");
+}
+
+TEST_F(LumoChannelTest, APaymentForAnOfferNoLongerListedReportsNothing)
+{
+    Channel* channel = StartLumoChannel();
+    AddItem(3, 6, 60, "Sixty gold");
+    channel->SetPayProduct(3);
+    // A fresh recharge list without the product arrived before the payment's answer.
+    DynamicData::GetInstance()->GetData<RechargeData>()->ClearRechargeItems();
+    AddItem(4, 30, 300, "Three hundred gold");
+    LumoSDKCallBackIOS::GetInstance()->UPPayPluginResult(0);
+    EXPECT_TRUE(AnalyticsLines().empty());
 }
 
 TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesWhenItsRequestEnds)

@@ -2,8 +2,8 @@
 stopped, or until the process named by --parent-pid ends. Prints one line "ready {json}" with the
 ports once everything listens (port 0 picks a free one).
 
-python3 -m heroserver [--data-dir D] broadcast TEXT | unlock --to NAME BIT: an operator's request to
-the running server through the player store (see commands.py)."""
+python3 -m heroserver [--data-dir D] broadcast TEXT | unlock --to NAME BIT | pay --order ID: an
+operator's request to the running server through the player store (see commands.py)."""
 import argparse
 import asyncio
 import json

@@ -182,6 +182,9 @@ def character_request(ctx, session, body):
     op = r.u32(0)
     if op in (4023, 4025):
         return ranknew.answer(ctx, session, op, r)
+    if op == 4021:
+        from . import recharge
+        return recharge.pay_order(ctx, session, r)
     f = player.figures(ctx, session)
     if op == 4002:
         times = _state(ctx, session, "strength_buys", 0)

@@ -4,6 +4,8 @@ running server takes it up at its next turn and acts at once.
     heroserver broadcast TEXT          every connected client gets a 203 of mode 5 showing TEXT
     heroserver unlock --to NAME BIT    BIT (from 1, as 904 counts) is set in NAME's function switches,
                                        saved with the character, and 904 {BIT} reaches NAME when connected
+    heroserver pay --order ID          settles payment order ID once (recharge.pay): its gold and VIP
+                                       progress to the owner, who sees 911 and a fresh 9204 when connected
 """
 import logging
 import struct
@@ -28,6 +30,8 @@ def add_parsers(subparsers):
     u = subparsers.add_parser("unlock", help="open a function of a character")
     u.add_argument("--to", required=True, metavar="NAME")
     u.add_argument("bit", type=int)
+    p = subparsers.add_parser("pay", help="settle a payment order")
+    p.add_argument("--order", required=True, metavar="ID")
 
 
 def request(store, args):
@@ -43,6 +47,13 @@ def request(store, args):
             log.error("unlock: bit %d refused (1 to %d)", args.bit, MAX_BIT)
             return 2
         store.add_request("unlock", {"name": args.to, "bit": args.bit})
+        return 0
+    if args.command == "pay":
+        found = store.order(args.order)
+        if found is None or found["paid"]:
+            log.error("pay: %s order %r refused", "no" if found is None else "paid", args.order)
+            return 2
+        store.add_request("pay", {"order": args.order})
         return 0
     return 2
 
@@ -64,6 +75,9 @@ def apply_pending(ctx):
                 log.info("broadcast sent to %d clients", sum(1 for s in ctx.sessions if s.character_id is not None))
             elif kind == "unlock":
                 _unlock(ctx, str(value.get("name", "")), int(value.get("bit", 0)))
+            elif kind == "pay":
+                from . import recharge
+                recharge.pay(ctx, str(value.get("order", "")))
             else:
                 log.warning("operator request of unknown kind %r dropped", kind)
         except (TypeError, ValueError, AttributeError):

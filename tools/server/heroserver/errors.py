@@ -9,3 +9,10 @@ NOT_LOGGED_IN = 5        # a request that needs a login (or a ticket) came witho
 NAME_REFUSED = 17        # a character name the name filter refuses
 NAME_TAKEN = 18          # a character name that exists
 NOT_FOUND = 10001        # an item, book or hero the player does not have
+# The client answers these two with a box of its own (texts 20500164 and 20500165) rather than a toast.
+NOT_ENOUGH_SILVER = 15001  # offers the exchange of gold for silver
+NOT_ENOUGH_GOLD = 15002    # offers the recharge screen
+# Exchange codes answer with a language text id rather than a result code.
+EXCHANGE_DONE = 20000301
+EXCHANGE_UNKNOWN = 20000302
+EXCHANGE_USED = 20000303

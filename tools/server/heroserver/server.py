@@ -12,6 +12,7 @@ from . import activitycopy, battle, expeditioncopy  # noqa: F401
 from . import chat, daysign  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
 from . import activity, arena, ranknew  # noqa: F401
+from . import recharge, reward, storegoods  # noqa: F401
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -39,7 +40,7 @@ class Config:
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
     # Each store (1 and 4) refreshes its offers for free once per this many seconds.
-    store_refresh_seconds: float = 7200
+    store_refresh_seconds: float = 3 * 3600
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
     # The SDK server's update answer ("svrver" "" offers nothing) and the message server's messages.

@@ -35,6 +35,12 @@ CREATE TABLE IF NOT EXISTS operator_request (
     kind TEXT NOT NULL,
     data TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS pay_order (
+    order_id TEXT PRIMARY KEY,
+    character_id INTEGER NOT NULL,
+    product INTEGER NOT NULL,
+    paid INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE IF NOT EXISTS character_state (
     character_id INTEGER NOT NULL,
     kind TEXT NOT NULL,
@@ -201,3 +207,24 @@ class Store:
                 self._db.execute("DELETE FROM operator_request WHERE id <= ?", (rows[-1][0],))
                 self._db.commit()
         return [(kind, json.loads(data)) for _, kind, data in rows]
+
+    # Payment orders: made by the game server for a recharge offer, paid once -----------------
+
+    def add_order(self, order_id, character_id, product):
+        with self._lock:
+            self._db.execute("INSERT INTO pay_order (order_id, character_id, product) VALUES (?, ?, ?)",
+                             (order_id, character_id, product))
+            self._db.commit()
+
+    def order(self, order_id):
+        with self._lock:
+            row = self._db.execute("SELECT order_id, character_id, product, paid FROM pay_order WHERE order_id = ?",
+                                   (order_id,)).fetchone()
+        return None if row is None else dict(zip(("order_id", "character_id", "product", "paid"), row))
+
+    def mark_paid(self, order_id):
+        """True for the one call that turns an unpaid order paid."""
+        with self._lock:
+            cur = self._db.execute("UPDATE pay_order SET paid = 1 WHERE order_id = ? AND paid = 0", (order_id,))
+            self._db.commit()
+            return cur.rowcount == 1
