@@ -290,18 +290,28 @@ CharacterView* CharacterManager::CreateView(uint32_t viewId, const DirectionInfo
     return CanMakeViews() ? CharacterView::create(viewId, facing, motion) : nullptr;
 }
 
-void CharacterManager::LoadArmatureAsync(const char* fileName, ember::EMObject* target,
+bool CharacterManager::LoadArmatureAsync(const char* fileName, ember::EMObject* target,
                                          ember::extension::ArmatureAsyncLoadCallback callback)
 {
     if (!fileName || !fileName[0]) {
-        return;
+        return false;
     }
     ArmatureLoadRecord& record = m_armatureRequests[fileName];
     record.target = target;
     record.callback = callback;
     ++m_loadRequestCount;
-    ArmatureHelper::LoadArmatureFileAsync(fileName, m_loaderCallback,
-                                          armature_async_selector(GlobalAsyncCallback::OnArmatureLoaded));
+    return ArmatureHelper::LoadArmatureFileAsync(fileName, m_loaderCallback,
+                                                 armature_async_selector(GlobalAsyncCallback::OnArmatureLoaded));
+}
+
+void CharacterManager::ForgetTarget(ember::EMObject* target)
+{
+    for (auto& entry : m_armatureRequests) {
+        if (entry.second.target == target) {
+            entry.second.target = nullptr;
+            entry.second.callback = nullptr;
+        }
+    }
 }
 
 bool CharacterManager::IsArmatureRequested(const char* fileName) const

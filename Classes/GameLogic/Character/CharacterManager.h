@@ -80,8 +80,12 @@ public:
     CharacterView* CreateView(uint32_t viewId);
     CharacterView* CreateView(uint32_t viewId, const DirectionInfo& facing, const char* motion);
 
-    void LoadArmatureAsync(const char* fileName, ember::EMObject* target,
+    // False when the load cannot start (neither the file nor the placeholder is there): no
+    // completion will come.
+    bool LoadArmatureAsync(const char* fileName, ember::EMObject* target,
                            ember::extension::ArmatureAsyncLoadCallback callback);
+    // Requests made for a target that is going away keep loading but call nobody.
+    void ForgetTarget(ember::EMObject* target);
     bool IsArmatureRequested(const char* fileName) const;
     bool IsArmatureLoaded(const char* fileName) const;
     void OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets, float progress) override;

@@ -311,12 +311,11 @@ void NewbieGuideManager::ShowDialog(unsigned int dialogId, int mode, float secon
         dialog->Open(ember::brightwork::kBWEffectNone);
         return;
     }
+    // To the top of its layer by a new arrival order: taking the window out and adding it again
+    // would drop it from the UI's touch handling, and the line would no longer block the screen.
     if (ember::brightwork::BWUIWindow* window = dialog->GetWindow()) {
         if (ember::EMNode* parent = window->getParent()) {
-            window->retain();
-            parent->removeChild(window, false);
-            parent->addChild(window);
-            window->release();
+            parent->reorderChild(window, window->getZOrder());
         }
     }
     dialog->ShowDialog(dialogId, mode, seconds);

@@ -4,13 +4,17 @@
 #include "MainScreenFixture.h"
 
 #include "BWUIRichLabel.h"
+#include "BackPackData.h"
 #include "BWUIWindow.h"
 #include "CharacterData.h"
 #include "DynamicData.h"
 #include "EMDrawNode.h"
 #include "GameMapManager.h"
+#include "GoodsConfig.h"
 #include "MapConfig.h"
+#include "HeroConfig.h"
 #include "HeroRecords.h"
+#include "NewbieGuideConfig.h"
 #include "NewbieGuideData.h"
 #include "NGDlgController.h"
 #include "NgDlgConfig.h"
@@ -77,9 +81,6 @@ protected:
 
 TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
 {
-    // Written against the main screen's first guide manager; the whole manager starts guides, moves
-    // steps and lays its layer over the screen its own way. Until the two are reconciled: skipped.
-    GTEST_SKIP() << "the guide starts and steps wait for the main screen and the guide manager to agree";
     struct Case
     {
         const char* name;
@@ -101,7 +102,9 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         { "three heroes, stage 2 done", 1, 3, { 2, 4, 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {},
           false, false },
         { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, false },
-        { "level 16", 16, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false },
+        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false },
+        // From level 16 stages 19 and 20 count as done whatever the server says: no band guide.
+        { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false },
         { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, true },
         { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, true },
     };
@@ -116,9 +119,14 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         RegisterCommonScreens();
         StandIns({ "DaySignWnd", "CopyWnd" });
         guide = NewbieGuideManager::GetInstance();
-        DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
+        // The stages the server's guide records mark finished: the manager reads them at the check.
+        NewbieGuideData* progress = DynamicData::GetInstance()->GetData<NewbieGuideData>();
+        progress->SetReceived(true);
         for (unsigned stage : c.doneStages) {
-            guide->SetGuideFlag(stage, true);
+            NewbieGuideRecord record;
+            record.stageType = int32_t(stage);
+            record.remark = 1;
+            progress->SetRecord(record);
         }
         MainScreenData::SetDaySignAutoOpen(c.daySign);
         ActorFields f;
@@ -172,18 +180,43 @@ TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath
 
 TEST_F(GuideStartTest, OneHeroReadyForAStarStartsTheStarGuide)
 {
+    // Hero 40001 of class 1 at star 1 of 2; the next star takes ten of goods 4101, which the bag holds.
+    Put("hero.xml", "<r><h hero_id=\"40001\" name=\"H\"/></r>");
+    Put("hero_star.xml", "<r><s hero_id=\"40001\" star=\"1\" next_star_req_item_id=\"4101\" "
+                         "next_star_req_item_amount=\"10\"/><s hero_id=\"40001\" star=\"2\" "
+                         "next_star_req_item_id=\"4101\" next_star_req_item_amount=\"10\"/></r>");
+    Put("hero_class.xml", "<r><c hero_id=\"40001\" class=\"1\"/></r>");
+    Put("hero_init_attr.xml", "<r><a id=\"1\" data0=\"0\"/></r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
+    Put("obj.xml", "<r><o obj_id=\"4101\" name=\"Star stone\" type=\"1\"/></r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<GoodsConfig>()->LoadSync());
     DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     MakeActor({});
-    AddHeroes(1);
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
-    if (character->CountHeroesReadyForStarUp() != 1) {
-        GTEST_SKIP() << "the star table of this sample makes no hero ready";
-    }
+    HeroRecord record{};
+    record.dbId = 1000;
+    record.secondId = 1;
+    record.cfgId = 40001;
+    record.level = 1;
+    record.star = 1;
+    record.heroClass = 1;
+    character->UpdateHero(record, 1, 1);
+    BackPackItem stones;
+    stones.itemId = 9;
+    stones.goodsId = 4101;
+    stones.count = 10;
+    DynamicData::GetInstance()->GetData<BackPackData>()->AddItem(stones);
+    ASSERT_EQ(character->CountHeroesReadyForStarUp(), 1);
     ASSERT_NE(OpenMain(), nullptr);
-    EXPECT_EQ(guide->GetGuideId(), 4u);
-    EXPECT_EQ(guide->GetStepId(), 0u);
-    ASSERT_FALSE(guide->GetShownDialogs().empty());
-    EXPECT_EQ(guide->GetShownDialogs().back().id, 73u);
+    // Stage 0 is not done: the opening guide's first line, then the star guide replaces it.
+    EXPECT_TRUE(guide->IsGuideActive());
+    EXPECT_EQ(guide->GetGuideId(), 4);
+    EXPECT_EQ(guide->GetStepId(), 0);
+    EXPECT_EQ(Lines(), (std::vector<unsigned>{ 12, 73 }));
+    // Nine stones are one short.
+    stones.count = 9;
+    DynamicData::GetInstance()->GetData<BackPackData>()->UpdateItem(stones);
+    EXPECT_EQ(character->CountHeroesReadyForStarUp(), 0);
 }
 
 TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
@@ -256,10 +289,24 @@ TEST_F(DialogueTest, AThreeHundredPointTextIsUncoveredFromTheTopInFiveSeconds)
     Frame(2.5f);
     EXPECT_NEAR(stencil->getPosition().y, centre - 150.0f, 0.5f);
     EXPECT_FALSE(dialog->IsFontTextComplete());
+    // Drawn: the text's upper half shows, its lower half is still under the stencil. The picture
+    // stands at the left of the label's line, 40 points wide.
+    BWUIWidget* panel = Find("NGDlgWnd/NGFrame/WindowMask/FontDlg");
+    ASSERT_NE(panel, nullptr);
+    Draw();
+    const float left = stencil->getPosition().x - stencil->getContentSize().width / 2;
+    const ember::EMCoord top = panel->convertToWorldSpace(ember::EMCoord(left + 20.0f, centre + 150.0f));
+    const auto shown = Pixel(top.x, top.y - 75);
+    const auto covered = Pixel(top.x, top.y - 225);
+    EXPECT_TRUE(test::EMTestNear(shown, 255, 255, 255, 8))
+        << int(shown[0]) << "," << int(shown[1]) << "," << int(shown[2]);
+    EXPECT_LT(int(covered[0]), 128) << int(covered[0]) << "," << int(covered[1]) << "," << int(covered[2]);
     EXPECT_FALSE(Find("NGDlgWnd/NGFrame/WindowMask/FontDlg/NG_Arrow")->IsVisible());
     Frame(2.6f);
     EXPECT_TRUE(dialog->IsFontTextComplete());
     EXPECT_TRUE(Find("NGDlgWnd/NGFrame/WindowMask/FontDlg/NG_Arrow")->IsVisible());
+    Draw();
+    EXPECT_TRUE(test::EMTestNear(Pixel(top.x, top.y - 225), 255, 255, 255, 8)) << "the whole text once revealed";
 }
 
 TEST_F(DialogueTest, AFinishedTextShowsWholeAtOnce)
@@ -274,15 +321,22 @@ TEST_F(DialogueTest, AFinishedTextShowsWholeAtOnce)
 
 TEST_F(DialogueTest, ModeOneHidesItselfOrHandsOverToTheNextGuideLine)
 {
-    // Written against the main screen's first guide manager; the whole manager starts guides, moves
-    // steps and lays its layer over the screen its own way. Until the two are reconciled: skipped.
-    GTEST_SKIP() << "the guide starts and steps wait for the main screen and the guide manager to agree";
     struct Case
     {
         bool guideSeven;
         bool visibleAfter;
         unsigned lastLine;
     } cases[] = { { false, false, 52 }, { true, true, 83 } };
+    // Guide 7's first two steps: the hand-over moves the guide on to step 1.
+    std::string steps = "<root>";
+    for (int index : { 0, 1 }) {
+        steps += "<s ID=\"7\" StepID=\"7\" StepType=\"19\" StepIndex=\"" + std::to_string(index) + "\" NextStep=\"" +
+                 std::to_string(index == 0 ? 1 : 0) +
+                 "\" NeedBegin=\"0\" NeedSave=\"0\" Remark=\"0\" OperateType=\"NPCTalk\" DrawType=\"Rect\" "
+                 "ControllerID=\"\" ControlID=\"\" ControlType=\"\" ControlSubControl=\"\" ControlIndex=\"0\"/>";
+    }
+    Put("newbieguide_cfg.xml", steps + "</root>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
     for (const Case& c : cases) {
         guide->SetGuideActive(c.guideSeven ? 1 : 0);
         guide->SetGuideId(c.guideSeven ? 7 : 0);
@@ -316,9 +370,6 @@ TEST_F(DialogueTest, ModeZeroBlocksTheContinueForItsSeconds)
 
 TEST_F(DialogueTest, UnderASmallLineATapReachesTheButtonBelow)
 {
-    // Written against the main screen's first guide manager; the whole manager starts guides, moves
-    // steps and lays its layer over the screen its own way. Until the two are reconciled: skipped.
-    GTEST_SKIP() << "the guide starts and steps wait for the main screen and the guide manager to agree";
     StandIns({ "RechargeWnd" });
     MakeActor({});
     ASSERT_NE(OpenMain(), nullptr);
@@ -328,11 +379,12 @@ TEST_F(DialogueTest, UnderASmallLineATapReachesTheButtonBelow)
     TapWidget(W<BWUIWidget>("CharInfo/BtnRecharge"));
     EXPECT_TRUE(recharge->IsOpening() || recharge->IsOpened());
     ASSERT_TRUE(PumpOpen(recharge));
-    // A normal line takes the tap itself.
+    // A normal line takes the tap itself, also when it replaces a line of the open dialogue.
     GameControllerManager::GetInstance()->CloseController("RechargeWnd");
     Settle();
     ASSERT_FALSE(recharge->IsOpened());
-    guide->ShowDialog(52, 0, 0);
+    Show(52, 0, 0);
+    ASSERT_TRUE(Visible());
     TapWidget(W<BWUIWidget>("CharInfo/BtnRecharge"));
     EXPECT_FALSE(recharge->IsOpening() || recharge->IsOpened());
 }

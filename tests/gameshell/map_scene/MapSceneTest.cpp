@@ -190,7 +190,8 @@ TEST_F(MapSceneTest, SevenFilesLeaveSixCachedTheSmallestNameOfTheFirstSixGone)
     for (int i = 0; i < 8; ++i) {
         Frame(0);
     }
-    EXPECT_EQ((std::vector<int>{ 10, 25, 35, 45, 50, 100 }), recorder.steps);
+    // No portals on these maps: no 45.
+    EXPECT_EQ((std::vector<int>{ 10, 25, 35, 50, 100 }), recorder.steps);
     recorder.steps.clear();
     again = MapBundle(3, 0);
     map->EnterMap(again);
@@ -198,7 +199,7 @@ TEST_F(MapSceneTest, SevenFilesLeaveSixCachedTheSmallestNameOfTheFirstSixGone)
     for (int i = 0; i < 8; ++i) {
         Frame(0);
     }
-    EXPECT_EQ((std::vector<int>{ 35, 45, 50, 100 }), recorder.steps);
+    EXPECT_EQ((std::vector<int>{ 35, 50, 100 }), recorder.steps);
 }
 
 TEST_F(MapSceneTest, MasksAndTheFreeCellWalkStayInsideTheColumn)

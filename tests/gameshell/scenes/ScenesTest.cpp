@@ -261,8 +261,9 @@ TEST_F(ScenesTest, LoadingStepsArriveInOrderAndTheMapSceneReplacesTheLoadingScen
     Post("on_loading_controller_opened");
     Frames(0.4f);
     MapScene* map = GameMapManager::GetInstance()->GetMapScene();
-    ASSERT_TRUE(PumpUntil([&] { return recorder.steps.size() >= 8; }));
-    EXPECT_EQ((std::vector<int>{ 5, 10, 15, 25, 35, 45, 50, 100 }), recorder.steps);
+    // The town has no portals: no 45.
+    ASSERT_TRUE(PumpUntil([&] { return recorder.steps.size() >= 7; }));
+    EXPECT_EQ((std::vector<int>{ 5, 10, 15, 25, 35, 50, 100 }), recorder.steps);
     EXPECT_EQ(map, loading->GetNextScene());
     EXPECT_EQ(1, map->GetMapId());
     // At 100 the mask goes black; the loading screen's close switches to the map.

@@ -142,6 +142,7 @@ STRENGTH_PER_BUY = 60
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
 AVATAR_TEXT = 40
+TEST_BUTTON = 15001
 
 
 def _strength_price(times):
@@ -235,6 +236,10 @@ def character_request(ctx, session, body):
     if op == 4016:
         kind = r.u32(4)
         return [_reply(4017, "II", kind, 0)] if kind in (1, 2, 3) else []
+    if op == TEST_BUTTON:
+        # The main screen's test button: a debugging operation the client handles no answer to.
+        log.info("test button operation of character %d", session.character_id)
+        return []
     if op in (17003, 17005):
         texts = _state(ctx, session, "role_centre", [""] * 5)
         if op == 17005:

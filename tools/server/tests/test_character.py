@@ -65,6 +65,11 @@ class CharacterTest(unittest.TestCase):
                              (900, struct.pack("<IIIIIII", 4015, errors.OK, 3, 0, 10, 0, 10)))
             for kind in (1, 2, 3):
                 self.assertEqual(ask(struct.pack("<II", 4016, kind)), (900, struct.pack("<III", 4017, kind, 0)))
+            # The test button's operation is logged and answered with nothing: the next answer is 4017's.
+            with self.assertLogs("heroserver.character", "INFO") as logged:
+                game.send(899, struct.pack("<I", 15001))
+                self.assertEqual(ask(struct.pack("<II", 4016, 1)), (900, struct.pack("<III", 4017, 1, 0)))
+            self.assertIn("test button operation of character %d" % character_id, "\n".join(logged.output))
 
             texts = ["Eve", "", "eve@example.org", "12345", "555"]
             saved = b"".join(codec.text(t, 120) for t in texts)

@@ -74,6 +74,16 @@ void EffectManager::OnArmatureLoaded(const char* path, const char* key, const Ar
     }
 }
 
+void EffectManager::ForgetTarget(ember::EMObject* target)
+{
+    for (auto& entry : m_effects) {
+        if (entry.second.target == target) {
+            entry.second.target = nullptr;
+            entry.second.callback = nullptr;
+        }
+    }
+}
+
 const ArmatureSheetList* EffectManager::GetEffectSheets(const std::string& name) const
 {
     auto it = m_effects.find(name);

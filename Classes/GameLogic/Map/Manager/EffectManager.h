@@ -26,6 +26,8 @@ public:
     // reader already knows answers inside this call.
     void LoadEffect(const char* name, ember::EMObject* target, ember::extension::ArmatureAsyncLoadCallback callback);
     void ReleaseEffect(const char* name);
+    // Effects asked for by a target that is going away keep loading but call nobody.
+    void ForgetTarget(ember::EMObject* target);
     void ReleaseAll();
     void OnArmatureLoaded(const char* path, const char* key, const ArmatureSheetList& sheets, float progress) override;
 
