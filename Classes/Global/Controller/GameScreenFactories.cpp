@@ -8,6 +8,8 @@
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "FormationController.h"
+#include "HeroListController.h"
 #include "LoadingController.h"
 #include "MainController.h"
 #include "MessageBoxController.h"
@@ -17,6 +19,7 @@
 #include "NpcTalkController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
+#include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
 
@@ -55,6 +58,9 @@ const Landed kLanded[] = {
     { "MainWnd", &Make<MainController> },
     { "NpcTalkWnd", &Make<NpcTalkController> },
     { "BroadcastWnd", &Make<BroadcastController> },
+    { "HeroListWnd", &Make<HeroListController> },
+    { "FormationWnd", &Make<FormationController> },
+    { "ShowHeroWnd", &Make<ShowHeroController> },
 };
 
 } // namespace
