@@ -231,6 +231,8 @@ void FormationController::_OnInit()
 
 void FormationController::OnOpenBegin()
 {
+    m_entered = false;
+    m_fightPending = false;
     if (!Characters()) {
         return;
     }
@@ -711,6 +713,11 @@ void FormationController::OnSaveDefence(ember::brightwork::BWUIEvent* event)
 
 void FormationController::EnterBattle(unsigned int waveCount)
 {
+    // One start per opening: the screen's close takes a frame, and a second reply meanwhile must
+    // not enter the battle again.
+    if (m_entered) {
+        return;
+    }
     const unsigned int mode = FightMode();
     BWBundle* bundle = GetBundle();
     if (mode == 1) {
@@ -724,6 +731,7 @@ void FormationController::EnterBattle(unsigned int waveCount)
         BattleManager::GetInstance()->EnterCopy(m_copyNodeId, waveCount, mode, 0);
     }
     m_fightPending = false;
+    m_entered = true;
     // The preparation screens close even when the battle manager refused the map.
     for (const char* window : kBattleCloses) {
         GameControllerManager::GetInstance()->CloseController(window);
@@ -741,9 +749,9 @@ void FormationController::OnClose(ember::brightwork::BWUIEvent*)
     if (BWBundle* bundle = GetBundle()) {
         const int32_t id = bundle->GetInt32("open_controller_id");
         const char* window = id >= 0 && static_cast<size_t>(id) < kGameScreenCount ? kGameScreens[id].windowName : nullptr;
-        GameControllerManager* manager = GameControllerManager::GetInstance();
-        if (window && manager->HasController(window)) {
-            ember::brightwork::BWUIController* opener = manager->GetController(window);
+        ember::brightwork::BWUIController* opener =
+            window ? GameControllerManager::GetInstance()->GetController(window) : nullptr;
+        {
             if (opener && !opener->IsOpened()) {
                 BWBundle* replay = BWBundle::Create();
                 replay->PutUInt32("replay_copy_type", static_cast<uint32_t>(bundle->GetInt32("copy_type")));

@@ -138,4 +138,5 @@ private:
     std::vector<uint64_t> m_standList;
     bool m_fightPending = false;
     long m_fightSentAt = 0;
+    bool m_entered = false;
 };

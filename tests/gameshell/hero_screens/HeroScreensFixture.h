@@ -70,9 +70,11 @@ protected:
             return;
         }
         Put("MessageBox.xml", commontest::ReadLayout("MessageBox.xml"));
-        for (const char* frame : { "comm_frame_hero_0_0.png", "comm_frame_hero_2_1.png", "comm_bkg_hero_0.png" }) {
-            AddImage(frame, 60, 60, 60, 8, 8);
+        // The class frames lie over the avatars: clear, so a read-back sees the avatar.
+        for (const char* frame : { "comm_frame_hero_0_0.png", "comm_frame_hero_2_1.png", "comm_frame_hero_1_0.png" }) {
+            AddClearImage(frame);
         }
+        AddImage("comm_bkg_hero_0.png", 60, 60, 60, 8, 8);
     }
 
     void PutHeroes(const std::vector<HeroDef>& heroes, unsigned int maxStar = 5)
@@ -82,7 +84,7 @@ protected:
         Put("hero.xml", HeroTables(heroes, maxStar, stars, classes));
         Put("hero_star.xml", stars);
         Put("hero_class.xml", classes);
-        Put("hero_init_attr.xml", "<root></root>");
+        Put("hero_init_attr.xml", "<root><a id=\"7\" data0=\"1001\"/></root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
         for (const HeroDef& h : heroes) {
             AddImage("av_" + std::to_string(h.id) + ".png", 200, 30, 30, 8, 8);
@@ -112,6 +114,7 @@ protected:
         record.gauge1 = life;
         record.gauge2 = 5000;
         Characters()->UpdateHero(record, 1, 0);
+        Characters()->RefreshHeroLists();
     }
 
     static void Stones(unsigned int goodsId, unsigned int count)
@@ -165,6 +168,23 @@ protected:
     {
         m_put[name] = true;
         MainScreenFixture::AddImage(name, r, g, b, w, h);
+    }
+
+    void AddClearImage(const std::string& name)
+    {
+        const std::vector<unsigned char> png = imgtest::encodePNG(imgtest::solid(8, 8, 0, 0, 0, 0), 8, 8, true);
+        Put(name, std::string(png.begin(), png.end()));
+    }
+
+    // Opening the toast's window holds every touch until its layout has loaded.
+    void PassToast()
+    {
+        if (ember::brightwork::BWUIController* toasts = Toasts()) {
+            if (toasts->IsOpening()) {
+                EXPECT_TRUE(PumpOpen(toasts));
+            }
+        }
+        Frame(0);
     }
 
     std::vector<std::string> ToastTexts()
