@@ -8,6 +8,8 @@
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "FormationController.h"
+#include "HeroListController.h"
 #include "LoadingController.h"
 #include "MainController.h"
 #include "MarioController.h"
@@ -20,6 +22,7 @@
 #include "RoleController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
+#include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
 
@@ -61,6 +64,9 @@ const Landed kLanded[] = {
     { "RoleWnd", &Make<RoleController> },
     { "RoleCenterWnd", &Make<RoleCenterController> },
     { "MarioWnd", &Make<MarioController> },
+    { "HeroListWnd", &Make<HeroListController> },
+    { "FormationWnd", &Make<FormationController> },
+    { "ShowHeroWnd", &Make<ShowHeroController> },
 };
 
 } // namespace

@@ -140,6 +140,7 @@ public:
     // is up by then and ends by its time-out).
     static constexpr uint16_t kHeroRequestType = 7000;
     static constexpr uint32_t kOpRecruitHero = 7011;
+    static constexpr uint32_t kOpRecruitHeroReply = 7012;
     static constexpr uint32_t kOpHeroStarUp = 7013;
     static constexpr uint32_t kOpHeroClassUp = 7015;
     static constexpr uint32_t kOpWearEquip = 7017;
@@ -155,6 +156,8 @@ public:
     bool RequestWearEquip(uint64_t heroId, uint32_t position);
     bool RequestHeroSkillUp(uint64_t heroId, uint32_t skillId);
     bool RequestBuySkillPoints();
+    // 7012: silver, items, the new hero (on the reveal while the roster is open), its skills and runes.
+    void OnHeroRecruited(CBufferResolve& body);
     // The enchant screen's 7005, prepared in the shared buffer, sent as it stands.
     bool SendHeroRequest(const ByteBuffer& buffer);
     // The names the hero screens call.

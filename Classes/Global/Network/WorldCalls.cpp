@@ -4,6 +4,7 @@
 
 #include "BWBundle.h"
 #include "BroadcastController.h"
+#include "FormationController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -153,6 +154,18 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         auto text = [bundle](const char* key) { return bundle ? bundle->GetString(key) : nullptr; };
         centre->SetInfo(text("name"), text("intimate"), text("email"), text("qq"), text("phone"),
                         static_cast<uint32_t>(values[0]));
+    } else if (operation == "FormationController::EnterBattle" || operation == "FormationController::OnFightRefused") {
+        const bool exists = GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController("FormationWnd");
+        auto* formation = exists ? Screen<FormationController>("FormationWnd") : nullptr;
+        if (!formation || !formation->IsOpened()) {
+            return;
+        }
+        const unsigned int value = values.empty() ? 0 : static_cast<unsigned int>(values[0]);
+        if (operation == "FormationController::EnterBattle") {
+            formation->EnterBattle(value);
+        } else {
+            formation->OnFightRefused(value);
+        }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
             strip->ShowBroadcast();

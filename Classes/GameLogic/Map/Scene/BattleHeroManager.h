@@ -43,6 +43,16 @@ public:
     unsigned int GetActivityDifficulty() const { return m_activityDifficulty; }
     void SetExpeditionDifficulty(unsigned int difficulty) { m_expeditionDifficulty = difficulty; }
     unsigned int GetExpeditionDifficulty() const { return m_expeditionDifficulty; }
+    // The dungeon kind of the node (1 elite), whether it has never been passed, whether the dungeon
+    // screen takes the focus back after the battle, and whether the battle is a replay.
+    void SetCopyType(unsigned int kind) { m_copyType = kind; }
+    unsigned int GetCopyType() const { return m_copyType; }
+    void SetFirstAttempt(bool first) { m_firstAttempt = first; }
+    bool IsFirstAttempt() const { return m_firstAttempt; }
+    void SetNeedFocus(bool on) { m_needFocus = on; }
+    bool IsNeedFocus() const { return m_needFocus; }
+    void SetReplay(bool on) { m_replay = on; }
+    bool IsReplay() const { return m_replay; }
 
 private:
     std::string m_returnWindow;
@@ -50,6 +60,10 @@ private:
     unsigned int m_battleType = 0;
     unsigned int m_activityDifficulty = 0;
     unsigned int m_expeditionDifficulty = 0;
+    unsigned int m_copyType = 0;
+    bool m_firstAttempt = false;
+    bool m_needFocus = false;
+    bool m_replay = false;
     bool m_interrupted = false;
     bool m_lostConnection = false;
 };
