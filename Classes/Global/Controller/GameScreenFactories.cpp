@@ -4,10 +4,13 @@
 
 #include "AccountController.h"
 #include "BroadcastController.h"
+#include "ActivityDungeonController.h"
 #include "CommunicateController.h"
+#include "CopyController.h"
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "HeroStoneCopyController.h"
 #include "LoadingController.h"
 #include "MainController.h"
 #include "MessageBoxController.h"
@@ -19,6 +22,7 @@
 #include "SelectServerController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
+#include "WorldController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -55,6 +59,11 @@ const Landed kLanded[] = {
     { "MainWnd", &Make<MainController> },
     { "NpcTalkWnd", &Make<NpcTalkController> },
     { "BroadcastWnd", &Make<BroadcastController> },
+    { "CopyWnd", &Make<CopyController> },
+    { "CavernsOfTimeWnd", &Make<CavernsOfTimeController> },
+    { "HeroTrialWnd", &Make<HeroTrialController> },
+    { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
+    { "WorldWnd", &Make<WorldController> },
 };
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <set>
 
 #include "BWBundle.h"
+#include "ActivityDungeonController.h"
 #include "BroadcastController.h"
+#include "CopyController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -114,6 +116,11 @@ C* Screen(const char* window)
     return dynamic_cast<C*>(GameControllerManager::GetInstance()->GetController(window));
 }
 
+bool Exists(const char* window)
+{
+    return GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window);
+}
+
 // The landed screens' operations reach their controllers.
 void Deliver(const std::string& operation, const std::vector<uint64_t>& values, BWBundle* bundle)
 {
@@ -140,6 +147,27 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         if (auto* talk = Screen<NpcTalkController>("NpcTalkWnd")) {
             talk->SetBundle(bundle);
             talk->OpenDefault();
+        }
+    } else if (operation.compare(0, 16, "CopyController::") == 0) {
+        auto* copy = Exists("CopyWnd") ? Screen<CopyController>("CopyWnd") : nullptr;
+        if (!copy || !copy->IsOpened()) {
+            return;
+        }
+        if (operation == "CopyController::RefreshSelectedNode") {
+            copy->RefreshSelectedNode();
+        } else if (operation == "CopyController::ShowRushResult") {
+            copy->ShowRushResult();
+        } else if (operation == "CopyController::RefreshMapPage") {
+            copy->RefreshMapPage();
+        } else if (operation == "CopyController::OnBuyTimesInfo" && values.size() >= 3) {
+            copy->OnBuyTimesInfo(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]));
+        }
+    } else if (operation == "CavernsOfTimeController::OnCopyInfoReceived" ||
+               operation == "HeroTrialController::OnCopyInfoReceived") {
+        const char* window = operation[0] == 'C' ? "CavernsOfTimeWnd" : "HeroTrialWnd";
+        auto* screen = Exists(window) ? Screen<ActivityDungeonController>(window) : nullptr;
+        if (screen && screen->IsOpened()) {
+            screen->OnCopyInfoReceived();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
