@@ -251,6 +251,15 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     for (const auto& c : chapters) {
         EXPECT_EQ(HeroStoneCopyController::ChapterOf(c.node), c.chapter) << c.node;
     }
+    // An id too short for a third digit: its chapter's position + 1, read within the id.
+    std::string nodes = commontest::ReadResource("config/copy_node.xml");
+    nodes.replace(nodes.find("</root>"), 7, "<n id=\"42\" big_copy_id=\"2\" name=\"Short\"/></root>");
+    Put("copy_node.xml", nodes);
+    // A second load parses on top of the first: start from empty tables.
+    GameConfig::GetInstance()->GetConfig<CopyConfig>()->_ClearConfigFileDatas();
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
+    EXPECT_EQ(HeroStoneCopyController::ChapterOf(42), 2u);
+    EXPECT_EQ(HeroStoneCopyController::ChapterOf(7), 1u);
     MakeActor({});
     Pass(10001, 3, true);
     BWBundle* bundle = BWBundle::Create();
