@@ -67,6 +67,13 @@ HeroStoneCopyController::HeroStoneCopyController(const char* layoutFile, const c
 {
 }
 
+// The delayed reload never outlives the screen.
+HeroStoneCopyController::~HeroStoneCopyController()
+{
+    ember::EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        static_cast<ember::ScheduleSelector>(&HeroStoneCopyController::Reload), this);
+}
+
 void HeroStoneCopyController::_FindWidgets()
 {
     m_content = FindWidgetAs<BWUIWidget>(kContent);

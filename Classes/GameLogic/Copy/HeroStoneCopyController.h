@@ -16,6 +16,7 @@ class HeroStoneCopyController : public GameController, public ember::brightwork:
 {
 public:
     HeroStoneCopyController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
+    ~HeroStoneCopyController() override;
 
     void _FindWidgets() override;
     void _BindWidgetEvents() override;
