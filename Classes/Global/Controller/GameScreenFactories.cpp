@@ -4,12 +4,15 @@
 
 #include "AccountController.h"
 #include "BroadcastController.h"
+#include "ActivityDungeonController.h"
 #include "CommunicateController.h"
+#include "CopyController.h"
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
 #include "FormationController.h"
 #include "HeroListController.h"
+#include "HeroStoneCopyController.h"
 #include "LoadingController.h"
 #include "MainController.h"
 #include "MarioController.h"
@@ -25,6 +28,7 @@
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
+#include "WorldController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -67,6 +71,11 @@ const Landed kLanded[] = {
     { "HeroListWnd", &Make<HeroListController> },
     { "FormationWnd", &Make<FormationController> },
     { "ShowHeroWnd", &Make<ShowHeroController> },
+    { "CopyWnd", &Make<CopyController> },
+    { "CavernsOfTimeWnd", &Make<CavernsOfTimeController> },
+    { "HeroTrialWnd", &Make<HeroTrialController> },
+    { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
+    { "WorldWnd", &Make<WorldController> },
 };
 
 } // namespace

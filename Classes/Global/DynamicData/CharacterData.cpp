@@ -7,6 +7,7 @@
 #include "BWBundle.h"
 #include "BackPackData.h"
 #include "CharacterManager.h"
+#include "LeadingActor.h"
 #include "DynamicData.h"
 #include "EMClock.h"
 #include "GameRandom.h"
@@ -392,7 +393,18 @@ bool CharacterData::SetPlayerResource(int type, unsigned int value)
 
 unsigned int CharacterData::GetCurrentMapId() const
 {
-    return GameMapManager::GetInstance()->GetShownMapId();
+    // The map manager's shown map is set only where something sets it; otherwise the map scene's
+    // entered map, then the map the leading actor's record names, so the dungeon chapters of the
+    // map the player stands on open.
+    GameMapManager* maps = GameMapManager::GetInstance();
+    if (maps->GetShownMapId() != 0) {
+        return maps->GetShownMapId();
+    }
+    if (maps->HasMapScene() && maps->GetMapScene()->GetMapId() > 0) {
+        return static_cast<unsigned int>(maps->GetMapScene()->GetMapId());
+    }
+    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    return actor ? actor->GetMapId() : 0;
 }
 
 unsigned int CharacterData::GetMapNpc(unsigned int mapId, unsigned int npcId) const

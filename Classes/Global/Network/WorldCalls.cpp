@@ -3,8 +3,10 @@
 #include <set>
 
 #include "BWBundle.h"
+#include "ActivityDungeonController.h"
 #include "BroadcastController.h"
 #include "FormationController.h"
+#include "CopyController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -116,6 +118,11 @@ C* Screen(const char* window)
     return dynamic_cast<C*>(GameControllerManager::GetInstance()->GetController(window));
 }
 
+bool Exists(const char* window)
+{
+    return GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window);
+}
+
 // The landed screens' operations reach their controllers.
 void Deliver(const std::string& operation, const std::vector<uint64_t>& values, BWBundle* bundle)
 {
@@ -144,9 +151,7 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
             talk->OpenDefault();
         }
     } else if (operation == "RoleCenterController::SetInfo") {
-        const bool exists = GameControllerManager::HasInstance() &&
-                            GameControllerManager::GetInstance()->HasController("RoleCenterWnd");
-        auto* centre = exists ? Screen<RoleCenterController>("RoleCenterWnd") : nullptr;
+        auto* centre = Exists("RoleCenterWnd") ? Screen<RoleCenterController>("RoleCenterWnd") : nullptr;
         if (!centre || values.empty()) {
             return;
         }
@@ -155,8 +160,7 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         centre->SetInfo(text("name"), text("intimate"), text("email"), text("qq"), text("phone"),
                         static_cast<uint32_t>(values[0]));
     } else if (operation == "FormationController::EnterBattle" || operation == "FormationController::OnFightRefused") {
-        const bool exists = GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController("FormationWnd");
-        auto* formation = exists ? Screen<FormationController>("FormationWnd") : nullptr;
+        auto* formation = Exists("FormationWnd") ? Screen<FormationController>("FormationWnd") : nullptr;
         if (!formation || !formation->IsOpened()) {
             return;
         }
@@ -165,6 +169,27 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
             formation->EnterBattle(value);
         } else {
             formation->OnFightRefused(value);
+        }
+    } else if (operation.compare(0, 16, "CopyController::") == 0) {
+        auto* copy = Exists("CopyWnd") ? Screen<CopyController>("CopyWnd") : nullptr;
+        if (!copy || !copy->IsOpened()) {
+            return;
+        }
+        if (operation == "CopyController::RefreshSelectedNode") {
+            copy->RefreshSelectedNode();
+        } else if (operation == "CopyController::ShowRushResult") {
+            copy->ShowRushResult();
+        } else if (operation == "CopyController::RefreshMapPage") {
+            copy->RefreshMapPage();
+        } else if (operation == "CopyController::OnBuyTimesInfo" && values.size() >= 3) {
+            copy->OnBuyTimesInfo(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]));
+        }
+    } else if (operation == "CavernsOfTimeController::OnCopyInfoReceived" ||
+               operation == "HeroTrialController::OnCopyInfoReceived") {
+        const char* window = operation[0] == 'C' ? "CavernsOfTimeWnd" : "HeroTrialWnd";
+        auto* screen = Exists(window) ? Screen<ActivityDungeonController>(window) : nullptr;
+        if (screen && screen->IsOpened()) {
+            screen->OnCopyInfoReceived();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {

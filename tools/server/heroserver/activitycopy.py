@@ -2,18 +2,23 @@
 battle) and answered under 8001: the activity dungeons of a mode (8017 -> 8018), a fight (8019 ->
 8020) and its won result (8021 -> 8022). The list is this server's own: the caverns of time (mode
 100: dungeons 101 and 102) and the hero trial (mode 200: 201 to 203), each with two difficulties
-fought on the normal dungeon's nodes."""
+fought on elite dungeon nodes. A fight starts the dungeon's cool-down (type 8, 600 s), carried in
+the start reply."""
 import logging
 import struct
 
-from . import battle, codec, errors
+from . import battle, codec, cooling, errors
 from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
 
 MODES = {100: (101, 102), 200: (201, 202, 203)}
 # (difficulty, node id, level needed) of every activity dungeon.
-DIFFICULTIES = ((1, 1, 1), (2, 2, 5))
+DIFFICULTIES = ((1, 20111, 1), (2, 20112, 5))
+COOLING_TYPE = 8
+# The first of the record's two closing words: attempts left today.
+ATTEMPTS = 3
+COOLING_SECONDS = 600
 TEXT = 120
 
 
@@ -25,7 +30,7 @@ def difficulty_record(difficulty, node_id, level):
 
 def activity_record(copy_id):
     return (struct.pack("<III", copy_id, 1, len(DIFFICULTIES)) +
-            b"".join(difficulty_record(*d) for d in DIFFICULTIES) + struct.pack("<II", 0, 0) +
+            b"".join(difficulty_record(*d) for d in DIFFICULTIES) + struct.pack("<II", ATTEMPTS, 0) +
             codec.text("activity_%d.png" % copy_id, TEXT))
 
 
@@ -62,7 +67,8 @@ def answer(ctx, session, op, r):
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
         enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
-        start = battle.battle_start(8020, hero_ids, enemies, copy_id) + struct.pack("<II", 0, f["strength"])
+        start = (battle.battle_start(8020, hero_ids, enemies, copy_id) + struct.pack("<I", 1) +
+                 cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
         return [(battle.BATTLE_MESSAGE, start)] + timer
     if op == 8021:
         fought = (r.u32(4), r.u32(8))

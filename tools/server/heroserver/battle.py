@@ -21,10 +21,10 @@ BATTLE_MESSAGE = 8001
 FIRST_ELITE = 20000
 PROGRESS = "copy_progress"
 FORMATIONS = "formations"
-# A reset of a node's daily count, and the purchase of 8029 (one of the node drops' first goods).
+# A reset of a node's daily count, and the purchase of 8029: sweep tickets (goods 105).
 RESET_PRICE = 20
 BUY_PRICE = 10
-BUY_GOODS = 4001
+BUY_GOODS = 105
 MAX_SWEEPS = 10
 FULL = 10000
 
@@ -215,7 +215,8 @@ def battle_request(ctx, session, body):
                  struct.pack("<IIIIIII", 0, f["level"], f["exp"], f["strength"], 0, f["silver"], stars) +
                  struct.pack("<I", len(heroes)) + b"".join(heroes) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
-        return [(BATTLE_MESSAGE, reply)]
+        from . import task
+        return [(BATTLE_MESSAGE, reply)] + task.node_won(ctx, session, node_id)
     if op == 8015:
         node_id, count = r.u32(4), r.u32(8)
         row = _node(node_id)

@@ -22,6 +22,8 @@ EXPEDITION = "expedition"
 DIFFICULTIES = (1, 2, 3)
 TEXT = 64
 FULL = 10000
+# The goods of an award node.
+AWARD_GOODS = 4001
 # An award: silver per difficulty, expedition currency, the coin figure.
 AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
 
@@ -95,7 +97,7 @@ def _award(ctx, session, difficulty, op):
     f["silver"] += AWARD_SILVER * difficulty
     f["store_coin"] = f.get("store_coin", 0) + AWARD_CURRENCY * difficulty
     set_figures(ctx, session, f)
-    items = battle.goods_records(ctx, session, [battle.BUY_GOODS], difficulty)
+    items = battle.goods_records(ctx, session, [AWARD_GOODS], difficulty)
     return f, items
 
 
@@ -163,7 +165,7 @@ def expedition_request(ctx, session, body):
                 return _refused(19010, errors.BAD_INPUT)
             session.expedition_award = (node_id, difficulty)
             f = figures(ctx, session)
-            words = struct.pack("<9I", difficulty, battle.BUY_GOODS, difficulty, 0, 0, 0, 0, 0, 0)
+            words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, 0, 0, 0, 0, 0, 0)
             reply = (struct.pack("<II", 19010, errors.OK) + words +
                      struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f.get("store_coin", 0),
                                  f["strength"], 0) + struct.pack("<I", stored["first"]))
@@ -177,7 +179,7 @@ def expedition_request(ctx, session, body):
         stored["taken"].append(node_id)
         stored["second"] += 1
         _save(ctx, session, stored)
-        words = struct.pack("<6I", difficulty, battle.BUY_GOODS, difficulty, AWARD_SILVER * difficulty, 0, 0)
+        words = struct.pack("<6I", difficulty, AWARD_GOODS, difficulty, AWARD_SILVER * difficulty, 0, 0)
         reply = (struct.pack("<II", 19012, errors.OK) + words +
                  struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"], f["strength"],
                              len(items)) + b"".join(items))

@@ -16,6 +16,7 @@ TASK_MESSAGE = 750
 KIND = "tasks"
 IN_PROGRESS, FINISHED = 1, 3
 TALK_TASK = 1
+COPY_NODE_TASK = 5
 
 
 def table():
@@ -50,10 +51,19 @@ def task_list(ctx, session):
 
 def talked_to(ctx, session, npc_id):
     """The talk tasks of the NPC finish: a 751 of each."""
+    return _finish(ctx, session, TALK_TASK, npc_id)
+
+
+def node_won(ctx, session, node_id):
+    """The dungeon tasks of the node finish: a 751 of each."""
+    return _finish(ctx, session, COPY_NODE_TASK, node_id)
+
+
+def _finish(ctx, session, task_type, target):
     states = _states(ctx, session)
     done = []
     for task_id, row in table().items():
-        if row["task_type"] == TALK_TASK and row["target_data"] == npc_id and states.get(str(task_id)) == IN_PROGRESS:
+        if row["task_type"] == task_type and row["target_data"] == target and states.get(str(task_id)) == IN_PROGRESS:
             states[str(task_id)] = FINISHED
             done.append(task_id)
     if not done:

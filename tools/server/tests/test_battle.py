@@ -1,6 +1,6 @@
 """The dungeon, activity dungeon and expedition messages of types 8000/8001 and 19001/19002, byte by
 byte: the progress, formations, opponents and figures after the login; a dungeon fight from the sample
-tables (node 1: waves 1 and 2 of monster 1, cost 6, 30 experience, 100 silver, goods 4002) with its
+tables (node 10001: waves 1 and 2 of monster 1, cost 6, 30 experience, 100 silver, goods 4002) with its
 drops, result, sweep, reset and purchase; an activity fight and its 50,020-byte result frame; an
 expedition fight, its end, the award node and taking the award; and the refusals."""
 import struct
@@ -65,13 +65,13 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(bodies[19013], struct.pack("<III", 19013, 0, 0))
 
             # Not passed yet: no sweep.
-            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 1, 1)),
+            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10001, 1)),
                              (8001, struct.pack("<II", 8016, errors.BAD_INPUT)))
             # A won result without its fight is refused.
-            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 1, 3)),
+            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
                              (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
 
-            game.send(8000, struct.pack("<II", 8010, 1) + heroes_body())
+            game.send(8000, struct.pack("<II", 8010, 10001) + heroes_body())
             self.assertEqual(game.receive(), (8001, start_body(8011, 1, ENEMIES) + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)  # the strength timer restarts behind the reply
             for i, (enemy, _wave) in enumerate(ENEMIES):
@@ -79,31 +79,34 @@ class BattleTest(unittest.TestCase):
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
 
-            reply = struct.pack("<III", 8013, errors.OK, 1) + progress(1, 2, 1) + struct.pack(
+            reply = struct.pack("<III", 8013, errors.OK, 1) + progress(10001, 2, 1) + struct.pack(
                 "<IIIIIII", 0, 1, 30, 54, 0, 1100, 2) + struct.pack("<I", 2) + struct.pack("<Q", HERO_A) + bytes(40) + \
                 struct.pack("<Q", HERO_B) + bytes(40) + struct.pack("<I", 1) + item(1, 4002, 1) + struct.pack("<I", 100)
-            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 1, 2)), (8001, reply))
+            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2)), (8001, reply))
+            # The node's dungeon task (task 3) finishes with the win.
+            task_entry = struct.pack("<QI5II", 3, 3, 0, 0, 0, 0, 0, 3)
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + task_entry))
 
             # Two sweeps: 12 strength, 60 experience, 200 silver, two of goods 4002.
-            game.send(8000, struct.pack("<III", 8015, 1, 2))
+            game.send(8000, struct.pack("<III", 8015, 10001, 2))
             sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
                      struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 1) + item(1, 4002, 3) +
-                     struct.pack("<6I", 90, 1300, 100, 1, 42, 0) + struct.pack("<I", 1) + progress(1, 2, 3))
+                     struct.pack("<6I", 90, 1300, 100, 1, 42, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual(game.receive()[0], 10002)
 
-            self.assertEqual(game.request(8000, struct.pack("<II", 8006, 1)),
-                             (8001, struct.pack("<IIII", 8007, errors.OK, 80, 1) + progress(1, 2, 0)))
+            self.assertEqual(game.request(8000, struct.pack("<II", 8006, 10001)),
+                             (8001, struct.pack("<IIII", 8007, errors.OK, 80, 1) + progress(10001, 2, 0)))
             self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
-                             (8001, struct.pack("<IIII", 8030, errors.OK, 70, 1) + item(2, 4001, 1)))
+                             (8001, struct.pack("<IIII", 8030, errors.OK, 70, 1) + item(2, 105, 1)))
 
             # The list after a new login carries the node, the formation its places.
             game.close()
             _, _, game = enter(servers, "battle_a", "pw", keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(1, 2, 0))
+            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(10001, 2, 0))
             self.assertEqual(bodies[8009], struct.pack("<II", 8009, 2) + slot(1, HERO_A) + slot(1, HERO_B))
             game.close()
 
@@ -113,7 +116,7 @@ class BattleTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             cases = [(struct.pack("<II", 8010, 99) + heroes_body(), 8011, errors.NOT_FOUND),
-                     (struct.pack("<II", 8010, 1) + bytes(40), 8011, errors.BAD_INPUT),
+                     (struct.pack("<II", 8010, 10001) + bytes(40), 8011, errors.BAD_INPUT),
                      (struct.pack("<II", 8017, 300), 8018, errors.BAD_INPUT),
                      (struct.pack("<IIII", 8021, 101, 1, 0), 8022, errors.BAD_INPUT),
                      (struct.pack("<IIII", 8019, 101, 9, 0), 8020, errors.BAD_INPUT)]
@@ -134,12 +137,15 @@ class BattleTest(unittest.TestCase):
             difficulty = lambda d, node, level: (struct.pack("<III", 0, d, node) + codec.text("Difficulty %d" % d, 120) +
                                                  codec.text("activity_difficulty_%d.png" % d, 120) +
                                                  struct.pack("<6I", 0, 0, level, 0, 0, 0))
-            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 1, 1) + difficulty(2, 2, 5) +
-                                struct.pack("<II", 0, 0) + codec.text("activity_%d.png" % i, 120))
+            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 20111, 1) + difficulty(2, 20112, 5) +
+                                struct.pack("<II", 3, 0) + codec.text("activity_%d.png" % i, 120))
             self.assertEqual((t, body), (8001, struct.pack("<III", 8018, errors.OK, 2) + record(101) + record(102)))
 
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
-            self.assertEqual(game.receive(), (8001, start_body(8020, 101, ENEMIES) + struct.pack("<II", 0, 54)))
+            # The fight starts the dungeon's cool-down: type 8, 600 s.
+            cooling = bytes(16) + struct.pack("<IIi", 8, 101, 600) + bytes(8)
+            self.assertEqual(game.receive(), (8001, start_body(8020, 101, ENEMIES) + struct.pack("<I", 1) + cooling +
+                                              struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
             # The client's result upload: 50,012 bytes of body in one frame.
             game.send(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000))
