@@ -55,14 +55,12 @@ protected:
         writeSettings("http://127.0.0.1:" + std::to_string(m_port) + "/user/");
         LumoHandleDataBase::initDataBase();
         ember::UIKitRunLoop::install();
-        LumoUserVC::setAutoLogin(false);
         LumoSDK::instance()->setSdkdelegate(&game);
     }
     void TearDown() override
     {
         EXPECT_TRUE(until([] { return LumoUserHandle::backgroundFlows() == 0; }));
         LumoBaseWindow::purge();
-        LumoUserVC::setAutoLogin(true);
         LumoRequestHandler::shutdown();
         if (m_server > 0) {
             ::kill(m_server, SIGTERM);

@@ -26,8 +26,6 @@ USING_NS_EM;
 
 namespace {
 
-bool s_autoLogin = true;
-
 // The marker of a remembered passport login: white space only makes the logic use its token.
 const char* const kTokenMarker = "       ";
 
@@ -107,11 +105,6 @@ std::string FromCharacter(const std::string& text, size_t n)
 }
 
 } // namespace
-
-void LumoUserVC::setAutoLogin(bool on)
-{
-    s_autoLogin = on;
-}
 
 LumoUserVC* LumoUserVC::create()
 {
@@ -404,14 +397,6 @@ void LumoUserVC::showLoginViewWithTransitionType(int type)
         fillLogin(false);
     }
     showContent(m_vLogin, "手游中心", type, false, false);
-    if (s_autoLogin && !m_vLogin->btnQuickPlay()->isHidden()) {
-        retain();
-        dispatch_async(dispatch_get_main_queue(), [this] {
-            if (m_vLogin && m_vLogin->window())
-                btnQuickPlayClicked(m_vLogin->btnQuickPlay(), nullptr);
-            release();
-        });
-    }
 }
 
 void LumoUserVC::fillLogin(bool game)
@@ -601,14 +586,6 @@ void LumoUserVC::quickPalayCallback(const LumoUserMsg* msg)
         showNotice("您当前为试玩模式, 为了确保您的账户安全, 建议立即注册正式账户!", "下次再说",
                    uicontrol_selector(LumoUserVC::btnQuickleft), "立即注册",
                    uicontrol_selector(LumoUserVC::btnQuickRigth));
-        if (s_autoLogin) {
-            retain();
-            dispatch_async(dispatch_get_main_queue(), [this] {
-                if (m_vAlert)
-                    btnQuickleft(m_vAlert->btnLeft(), nullptr);
-                release();
-            });
-        }
     } else {
         showNotice("您的累积消费已超过30元, 为了确保您的游戏账户安全, 请立即注册正式账号后再登录游戏.", "立即注册",
                    uicontrol_selector(LumoUserVC::btnQuickRigth));

@@ -116,9 +116,6 @@ public:
     const std::vector<std::string>& shown() const { return m_shown; }
     // The last record a show operation got.
     const std::optional<LumoUserMsg>& lastMsg() const { return m_lastMsg; }
-    // The entrance's own road logs in without touches: the login view presses Quick play and then
-    // the trial notice's "下次再说" by itself (off in tests that drive the views).
-    static void setAutoLogin(bool on);
 
     // The input checks of the account views: the message for the field, or nothing when the text
     // passes. Patterns match the whole text; lengths count UTF-16 units, as the text fields do.
