@@ -16,6 +16,7 @@
 #include "LumoBaseWindow.h"
 #include "LumoContainerV.h"
 #include "LumoMsgUserV.h"
+#include "LumoTextAlertView.h"
 #include "LumoUserVC.h"
 #include "RoadShot.h"
 #include "UITextField.h"
@@ -71,7 +72,7 @@ bool RoadRunner::IsSdkViewPresent(const std::string& viewClass)
     UIView* content = vc->currentContent();
     const bool contentShown = content && vc->vContainer() && vc->vContainer()->superview();
     return (contentShown && Showing(content, viewClass)) || Showing(vc->vAlert(), viewClass) ||
-           Showing(vc->msgView(), viewClass);
+           Showing(vc->vTAlert(), viewClass) || Showing(vc->msgView(), viewClass);
 }
 
 bool RoadRunner::Load(const std::string& path)

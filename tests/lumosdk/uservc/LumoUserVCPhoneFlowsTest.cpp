@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ(nullptr, controller()->vAlert());
     }
     // A passport registered through the views, with kPhone bound from the settings view.
-    void registerWithPhone(const std::string& name)
+    void registerWithPhone(const std::string& name, const std::string& phone = kPhone)
     {
         registerThroughTheViews(name, "secret1");
         ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
@@ -53,9 +53,9 @@ protected:
         EXPECT_EQ("用户名：" + name, bind->lblUid()->text());
         bind->btnMsgCode()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside, nullptr);
         EXPECT_EQ("手机号不能为空！", bind->txtPhoneNo()->promptLabel()->text());
-        bind->txtPhoneNo()->setText(kPhone);
+        bind->txtPhoneNo()->setText(phone);
         bind->btnMsgCode()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside, nullptr);
-        acceptNotice(std::string("验证码已发送至手机") + kPhone + "，三分钟内有效，请注意查收！");
+        acceptNotice("验证码已发送至手机" + phone + "，三分钟内有效，请注意查收！");
         EXPECT_EQ("等待180s", Title(bind->btnMsgCode()));
         EXPECT_FALSE(bind->txtPhoneNo()->field()->isEnabled());
         EXPECT_EQ(bind, controller()->codeV());
@@ -205,6 +205,31 @@ TEST_F(LumoUserVCPhoneTest, PasswordRecoveryCountsItsCodeDownAndResetsThePasswor
     login->txtPwd()->setText("fresh123");
     tapOn(login->btnLogin());
     EXPECT_TRUE(until([&] { return heard("login:"); }));
+}
+
+TEST_F(LumoUserVCPhoneTest, AFoundAccountsNoticeMasksTheNumbersFirstFourCharacters)
+{
+    // A number of three characters has nothing after the mask.
+    registerWithPhone("binder03", "123");
+    tapOn(controller()->vContainer()->navTitle()->btnClose());
+    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    LumoUserHandle::showUserView();
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    tapOn(content<LumoLoginV>()->hlbtnForgetPwd());
+    tapOn(content<LumoForgotPasswordV>()->btnFindUid());
+    LumoFindLoginIdV* findId = content<LumoFindLoginIdV>();
+    ASSERT_NE(nullptr, findId);
+    findId->txtBindNo()->setText("123");
+    findId->btnNext()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside, nullptr);
+    acceptNotice("已将账号发送到手机*******上");
+    // Back from the find-id view (flag 3) returns to the menu, and from there (flag 1) to the login.
+    tapOn(content<LumoLoginV>()->hlbtnForgetPwd());
+    tapOn(content<LumoForgotPasswordV>()->btnFindUid());
+    ASSERT_NE(nullptr, content<LumoFindLoginIdV>());
+    tapOn(controller()->vContainer()->navTitle()->btnBack());
+    ASSERT_NE(nullptr, content<LumoForgotPasswordV>());
+    tapOn(controller()->vContainer()->navTitle()->btnBack());
+    EXPECT_NE(nullptr, content<LumoLoginV>());
 }
 
 TEST_F(LumoUserVCPhoneTest, AGameAccountRelatesAnExistingPassportThenEndsAsAGameLogin)

@@ -16,7 +16,7 @@ import urllib.request
 from heroserver import codec, errors, report
 from heroserver.update import UpdateService
 
-from .support import Client, RunningServers
+from tests.support import Client, RunningServers
 
 
 class UserServerTest(unittest.TestCase):
