@@ -343,3 +343,24 @@ TEST_F(LumoUserVCPhoneTest, ARotationLaysTheViewOutOverTheWindowAgain)
     app->setStatusBarOrientation(before);
     step();
 }
+
+TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginView)
+{
+    registerThroughTheViews("switcher1", "secret1");
+    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
+    LumoUserHandle::setUpUser();
+    ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    // From here a user server that has lost the session (code 3).
+    HttpPeer peer;
+    HttpPeer::Answer lost;
+    lost.body = R"({"code":3,"msg":"登录已失效"})";
+    peer.answer("/user/index.php", lost);
+    writeSettings(peer.url("/user/"));
+    game.heard.clear();
+    content<LumoSetUpUserV>()->changeSubid()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside,
+                                                                         nullptr);
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    EXPECT_TRUE(until([&] { return heard("logout"); }));
+    EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
+}
