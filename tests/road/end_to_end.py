@@ -2,27 +2,55 @@
 client headless through the road to the game server, stopped and started again on the same
 server store and the same client folders.
 
-The first run downloads the update, closes the notice, enters with the channel's login and reaches
-the character server, which lists no character for the new account. The character-creation screen
-is not built yet: until it is, this test makes the character in the server's SQLite store for that
-account on the server the first run chose, as the screen's request would. The second start
-(server and client anew) finds that character and greets the game server with it: state 4 sends
-the greeting, whose answer makes state 5."""
+The first run downloads the update, closes the notice, enters, registers a passport through the
+channel's views (the game gets its token from "下次再说") and reaches the character server, which
+lists no character for the new account. The character-creation screen is not built yet: until it
+is, this test makes the character in the server's SQLite store for that account on the server the
+first run chose, as the screen's request would. The second start (server and client anew) logs the
+remembered passport in by its token, finds that character and greets the game server with it:
+state 4 sends the greeting, whose answer makes state 5."""
 import os
 import re
 import sqlite3
 
-# The road after the update's question, up to a held finger after BtnEnter while the login, the
-# character server's address and the character list come (design points, see entrance.road).
+# The road after the update's question, up to BtnEnter and the channel's login view over the
+# entrance (design points, see entrance.road; fingers rest in a corner no view takes).
 _ENTER = """\
 wait NoticeWnd 3000
 tap 778 518
 swipe 40 600 40 600 90
 tap 480 76
-swipe 40 600 40 600 %d
+wait LumoLoginV 1800
+swipe 2 2 2 2 30
 """
-FIRST = "wait MessageBoxWnd 3000\ntap 375 270\n" + _ENTER % 420
-SECOND = _ENTER % 420
+# The first run registers a passport: the register link, the three fields, no invite code, then
+# the success view's "下次再说" hands the new passport's token to the game.
+_REGISTER = """\
+tap 846 428
+wait LumoRegisterV 1200
+swipe 2 2 2 2 30
+tap 480 543
+type roadrunner1
+tap 480 488
+type secret1
+tap 480 433
+type secret1
+tap 480 48
+wait LumoTextAlertView 1200
+swipe 2 2 2 2 30
+tap 415 265
+wait LumoRegisSucV 1200
+swipe 2 2 2 2 30
+tap 480 48
+"""
+# The second run finds the passport remembered (its name, the token marker as password): Login.
+_LOGIN = """\
+tap 313 48
+"""
+# A held finger while the login, the character server's address and the character list come.
+_HOLD = "swipe 40 600 40 600 %d\n" % 420
+FIRST = "wait MessageBoxWnd 3000\ntap 375 270\n" + _ENTER + _REGISTER + _HOLD
+SECOND = _ENTER + _LOGIN + _HOLD
 
 _LOGGED_IN = re.compile(r"account (\S+) logged in \(id (\d+)\)")
 _ENTERED = re.compile(r"character (\d+) entered the game server")

@@ -156,6 +156,11 @@ class Road:
         bundle.pack(self.respack, items, os.path.join(self.tmp, "bundle", "Resource"), 1)
         for name in bundle.LOOSE:
             shutil.copyfile(os.path.join(SOURCE, "resources", name), os.path.join(self.tmp, "bundle", name))
+        # The folders the build's bundle reads by path (the channel SDK's pictures).
+        built = os.path.join(self.build, "bundle")
+        for name in sorted(os.listdir(built)) if os.path.isdir(built) else ():
+            if name != "Resource" and os.path.isdir(os.path.join(built, name)):
+                shutil.copytree(os.path.join(built, name), os.path.join(self.tmp, "bundle", name))
         bundle.pack(self.respack, newer, os.path.join(self.tmp, "bundle-update"), 2)
 
     def start_server(self):

@@ -1,6 +1,10 @@
 #include "RoadRunner.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "BWUIController.h"
 #include "BWUISystem.h"
@@ -8,9 +12,16 @@
 #include "EAGLView.h"
 #include "EMEGLView.h"
 #include "GameControllerManager.h"
+#include "LumoActionAlertV.h"
+#include "LumoBaseWindow.h"
+#include "LumoContainerV.h"
+#include "LumoMsgUserV.h"
+#include "LumoTextAlertView.h"
+#include "LumoUserVC.h"
 #include "RoadShot.h"
 #include "UITextField.h"
 #include "UIView.h"
+#include "UIWindow.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -30,7 +41,39 @@ bool ShownUpToScreen(BWUIWidget* w)
     return true;
 }
 
+// The view's own class name ("LumoLoginV").
+std::string ClassName(const UIView* v)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*v).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(*v).name();
+    std::free(name);
+    return out;
+}
+
+bool Showing(UIView* v, const std::string& name)
+{
+    return v && v->superview() && !v->isHidden() && ClassName(v) == name;
+}
+
 } // namespace
+
+bool RoadRunner::IsSdkViewPresent(const std::string& viewClass)
+{
+    // Only while the SDK's window is the key window and shown: asking makes no window.
+    auto* window = dynamic_cast<LumoBaseWindow*>(UIApplication::sharedApplication()->keyWindow());
+    if (!window || window->isHidden()) {
+        return false;
+    }
+    auto* vc = dynamic_cast<LumoUserVC*>(window->rootViewController());
+    if (!vc) {
+        return false;
+    }
+    UIView* content = vc->currentContent();
+    const bool contentShown = content && vc->vContainer() && vc->vContainer()->superview();
+    return (contentShown && Showing(content, viewClass)) || Showing(vc->vAlert(), viewClass) ||
+           Showing(vc->vTAlert(), viewClass) || Showing(vc->msgView(), viewClass);
+}
 
 bool RoadRunner::Load(const std::string& path)
 {
@@ -50,6 +93,9 @@ bool RoadRunner::LoadText(const std::string& text)
 
 bool RoadRunner::IsWindowPresent(const std::string& window)
 {
+    if (window.rfind("Lumo", 0) == 0 && IsSdkViewPresent(window)) {
+        return true;
+    }
     if (!BWUISystem::HasInstance()) {
         return false;
     }

@@ -12,6 +12,8 @@
 #include "../common/CommonFixture.h"
 #include "EMTouchDelegate.h"
 #include "GameHelper.h"
+#include "LumoBaseWindow.h"
+#include "LumoUserVC.h"
 #include "MessageBoxController.h"
 #include "RoadRunner.h"
 #include "RoadShot.h"
@@ -113,6 +115,30 @@ TEST_P(RoadRunnerTest, WaitThenTapInDesignPointsAnswersTheBox)
     EXPECT_FALSE(runner.IsFailed());
     ASSERT_EQ(listener.buttons.size(), 1u);
     EXPECT_EQ(listener.buttons[0], 0);
+}
+
+TEST_P(RoadRunnerTest, AWaitAlsoTakesAnSdkViewShownInTheKeySdkWindow)
+{
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLoginV"));
+    LumoBaseWindow* window = LumoBaseWindow::instance();
+    LumoUserVC* vc = LumoUserVC::create();
+    window->setRootViewController(vc);
+    window->show();
+    vc->showLoginViewWithTransitionType(0);
+    ASSERT_TRUE(runner.LoadText("wait LumoLoginV 30\n"));
+    Run(100);
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoRegisterV"));
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLogin"));
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoActionAlertV"));
+    vc->showGameAlertV();
+    EXPECT_TRUE(RoadRunner::IsWindowPresent("LumoActionAlertV"));
+    EXPECT_TRUE(RoadRunner::IsWindowPresent("LumoLoginV"));
+    // A closed SDK window shows nothing.
+    window->close();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLoginV"));
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoActionAlertV"));
+    LumoBaseWindow::purge();
 }
 
 // Records where the dispatcher saw the touches, in GL points.

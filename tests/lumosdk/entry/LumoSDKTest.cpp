@@ -9,9 +9,11 @@
 
 #include "DESUtils.h"
 #include "HttpPeer.h"
+#include "LumoActionAlertV.h"
 #include "LumoAlertView.h"
 #include "LumoBaseWindow.h"
 #include "LumoHandleDataBase.h"
+#include "LumoLoginV.h"
 #include "LumoSDKHandle.h"
 #include "LumoStandInHandles.h"
 #include "LumoUserVC.h"
@@ -47,13 +49,10 @@ protected:
     {
         LumoKitTest::SetUp();
         ember::UIKitRunLoop::install();
-        // The login view's stand-in logs in by itself only where a test serves the user server.
-        LumoUserVC::setAutoLogin(false);
     }
     void TearDown() override
     {
         LumoBaseWindow::purge();
-        LumoUserVC::setAutoLogin(true);
         LumoKitTest::TearDown();
     }
     // The user server on a loopback peer, answering every action with the reply.
@@ -67,7 +66,23 @@ protected:
         std::ofstream(path) << lumotest::SettingsText({ { "UserServer", peer.url("/user/") } });
         ::chmod(path.c_str(), 0600);
         LumoSettings::reload();
-        LumoUserVC::setAutoLogin(true);
+    }
+    // A player presses Quick play on the login view, then the trial notice's "下次再说".
+    bool quickPlayThroughTheViews()
+    {
+        LumoUserVC* vc = nullptr;
+        if (!until([&] {
+                vc = dynamic_cast<LumoUserVC*>(LumoBaseWindow::instance()->rootViewController());
+                return vc && vc->vLogin() && vc->vLogin()->window();
+            }))
+            return false;
+        vc->vLogin()->btnQuickPlay()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside, nullptr);
+        if (!until([&] { return vc->vAlert() != nullptr; }))
+            return false;
+        if (vc->vAlert()->btnLeft()->title() != "下次再说")
+            return false;
+        vc->vAlert()->btnLeft()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside, nullptr);
+        return true;
     }
     // Frames until the condition holds, bounded (the replies come over loopback).
     bool until(const std::function<bool()>& done)
@@ -147,7 +162,7 @@ TEST_F(LumoSDKTest, AStandAloneUpdateCheckSuppressesExactlyOneAutomaticCheck)
     EXPECT_FALSE(LumoContentInfo::getContentIfo().has("logWithLastUser"));
 }
 
-TEST_F(LumoSDKTest, TheLoginViewsStandInLogsInAsTheGuestAndHandsOverTheToken)
+TEST_F(LumoSDKTest, QuickPlayOnTheLoginViewLogsInAsTheGuestAndHandsOverTheToken)
 {
     HttpPeer peer;
     serveUsers(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
@@ -155,6 +170,7 @@ TEST_F(LumoSDKTest, TheLoginViewsStandInLogsInAsTheGuestAndHandsOverTheToken)
     sdk()->setSdkdelegate(&recorder);
     sdk()->showUserView();
     EXPECT_TRUE(recorder.heard.empty());
+    ASSERT_TRUE(quickPlayThroughTheViews());
     ASSERT_TRUE(until([&] { return !recorder.heard.empty(); }));
     EXPECT_EQ(std::vector<std::string>{ "quick:tk-guest" }, recorder.heard);
     EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
@@ -191,6 +207,7 @@ TEST_F(LumoSDKTest, WithoutADelegateOrOneThatImplementsNothingNothingIsSent)
         LumoBaseWindow::instance()->show();
         const size_t before = LumoUserHandle::calls().size();
         sdk()->showUserView();
+        ASSERT_TRUE(quickPlayThroughTheViews());
         sdk()->userLogOut();
         // The flow still ends: the SDK window is closed.
         ASSERT_TRUE(until([&] { return called("callBackGame", before); }));

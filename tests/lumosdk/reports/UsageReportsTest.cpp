@@ -171,11 +171,15 @@ TEST_F(UsageReportsTest, DeviceTypeAndIdentifiersOfTheTwoKinds)
     LumoStatisticalReport::makedealReport("u", "o-1", "60 gold", "6.00", "6", "SMS", "0");
     LumoStatisticalReport::registerReport("0", "u2");
     got = Received(4);
-    auto deal = Fields(got[2].second);
+    // These two run side by side too.
+    auto third = Fields(got[2].second);
+    auto fourth = Fields(got[3].second);
+    auto& deal = third["report"] == "makedeal" ? third : fourth;
+    auto& reg = third["report"] == "makedeal" ? fourth : third;
     EXPECT_EQ("makedeal", deal["report"]);
     EXPECT_EQ("60 gold", deal["subject"]);
     EXPECT_EQ("SMS", deal["paytype"]);
-    EXPECT_EQ("registe", Fields(got[3].second)["report"]);
+    EXPECT_EQ("registe", reg["report"]);
 }
 
 TEST_F(UsageReportsTest, WithoutSettingsNoReportGoesOut)

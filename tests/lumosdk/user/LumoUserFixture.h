@@ -160,7 +160,6 @@ struct LumoUserTest : LumoKitTest
         LumoHandleDataBase::initDataBase();
         // The main queue's pass (the game installs it with its first frame's views).
         ember::UIKitRunLoop::install();
-        LumoUserVC::setAutoLogin(false);
         LumoSDK::instance()->setSdkdelegate(&game);
         recorder = Recorder::make();
     }
@@ -171,7 +170,6 @@ struct LumoUserTest : LumoKitTest
         ember::EMClock::setTimeSource(nullptr);
         recorder->release();
         LumoBaseWindow::purge();
-        LumoUserVC::setAutoLogin(true);
         LumoKitTest::TearDown();
     }
 

@@ -32,6 +32,8 @@ NAME_TAKEN = {"code": 3, "msg": "用户名已存在"}
 BAD_TOKEN = {"code": 4, "msg": "登录已失效"}
 BAD_CODE = {"code": 5, "msg": "验证码错误"}
 NO_PHONE = {"code": 6, "msg": "手机号未绑定"}
+SHORT_PASSWORD = {"code": 7, "msg": "密码长度少于5位数"}
+MIN_PASSWORD = 5
 LINKED = 29
 
 _SCHEMA = """
@@ -232,6 +234,11 @@ class UserService:
         return self._rotate(name)
 
     @staticmethod
+    def _short(password):
+        """A password under five characters (as typed: the SDK sends most of them percent-escaped)."""
+        return len(urllib.parse.unquote(password or "")) < MIN_PASSWORD
+
+    @staticmethod
     def _valid_name(name):
         return 0 < len(name) <= 64 and "&" not in name and "=" not in name
 
@@ -311,6 +318,8 @@ class UserService:
         name, password = f.get("user_name", ""), f.get("user_password", "")
         if not self._valid_name(name) or not password:
             return BAD
+        if self._short(password):
+            return SHORT_PASSWORD
         if self._passport(name) is not None:
             return NAME_TAKEN
         row = self._new_passport(name, password, f.get("udid", ""))
@@ -336,7 +345,8 @@ class UserService:
             if not row[5] or len(end) < 6 or not row[5].endswith(end):
                 return NO_PHONE
             self._new_code(row[5])
-            return {"code": 1, "msg": ""}
+            # The whole bound number: the client checks the code against it.
+            return {"code": 1, "data": {"user_tel": row[5]}}
         if not phone.isdigit():
             return BAD
         self._new_code(phone)
@@ -360,6 +370,8 @@ class UserService:
         # Only a code checked for a password recovery (act 2) of this number opens it.
         if owner is None or not password or self._verified.get((phone, "2"), 0) < time.monotonic():
             return BAD_CODE
+        if self._short(password):
+            return SHORT_PASSWORD
         del self._verified[(phone, "2")]
         self._set_password(owner, password)
         return {"code": 1, "msg": ""}
@@ -385,6 +397,8 @@ class UserService:
             return WRONG_PASSWORD
         if not f.get("new_password"):
             return BAD
+        if self._short(f["new_password"]):
+            return SHORT_PASSWORD
         token = self._set_password(name, f["new_password"])
         return {"code": 1, "data": {"token": token}}
 
@@ -403,6 +417,8 @@ class UserService:
         if f.get("sub_type") == "reg":
             if not self._valid_name(name):
                 return BAD
+            if self._short(password):
+                return SHORT_PASSWORD
             if self._passport(name) is not None:
                 return NAME_TAKEN
             row = self._new_passport(name, password, f.get("udid", ""))

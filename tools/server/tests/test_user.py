@@ -16,7 +16,7 @@ import urllib.request
 from heroserver import codec, errors, report
 from heroserver.update import UpdateService
 
-from .support import Client, RunningServers
+from tests.support import Client, RunningServers
 
 
 class UserServerTest(unittest.TestCase):
@@ -91,7 +91,7 @@ class UserServerTest(unittest.TestCase):
                         is_upgrade="0", invite_code="")
         self.assertEqual(1, reg["code"])
         self.assertEqual(errors.OK, self.sdk_login(reg["data"]["token_key"]))
-        self.assertEqual(3, self.call("register", user_name="alice", user_password="x")["code"])
+        self.assertEqual(3, self.call("register", user_name="alice", user_password="other1")["code"])
         self.assertEqual(["alice"], self.call("GetUserNameListByDevice")["data"]["list"])
         self.assertEqual(1, self.call("getusernameexist", user_name="alice")["data"]["exist"])
         self.assertEqual(0, self.call("getusernameexist", user_name="bob")["data"]["exist"])
@@ -127,8 +127,8 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual(1, self.call("GetSubUserList", user_name="alice", user_password="newpw")["code"])
 
     def test_phone_binding_codes_and_recovery(self):
-        reg = self.call("register", user_name="carol", user_password="pw", is_upgrade="0", invite_code="")
-        token = self.call("GetSubUserList", user_name="carol", user_password="pw")["data"]["token"]
+        reg = self.call("register", user_name="carol", user_password="pw123", is_upgrade="0", invite_code="")
+        token = self.call("GetSubUserList", user_name="carol", user_password="pw123")["data"]["token"]
         self.assertEqual(6, self.call("SendPhoneVerifyCode", phone_num="13800001234", act="2")["code"])
         self.assertEqual(1, self.call("SendPhoneVerifyCode", user_name="carol", token=token,
                                       phone_num="13800001234", act="1")["code"])
@@ -147,25 +147,42 @@ class UserServerTest(unittest.TestCase):
         # The old number proven by its last six digits.
         self.assertEqual(6, self.call("SendPhoneVerifyCode", user_name="carol", token=token, phone_end="999999",
                                       act="4")["code"])
-        self.assertEqual(1, self.call("SendPhoneVerifyCode", user_name="carol", token=token, phone_end="001234",
-                                      act="4")["code"])
+        rebind = self.call("SendPhoneVerifyCode", user_name="carol", token=token, phone_end="001234", act="4")
+        # The whole bound number comes back for the code check.
+        self.assertEqual((1, "13800001234"), (rebind["code"], rebind["data"]["user_tel"]))
         code = self.outbox_codes()[-1].split()[-1]
-        self.assertEqual(1, self.call("verifyphoneverifycode", user_name="carol", token=token, phone_end="001234",
-                                      phone_num="001234", act="4", verify_code=code)["code"])
+        self.assertEqual(1, self.call("verifyphoneverifycode", user_name="carol", token=token,
+                                      phone_end="13800001234", phone_num="13800001234", act="4",
+                                      verify_code=code)["code"])
         # Name and password recovery.
         self.assertEqual(1, self.call("getbackusername", phone_num="13800001234", act="3")["code"])
         self.assertIn("carol", self.outbox_codes()[-1])
         self.assertEqual(5, self.call("getbackuserpassword", phone_num="13800001234", act="2",
-                                      new_password="np")["code"])
+                                      new_password="np123")["code"])
         self.assertEqual(1, self.call("SendPhoneVerifyCode", phone_num="13800001234", act="2")["code"])
         code = self.outbox_codes()[-1].split()[-1]
         self.assertEqual(1, self.call("verifyphoneverifycode", phone_num="13800001234", act="2",
                                       verify_code=code)["code"])
+        # A password under five characters is refused, and the checked code stays usable.
+        self.assertEqual(7, self.call("getbackuserpassword", phone_num="13800001234", act="2",
+                                      new_password="np%2B4")["code"])
         self.assertEqual(1, self.call("getbackuserpassword", phone_num="13800001234", act="2",
-                                      new_password="np")["code"])
+                                      new_password="np123")["code"])
         self.assertEqual(4, self.call("GetSubUserList", user_name="carol", token=token)["code"])
-        self.assertEqual(1, self.call("GetSubUserList", user_name="carol", user_password="np")["code"])
+        self.assertEqual(1, self.call("GetSubUserList", user_name="carol", user_password="np123")["code"])
         self.assertTrue(reg["data"]["passport_id"])
+
+    def test_passwords_under_five_characters_are_refused(self):
+        self.assertEqual(7, self.call("register", user_name="frank", user_password="abcd", is_upgrade="0",
+                                      invite_code="")["code"])
+        self.assertEqual(7, self.call("ReferAccount", user_name="frank", user_password="a%26cd", refer_type="game_user",
+                                      refer_name="hero9", sub_type="reg")["code"])
+        reg = self.call("register", user_name="frank", user_password="abcde", is_upgrade="0", invite_code="")
+        self.assertEqual(1, reg["code"])
+        token = reg["data"]["token"]
+        self.assertEqual(7, self.call("ModifyUserPassword", user_name="frank", token=token, user_password="abcde",
+                                      new_password="wxyz")["code"])
+        self.assertEqual(1, self.call("GetSubUserList", user_name="frank", user_password="abcde")["code"])
 
     def test_the_last_used_sub_account_is_listed_first(self):
         reg = self.call("register", user_name="erin", user_password="pw123", is_upgrade="0", invite_code="")
@@ -189,7 +206,7 @@ class UserServerTest(unittest.TestCase):
 
     def test_game_accounts_link_and_query(self):
         self.assertEqual(1, self.call("IsRefered", refer_type="game_user", refer_name="hero1")["code"])
-        linked = self.call("ReferAccount", user_name="dave", user_password="pw", refer_type="game_user",
+        linked = self.call("ReferAccount", user_name="dave", user_password="pw123", refer_type="game_user",
                            refer_name="hero1", sub_type="reg")
         self.assertEqual(1, linked["code"])
         query = self.call("IsRefered", refer_type="game_user", refer_name="hero1")
@@ -197,9 +214,9 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual(linked["data"]["sub_guid_list"][0]["sub_guid"], query["data"]["sub_guid"])
         self.assertEqual(2, self.call("ReferAccount", user_name="dave", user_password="no", refer_type="game_user",
                                       refer_name="hero2", sub_type="login")["code"])
-        self.assertEqual(1, self.call("ReferAccount", user_name="dave", user_password="pw", refer_type="game_user",
+        self.assertEqual(1, self.call("ReferAccount", user_name="dave", user_password="pw123", refer_type="game_user",
                                       refer_name="hero2", sub_type="login")["code"])
-        subs = self.call("GetSubUserList", user_name="dave", user_password="pw")["data"]["sub_guid_list"]
+        subs = self.call("GetSubUserList", user_name="dave", user_password="pw123")["data"]["sub_guid_list"]
         self.assertEqual([(2, "hero1"), (2, "hero2")], [(s["refer_type"], s["refer_name"]) for s in subs])
         # A game account is logged in by the game, never by the user server.
         token = linked["data"]["token"]

@@ -1,5 +1,6 @@
 #include "LumoUserVC.h"
 
+#include "CALayer.h"
 #include "EMCommon.h"
 #include "LumoActionAlertV.h"
 #include "LumoContainerV.h"
@@ -8,8 +9,12 @@
 #include "LumoGamePwdViews.h"
 #include "LumoLoginSubIDV.h"
 #include "LumoLoginV.h"
+#include "LumoMesWebView.h"
+#include "LumoMessageHandle.h"
 #include "LumoMsgUserV.h"
 #include "LumoPasswordViews.h"
+#include "LumoPhoneBindViews.h"
+#include "LumoRecoveryViews.h"
 #include "LumoRegisterV.h"
 #include "LumoResourceHandle.h"
 #include "LumoSetUpUserV.h"
@@ -20,8 +25,6 @@
 USING_NS_EM;
 
 namespace {
-
-bool s_autoLogin = true;
 
 // The marker of a remembered passport login: white space only makes the logic use its token.
 const char* const kTokenMarker = "       ";
@@ -51,12 +54,57 @@ void Hold(T*& field, T* value)
     field = value;
 }
 
-} // namespace
-
-void LumoUserVC::setAutoLogin(bool on)
+// The parts of a code view (find password, phone bind, rebind check) the countdown drives.
+struct CodeParts
 {
-    s_autoLogin = on;
+    LumoPromptTextField* phone = nullptr;
+    LumoPromptTextField* code = nullptr;
+    UIButton* button = nullptr;
+};
+
+bool PartsOf(UIView* v, CodeParts* out)
+{
+    if (auto* f = dynamic_cast<LumoFindPassword*>(v)) {
+        *out = { f->txtPhoneNo(), f->txtMsgCode(), f->btnMsgCode() };
+        return true;
+    }
+    if (auto* p = dynamic_cast<LumoPhoneCodeV*>(v)) {
+        *out = { p->txtPhoneNo(), p->txtMsgCode(), p->btnMsgCode() };
+        return true;
+    }
+    return false;
 }
+
+bool IsSend(UIView* v)
+{
+    if (auto* f = dynamic_cast<LumoFindPassword*>(v))
+        return f->isSend();
+    if (auto* p = dynamic_cast<LumoPhoneCodeV*>(v))
+        return p->isSend();
+    return false;
+}
+
+void SetSend(UIView* v, bool on)
+{
+    if (auto* f = dynamic_cast<LumoFindPassword*>(v))
+        f->setIsSend(on);
+    else if (auto* p = dynamic_cast<LumoPhoneCodeV*>(v))
+        p->setIsSend(on);
+}
+
+// The text from its n-th character on (UTF-8 characters); empty when it has no more.
+std::string FromCharacter(const std::string& text, size_t n)
+{
+    size_t i = 0;
+    for (size_t seen = 0; i < text.size() && seen < n; ++seen) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return text.substr(i);
+}
+
+} // namespace
 
 LumoUserVC* LumoUserVC::create()
 {
@@ -88,6 +136,18 @@ LumoUserVC::~LumoUserVC()
     Hold(m_vRePwdSetting, static_cast<LumoResetPasswordForSettingV*>(nullptr));
     Hold(m_vlogSubid, static_cast<LumoLoginSubIDV*>(nullptr));
     Hold(m_vLogGamePwd, static_cast<LumoLogGamePwdV*>(nullptr));
+    Hold(m_vForgotPwd, static_cast<LumoForgotPasswordV*>(nullptr));
+    Hold(m_vFindLoginId, static_cast<LumoFindLoginIdV*>(nullptr));
+    Hold(m_vFindPwd, static_cast<LumoFindPassword*>(nullptr));
+    Hold(m_vResetPwd, static_cast<LumoResetPasswordV*>(nullptr));
+    Hold(m_vbindPNo, static_cast<LumoBindPhoneNoV*>(nullptr));
+    Hold(m_vPwdForRebind, static_cast<LumoPasswordForResetBindNoV*>(nullptr));
+    Hold(m_vgameBind, static_cast<LumoGameBindV*>(nullptr));
+    Hold(m_vgameRele, static_cast<LumoGameReleV*>(nullptr));
+    if (m_webV)
+        m_webV->setDelegate(nullptr);
+    Hold(m_webV, static_cast<LumoMesWebView*>(nullptr));
+    Hold(m_codeV, static_cast<UIView*>(nullptr));
     Hold(m_vContainer, static_cast<LumoContainerV*>(nullptr));
     Hold(m_backVDateCache, static_cast<LumoVDataCacheEnt*>(nullptr));
 }
@@ -106,6 +166,16 @@ LumoUserVC::Replies::Replies(LumoUserVC* vc) : m_vc(vc)
         { "logOutCallback", &LumoUserVC::logOutCallback },
         { "callBackUpdatepwd:", &LumoUserVC::callBackUpdatepwd },
         { "showSublist:", &LumoUserVC::showSublist },
+        { "findNameCallback:", &LumoUserVC::findNameCallback },
+        { "callBackFindPwdCode:", &LumoUserVC::callBackFindPwdCode },
+        { "findPwdCallBack:", &LumoUserVC::findPwdCallBack },
+        { "resetPwdCallBack:", &LumoUserVC::resetPwdCallBack },
+        { "rebindMsgcodeCallBack:", &LumoUserVC::rebindMsgcodeCallBack },
+        { "checkPwdCallback:", &LumoUserVC::checkPwdCallback },
+        { "msgCodeCallBack:", &LumoUserVC::msgCodeCallBack },
+        { "bindCallback:", &LumoUserVC::bindCallback },
+        { "refergameClick:", &LumoUserVC::refergameClick },
+        { "MsgCallBack:", &LumoUserVC::MsgCallBack },
     };
     for (const auto& [name, reply] : table) {
         Reply r = reply;
@@ -119,6 +189,11 @@ LumoUserVC::Replies::Replies(LumoUserVC* vc) : m_vc(vc)
             vc->release();
         });
     }
+    answerAction("backImage:", [this](const std::any& a) {
+        const auto* reply = std::any_cast<LumoImageReply>(&a);
+        if (m_vc && reply)
+            m_vc->backImage(reply->image);
+    });
 }
 
 void LumoUserVC::viewDidLoad()
@@ -138,6 +213,26 @@ void LumoUserVC::viewDidLoad()
     m_isGamenameLogin = false;
     // The background colour, not the view's alpha: the panels stay opaque over the dimmed game.
     view()->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.5f));
+}
+
+void LumoUserVC::willRotateToInterfaceOrientation(int)
+{
+    UIView* parent = view()->superview();
+    if (!parent)
+        return;
+    CATransaction::begin();
+    CATransaction::setDisableActions(true);
+    parent->layer()->addAnimation(CATransition::animation(), "rotation");
+    CATransaction::commit();
+}
+
+void LumoUserVC::viewDidLayoutSubviews()
+{
+    if (std::atoi(LumoDeviceHandle::systemVersion().c_str()) < 8)
+        return;
+    const EMBounds bounds = LumoBaseWindow::instance()->bounds();
+    if (!view()->frame().equals(bounds))
+        view()->setFrame(bounds);
 }
 
 UIView* LumoUserVC::currentContent() const
@@ -232,11 +327,20 @@ void LumoUserVC::navBackClicked(UIControl*, UIEvent*)
     case 1:
         showLoginViewWithTransitionType(1);
         break;
+    case 3:
+        showForgotPwdViewWithTransitionType(1);
+        break;
+    case 5:
+        showFindPwdViewWithTransitionType(1);
+        break;
     case 10:
         showSetUpUserView(1);
         break;
     case 11:
         showRegisSucView();
+        break;
+    case 12:
+        showGameBindV();
         break;
     case 13:
         if (m_subdata) {
@@ -293,14 +397,6 @@ void LumoUserVC::showLoginViewWithTransitionType(int type)
         fillLogin(false);
     }
     showContent(m_vLogin, "手游中心", type, false, false);
-    if (s_autoLogin && !m_vLogin->btnQuickPlay()->isHidden()) {
-        retain();
-        dispatch_async(dispatch_get_main_queue(), [this] {
-            if (m_vLogin && m_vLogin->window())
-                btnQuickPlayClicked(m_vLogin->btnQuickPlay(), nullptr);
-            release();
-        });
-    }
 }
 
 void LumoUserVC::fillLogin(bool game)
@@ -377,6 +473,7 @@ void LumoUserVC::logMsgBtnClick(UIControl*, UIEvent*)
         m_vLogin->txtUid()->showPrompt("用户名不能为空！");
         return;
     }
+    endCodeCountdown();
     m_isSendCode = true;
     m_codeTime = 60;
     m_vLogin->txtUid()->setDisabled(false);
@@ -489,14 +586,6 @@ void LumoUserVC::quickPalayCallback(const LumoUserMsg* msg)
         showNotice("您当前为试玩模式, 为了确保您的账户安全, 建议立即注册正式账户!", "下次再说",
                    uicontrol_selector(LumoUserVC::btnQuickleft), "立即注册",
                    uicontrol_selector(LumoUserVC::btnQuickRigth));
-        if (s_autoLogin) {
-            retain();
-            dispatch_async(dispatch_get_main_queue(), [this] {
-                if (m_vAlert)
-                    btnQuickleft(m_vAlert->btnLeft(), nullptr);
-                release();
-            });
-        }
     } else {
         showNotice("您的累积消费已超过30元, 为了确保您的游戏账户安全, 请立即注册正式账号后再登录游戏.", "立即注册",
                    uicontrol_selector(LumoUserVC::btnQuickRigth));
@@ -742,9 +831,10 @@ void LumoUserVC::showGameAlertV()
 
 void LumoUserVC::btnGameAlertleft(UIControl*, UIEvent*)
 {
-    // The game-account upgrade by relating an existing passport: the bind view's flow is not
-    // built here; the notice stays so the player may register instead.
-    EMLog("LumoUserVC: relating an existing passport is not offered");
+    m_viewType = 3;
+    removeNotice();
+    m_backVDateCache->pushViewFlag(1, nullptr);
+    showGameBindV();
 }
 
 void LumoUserVC::btnGameAlertRigth(UIControl*, UIEvent*)
@@ -784,6 +874,9 @@ void LumoUserVC::showMsgViewWithMsg(const LumoUserMsg& msg)
         m_vContainer->removeFromSuperview();
     view()->addSubview(v);
     v->closeBtn()->addTarget(this, uicontrol_selector(LumoUserVC::btnMsgCloseClick), kUIControlEventTouchUpInside);
+    if (v->gotoWeb())
+        v->gotoWeb()->addTarget(this, uicontrol_selector(LumoUserVC::btnGtoWebClick), kUIControlEventTouchUpInside);
+    LumoMessageHandle::getImage(m_replies, "backImage:");
 }
 
 void LumoUserVC::btnMsgCloseClick(UIControl*, UIEvent*)
@@ -808,8 +901,8 @@ void LumoUserVC::btnForgotPwdClicked(UIControl*, UIEvent*)
         release();
         return;
     }
-    // The passport's account-management menu and its recovery views are not wired here yet.
-    EMLog("LumoUserVC: account recovery is not offered");
+    m_backVDateCache->pushViewFlag(1, nullptr);
+    showForgotPwdViewWithTransitionType(2);
 }
 
 void LumoUserVC::btnRegisterClicked(UIControl*, UIEvent*)
@@ -967,7 +1060,7 @@ void LumoUserVC::showRegisSucView()
     if (!v)
         return;
     v->next()->addTarget(this, uicontrol_selector(LumoUserVC::registeNextClicked), kUIControlEventTouchUpInside);
-    // Binding a phone right after registering is not offered here yet: the button stays inert.
+    v->bindNow()->addTarget(this, uicontrol_selector(LumoUserVC::bindClick), kUIControlEventTouchUpInside);
     showContent(v, "注册新用户", 2, false, false);
 }
 
@@ -999,6 +1092,7 @@ void LumoUserVC::showSetUpUserView(int type)
     const int up = kUIControlEventTouchUpInside;
     v->logoutBtn()->addTarget(this, uicontrol_selector(LumoUserVC::logoutClick), up);
     v->btnFindUid()->addTarget(this, uicontrol_selector(LumoUserVC::upadtePwdClick), up);
+    v->btnFindPwd()->addTarget(this, uicontrol_selector(LumoUserVC::bindphoneClick), up);
     const bool noSubs = Content().text("user_list_count") == "0";
     v->changeSubid()->setHidden(noSubs);
     if (!noSubs)
@@ -1111,4 +1205,623 @@ void LumoUserVC::showSublist(const LumoUserMsg* msg)
     showInfo(msg->msg);
     if (msg->code == "3" && m_viewType == 6)
         LumoUserHandle::requestUserLogOut(m_replies, "logOutCallback", "1");
+}
+
+// --- account recovery ---------------------------------------------------------------------------
+
+void LumoUserVC::showForgotPwdViewWithTransitionType(int type)
+{
+    appeared("showForgotPwdViewWithTransitionType:" + std::to_string(type));
+    LumoForgotPasswordV* v = LumoForgotPasswordV::create();
+    if (!v)
+        return;
+    Hold(m_vForgotPwd, v);
+    const int up = kUIControlEventTouchUpInside;
+    v->btnFindUid()->addTarget(this, uicontrol_selector(LumoUserVC::btnFindLoginIdClicked), up);
+    v->btnFindPwd()->addTarget(this, uicontrol_selector(LumoUserVC::btnFindPwdClicked), up);
+    showContent(v, "账号管理", type, true, false);
+}
+
+void LumoUserVC::btnFindLoginIdClicked(UIControl*, UIEvent*)
+{
+    m_backVDateCache->pushViewFlag(3, nullptr);
+    showFindLoginIdView();
+}
+
+void LumoUserVC::btnFindPwdClicked(UIControl*, UIEvent*)
+{
+    m_backVDateCache->pushViewFlag(3, nullptr);
+    showFindPwdViewWithTransitionType(2);
+}
+
+void LumoUserVC::showFindLoginIdView()
+{
+    appeared("showFindLoginIdView");
+    LumoFindLoginIdV* v = LumoFindLoginIdV::create();
+    if (!v)
+        return;
+    Hold(m_vFindLoginId, v);
+    v->btnNext()->addTarget(this, uicontrol_selector(LumoUserVC::btnFindLoginIdSubmitClicked),
+                            kUIControlEventTouchUpInside);
+    v->txtBindNo()->setPlaceholder("请输入绑定的手机号");
+    showContent(v, "账号管理", 2, true, false);
+}
+
+void LumoUserVC::btnFindLoginIdSubmitClicked(UIControl*, UIEvent*)
+{
+    if (!m_vFindLoginId)
+        return;
+    const std::string phone = m_vFindLoginId->txtBindNo()->text();
+    if (phone.empty()) {
+        m_vFindLoginId->txtBindNo()->showPrompt("手机号不能为空");
+        return;
+    }
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    LumoUserHandle::requestFindUserName(m_replies, "findNameCallback:", phone);
+}
+
+void LumoUserVC::findNameCallback(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    hideWaiting();
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    // The number's first four characters are masked; a shorter one shows nothing after the mask.
+    const std::string phone = m_vFindLoginId ? m_vFindLoginId->txtBindNo()->text() : std::string();
+    showNotice("已将账号发送到手机*******" + FromCharacter(phone, 4) + "上", "确定",
+               uicontrol_selector(LumoUserVC::btnSendLoginIdOverClicked));
+}
+
+void LumoUserVC::btnSendLoginIdOverClicked(UIControl*, UIEvent*)
+{
+    removeNotice();
+    showLoginViewWithTransitionType(1);
+}
+
+void LumoUserVC::showFindPwdViewWithTransitionType(int type)
+{
+    appeared("showFindPwdViewWithTransitionType:" + std::to_string(type));
+    if (auto* running = dynamic_cast<LumoFindPassword*>(m_codeV)) {
+        // The view of the running (or run) countdown comes back with its texts and countdown.
+        Hold(m_vFindPwd, running);
+        showContent(running, "找回密码", type, true, false);
+        return;
+    }
+    LumoFindPassword* v = LumoFindPassword::create();
+    if (!v)
+        return;
+    Hold(m_vFindPwd, v);
+    v->btnMsgCode()->setTitle("点击获取验证码", kUIControlStateNormal);
+    v->btnNext()->setTitle("下一步");
+    const int up = kUIControlEventTouchUpInside;
+    v->btnNext()->addTarget(this, uicontrol_selector(LumoUserVC::btnResetPwd), up);
+    v->btnMsgCode()->addTarget(this, uicontrol_selector(LumoUserVC::btnMSgClick), up);
+    showContent(v, "找回密码", type, true, false);
+}
+
+void LumoUserVC::btnMSgClick(UIControl*, UIEvent*)
+{
+    if (!m_vFindPwd || (m_codeV && IsSend(m_codeV)))
+        return;
+    const std::string phone = m_vFindPwd->txtPhoneNo()->text();
+    if (phone.empty()) {
+        m_vFindPwd->txtPhoneNo()->showPrompt("手机号不能为空");
+        return;
+    }
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    LumoUserHandle::requestSendCode(m_replies, "callBackFindPwdCode:", phone, "2");
+}
+
+void LumoUserVC::showCodeNotice(const std::string& phone)
+{
+    hideWaiting();
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    LumoActionAlertV* alert = showNotice("验证码已发送至手机" + phone + "，三分钟内有效，请注意查收！", "确定",
+                                         uicontrol_selector(LumoUserVC::sendCodeClick));
+    if (alert)
+        alert->lblInfo()->setTextAlignment(kNSTextAlignmentLeft);
+}
+
+void LumoUserVC::callBackFindPwdCode(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    if (!m_vFindPwd)
+        return;
+    LumoFindPassword* v = m_vFindPwd;
+    showCodeNotice(v->txtPhoneNo()->text());
+    startCodeCountdown(v);
+}
+
+void LumoUserVC::sendCodeClick(UIControl*, UIEvent*)
+{
+    removeNotice();
+}
+
+void LumoUserVC::btnResetPwd(UIControl*, UIEvent*)
+{
+    if (!m_vFindPwd)
+        return;
+    m_vFindPwd->txtPhoneNo()->hiddenImgvPrompt();
+    const std::string code = m_vFindPwd->txtMsgCode()->text();
+    if (code.empty()) {
+        m_vFindPwd->txtMsgCode()->showPrompt("验证码不能为空");
+        return;
+    }
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    LumoUserHandle::requestFindPassword(m_replies, "findPwdCallBack:", m_vFindPwd->txtPhoneNo()->text(), code);
+}
+
+void LumoUserVC::findPwdCallBack(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    m_backVDateCache->pushViewFlag(5, nullptr);
+    hideWaiting();
+    showResetPwdView();
+}
+
+void LumoUserVC::showResetPwdView()
+{
+    appeared("showResetPwdView");
+    LumoResetPasswordV* v = LumoResetPasswordV::create();
+    if (!v)
+        return;
+    Hold(m_vResetPwd, v);
+    const std::string phone = m_vFindPwd ? m_vFindPwd->txtPhoneNo()->text() : std::string();
+    v->lblPhoneNo()->setText("手机号：" + phone);
+    v->lblTitle()->setText("重置密码");
+    v->txtPassword()->setPlaceholder("请输入新密码");
+    v->txtRepassword()->setPlaceholder("请确认密码");
+    v->btnNext()->addTarget(this, uicontrol_selector(LumoUserVC::btnResetPwdSubmit), kUIControlEventTouchUpInside);
+    showContent(v, "找回密码", 2, true, false);
+}
+
+void LumoUserVC::btnResetPwdSubmit(UIControl*, UIEvent*)
+{
+    if (!m_vResetPwd)
+        return;
+    const std::string password = m_vResetPwd->txtPassword()->text();
+    if (password != m_vResetPwd->txtRepassword()->text()) {
+        m_vResetPwd->txtRepassword()->showPrompt("两次密码不一致！");
+        return;
+    }
+    // No other rule here: the user server decides on the new password.
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    const std::string phone = m_vFindPwd ? m_vFindPwd->txtPhoneNo()->text() : std::string();
+    LumoUserHandle::requestResetPwd(m_replies, "resetPwdCallBack:", phone, password);
+}
+
+void LumoUserVC::resetPwdCallBack(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    hideWaiting();
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    showNotice("密码修改成功", "确定", uicontrol_selector(LumoUserVC::btnResetPwdAlertSubmitClicked));
+}
+
+void LumoUserVC::btnResetPwdAlertSubmitClicked(UIControl*, UIEvent*)
+{
+    removeNotice();
+    showLoginViewWithTransitionType(1);
+}
+
+// --- phone binding and the code countdown ---------------------------------------------------------
+
+void LumoUserVC::bindClick(UIControl*, UIEvent*)
+{
+    if (m_viewType != 3)
+        m_viewType = 1;
+    showPhoneNoBindView("绑定手机");
+}
+
+void LumoUserVC::bindphoneClick(UIControl*, UIEvent*)
+{
+    m_viewType = 2;
+    m_backVDateCache->pushViewFlag(10, nullptr);
+    if (LumoUserHandle::getbindPhoeText() == "1")
+        showPwdForPhoneNoRebindView();
+    else
+        showPhoneNoBindView("绑定手机");
+}
+
+void LumoUserVC::showPwdForPhoneNoRebindView()
+{
+    appeared("showPwdForPhoneNoRebindView");
+    if (auto* running = dynamic_cast<LumoPasswordForResetBindNoV*>(m_codeV)) {
+        Hold(m_vPwdForRebind, running);
+        showContent(running, "修改绑定手机", 2, true, false);
+        return;
+    }
+    LumoPasswordForResetBindNoV* v = LumoPasswordForResetBindNoV::create();
+    if (!v)
+        return;
+    Hold(m_vPwdForRebind, v);
+    v->lblTitle()->setText("绑定手机号码,保证账号安全");
+    v->lblUid()->setText("用户名：" + LumoUserHandle::getUserName());
+    const int up = kUIControlEventTouchUpInside;
+    v->btnMsgCode()->addTarget(this, uicontrol_selector(LumoUserVC::btnPwdForRebindMsgCode), up);
+    v->btnNext()->addTarget(this, uicontrol_selector(LumoUserVC::btnPwdForRebind), up);
+    showContent(v, "修改绑定手机", 2, true, false);
+}
+
+void LumoUserVC::btnPwdForRebindMsgCode(UIControl*, UIEvent*)
+{
+    if (!m_vPwdForRebind || (m_codeV && IsSend(m_codeV)))
+        return;
+    const std::string end = m_vPwdForRebind->txtPhoneNo()->text();
+    if (end.empty()) {
+        m_vPwdForRebind->txtPhoneNo()->showPrompt("手机号后6位不能为空！");
+        return;
+    }
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    LumoUserHandle::requestSendCode(m_replies, "rebindMsgcodeCallBack:", end, "4");
+}
+
+void LumoUserVC::rebindMsgcodeCallBack(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    m_userMsg["user_tel"] = msg->usertel;
+    if (!m_vPwdForRebind) {
+        hideWaiting();
+        return;
+    }
+    LumoPasswordForResetBindNoV* v = m_vPwdForRebind;
+    showCodeNotice(msg->usertel);
+    startCodeCountdown(v);
+}
+
+void LumoUserVC::btnPwdForRebind(UIControl*, UIEvent*)
+{
+    if (!m_vPwdForRebind)
+        return;
+    LumoPasswordForResetBindNoV* v = m_vPwdForRebind;
+    if (v->txtPhoneNo()->text().empty()) {
+        v->txtPhoneNo()->showPrompt("手机号不能为空");
+        return;
+    }
+    const std::string code = v->txtMsgCode()->text();
+    if (code.empty()) {
+        v->txtMsgCode()->showPrompt("验证码不能为空");
+        return;
+    }
+    // The full bound number the code request returned, not the six digits typed.
+    LumoUserHandle::requestcheckPassword(m_replies, "checkPwdCallback:", m_userMsg["user_tel"], code, "4");
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请求中");
+}
+
+void LumoUserVC::checkPwdCallback(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    hideWaiting();
+    Hold(m_codeV, static_cast<UIView*>(nullptr));
+    showPhoneNoBindView("修改绑定手机");
+}
+
+void LumoUserVC::showPhoneNoBindView(const std::string& title)
+{
+    appeared("showPhoneNoBindView:" + title);
+    if (m_viewType == 1 || m_viewType == 3)
+        m_backVDateCache->pushViewFlag(11, nullptr);
+    if (auto* running = dynamic_cast<LumoBindPhoneNoV*>(m_codeV)) {
+        Hold(m_vbindPNo, running);
+        showContent(running, title, 2, true, false);
+        return;
+    }
+    LumoBindPhoneNoV* v = LumoBindPhoneNoV::create();
+    if (!v)
+        return;
+    Hold(m_vbindPNo, v);
+    v->lblTitle()->setText("绑定手机号码,保证账号安全");
+    v->lblUid()->setText("用户名：" + LumoUserHandle::getUserName());
+    const int up = kUIControlEventTouchUpInside;
+    v->btnMsgCode()->addTarget(this, uicontrol_selector(LumoUserVC::msdCodeClick), up);
+    v->btnNext()->addTarget(this, uicontrol_selector(LumoUserVC::bindNext), up);
+    showContent(v, title, 2, true, false);
+}
+
+void LumoUserVC::msdCodeClick(UIControl*, UIEvent*)
+{
+    if (!m_vbindPNo || (m_codeV && IsSend(m_codeV)))
+        return;
+    const std::string phone = m_vbindPNo->txtPhoneNo()->text();
+    if (phone.empty()) {
+        m_vbindPNo->txtPhoneNo()->showPrompt("手机号不能为空！");
+        return;
+    }
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍候..");
+    LumoUserHandle::requestSendCode(m_replies, "msgCodeCallBack:", phone, "1");
+}
+
+void LumoUserVC::msgCodeCallBack(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    if (!m_vbindPNo) {
+        hideWaiting();
+        return;
+    }
+    LumoBindPhoneNoV* v = m_vbindPNo;
+    showCodeNotice(v->txtPhoneNo()->text());
+    startCodeCountdown(v);
+}
+
+void LumoUserVC::bindNext(UIControl*, UIEvent*)
+{
+    if (!m_vbindPNo)
+        return;
+    const std::string code = m_vbindPNo->txtMsgCode()->text();
+    if (code.empty()) {
+        m_vbindPNo->txtMsgCode()->showPrompt("验证码不能为空！");
+        return;
+    }
+    LumoUserHandle::requestBind(m_replies, "bindCallback:", m_vbindPNo->txtPhoneNo()->text(), code, m_viewType);
+}
+
+void LumoUserVC::bindCallback(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    LumoUserHandle::changeTelbindedStatus("1");
+    hideWaiting();
+    if (m_vContainer)
+        m_vContainer->hideKeyboard();
+    showNotice("绑定手机成功！", "确定", uicontrol_selector(LumoUserVC::btnBindClick));
+}
+
+void LumoUserVC::btnBindClick(UIControl*, UIEvent*)
+{
+    retain();
+    removeNotice();
+    if (m_viewType == 1 || m_viewType == 3) {
+        hideWaiting();
+        if (m_viewType == 3) {
+            LumoUserHandle::closeSDK();
+            LumoUserHandle::callBackGameSuccess();
+        } else {
+            LumoUserHandle::callBackGame();
+        }
+    } else if (m_viewType == 2) {
+        Hold(m_codeV, static_cast<UIView*>(nullptr));
+        m_userMsg.erase("user_tel");
+        showSetUpUserView(1);
+    }
+    release();
+}
+
+void LumoUserVC::startCodeCountdown(UIView* v)
+{
+    CodeParts parts;
+    if (!PartsOf(v, &parts))
+        return;
+    endLoginSmsCountdown();
+    Hold(m_codeV, v);
+    stopTimer();
+    m_codeTime = 180;
+    parts.code->setUserInteractionEnabled(true);
+    parts.phone->setDisabled(false);
+    parts.button->setTitle(Waiting(180), kUIControlStateNormal);
+    // The view's isSend is set by the first tick, not here.
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, this, nstimer_selector(LumoUserVC::codeTimebegin),
+                                                      nullptr, true);
+    if (m_timer)
+        m_timer->retain();
+}
+
+void LumoUserVC::codeTimebegin(NSTimer*)
+{
+    CodeParts parts;
+    if (!m_codeV || !PartsOf(m_codeV, &parts)) {
+        stopTimer();
+        return;
+    }
+    const int taken = m_codeTime--;
+    if (taken <= 0) {
+        endCodeCountdown();
+        return;
+    }
+    SetSend(m_codeV, true);
+    parts.button->setTitle(Waiting(m_codeTime), kUIControlStateNormal);
+}
+
+void LumoUserVC::endCodeCountdown()
+{
+    CodeParts parts;
+    if (!m_codeV || !PartsOf(m_codeV, &parts))
+        return;
+    SetSend(m_codeV, false);
+    stopTimer();
+    parts.button->setEnabled(true);
+    parts.phone->setDisabled(true);
+    parts.button->setTitle("点击获取验证码", kUIControlStateNormal);
+}
+
+void LumoUserVC::endLoginSmsCountdown()
+{
+    if (!m_isSendCode)
+        return;
+    m_isSendCode = false;
+    stopTimer();
+    if (m_vLogin) {
+        m_vLogin->txtUid()->setDisabled(true);
+        m_vLogin->btnMsgCode()->setTitle("点击获取验证码", kUIControlStateNormal);
+    }
+}
+
+// --- game-account upgrade -------------------------------------------------------------------------
+
+void LumoUserVC::showGameBindV()
+{
+    appeared("showGameBindV");
+    LumoGameBindV* v = LumoGameBindV::create();
+    if (!v)
+        return;
+    Hold(m_vgameBind, v);
+    v->btnLog()->addTarget(this, uicontrol_selector(LumoUserVC::gameBindNameClick), kUIControlEventTouchUpInside);
+    showContent(v, "账号升级", 1, false, true);
+}
+
+void LumoUserVC::gameBindNameClick(UIControl*, UIEvent*)
+{
+    if (!m_vgameBind)
+        return;
+    const std::string name = m_vgameBind->txtName()->text();
+    if (auto message = checkName(name)) {
+        m_vgameBind->txtName()->showPrompt(*message);
+        return;
+    }
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍后...");
+    LumoUserHandle::gameLogReferAccount(name, m_vgameBind->txtPwd()->text(), "login", m_replies, "refergameClick:");
+}
+
+void LumoUserVC::refergameClick(const LumoUserMsg* msg)
+{
+    hideWaiting();
+    if (!msg)
+        return;
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return;
+    }
+    m_backVDateCache->pushViewFlag(12, nullptr);
+    showGameReleV();
+}
+
+void LumoUserVC::showGameReleV()
+{
+    appeared("showGameReleV");
+    LumoGameReleV* v = LumoGameReleV::create();
+    if (!v)
+        return;
+    Hold(m_vgameRele, v);
+    const int up = kUIControlEventTouchUpInside;
+    v->btnCan()->addTarget(this, uicontrol_selector(LumoUserVC::gameCancel), up);
+    v->btnRel()->addTarget(this, uicontrol_selector(LumoUserVC::gameRel), up);
+    showContent(v, "账号升级", 1, false, false);
+}
+
+void LumoUserVC::gameCancel(UIControl*, UIEvent*)
+{
+    m_isGameNo = true;
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍后...");
+    LumoMessageHandle::requestGameLoginMessageWithTarget(m_replies, "MsgCallBack:", "7");
+}
+
+void LumoUserVC::gameRel(UIControl*, UIEvent*)
+{
+    if (!m_vgameRele)
+        return;
+    const std::string password = m_vgameRele->gamePwd()->text();
+    if (password.empty()) {
+        m_vgameRele->gamePwd()->showPrompt("密码不能为空");
+        return;
+    }
+    m_isGameNo = true;
+    LumoUserHandle::saveGamePwd(password);
+    LumoBaseWindow::instance()->displayCustomAlertViewForWatting("请稍后...");
+    LumoMessageHandle::requestGameLoginMessageWithTarget(m_replies, "MsgCallBack:", "7");
+}
+
+void LumoUserVC::MsgCallBack(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        if (m_logInType == 1) {
+            LumoUserHandle::closeSDK();
+            LumoUserHandle::callBackGameSuccess();
+        } else {
+            LumoUserHandle::callBackGame();
+        }
+        return;
+    }
+    if (msg->code != "1")
+        return;
+    LumoUserMsg shown = *msg;
+    shown.isGameNO = m_isGameNo;
+    showMsgViewWithMsg(shown);
+}
+
+// --- the message's link page ----------------------------------------------------------------------
+
+void LumoUserVC::backImage(UIImage* image)
+{
+    if (m_msgV)
+        m_msgV->showMsgImage(image);
+}
+
+void LumoUserVC::btnGtoWebClick(UIControl*, UIEvent*)
+{
+    m_viewType = m_isGameNo ? 4 : 5;
+    LumoMesWebView* web = LumoMesWebView::create(m_vContainer ? m_vContainer->bounds() : view()->bounds());
+    if (!web)
+        return;
+    if (m_webV)
+        m_webV->setDelegate(nullptr);
+    Hold(m_webV, web);
+    web->setDelegate(this);
+    // showContent takes the message view off and puts the container back.
+    showContent(web, "消息中心", 1, false, true);
+    const std::string link = m_userMsg["msg_tourl"];
+    m_userMsg.erase("msg_tourl");
+    if (!link.empty())
+        web->loadRequest(link);
 }

@@ -1,8 +1,8 @@
 // The one view controller behind every account screen: the root of the SDK's window, holding the
 // container with its title bar and one content view at a time. It builds each account view, wires
 // its buttons to its own actions, runs the action through the account logic and shows the result:
-// the navigation table, the back stack, Close by flow, notices, the login, registration and
-// settings flows and the SMS countdown. Main thread only (replies arrive on the main queue).
+// the navigation table, the back stack, Close by flow, notices, the login, registration, recovery,
+// game-account, settings and phone flows, the SMS and code countdowns. Main thread only (replies arrive on the main queue).
 #pragma once
 
 #include <map>
@@ -18,9 +18,19 @@
 #include "UIButton.h"
 #include "UIKitDispatch.h"
 #include "UITableView.h"
+#include "UIWebView.h"
 #include "UIWindow.h"
 
 class LumoActionAlertV;
+class LumoBindPhoneNoV;
+class LumoFindLoginIdV;
+class LumoFindPassword;
+class LumoForgotPasswordV;
+class LumoGameBindV;
+class LumoGameReleV;
+class LumoMesWebView;
+class LumoPasswordForResetBindNoV;
+class LumoResetPasswordV;
 class LumoLoginSubIDV;
 class LumoLoginV;
 class LumoLogGamePwdV;
@@ -31,17 +41,30 @@ class LumoSetUpUserV;
 class LumoTextAlertView;
 class LumoVDataCacheEnt;
 
+namespace ember {
+class UIImage;
+}
+
 class LumoUserVC : public ember::UIViewController,
                    public LumoContainerHolder,
                    public LumoPromptTextFieldDelegate,
                    public ember::UITableViewDataSource,
-                   public ember::UITableViewDelegate
+                   public ember::UITableViewDelegate,
+                   public ember::UIWebViewDelegate
 {
 public:
     static LumoUserVC* create();
     ~LumoUserVC() override;
 
     void viewDidLoad() override;
+    // Every orientation; the views lay themselves out again for the new one.
+    bool shouldAutorotate() override { return true; }
+    int supportedInterfaceOrientations() override { return 0x1E; }
+    bool prefersStatusBarHidden() override { return true; }
+    // The re-layout after a rotation fades rather than jumps.
+    void willRotateToInterfaceOrientation(int orientation);
+    // From system version 8 the view follows the SDK window's bounds.
+    void viewDidLayoutSubviews() override;
     LumoContainerV* vContainer() const override { return m_vContainer; }
 
     // --- what the account logic calls ---
@@ -52,6 +75,16 @@ public:
     void showLogGamePwdV(const LumoUserMsg& msg);
     void showGameErro(const std::string& text);
     void showGameAlertV();
+
+    // --- the views the flows lead to ---
+    void showForgotPwdViewWithTransitionType(int type);
+    void showFindLoginIdView();
+    void showFindPwdViewWithTransitionType(int type);
+    void showResetPwdView();
+    void showPhoneNoBindView(const std::string& title);
+    void showPwdForPhoneNoRebindView();
+    void showGameBindV();
+    void showGameReleV();
 
     void setUserArray(const std::optional<std::vector<LumoUserListEnt>>& list) { m_userArray = list; }
     const std::optional<std::vector<LumoUserListEnt>>& userArray() const { return m_userArray; }
@@ -74,14 +107,15 @@ public:
     LumoActionAlertV* vAlert() const { return m_vAlert; }
     LumoTextAlertView* vTAlert() const { return m_vTAlert; }
     ember::UIView* currentContent() const;
+    // The view whose 180 s code countdown runs or ran ("codeV"), or null.
+    ember::UIView* codeV() const { return m_codeV; }
+    LumoMesWebView* webView() const { return m_webV; }
+    LumoMsgUserV* msgView() const { return m_msgV; }
 
     // What was shown, in order ("showLoginViewWithTransitionType:0", "showLogSubidView" ...).
     const std::vector<std::string>& shown() const { return m_shown; }
     // The last record a show operation got.
     const std::optional<LumoUserMsg>& lastMsg() const { return m_lastMsg; }
-    // The entrance's own road logs in without touches: the login view presses Quick play and then
-    // the trial notice's "下次再说" by itself (off in tests that drive the views).
-    static void setAutoLogin(bool on);
 
     // The input checks of the account views: the message for the field, or nothing when the text
     // passes. Patterns match the whole text; lengths count UTF-16 units, as the text fields do.
@@ -124,6 +158,27 @@ public:
     void changeSubidClick(ember::UIControl* sender, ember::UIEvent* event);
     void btnUserDeleteClicked(ember::UIControl* sender, ember::UIEvent* event);
     void logCodeTime(ember::NSTimer* timer);
+    void bindClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnFindLoginIdClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnFindPwdClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnFindLoginIdSubmitClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnSendLoginIdOverClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void btnMSgClick(ember::UIControl* sender, ember::UIEvent* event);
+    void sendCodeClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnResetPwd(ember::UIControl* sender, ember::UIEvent* event);
+    void btnResetPwdSubmit(ember::UIControl* sender, ember::UIEvent* event);
+    void btnResetPwdAlertSubmitClicked(ember::UIControl* sender, ember::UIEvent* event);
+    void bindphoneClick(ember::UIControl* sender, ember::UIEvent* event);
+    void btnPwdForRebindMsgCode(ember::UIControl* sender, ember::UIEvent* event);
+    void btnPwdForRebind(ember::UIControl* sender, ember::UIEvent* event);
+    void msdCodeClick(ember::UIControl* sender, ember::UIEvent* event);
+    void bindNext(ember::UIControl* sender, ember::UIEvent* event);
+    void btnBindClick(ember::UIControl* sender, ember::UIEvent* event);
+    void gameBindNameClick(ember::UIControl* sender, ember::UIEvent* event);
+    void gameCancel(ember::UIControl* sender, ember::UIEvent* event);
+    void gameRel(ember::UIControl* sender, ember::UIEvent* event);
+    void btnGtoWebClick(ember::UIControl* sender, ember::UIEvent* event);
+    void codeTimebegin(ember::NSTimer* timer);
 
     // --- the name field and the drop-down ---
     void beginEditing(LumoPromptTextField* field) override;
@@ -153,6 +208,13 @@ private:
     void showRegisSucView();
     void showResetPwdForSettingView();
     void showInfo(const std::string& text);
+    // The code countdown on a code view (find password, phone bind, rebind check).
+    void startCodeCountdown(ember::UIView* v);
+    // Only one countdown runs: the one a new countdown stops ends as its last tick would, so that
+    // its button and field are not left locked.
+    void endLoginSmsCountdown();
+    void endCodeCountdown();
+    void showCodeNotice(const std::string& phone);
     void hideWaiting();
 
     // Replies; a null record means nothing was received.
@@ -166,6 +228,17 @@ private:
     void logOutCallback(const LumoUserMsg* msg);
     void callBackUpdatepwd(const LumoUserMsg* msg);
     void showSublist(const LumoUserMsg* msg);
+    void findNameCallback(const LumoUserMsg* msg);
+    void callBackFindPwdCode(const LumoUserMsg* msg);
+    void findPwdCallBack(const LumoUserMsg* msg);
+    void resetPwdCallBack(const LumoUserMsg* msg);
+    void rebindMsgcodeCallBack(const LumoUserMsg* msg);
+    void checkPwdCallback(const LumoUserMsg* msg);
+    void msgCodeCallBack(const LumoUserMsg* msg);
+    void bindCallback(const LumoUserMsg* msg);
+    void refergameClick(const LumoUserMsg* msg);
+    void MsgCallBack(const LumoUserMsg* msg);
+    void backImage(ember::UIImage* image);
 
     // The replies' target: the account logic holds it while a request runs, so it outlives the
     // controller and only refers to it while the controller lives.
@@ -185,6 +258,16 @@ private:
     LumoResetPasswordForSettingV* m_vRePwdSetting = nullptr;
     LumoLoginSubIDV* m_vlogSubid = nullptr;
     LumoLogGamePwdV* m_vLogGamePwd = nullptr;
+    LumoForgotPasswordV* m_vForgotPwd = nullptr;
+    LumoFindLoginIdV* m_vFindLoginId = nullptr;
+    LumoFindPassword* m_vFindPwd = nullptr;
+    LumoResetPasswordV* m_vResetPwd = nullptr;
+    LumoBindPhoneNoV* m_vbindPNo = nullptr;
+    LumoPasswordForResetBindNoV* m_vPwdForRebind = nullptr;
+    LumoGameBindV* m_vgameBind = nullptr;
+    LumoGameReleV* m_vgameRele = nullptr;
+    LumoMesWebView* m_webV = nullptr;
+    ember::UIView* m_codeV = nullptr;
     std::string m_isUpgrade = "0";
     int m_viewType = 0;
     int m_codeTime = 0;
