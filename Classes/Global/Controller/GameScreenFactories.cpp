@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "BattleController.h"
 #include "BroadcastController.h"
 #include "CommunicateController.h"
 #include "CreateCharacterController.h"
@@ -55,6 +56,7 @@ const Landed kLanded[] = {
     { "MainWnd", &Make<MainController> },
     { "NpcTalkWnd", &Make<NpcTalkController> },
     { "BroadcastWnd", &Make<BroadcastController> },
+    { "BattleWnd", &Make<BattleController> },
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "BWBundle.h"
+#include "BattleController.h"
 #include "BroadcastController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
@@ -114,6 +115,16 @@ C* Screen(const char* window)
     return dynamic_cast<C*>(GameControllerManager::GetInstance()->GetController(window));
 }
 
+// Only a controller that exists already: asking never creates one.
+template <class C>
+C* ExistingScreen(const char* window)
+{
+    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController(window)) {
+        return nullptr;
+    }
+    return dynamic_cast<C*>(GameControllerManager::GetInstance()->GetController(window));
+}
+
 // The landed screens' operations reach their controllers.
 void Deliver(const std::string& operation, const std::vector<uint64_t>& values, BWBundle* bundle)
 {
@@ -140,6 +151,16 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         if (auto* talk = Screen<NpcTalkController>("NpcTalkWnd")) {
             talk->SetBundle(bundle);
             talk->OpenDefault();
+        }
+    } else if (operation == "BattleController::AddAwardEntry" && values.size() == 6) {
+        if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
+            battle->AddAwardEntry(static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
+                                  static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]),
+                                  static_cast<uint32_t>(values[4]), static_cast<int32_t>(values[5]));
+        }
+    } else if (operation == "BattleController::ExitBattle") {
+        if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
+            battle->ExitBattle();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
