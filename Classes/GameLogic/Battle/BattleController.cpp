@@ -171,7 +171,9 @@ BattleController::BattleController(const char* layoutFile, const char* windowId,
 
 BattleController::~BattleController()
 {
-    UnscheduleAll();
+    // The scheduler holds this controller while a timer runs, so it may end after its window: only
+    // the timers go here, no widget is touched.
+    UnscheduleTimers();
     ClearCellLists();
     ClearResultLists();
     DropPlayerExpAnimator();
@@ -350,13 +352,7 @@ void BattleController::_OnDestroy()
 
 void BattleController::UnscheduleAll()
 {
-    ember::EMDirector* director = ember::EMDirector::existingDirector();
-    if (director) {
-        director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RefreshHeroCells), this);
-        director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RotateWinLight), this);
-    }
-    m_refreshScheduled = false;
-    m_winLightScheduled = false;
+    UnscheduleTimers();
     // The pops call back into this controller when they end.
     for (BWUIImageView* star : m_stars3) {
         if (star) {
@@ -366,6 +362,17 @@ void BattleController::UnscheduleAll()
     for (ProgressAuto* animator : m_resultAnimators) {
         animator->Stop();
     }
+}
+
+void BattleController::UnscheduleTimers()
+{
+    ember::EMDirector* director = ember::EMDirector::existingDirector();
+    if (director) {
+        director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RefreshHeroCells), this);
+        director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RotateWinLight), this);
+    }
+    m_refreshScheduled = false;
+    m_winLightScheduled = false;
 }
 
 void BattleController::OnNotification(const char* name, EMObject* data)
@@ -551,11 +558,11 @@ void BattleController::FillHeroCell(BWUIWidget* cell, int index)
     if (!picture.empty()) {
         avatar->SetSingleSpriteImage(picture.c_str());
     }
-    FillStars(avatar, cfgId, star);
-    if (BWUIWidget* frame = FindChildAs<BWUIWidget>(avatar, "ClassLevelPanel")) {
+    FillStars(cell, cfgId, star);
+    if (BWUIWidget* frame = FindChildAs<BWUIWidget>(cell, "ClassLevelPanel")) {
         frame->SetSingleSpriteImage(CharacterData::GetHeroFrameFile(grade).c_str());
     }
-    if (BWUIWidget* background = FindChildAs<BWUIWidget>(avatar, "AvatarPanel")) {
+    if (BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarPanel")) {
         background->SetSingleSpriteImage(CharacterData::GetHeroBackgroundFile(grade).c_str());
     }
     avatar->SetUserInt64A(id);

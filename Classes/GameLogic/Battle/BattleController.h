@@ -131,6 +131,7 @@ private:
     void ClearCellLists();
     void ClearResultLists();
     void UnscheduleAll();
+    void UnscheduleTimers();
 
     // Result half.
     void OnBattleWin();

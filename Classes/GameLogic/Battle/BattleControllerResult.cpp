@@ -305,13 +305,13 @@ void BattleController::FillResultCell(BWUIWidget* cell, int index)
         Hero* hero = characters ? characters->GetHero(record.GetFighterId()) : nullptr;
         if (hero) {
             avatar->SetSingleSpriteImage(hero->GetAvatar());
-            FillStars(avatar, hero->GetCfgId(), hero->GetStar());
+            FillStars(cell, hero->GetCfgId(), hero->GetStar());
             const HeroClassRow* classRow = hero->GetClassConfig();
             const unsigned int grade = classRow ? classRow->grade : 0;
-            if (BWUIWidget* frame = FindChildAs<BWUIWidget>(avatar, "ClassLevelPanel")) {
+            if (BWUIWidget* frame = FindChildAs<BWUIWidget>(cell, "ClassLevelPanel")) {
                 frame->SetSingleSpriteImage(CharacterData::GetHeroFrameFile(grade).c_str());
             }
-            if (BWUIWidget* background = FindChildAs<BWUIWidget>(avatar, "AvatarPanel")) {
+            if (BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarPanel")) {
                 background->SetSingleSpriteImage(CharacterData::GetHeroBackgroundFile(grade).c_str());
             }
         }

@@ -9,8 +9,22 @@
 
 using ember::brightwork::BWUIProgressView;
 
-ProgressAuto::ProgressAuto(BWUIProgressView* bar) : m_bar(bar)
+// Forwards a pending tick to its animator while that lives.
+class ProgressTickRelay : public ember::EMObject
 {
+public:
+    ProgressAuto* owner = nullptr;
+    void Fire(ember::EMNode*, void*)
+    {
+        if (owner) {
+            owner->Tick();
+        }
+    }
+};
+
+ProgressAuto::ProgressAuto(BWUIProgressView* bar) : m_bar(bar), m_relay(new ProgressTickRelay())
+{
+    m_relay->owner = this;
     if (m_bar) {
         m_bar->retain();
     }
@@ -18,7 +32,8 @@ ProgressAuto::ProgressAuto(BWUIProgressView* bar) : m_bar(bar)
 
 ProgressAuto::~ProgressAuto()
 {
-    DropTick();
+    m_relay->owner = nullptr;
+    m_relay->release();
     if (m_bar) {
         m_bar->release();
     }
@@ -57,13 +72,9 @@ void ProgressAuto::ScheduleTick()
     if (!m_bar) {
         return;
     }
-    DropTick();
-    ember::EMFiniteTimeAction* tick = ember::EMSequence::createPair(
+    m_bar->runAction(ember::EMSequence::createPair(
         ember::EMDelayTime::create(kTickSeconds),
-        ember::EMCallFuncND::create(this, static_cast<ember::CallFuncSelectorND>(&ProgressAuto::Tick), this));
-    tick->retain();
-    m_tickAction = tick;
-    m_bar->runAction(tick);
+        ember::EMCallFuncND::create(m_relay, static_cast<ember::CallFuncSelectorND>(&ProgressTickRelay::Fire), nullptr)));
     m_running = true;
 }
 
@@ -82,22 +93,8 @@ void ProgressAuto::SetBar(float percent)
     }
 }
 
-void ProgressAuto::DropTick()
+void ProgressAuto::Tick()
 {
-    if (!m_tickAction) {
-        return;
-    }
-    if (m_bar) {
-        m_bar->stopAction(m_tickAction);
-    }
-    m_tickAction->release();
-    m_tickAction = nullptr;
-}
-
-void ProgressAuto::Tick(ember::EMNode*, void*)
-{
-    // The action manager holds the finishing tick for the rest of its step.
-    DropTick();
     m_running = false;
     const unsigned int top = m_levels.empty() ? 0u : [this] {
         unsigned int highest = 0;

@@ -9,11 +9,12 @@
 #include "BWUIWidget.h"
 
 namespace ember {
-class EMAction;
 namespace brightwork {
 class BWUIProgressView;
 }
 } // namespace ember
+
+class ProgressTickRelay;
 
 class ProgressAuto : public ember::brightwork::BWUIWidget
 {
@@ -36,23 +37,24 @@ public:
     float GetRemaining() const { return m_remaining; }
     bool IsRunning() const { return m_running; }
 
+    // One tick (the relay's call).
+    void Tick();
+
 private:
-    void Tick(ember::EMNode* node, void* data);
     void ScheduleTick();
-    void DropTick();
     void SetBar(float percent);
     // value / max as a percentage; a level whose maximum is 0 shows full.
     float Percent(int max) const;
 
-    // Retained while this animator lives: a tick pending on a bar that has gone would run on freed
-    // memory, and this object's own end stops the tick it has pending.
+    // Retained while this animator lives, so a tick never runs on a bar that has gone.
     ember::brightwork::BWUIProgressView* m_bar = nullptr;
     unsigned int m_level = 0;
     float m_value = 0.0f;
     float m_remaining = 0.0f;
     LevelTable m_levels;
     float m_step = 0.0f;
-    // The tick pending on the bar, retained so it can be stopped whether or not it still runs.
-    ember::EMAction* m_tickAction = nullptr;
     bool m_running = false;
+    // The ticks call through it: the call action holds the relay, not this animator, so the owner's
+    // release ends the animator (and its run) whatever ticks are pending.
+    ProgressTickRelay* m_relay = nullptr;
 };

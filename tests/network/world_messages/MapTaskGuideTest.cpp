@@ -106,9 +106,9 @@ TEST_F(MapTaskGuide, EnterMapTranslatesDungeonAndPkEntries)
     // The dungeon's first wave names the map the common copy map stands for.
     Put("copy_node.xml", "<r><n id=\"7\" start_wave=\"30\" end_wave=\"30\"/></r>");
     Put("copy_wave.xml", "<r><w wave_id=\"30\" map_id=\"4002\"/></r>");
-    for (const char* empty : { "elite_copy_node.xml", "copy_section.xml", "tbl_monster.xml" }) {
-        Put(empty, "<r/>");
-    }
+    Put("elite_copy_node.xml", "<r><n id=\"999\" start_wave=\"999\" end_wave=\"999\"/></r>");
+    Put("copy_section.xml", "<r><s id=\"999\"/></r>");
+    Put("tbl_monster.xml", "<r><m id=\"999\"/></r>");
     ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
     ASSERT_EQ(BattleManager::GetInstance()->EnterCopy(7, 1, 1, 0), 1);
     ASSERT_EQ(BattleManager::GetInstance()->GetCurrentWaveMapId(), 4002u);
