@@ -1,7 +1,10 @@
-"""The sounds of the sample set, synthesised: the default click, the map's music loop and a hero's voice."""
+"""The sounds of the sample set, synthesised: the default click, the map's music loop, a hero's voice
+and the battle's win and loss jingles (MP3 through lame when it is installed, else left out)."""
 import io
 import math
+import shutil
 import struct
+import subprocess
 import wave
 
 RATE = 22050
@@ -36,7 +39,31 @@ def _voice():
     return [0.4 * math.sin(2 * math.pi * (330 + 220 * i / n) * i / RATE) * math.sin(math.pi * i / n) for i in range(n)]
 
 
+def _jingle(notes, step):
+    out = []
+    for f in notes:
+        n = int(RATE * step)
+        out += [0.3 * math.sin(2 * math.pi * f * i / RATE) * math.exp(-i / (RATE * step * 0.6)) for i in range(n)]
+    return out
+
+
+def _mp3(samples):
+    lame = shutil.which("lame")
+    if not lame:
+        return None
+    done = subprocess.run([lame, "--quiet", "-r", "-s", "22.05", "--bitwidth", "16", "--signed", "--little-endian",
+                           "-m", "m", "-", "-"],
+                          input=b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples),
+                          capture_output=True, timeout=60, check=False)
+    return done.stdout if done.returncode == 0 and done.stdout else None
+
+
 def sounds():
     yield "click.wav", _wav(_click())
     yield "greenvale.wav", _wav(_loop())
     yield "hero_100201.wav", _wav(_voice())
+    for name, samples in (("SUCCESS.mp3", _jingle((523.25, 659.25, 783.99, 1046.5), 0.18)),
+                          ("WAR_LOST.mp3", _jingle((392.0, 349.23, 311.13, 261.63), 0.25))):
+        data = _mp3(samples)
+        if data:
+            yield name, data

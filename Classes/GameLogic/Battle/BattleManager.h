@@ -1,7 +1,11 @@
-// The battle manager, as far as the map messages and the formation screen use it: the map of the
-// dungeon wave being entered (0 when none), and the entries into a dungeon node's waves or the PK
-// map, recorded here until the battle lands. Main thread only.
+// Takes the player from the world into a battle and from wave to wave: a dungeon node is a row of
+// copy_wave.xml waves, each with its own battle map; the first is entered through the common copy
+// map, every later one replaces the map, and the dungeon is left after the last. An arena-style
+// fight enters the fixed PK map instead. Main thread only.
 #pragma once
+
+#include <cstdint>
+#include <map>
 
 #include "BWSingletonClass.h"
 #include "WorldCalls.h"
@@ -9,15 +13,32 @@
 class BattleManager : public ember::brightwork::BWSingletonClass<BattleManager>
 {
 public:
-    unsigned int GetCurrentWaveMapId() const { return m_waveMapId; }
-    void SetCurrentWaveMapId(unsigned int mapId) { m_waveMapId = mapId; }
-    // (node, wave count, battle type, copy kind 1 elite / 0 normal).
-    void EnterCopy(unsigned int nodeId, unsigned int waves, unsigned int battleType, unsigned int copyKind)
-    {
-        WorldCalls::CallScreen("BattleManager::EnterCopy", { nodeId, waves, battleType, copyKind });
-    }
-    void EnterPkMap() { WorldCalls::CallScreen("BattleManager::EnterPkMap", {}); }
+    ~BattleManager() override;
+
+    // The map type of the map being stood on when it is not 0 (nothing is entered then), else
+    // whether the PK map's entry was sent (1) or not (0).
+    int EnterPkMap();
+    // 0 when nothing was entered, the current map type when it is not 0, 1 when the common copy
+    // map's entry was sent. Battle types 101, 102, 201-203 and (copy kind 1) type 1 read the elite
+    // nodes, type 1 otherwise the normal ones.
+    int EnterCopy(uint32_t nodeId, uint32_t waveCount, uint32_t battleType, uint32_t copyKind);
+    // The map of the current wave, 0 when unknown.
+    uint32_t GetCurrentWaveMapId() const;
+    // On to the next wave's map, or out of the dungeon after the last wave; a wave without a map
+    // leaves the dungeon too rather than keep the player on the cleared map.
+    void NextWave();
+    void LeaveCopy();
+
+    int32_t GetCurrentWaveIndex() const { return m_currentWave; }
+    uint32_t GetWaveCount() const { return m_waveCount; }
 
 private:
-    unsigned int m_waveMapId = 0;
+    static int CurrentMapType();
+    bool BuildWaveMaps();
+
+    std::map<uint32_t, int32_t> m_waveMaps;
+    uint32_t m_firstWave = 0;
+    uint32_t m_lastWave = 0;
+    uint32_t m_waveCount = 0;
+    int32_t m_currentWave = 0;
 };

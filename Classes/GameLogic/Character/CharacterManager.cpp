@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ArmatureHelper.h"
+#include "BattleHero.h"
 #include "Character.h"
 #include "CharacterView.h"
 #include "EMDirector.h"
@@ -163,6 +164,17 @@ Npc* CharacterManager::CreateNpc(const MapNpcRecord& record)
     npc->autorelease();
     AddPendingCharacter(CharacterKindNpc, npc);
     return npc;
+}
+
+BattleHero* CharacterManager::CreateBattleHero(const BattleHeroInfo& record)
+{
+    if (m_characters[CharacterKindBattleHero].count(record.GetFighterId())) {
+        return nullptr;
+    }
+    BattleHero* hero = new BattleHero(record);
+    hero->autorelease();
+    AddCharacter(CharacterKindBattleHero, hero);
+    return hero;
 }
 
 void CharacterManager::AddCharacter(int kind, Character* character)

@@ -18,8 +18,10 @@ namespace ember {
 class EMTexture2D;
 }
 
+class BattleHero;
 class Character;
 class CharacterView;
+struct BattleHeroInfo;
 class Npc;
 class Player;
 struct MapNpcRecord;
@@ -66,6 +68,8 @@ public:
     Player* CreatePlayer(const void* record);
     Player* CreatePendingPlayer(const void* record);
     Npc* CreateNpc(const MapNpcRecord& record);
+    // A fighter from its battle record, registered under kind 4 (null when its id is live already).
+    BattleHero* CreateBattleHero(const BattleHeroInfo& record);
 
     void AddCharacter(int kind, Character* character);
     void AddPendingCharacter(int kind, Character* character);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "BattleController.h"
 #include "BroadcastController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
@@ -76,6 +77,7 @@ const Landed kLanded[] = {
     { "HeroTrialWnd", &Make<HeroTrialController> },
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
+    { "BattleWnd", &Make<BattleController> },
 };
 
 } // namespace

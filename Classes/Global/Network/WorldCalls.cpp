@@ -4,6 +4,7 @@
 
 #include "BWBundle.h"
 #include "ActivityDungeonController.h"
+#include "BattleController.h"
 #include "BroadcastController.h"
 #include "FormationController.h"
 #include "CopyController.h"
@@ -123,6 +124,13 @@ bool Exists(const char* window)
     return GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window);
 }
 
+// Only a controller that exists already: asking never creates one.
+template <class C>
+C* ExistingScreen(const char* window)
+{
+    return Exists(window) ? Screen<C>(window) : nullptr;
+}
+
 // The landed screens' operations reach their controllers.
 void Deliver(const std::string& operation, const std::vector<uint64_t>& values, BWBundle* bundle)
 {
@@ -151,7 +159,7 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
             talk->OpenDefault();
         }
     } else if (operation == "RoleCenterController::SetInfo") {
-        auto* centre = Exists("RoleCenterWnd") ? Screen<RoleCenterController>("RoleCenterWnd") : nullptr;
+        auto* centre = ExistingScreen<RoleCenterController>("RoleCenterWnd");
         if (!centre || values.empty()) {
             return;
         }
@@ -160,7 +168,7 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         centre->SetInfo(text("name"), text("intimate"), text("email"), text("qq"), text("phone"),
                         static_cast<uint32_t>(values[0]));
     } else if (operation == "FormationController::EnterBattle" || operation == "FormationController::OnFightRefused") {
-        auto* formation = Exists("FormationWnd") ? Screen<FormationController>("FormationWnd") : nullptr;
+        auto* formation = ExistingScreen<FormationController>("FormationWnd");
         if (!formation || !formation->IsOpened()) {
             return;
         }
@@ -171,7 +179,7 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
             formation->OnFightRefused(value);
         }
     } else if (operation.compare(0, 16, "CopyController::") == 0) {
-        auto* copy = Exists("CopyWnd") ? Screen<CopyController>("CopyWnd") : nullptr;
+        auto* copy = ExistingScreen<CopyController>("CopyWnd");
         if (!copy || !copy->IsOpened()) {
             return;
         }
@@ -187,9 +195,19 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
     } else if (operation == "CavernsOfTimeController::OnCopyInfoReceived" ||
                operation == "HeroTrialController::OnCopyInfoReceived") {
         const char* window = operation[0] == 'C' ? "CavernsOfTimeWnd" : "HeroTrialWnd";
-        auto* screen = Exists(window) ? Screen<ActivityDungeonController>(window) : nullptr;
+        auto* screen = ExistingScreen<ActivityDungeonController>(window);
         if (screen && screen->IsOpened()) {
             screen->OnCopyInfoReceived();
+        }
+    } else if (operation == "BattleController::AddAwardEntry" && values.size() == 6) {
+        if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
+            battle->AddAwardEntry(static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
+                                  static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]),
+                                  static_cast<uint32_t>(values[4]), static_cast<int32_t>(values[5]));
+        }
+    } else if (operation == "BattleController::ExitBattle") {
+        if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
+            battle->ExitBattle();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {

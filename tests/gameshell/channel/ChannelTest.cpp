@@ -5,6 +5,7 @@
 #include "ChannelFixture.h"
 #include "CreateCharacterController.h"
 #include "LoadingController.h"
+#include "BattleController.h"
 #include "BroadcastController.h"
 #include "DetailTipController.h"
 #include "MainController.h"
@@ -143,8 +144,8 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
     // The five entry screens, the seven common ones, character creation and loading, then the main
-    // screen, the NPC talk and the broadcast strip.
-    EXPECT_EQ(manager->GetFactoryCount(), 17u);
+    // screen, the NPC talk, the broadcast strip and the battle screen.
+    EXPECT_EQ(manager->GetFactoryCount(), 18u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -157,13 +158,14 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<MainController*>(manager->GetController("MainWnd")), nullptr);
     EXPECT_NE(dynamic_cast<NpcTalkController*>(manager->GetController("NpcTalkWnd")), nullptr);
     EXPECT_NE(dynamic_cast<BroadcastController*>(manager->GetController("BroadcastWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<BattleController*>(manager->GetController("BattleWnd")), nullptr);
     EXPECT_EQ(manager->GetController("HeroListWnd"), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 17u);
+    EXPECT_EQ(manager->GetFactoryCount(), 18u);
     channel->release();
 }
 

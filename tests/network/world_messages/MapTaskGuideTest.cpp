@@ -6,6 +6,7 @@
 
 #include "BackPackData.h"
 #include "BattleManager.h"
+#include "CopyConfig.h"
 #include "CharacterData.h"
 #include "CharacterMessageProcesser.h"
 #include "BWUIControllerFactory.h"
@@ -102,7 +103,15 @@ TEST_F(MapTaskGuide, EnterMapTranslatesDungeonAndPkEntries)
 {
     PutBaseData({ { "COPY_COMMON_MAP_ID", "900" }, { "COPY_PK_MAP_ID", "901" }, { "PK_BATTLE_MAP_ID", "5001" } });
     Watch({ "enter_map" });
-    BattleManager::GetInstance()->SetCurrentWaveMapId(4002);
+    // The dungeon's first wave names the map the common copy map stands for.
+    Put("copy_node.xml", "<r><n id=\"7\" start_wave=\"30\" end_wave=\"30\"/></r>");
+    Put("copy_wave.xml", "<r><w wave_id=\"30\" map_id=\"4002\"/></r>");
+    Put("elite_copy_node.xml", "<r><n id=\"999\" start_wave=\"999\" end_wave=\"999\"/></r>");
+    Put("copy_section.xml", "<r><s id=\"999\"/></r>");
+    Put("tbl_monster.xml", "<r><m id=\"999\"/></r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
+    ASSERT_EQ(BattleManager::GetInstance()->EnterCopy(7, 1, 1, 0), 1);
+    ASSERT_EQ(BattleManager::GetInstance()->GetCurrentWaveMapId(), 4002u);
     struct Case
     {
         uint32_t mapId;
