@@ -56,11 +56,15 @@ TEST_F(Talents, ListPushStoresTalentsAndPurchaseStateAndAnEmptyOneZeroesTheSums)
 
 TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
 {
+    // Hero 100101 at star 1: pair 3 is 10 + level x 1.5, the power 5 x level.
+    PutHeroTables();
     Own(501, 3, 0);
+    Data<CharacterData>()->RecalculateHeroes();
     Hero* hero = Data<CharacterData>()->GetHero(501);
     ASSERT_NE(hero, nullptr);
-    const int attributes0 = hero->GetAttributeRuns();
-    const int power0 = hero->GetPowerRuns();
+    ASSERT_NE(hero->GetAttribute3(), nullptr);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 3 * 1.5f);
+    EXPECT_EQ(hero->GetPower(), 15u);
 
     Body added;
     added.U32(12008).U32(10000).U32(42);
@@ -69,8 +73,8 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     Play(12002, added.bytes);
     hero = Data<CharacterData>()->GetHero(501);
     EXPECT_EQ(hero->GetLevel(), 4u);
-    EXPECT_EQ(hero->GetAttributeRuns(), attributes0);
-    EXPECT_EQ(hero->GetPowerRuns(), power0 + 1);
+    EXPECT_EQ(hero->GetPower(), 20u);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 3 * 1.5f) << "the pairs keep their old values";
     EXPECT_EQ(actor->GetTalentExp(), 42u);
     EXPECT_EQ(Posted("on_add_talent_exp_success"), 1);
 
@@ -82,8 +86,8 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     Play(12002, reset.bytes);
     hero = Data<CharacterData>()->GetHero(501);
     EXPECT_EQ(hero->GetLevel(), 5u);
-    EXPECT_EQ(hero->GetAttributeRuns(), attributes0 + 1);
-    EXPECT_EQ(hero->GetPowerRuns(), power0 + 2);
+    EXPECT_EQ(hero->GetPower(), 25u);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 5 * 1.5f);
     EXPECT_EQ(actor->GetTalentExp(), 50u);
     EXPECT_TRUE(Store()->GetTalents().empty());
     for (int type = 1; type <= 3; ++type) {
