@@ -4,10 +4,15 @@ running server takes it up at its next turn and acts at once.
     heroserver broadcast TEXT          every connected client gets a 203 of mode 5 showing TEXT
     heroserver unlock --to NAME BIT    BIT (from 1, as 904 counts) is set in NAME's function switches,
                                        saved with the character, and 904 {BIT} reaches NAME when connected
+    heroserver mail --to NAME --title T --text X [--goods ID:N ...] [--expires-in SECONDS]
+                                       a mail for NAME with those attachments, kept until send time +
+                                       SECONDS (else the server's mail_expiry_seconds); a connected
+                                       NAME gets it (2407) at once
 """
 import logging
 import struct
 
+from . import mail
 from .player import figures, set_figures
 
 log = logging.getLogger("heroserver.commands")
@@ -28,6 +33,23 @@ def add_parsers(subparsers):
     u = subparsers.add_parser("unlock", help="open a function of a character")
     u.add_argument("--to", required=True, metavar="NAME")
     u.add_argument("bit", type=int)
+    m = subparsers.add_parser("mail", help="send a character a mail, with attachments")
+    m.add_argument("--to", required=True, metavar="NAME")
+    m.add_argument("--title", required=True)
+    m.add_argument("--text", default="")
+    m.add_argument("--goods", nargs="*", default=[], metavar="ID:N")
+    m.add_argument("--expires-in", type=int, default=None, metavar="SECONDS")
+
+
+def _goods(values):
+    """[(goods id, amount)] of ID:N texts, or None when one is not of that form."""
+    pairs = []
+    for value in values:
+        goods, sep, count = value.partition(":")
+        if not sep or not goods.isdigit() or not count.isdigit():
+            return None
+        pairs.append((int(goods), int(count)))
+    return pairs
 
 
 def request(store, args):
@@ -43,6 +65,15 @@ def request(store, args):
             log.error("unlock: bit %d refused (1 to %d)", args.bit, MAX_BIT)
             return 2
         store.add_request("unlock", {"name": args.to, "bit": args.bit})
+        return 0
+    if args.command == "mail":
+        goods = _goods(args.goods)
+        reason = "goods as ID:N" if goods is None else mail.check(args.title, args.text, goods, args.expires_in)
+        if reason:
+            log.error("mail: refused, it needs %s", reason)
+            return 2
+        store.add_request("mail", {"name": args.to, "title": args.title, "text": args.text, "goods": goods,
+                                   "expires_in": args.expires_in})
         return 0
     return 2
 
@@ -64,6 +95,11 @@ def apply_pending(ctx):
                 log.info("broadcast sent to %d clients", sum(1 for s in ctx.sessions if s.character_id is not None))
             elif kind == "unlock":
                 _unlock(ctx, str(value.get("name", "")), int(value.get("bit", 0)))
+            elif kind == "mail":
+                expires_in = value.get("expires_in")
+                mail.deliver(ctx, str(value.get("name", "")), str(value.get("title", "")), str(value.get("text", "")),
+                             [(int(g), int(n)) for g, n in value.get("goods", [])],
+                             None if expires_in is None else int(expires_in))
             else:
                 log.warning("operator request of unknown kind %r dropped", kind)
         except (TypeError, ValueError, AttributeError):
