@@ -66,6 +66,12 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 3 * 1.5f);
     EXPECT_EQ(hero->GetPower(), 15u);
 
+    // Each reply answers the request the peer took.
+    TalentMessageProcesser* talents = Processer<TalentMessageProcesser>();
+    ASSERT_TRUE(talents->RequestAddTalentExp(1001, 2));
+    auto frames = Sent(12001);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].body, Body().U32(12007).U32(1001).U32(2).bytes);
     Body added;
     added.U32(12008).U32(10000).U32(42);
     List(added, { Talent(1, 1001, 1, 2) });
@@ -78,6 +84,10 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     EXPECT_EQ(actor->GetTalentExp(), 42u);
     EXPECT_EQ(Posted("on_add_talent_exp_success"), 1);
 
+    ASSERT_TRUE(talents->RequestResetTalents(1));
+    frames = Sent(12001, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].body, Body().U32(12011).U32(1).bytes);
     Body reset;
     reset.U32(12012).U32(10000);
     List(reset, { Talent(1, 1001, 0, 0) });
