@@ -1,5 +1,7 @@
 #include "BackPackMessageProcesser.h"
 
+#include <vector>
+
 #include "BWBundle.h"
 #include "BWNotificationCenter.h"
 #include "BackPackData.h"
@@ -100,15 +102,21 @@ void BackPackMessageProcesser::OnItemList(CBufferResolve& body)
 
 void BackPackMessageProcesser::OnItemsChanged(CBufferResolve& body, uint32_t n)
 {
+    std::vector<BackPackItem> items(body.CapCount(n, sizeof(BackPackItem)));
+    for (BackPackItem& item : items) {
+        body.ReadRecord(item);
+    }
+    ApplyItems(items.data(), uint32_t(items.size()));
+}
+
+void BackPackMessageProcesser::ApplyItems(const BackPackItem* items, uint32_t n)
+{
     BackPackData* backpack = DynamicData::GetInstance()->GetData<BackPackData>();
     if (!backpack) {
         return;
     }
-    n = body.CapCount(n, sizeof(BackPackItem));
     for (uint32_t i = 0; i < n; ++i) {
-        BackPackItem item;
-        body.ReadRecord(item);
-        backpack->UpdateItem(item);
+        backpack->UpdateItem(items[i]);
     }
     backpack->SortAll();
     Post("on_objs_update");

@@ -8,6 +8,7 @@
 #include "IMessageProcesser.h"
 
 class CBufferResolve;
+struct BackPackItem;
 
 class BackPackMessageProcesser : public IMessageProcesser
 {
@@ -33,8 +34,11 @@ public:
 
     void OnObjMessage(CBufferResolve& body);
     void OnItemList(CBufferResolve& body);
-    // n records from the cursor into the backpack, then "on_objs_update".
+    // n records from the cursor into the backpack, then "on_objs_update" (the records are read
+    // past without a backpack, so what follows them stays in place).
     void OnItemsChanged(CBufferResolve& body, uint32_t n);
+    // Each record into the backpack, the backpack sorted, then "on_objs_update"; nothing without it.
+    void ApplyItems(const BackPackItem* items, uint32_t n);
     // The records of a reply that carries n and its records at the cursor (17008's too).
     void OnItemsChanged(CBufferResolve& body);
     void OnSoldOrCombined(CBufferResolve& body, bool combined);

@@ -107,6 +107,36 @@ public:
     // The hero list push (7001 operation 7003): every record updates its hero, then the lists.
     static constexpr uint32_t kOpHeroList = 7003;
     void OnHeroList(CBufferResolve& body);
+    // The other hero replies and pushes of 7001, each with the body behind its code. A reply other
+    // than 10000 hides its waiting window, shows the error and applies nothing; so does a star or
+    // class reply whose lists pass their tables (with one error line).
+    static constexpr uint32_t kOpEquipEnchanted = 7006;
+    static constexpr uint32_t kOpHeroEquipList = 7008;
+    static constexpr uint32_t kOpHeroSkillList = 7010;
+    static constexpr uint32_t kOpHeroRecruited = 7012;
+    static constexpr uint32_t kOpHeroStarUpDone = 7014;
+    static constexpr uint32_t kOpHeroClassUpDone = 7016;
+    static constexpr uint32_t kOpWearEquipDone = 7018;
+    static constexpr uint32_t kOpHeroSkillUpDone = 7020;
+    static constexpr uint32_t kOpSkillPointsBought = 7024;
+    static constexpr uint32_t kMaxStarUpItems = 100;
+    static constexpr uint32_t kMaxStarUpHeroes = 100;
+    static constexpr uint32_t kMaxClassUpHeroes = 200;
+    static constexpr uint32_t kMaxClassUpSkills = 200;
+    // The leading 40-byte records of 7016, skipped.
+    static constexpr uint32_t kClassUpSkippedSize = 40;
+    static constexpr uint32_t kSkillPointsItemText = 20100284;
+    static constexpr uint32_t kSkillPointsGainedText = 20000138;
+    void OnHeroMessage(uint32_t operation, CBufferResolve& body);
+    void OnEquipEnchant(CBufferResolve& body);
+    void OnHeroEquipList(CBufferResolve& body);
+    void OnHeroSkillList(CBufferResolve& body);
+    void OnHeroRecruited(CBufferResolve& body);
+    void OnHeroStarUp(CBufferResolve& body);
+    void OnHeroClassUp(CBufferResolve& body);
+    void OnHeroWearEquip(CBufferResolve& body);
+    void OnHeroSkillUp(CBufferResolve& body);
+    void OnSkillPointsBought(CBufferResolve& body);
     // 702's texts, translated, to the talk screen (or kept for the main screen).
     void OnNpcTalk(const std::string& text, uint32_t npcConfigId, const std::vector<std::string>& options,
                    const std::vector<std::string>& functions);
@@ -140,7 +170,6 @@ public:
     // is up by then and ends by its time-out).
     static constexpr uint16_t kHeroRequestType = 7000;
     static constexpr uint32_t kOpRecruitHero = 7011;
-    static constexpr uint32_t kOpRecruitHeroReply = 7012;
     static constexpr uint32_t kOpHeroStarUp = 7013;
     static constexpr uint32_t kOpHeroClassUp = 7015;
     static constexpr uint32_t kOpWearEquip = 7017;
@@ -156,8 +185,6 @@ public:
     bool RequestWearEquip(uint64_t heroId, uint32_t position);
     bool RequestHeroSkillUp(uint64_t heroId, uint32_t skillId);
     bool RequestBuySkillPoints();
-    // 7012: silver, items, the new hero (on the reveal while the roster is open), its skills and runes.
-    void OnHeroRecruited(CBufferResolve& body);
     // The enchant screen's 7005, prepared in the shared buffer, sent as it stands.
     bool SendHeroRequest(const ByteBuffer& buffer);
     // The names the hero screens call.

@@ -130,7 +130,7 @@ class MsgObjOperateResult : public TReceivedMsg<6000>
 public:
     void Process() override;
 };
-// The hero replies and pushes (7001); the hero list push (7003) is handled so far.
+// The hero replies and pushes (7001), handed to CharacterMessageProcesser by operation code.
 class MsgHero : public TReceivedMsg<7001>
 {
 public:

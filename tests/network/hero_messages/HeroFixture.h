@@ -11,6 +11,7 @@
 #include "../battle_messages/BattleFixture.h"
 #include "Analytics.h"
 #include "EMFileUtils.h"
+#include "HeroConfig.h"
 #include "MessageProcesserManager.h"
 #include "RuneData.h"
 #include "TalentData.h"
@@ -57,6 +58,22 @@ protected:
         std::remove(AnalyticsPath().c_str());
         PutTexts({ { 20100282, "TalentPoint" }, { 20100283, "RuneRefresh" }, { 20100274, "GoldDraw" },
                    { 20100275, "GoldTenDraw" }, { 20091003, "Refused 91003" } });
+    }
+
+    // Heroes 100101 (type 1) and 100201 (type 2) with stars 1 and 2, so pairs follow level and star.
+    void PutHeroTables()
+    {
+        Feed<HeroConfig>("hero.xml",
+                         "<root><h hero_id=\"100101\" name=\"Ash\" view_id=\"12\" type=\"1\" initial_power=\"10\""
+                         " initial_agility=\"20\" initial_wit=\"30\" life_growup=\"2\" allow_recruit=\"3\""
+                         " hero_se=\"ash.mp3\"/>"
+                         "<h hero_id=\"100201\" name=\"Birch\" view_id=\"13\" type=\"2\" initial_power=\"5\""
+                         " initial_agility=\"8\" initial_wit=\"9\" life_growup=\"1\" allow_recruit=\"2\"/></root>");
+        Feed<HeroConfig>("hero_star.xml",
+                         "<root><s hero_id=\"100101\" star=\"1\" grow_pow=\"1.5\" grow_agi=\"2.5\" grow_wit=\"4\"/>"
+                         "<s hero_id=\"100101\" star=\"2\" grow_pow=\"2\" grow_agi=\"3\" grow_wit=\"5\"/>"
+                         "<s hero_id=\"100201\" star=\"1\" grow_pow=\"1\" grow_agi=\"1\" grow_wit=\"1\"/>"
+                         "<s hero_id=\"100201\" star=\"2\" grow_pow=\"3\" grow_agi=\"3\" grow_wit=\"3\"/></root>");
     }
 
     static std::string AnalyticsPath()

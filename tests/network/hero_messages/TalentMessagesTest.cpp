@@ -56,12 +56,22 @@ TEST_F(Talents, ListPushStoresTalentsAndPurchaseStateAndAnEmptyOneZeroesTheSums)
 
 TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
 {
+    // Hero 100101 at star 1: pair 3 is 10 + level x 1.5, the power 5 x level.
+    PutHeroTables();
     Own(501, 3, 0);
+    Data<CharacterData>()->RecalculateHeroes();
     Hero* hero = Data<CharacterData>()->GetHero(501);
     ASSERT_NE(hero, nullptr);
-    const int attributes0 = hero->GetAttributeRuns();
-    const int power0 = hero->GetPowerRuns();
+    ASSERT_NE(hero->GetAttribute3(), nullptr);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 3 * 1.5f);
+    EXPECT_EQ(hero->GetPower(), 15u);
 
+    // Each reply answers the request the peer took.
+    TalentMessageProcesser* talents = Processer<TalentMessageProcesser>();
+    ASSERT_TRUE(talents->RequestAddTalentExp(1001, 2));
+    auto frames = Sent(12001);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].body, Body().U32(12007).U32(1001).U32(2).bytes);
     Body added;
     added.U32(12008).U32(10000).U32(42);
     List(added, { Talent(1, 1001, 1, 2) });
@@ -69,11 +79,15 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     Play(12002, added.bytes);
     hero = Data<CharacterData>()->GetHero(501);
     EXPECT_EQ(hero->GetLevel(), 4u);
-    EXPECT_EQ(hero->GetAttributeRuns(), attributes0);
-    EXPECT_EQ(hero->GetPowerRuns(), power0 + 1);
+    EXPECT_EQ(hero->GetPower(), 20u);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 3 * 1.5f) << "the pairs keep their old values";
     EXPECT_EQ(actor->GetTalentExp(), 42u);
     EXPECT_EQ(Posted("on_add_talent_exp_success"), 1);
 
+    ASSERT_TRUE(talents->RequestResetTalents(1));
+    frames = Sent(12001, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].body, Body().U32(12011).U32(1).bytes);
     Body reset;
     reset.U32(12012).U32(10000);
     List(reset, { Talent(1, 1001, 0, 0) });
@@ -82,8 +96,8 @@ TEST_F(Talents, InvestedPointsFollowWithThePowerOnlyAndResetsWithBoth)
     Play(12002, reset.bytes);
     hero = Data<CharacterData>()->GetHero(501);
     EXPECT_EQ(hero->GetLevel(), 5u);
-    EXPECT_EQ(hero->GetAttributeRuns(), attributes0 + 1);
-    EXPECT_EQ(hero->GetPowerRuns(), power0 + 2);
+    EXPECT_EQ(hero->GetPower(), 25u);
+    EXPECT_FLOAT_EQ(hero->GetAttribute3()->first, 10 + 5 * 1.5f);
     EXPECT_EQ(actor->GetTalentExp(), 50u);
     EXPECT_TRUE(Store()->GetTalents().empty());
     for (int type = 1; type <= 3; ++type) {

@@ -1,11 +1,16 @@
 """Requests of the client's ActivityMessageProcesser on the game server (type 9001, answered under
 9002 with the request code + 1): the activity list with one sample activity of each kind 1 to 9
 (activity id = kind), their pages, and taking their awards. Taken awards and draws are kept per
-character; a taken award adds its goods to the backpack."""
+character; a taken award adds its goods to the backpack.
+
+The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
+hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
+hero with the skills its class opens (no goods, r4 = 0), later draws an item. The news carries go
+numbers 0, 48 (Midas), 59 (strength) and a window's (26, the daily sign-in)."""
 import logging
 import struct
 
-from . import codec, errors
+from . import codec, errors, hero as heroes
 from .player import add_goods, figures, item_record, set_figures
 from .registry import GAME, handles
 from .tables import rows, u32
@@ -21,7 +26,8 @@ FREE_DRAWS = 1
 NAMES = {1: "Month card", 2: "First recharge", 3: "Growth plan", 4: "Charge awards", 5: "Online awards",
          6: "Login awards", 7: "Hero draw", 8: "News", 9: "Elite awards"}
 # Broadcast entries' go numbers (0: no button).
-GO_TARGETS = (0, 48, 59)
+GO_TARGETS = (0, 48, 59, 26)
+CHARGE_GOALS = ((1, 100), (2, 500), (3, 1000))
 
 
 def _state(ctx, session):
@@ -51,7 +57,8 @@ def _award(goods=GOODS, count=1):
 def _timed_items(kind):
     """Online awards: one at 0 minutes; login awards: one at day 1; charge awards: one at 100 gold."""
     if kind == 4:
-        return [struct.pack("<III", 1, 1, 0) + codec.text("Recharge 100 gold", 516) + _award() + bytes(16)]
+        return [struct.pack("<III", colour, colour, 0) + codec.text("Recharge %d gold" % gold, 516) +
+                _award(GOODS, colour) + bytes(16) for colour, gold in CHARGE_GOALS]
     return [struct.pack("<IIII", 1, 0 if kind == 5 else 1, GOODS, 1) + bytes(16)]
 
 
@@ -67,11 +74,33 @@ def _page(ctx, session, code, kind):
                b"".join(items) + struct.pack("<I", len(states)) + b"".join(struct.pack("<II", *s) for s in states))
 
 
-def _first_hero():
+def _draw_hero():
+    """The first hero.xml hero whose skills 0 to 3 are all in skill.xml, or 0."""
+    skills = {u32(r, "skill_id") for r in rows("skill.xml")}
     for row in rows("hero.xml"):
-        if u32(row, "hero_id"):
+        four = [u32(row, "skill_%d" % k) for k in range(4)]
+        if u32(row, "hero_id") and all(s and s in skills for s in four):
             return u32(row, "hero_id")
     return 0
+
+
+def _draw_result(ctx, session):
+    """(r1..r5, items, hero records, skill entries) of one draw: the featured hero while it is not
+    owned, else one item of the sample goods."""
+    cfg = _draw_hero()
+    owned = heroes.heroes(ctx, session)
+    if cfg and not any(h["cfg"] == cfg for h in owned["heroes"].values()):
+        star = heroes._lowest("hero_star.xml", cfg, "star") or 1
+        h = {"cfg": cfg, "star": star, "class": heroes._lowest("hero_class.xml", cfg, "class") or 1, "level": 1,
+             "exp": 0}
+        database_id = owned["next_id"]
+        owned["next_id"] += 1
+        ctx.store.set_state(session.character_id, heroes.HEROES, owned)
+        heroes.set_hero(ctx, session, database_id, h)
+        skills = heroes._open_skills(ctx, session, database_id, h)
+        return ((1, cfg, star, 0, 0), [], [heroes.hero_record(session, database_id, h)],
+                [struct.pack(heroes.SKILL_FMT, *e) for e in skills])
+    return (0, 0, 0, GOODS, 1), [item_record(*add_goods(ctx, session, GOODS, 1))], [], []
 
 
 def _elite_nodes():
@@ -136,7 +165,7 @@ def activity_request(ctx, session, body):
     if op == 9131:
         stored = _state(ctx, session)
         return _ok(reply, _texts("Hero draw", "Draw a hero", "All year") +
-                   struct.pack("<IIIIII", 0, 0, _first_hero(), 0, DRAW_PRICE, stored["free"]))
+                   struct.pack("<IIIIII", 0, 0, _draw_hero(), 0, DRAW_PRICE, stored["free"]))
     if op == 9133:
         stored = _state(ctx, session)
         f = figures(ctx, session)
@@ -148,9 +177,10 @@ def activity_request(ctx, session, body):
         else:
             return _refused(reply)
         _save(ctx, session, stored)
-        item = item_record(*add_goods(ctx, session, GOODS, 1))
+        result, items, drawn, skills = _draw_result(ctx, session)
         return _ok(reply, struct.pack("<IIII", stored["free"], f["strength"], f["gold"], f["silver"]) +
-                   struct.pack("<IIIII", 0, 0, 0, GOODS, 1) + struct.pack("<I", 1) + item + struct.pack("<III", 0, 0, 0))
+                   struct.pack("<IIIII", *result) + b"".join(struct.pack("<I", len(part)) + b"".join(part)
+                                                          for part in (items, drawn, skills, [])))
     if op == 9141:
         return _ok(reply, _broadcast())
     if op == 9143:

@@ -5,16 +5,18 @@ formation (14011), clearing the fight cool-down (14013), fight records (14015), 
 (14022 -> 14022). Opponents are the other characters of the player's server; ranks are handed out
 in order of first arrival, and a won fight swaps the two ranks and records the fight for both.
 
-The heroes are not kept by this server: the opponent's fighters are the ids of its defence
-formation, and the detail lists no heroes."""
+The opponent's fighters are the ids of its defence formation; the detail lists the defence heroes
+the opponent owns (configuration id and class). A fight on record that the defender has not looked at
+lights its red point (14023 {1}): pushed at once to a connected defender and at each entry until
+the fight records are asked for, which puts it out (14023 {0})."""
 import logging
 import struct
 
-from . import codec, errors
+from . import codec, errors, hero as heroes
 from .battle import fighter, participant, remember_formation
 from .cooling import entry as cooling_entry
 from .player import figures, set_figures
-from .registry import GAME, handles
+from .registry import GAME, game_data, handles
 
 log = logging.getLogger("heroserver.arena")
 
@@ -29,6 +31,31 @@ COOL_TYPE = 5
 FIGHT_COOL_SECONDS = 60
 TARGETS = 3
 RECORD_SIZE = 376
+RED_POINT = 14023
+
+
+def _owner(character_id):
+    class Owner:
+        pass
+    owner = Owner()
+    owner.character_id = character_id
+    return owner
+
+
+def _detail_heroes(ctx, character_id, defence):
+    """16-byte entries of the defence heroes the character owns: configuration id at 0, class at 12."""
+    entries = []
+    for database_id in defence:
+        h = heroes.hero(ctx, _owner(character_id), database_id)
+        if h is not None:
+            entries.append(struct.pack("<I8sI", h["cfg"], bytes(8), h["class"]))
+    return entries
+
+
+@game_data(256)
+def red_point(ctx, session):
+    stored = ctx.store.state(session.character_id, ARENA)
+    return [(ARENA_MESSAGE, struct.pack("<II", RED_POINT, 1))] if stored and stored.get("red") else []
 
 
 def _server_ids(ctx, session):
@@ -121,7 +148,12 @@ def arena_request(ctx, session, body):
         return [(ARENA_MESSAGE, struct.pack("<IIII", 14014, errors.OK, f["gold"], 1) + cooling_entry(COOL_TYPE, 0, 0))]
     if op == 14015:
         records = [bytes.fromhex(h) for h in me["records"]]
-        return [(ARENA_MESSAGE, struct.pack("<III", 14016, errors.OK, len(records)) + b"".join(records))]
+        replies = [(ARENA_MESSAGE, struct.pack("<III", 14016, errors.OK, len(records)) + b"".join(records))]
+        if me.get("red"):
+            me["red"] = 0
+            ctx.store.set_state(session.character_id, ARENA, me)
+            replies.append((ARENA_MESSAGE, struct.pack("<II", RED_POINT, 0)))
+        return replies
     if op == 14017:
         return [(ARENA_MESSAGE, struct.pack("<II", 14018, errors.OK) + _targets(ctx, session, players))]
     if op == 14020:
@@ -129,9 +161,11 @@ def arena_request(ctx, session, body):
         if other is None:
             return _refused(14021, errors.NOT_FOUND)
         stored = _entry(ctx, other[0], players)
+        entries = _detail_heroes(ctx, other[0], stored["defence"])
         return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, other[0]) +
                  codec.text("face_%d.png" % (other[0] % 4), 40) + codec.text(other[1], 32) +
-                 struct.pack("<IQIII", other[2], stored["rank"], stored["wins"], 100 * other[2], 0))]
+                 struct.pack("<IQIII", other[2], stored["rank"], stored["wins"], 100 * other[2], len(entries)) +
+                 b"".join(entries))]
     if op in (14007, 14024):
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
         opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
@@ -161,8 +195,12 @@ def arena_request(ctx, session, body):
         record = fight_record(record_id, won, mine[:2], other[:2], 0).hex()
         me["records"].append(record)
         them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id).hex())
+        them["red"] = 1
         ctx.store.set_state(session.character_id, ARENA, me)
         ctx.store.set_state(other[0], ARENA, them)
+        for link in list(ctx.sessions):
+            if link.character_id == other[0]:
+                link.push(ARENA_MESSAGE, struct.pack("<II", RED_POINT, 1))
         return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, 0))]
     log.warning("arena operation %d has no answer", op)
     return []

@@ -6,10 +6,15 @@ running server takes it up at its next turn and acts at once.
                                        saved with the character, and 904 {BIT} reaches NAME when connected
     heroserver pay --order ID          settles payment order ID once (recharge.pay): its gold and VIP
                                        progress to the owner, who sees 911 and a fresh 9204 when connected
+    heroserver mail --to NAME --title T --text X [--goods ID:N ...] [--expires-in SECONDS]
+                                       a mail for NAME with those attachments, kept until send time +
+                                       SECONDS (else the server's mail_expiry_seconds); a connected
+                                       NAME gets it (2407) at once
 """
 import logging
 import struct
 
+from . import mail
 from .player import figures, set_figures
 
 log = logging.getLogger("heroserver.commands")
@@ -32,6 +37,23 @@ def add_parsers(subparsers):
     u.add_argument("bit", type=int)
     p = subparsers.add_parser("pay", help="settle a payment order")
     p.add_argument("--order", required=True, metavar="ID")
+    m = subparsers.add_parser("mail", help="send a character a mail, with attachments")
+    m.add_argument("--to", required=True, metavar="NAME")
+    m.add_argument("--title", required=True)
+    m.add_argument("--text", default="")
+    m.add_argument("--goods", nargs="*", default=[], metavar="ID:N")
+    m.add_argument("--expires-in", type=int, default=None, metavar="SECONDS")
+
+
+def _goods(values):
+    """[(goods id, amount)] of ID:N texts, or None when one is not of that form."""
+    pairs = []
+    for value in values:
+        goods, sep, count = value.partition(":")
+        if not sep or not goods.isdigit() or not count.isdigit():
+            return None
+        pairs.append((int(goods), int(count)))
+    return pairs
 
 
 def request(store, args):
@@ -54,6 +76,15 @@ def request(store, args):
             log.error("pay: %s order %r refused", "no" if found is None else "paid", args.order)
             return 2
         store.add_request("pay", {"order": args.order})
+        return 0
+    if args.command == "mail":
+        goods = _goods(args.goods)
+        reason = "goods as ID:N" if goods is None else mail.check(args.title, args.text, goods, args.expires_in)
+        if reason:
+            log.error("mail: refused, it needs %s", reason)
+            return 2
+        store.add_request("mail", {"name": args.to, "title": args.title, "text": args.text, "goods": goods,
+                                   "expires_in": args.expires_in})
         return 0
     return 2
 
@@ -78,6 +109,11 @@ def apply_pending(ctx):
             elif kind == "pay":
                 from . import recharge
                 recharge.pay(ctx, str(value.get("order", "")))
+            elif kind == "mail":
+                expires_in = value.get("expires_in")
+                mail.deliver(ctx, str(value.get("name", "")), str(value.get("title", "")), str(value.get("text", "")),
+                             [(int(g), int(n)) for g, n in value.get("goods", [])],
+                             None if expires_in is None else int(expires_in))
             else:
                 log.warning("operator request of unknown kind %r dropped", kind)
         except (TypeError, ValueError, AttributeError):

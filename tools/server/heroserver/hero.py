@@ -119,3 +119,298 @@ def skill_list(ctx, session):
     """7010: every skill of the heroes (32-byte entries, kept as stored bytes)."""
     entries = ctx.store.state(session.character_id, SKILLS) or []
     return [(HERO_MESSAGE, struct.pack("<II", 7010, len(entries)) + b"".join(bytes.fromhex(e) for e in entries))]
+
+
+# Hero requests (7000), each answered under 7001 with its code + 1. Equipment and skill entries are
+# kept as the stored 40- and 32-byte records the pushes above send.
+from . import errors, player  # noqa: E402
+from .registry import GAME, handles  # noqa: E402
+
+EQUIP_FMT, SKILL_FMT = "<QQQIIII", "<QQQII"
+# Equipment and skill database ids use both 32-bit words too.
+FIRST_ENTRY_ID = (2 << 32) + 1
+# Skill points the 7023 purchase adds, and its gold.
+SKILL_POINTS_BOUGHT, SKILL_POINTS_PRICE = 10, 20
+# Enchant experience of one material when obj.xml gives none.
+ENCHANT_EXP = 10
+# Equipment positions 0..5 hold the pieces hero_class.xml names as item_1..item_6.
+POSITIONS = range(6)
+
+
+def _reply(op, result, rest=b""):
+    return [(HERO_MESSAGE, struct.pack("<II", op, result) + rest)]
+
+
+def _counted(records):
+    return struct.pack("<I", len(records)) + b"".join(records)
+
+
+def _entries(ctx, session, key, fmt):
+    return [list(struct.unpack(fmt, bytes.fromhex(e))) for e in ctx.store.state(session.character_id, key) or []]
+
+
+def _save_entries(ctx, session, key, fmt, entries):
+    ctx.store.set_state(session.character_id, key, [struct.pack(fmt, *e).hex() for e in entries])
+
+
+def _owner(session):
+    """The entries' second id: the owner's character id, never 0 (the client drops an entry with 0)."""
+    return session.character_id or 1
+
+
+def _next_entry_id(ctx, session):
+    used = [e[0] for e in _entries(ctx, session, EQUIPS, EQUIP_FMT) + _entries(ctx, session, SKILLS, SKILL_FMT)]
+    return max(used + [FIRST_ENTRY_ID - 1]) + 1
+
+
+def _row(table, cfg, key, value):
+    for row in rows(table):
+        if u32(row, "hero_id") == cfg and u32(row, key) == value:
+            return row
+    return None
+
+
+def _lookup(table, id_key, value):
+    for row in rows(table):
+        if u32(row, id_key) == value:
+            return row
+    return None
+
+
+def _skills_opened(cfg, klass):
+    """The hero's skills of hero.xml whose first level opens at or below the class, and the class rows' skills."""
+    row = hero_row(cfg)
+    ids = [u32(row, "skill_%d" % k) for k in range(5)] if row is not None else []
+    ids += [u32(c, "skill_id") for c in rows("hero_class.xml") if u32(c, "hero_id") == cfg and 0 < u32(c, "class") <= klass]
+    opened = []
+    for skill in ids:
+        lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill and u32(r, "sub_lv") == 1), None)
+        if skill and skill not in opened and lv is not None and u32(lv, "open_class") <= klass:
+            opened.append(skill)
+    return opened
+
+
+def _open_skills(ctx, session, database_id, h):
+    """Adds the skills the hero's class opens; all of the hero's skill entries after."""
+    skills = _entries(ctx, session, SKILLS, SKILL_FMT)
+    have = {e[3] for e in skills if e[2] == database_id}
+    for skill in _skills_opened(h["cfg"], h["class"]):
+        if skill not in have:
+            skills.append([_next_entry_id(ctx, session), _owner(session), database_id, skill, 1])
+            _save_entries(ctx, session, SKILLS, SKILL_FMT, skills)
+    return [e for e in skills if e[2] == database_id]
+
+
+def _stones(cfg, stars):
+    """(stone goods id, stones, silver) that recruiting at that star costs: stars 1..n summed."""
+    amount = silver = 0
+    for star in range(1, stars + 1):
+        row = _row("hero_star.xml", cfg, "star", star)
+        if row is None:
+            break
+        amount += u32(row, "next_star_req_item_amount")
+        silver += u32(row, "next_star_req_silver")
+    top = _row("hero_star.xml", cfg, "star", stars)
+    return (u32(top, "next_star_req_item_id") if top is not None else 0), amount, silver
+
+
+def _held(ctx, session, goods_id):
+    return sum(c for g, c in player.backpack(ctx, session)["items"].values() if g == goods_id)
+
+
+def _pay(ctx, session, goods_id, count):
+    """The item record after taking count of the goods."""
+    return player.item_record(*player.add_goods(ctx, session, goods_id, -count))
+
+
+def _recruit(ctx, session, cfg):
+    row = hero_row(cfg) if cfg else None
+    star = u32(row, "allow_recruit") if row is not None else 0
+    if star == 0:
+        return _reply(7012, errors.NOT_FOUND)
+    if any(h["cfg"] == cfg for h in heroes(ctx, session)["heroes"].values()):
+        return _reply(7012, errors.BAD_INPUT)
+    stone, need, silver = _stones(cfg, star)
+    f = player.figures(ctx, session)
+    if stone == 0 or _held(ctx, session, stone) < need or f["silver"] < silver:
+        return _reply(7012, errors.BAD_INPUT)
+    f["silver"] -= silver
+    player.set_figures(ctx, session, f)
+    item = _pay(ctx, session, stone, need)
+    stored = heroes(ctx, session)
+    database_id = stored["next_id"]
+    stored["next_id"] += 1
+    ctx.store.set_state(session.character_id, HEROES, stored)
+    h = {"cfg": cfg, "star": star, "class": _lowest("hero_class.xml", cfg, "class") or 1, "level": 1, "exp": 0}
+    set_hero(ctx, session, database_id, h)
+    skills = _open_skills(ctx, session, database_id, h)
+    return _reply(7012, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
+                  _counted([hero_record(session, database_id, h)]) +
+                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))
+
+
+def _star_up(ctx, session, database_id):
+    h = hero(ctx, session, database_id)
+    if h is None:
+        return _reply(7014, errors.NOT_FOUND)
+    row = _row("hero_star.xml", h["cfg"], "star", h["star"])
+    if row is None or _row("hero_star.xml", h["cfg"], "star", h["star"] + 1) is None:
+        return _reply(7014, errors.BAD_INPUT)
+    stone, need, silver = (u32(row, "next_star_req_item_id"), u32(row, "next_star_req_item_amount"),
+                           u32(row, "next_star_req_silver"))
+    f = player.figures(ctx, session)
+    if _held(ctx, session, stone) < need or f["silver"] < silver:
+        return _reply(7014, errors.BAD_INPUT)
+    f["silver"] -= silver
+    player.set_figures(ctx, session, f)
+    item = _pay(ctx, session, stone, need)
+    h = dict(h, star=h["star"] + 1)
+    set_hero(ctx, session, database_id, h)
+    return _reply(7014, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
+                  _counted([hero_record(session, database_id, h)]))
+
+
+def _worn(ctx, session, database_id):
+    return {e[3]: e for e in _entries(ctx, session, EQUIPS, EQUIP_FMT) if e[2] == database_id}
+
+
+def _class_up(ctx, session, database_id):
+    """Needs every piece the current class names worn at its position; the pieces stay worn."""
+    h = hero(ctx, session, database_id)
+    if h is None:
+        return _reply(7016, errors.NOT_FOUND)
+    row = _row("hero_class.xml", h["cfg"], "class", h["class"])
+    if row is None or _row("hero_class.xml", h["cfg"], "class", h["class"] + 1) is None:
+        return _reply(7016, errors.BAD_INPUT)
+    worn = _worn(ctx, session, database_id)
+    for position in POSITIONS:
+        goods = u32(row, "item_%d" % (position + 1))
+        if goods and (position not in worn or worn[position][4] != goods):
+            return _reply(7016, errors.BAD_INPUT)
+    h = dict(h, **{"class": h["class"] + 1})
+    set_hero(ctx, session, database_id, h)
+    skills = _open_skills(ctx, session, database_id, h)
+    return _reply(7016, errors.OK, _counted([]) + _counted([hero_record(session, database_id, h)]) +
+                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))
+
+
+def _wear(ctx, session, database_id, position):
+    """Puts on the piece the hero's class names for the position, taken from the backpack."""
+    h = hero(ctx, session, database_id)
+    if h is None:
+        return _reply(7018, errors.NOT_FOUND)
+    row = _row("hero_class.xml", h["cfg"], "class", h["class"])
+    goods = u32(row, "item_%d" % (position + 1)) if row is not None and position in POSITIONS else 0
+    if goods == 0 or position in _worn(ctx, session, database_id):
+        return _reply(7018, errors.BAD_INPUT)
+    if _held(ctx, session, goods) < 1:
+        return _reply(7018, errors.NOT_FOUND)
+    item = _pay(ctx, session, goods, 1)
+    entry = [_next_entry_id(ctx, session), _owner(session), database_id, position, goods, 0, 0]
+    _save_entries(ctx, session, EQUIPS, EQUIP_FMT, _entries(ctx, session, EQUIPS, EQUIP_FMT) + [entry])
+    return _reply(7018, errors.OK, _counted([item]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
+                  _counted([hero_record(session, database_id, h)]))
+
+
+def _enchant(ctx, session, body):
+    """Materials add their experience to the piece; each star that experience reaches costs its silver."""
+    r = body + bytes(20)
+    _op, database_id, position, n = struct.unpack_from("<IQII", r, 0)
+    h = hero(ctx, session, database_id)
+    entry = _worn(ctx, session, database_id).get(position) if h is not None else None
+    if entry is None:
+        return _reply(7006, errors.NOT_FOUND)
+    if n == 0 or len(body) < 20 + 12 * n:
+        return _reply(7006, errors.BAD_INPUT)
+    materials = [struct.unpack_from("<QI", body, 20 + 12 * i) for i in range(n)]
+    pack = player.backpack(ctx, session)["items"]
+    gained = 0
+    for item_id, amount in materials:
+        held = pack.get(str(item_id))
+        if amount == 0 or held is None or held[1] < amount:
+            return _reply(7006, errors.BAD_INPUT)
+        goods = _lookup("obj.xml", "obj_id", held[0])
+        gained += amount * (u32(goods, "enchant_exp") if goods is not None and u32(goods, "enchant_exp") else ENCHANT_EXP)
+    colour = u32(_lookup("obj.xml", "obj_id", entry[4]), "color") if _lookup("obj.xml", "obj_id", entry[4]) is not None else 0
+    star, exp, silver = entry[5], entry[6] + gained, 0
+    while True:
+        row = next((s for s in rows("enchanting_star.xml") if u32(s, "color_id") == colour and u32(s, "star") == star + 1), None)
+        if row is None or exp < u32(row, "exp"):
+            break
+        star += 1
+        silver += u32(row, "silver")
+    f = player.figures(ctx, session)
+    if f["silver"] < silver:
+        return _reply(7006, errors.BAD_INPUT)
+    f["silver"] -= silver
+    player.set_figures(ctx, session, f)
+    items = []
+    for item_id, amount in materials:
+        goods = pack[str(item_id)][0]
+        items.append(player.item_record(*player.add_goods(ctx, session, goods, -amount)))
+    entries = _entries(ctx, session, EQUIPS, EQUIP_FMT)
+    for e in entries:
+        if e[0] == entry[0]:
+            e[5], e[6] = star, exp
+            entry = e
+    _save_entries(ctx, session, EQUIPS, EQUIP_FMT, entries)
+    return _reply(7006, errors.OK, struct.pack("<I", f["silver"]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
+                  _counted([hero_record(session, database_id, h)]) + _counted(items))
+
+
+def _skill_up(ctx, session, database_id, skill_id):
+    """One skill point and the skill's basc_silver times its level."""
+    h = hero(ctx, session, database_id)
+    skills = _entries(ctx, session, SKILLS, SKILL_FMT)
+    entry = next((e for e in skills if e[2] == database_id and e[3] == skill_id), None) if h is not None else None
+    if entry is None:
+        return _reply(7020, errors.NOT_FOUND)
+    lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill_id and u32(r, "sub_lv") == 1), None)
+    silver = u32(lv, "basc_silver") * entry[4] if lv is not None else 0
+    f = player.figures(ctx, session)
+    points = f.get("skill_points", 0)
+    if points == 0 or f["silver"] < silver:
+        return _reply(7020, errors.BAD_INPUT)
+    f["silver"] -= silver
+    f["skill_points"] = points - 1
+    player.set_figures(ctx, session, f)
+    entry[4] += 1
+    _save_entries(ctx, session, SKILLS, SKILL_FMT, skills)
+    return _reply(7020, errors.OK, struct.pack("<II", f["silver"], f["skill_points"]) +
+                  struct.pack(SKILL_FMT, *entry) + _counted([hero_record(session, database_id, h)]) + _counted([]))
+
+
+def _buy_skill_points(ctx, session):
+    f = player.figures(ctx, session)
+    if f["gold"] < SKILL_POINTS_PRICE:
+        return _reply(7024, errors.BAD_INPUT)
+    f["gold"] -= SKILL_POINTS_PRICE
+    f["skill_points"] = f.get("skill_points", 0) + SKILL_POINTS_BOUGHT
+    player.set_figures(ctx, session, f)
+    return _reply(7024, errors.OK, struct.pack("<II", f["gold"], f["skill_points"]))
+
+
+@handles(7000, GAME)
+def hero_request(ctx, session, body):
+    if session.character_id is None:
+        return []
+    body = bytes(body)
+    op, = struct.unpack_from("<I", body + bytes(4), 0)
+    padded = body + bytes(16)
+    if op == 7005:
+        return _enchant(ctx, session, body)
+    if op == 7011:
+        return _recruit(ctx, session, struct.unpack_from("<I", padded, 4)[0])
+    if op == 7013:
+        return _star_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0])
+    if op == 7015:
+        return _class_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0])
+    if op == 7017:
+        database_id, position = struct.unpack_from("<QI", padded, 4)
+        return _wear(ctx, session, database_id, position)
+    if op == 7019:
+        database_id, skill_id = struct.unpack_from("<QI", padded, 4)
+        return _skill_up(ctx, session, database_id, skill_id)
+    if op == 7023:
+        return _buy_skill_points(ctx, session)
+    return []

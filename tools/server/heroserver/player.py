@@ -63,5 +63,6 @@ def character_record(ctx, session):
     struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"],
                      f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
+    struct.pack_into("<I", record, 148, f.get("skill_points", 0))
     struct.pack_into("<Q", record, 172, f["switches"])
     return bytes(record)

@@ -9,7 +9,7 @@ from typing import Optional
 
 from . import account, backpack, character, codec, cooling, entrance, hero, map, newbieguide, task  # noqa: F401  (they register their handlers)
 from . import activitycopy, battle, expeditioncopy  # noqa: F401
-from . import chat, daysign  # noqa: F401
+from . import chat, daysign, mail  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
 from . import activity, arena, ranknew  # noqa: F401
 from . import recharge, reward, storegoods  # noqa: F401
@@ -41,6 +41,8 @@ class Config:
     strength_recover_seconds: float = 360
     # Each store (1 and 4) refreshes its offers for free once per this many seconds.
     store_refresh_seconds: float = 3 * 3600
+    # An operator's mail without its own expiry is kept this long after it is sent.
+    mail_expiry_seconds: float = 7 * 86400
     # The channel SDK's settings file (lumo_sdk.plist): turns the two usage-report servers on.
     lumo_settings: str = ""
     # The SDK server's update answer ("svrver" "" offers nothing) and the message server's messages.

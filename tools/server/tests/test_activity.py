@@ -1,10 +1,12 @@
 """The activity messages of types 9001/9002, byte by byte: the list of one activity per kind, the
-online page before and after its award is taken (a second take refused), the hero draw (free, then
-paid), the broadcast's go numbers and the elite rows over the elite dungeon's nodes."""
+online page before and after its award is taken (a second take refused), the charge page's three
+goals, the hero draw (free: the featured hero with its skills; then paid: an item), the broadcast's
+go numbers and the elite rows over the elite dungeon's nodes."""
 import struct
+import types
 import unittest
 
-from heroserver import codec, errors
+from heroserver import codec, errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -24,7 +26,7 @@ def item(item_id, goods, count):
 class ActivityTest(unittest.TestCase):
     def test_list_pages_awards_and_draws(self):
         with RunningServers() as servers:
-            _, _, game = enter(servers, "activity_a", "pw", "Ada", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "activity_a", "pw", "Ada", register=True, keep_game=True)
             game.send(313)
             game_data(game)
             listed = struct.pack("<III", 9108, errors.OK, 9) + b"".join(
@@ -43,21 +45,34 @@ class ActivityTest(unittest.TestCase):
                              (struct.pack("<I", 9111), 9112)):
                 self.assertEqual(game.request(9001, body), (9002, struct.pack("<II", op, errors.BAD_INPUT)))
 
+            charge = b"".join(struct.pack("<III", c, c, 0) + codec.text("Recharge %d gold" % g, 516) +
+                              struct.pack("<II", 4001, c) + bytes(16) for c, g in ((1, 100), (2, 500), (3, 1000)))
+            self.assertEqual(game.request(9001, struct.pack("<II", 9127, 4)),
+                             (9002, struct.pack("<III", 9128, errors.OK, 1) + texts("Charge awards", "Sample", "All year") +
+                              struct.pack("<III", 0, 0, 3) + charge + struct.pack("<I", 0)))
+
+            # The sage: skills 1001 to 1004 all in skill.xml; class 1 opens all but Cleave.
             self.assertEqual(game.request(9001, struct.pack("<II", 9131, 7)),
                              (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "Draw a hero", "All year") +
-                              struct.pack("<IIIIII", 0, 0, 100001, 0, 20, 1)))
+                              struct.pack("<IIIIII", 0, 0, 100401, 0, 20, 1)))
+            sage = hero.FIRST_HERO_ID + 3
+            record = hero.hero_record(types.SimpleNamespace(character_id=character_id), sage,
+                                      {"cfg": 100401, "star": 1, "class": 1, "level": 1, "exp": 0})
+            skills = b"".join(struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + i, character_id, sage, k, 1)
+                              for i, k in enumerate((1001, 1003, 1004)))
+            self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
+                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) +
+                              struct.pack("<IIIII", 1, 100401, 1, 0, 0) + struct.pack("<II", 0, 1) + record +
+                              struct.pack("<I", 3) + skills + struct.pack("<I", 0)))
             tail = struct.pack("<IIIII", 0, 0, 0, 4001, 1) + struct.pack("<I", 1)
             self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
-                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) + tail + item(1, 4001, 2) +
-                              struct.pack("<III", 0, 0, 0)))
-            self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
-                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 80, 1000) + tail + item(1, 4001, 3) +
+                             (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 80, 1000) + tail + item(1, 4001, 2) +
                               struct.pack("<III", 0, 0, 0)))
 
             t, body = game.request(9001, struct.pack("<II", 9141, 8))
             r = codec.Reader(body)
-            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "News", 3))
-            self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(3)], [0, 48, 59])
+            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "News", 4))
+            self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(4)], [0, 48, 59, 26])
             t, body = game.request(9001, struct.pack("<II", 9143, 9))
             r = codec.Reader(body)
             details = r.u32(208)

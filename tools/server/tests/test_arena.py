@@ -5,12 +5,13 @@ refusals."""
 import struct
 import unittest
 
-from heroserver import codec, errors
+from heroserver import codec, errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
-HERO = 0x100000005
+# Ann's three-star 100201, of class 1.
+HERO = hero.FIRST_HERO_ID + 2
 
 
 def target(rank, character_id, name):
@@ -66,6 +67,7 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual(game.request(14001, struct.pack("<I", 14009)), (14002, ranks))
             t, body = game.request(14001, struct.pack("<I", 14015))
             self.assertEqual((t, body[:12]), (14002, struct.pack("<III", 14016, errors.OK, 1)))
+            # Bob's own fight lights no red point of his: the next frame answers the next request.
             record = body[12:]
             self.assertEqual(len(record), 376)
             self.assertEqual(struct.unpack_from("<QQ", record, 40)[0], second)
@@ -73,7 +75,8 @@ class ArenaTest(unittest.TestCase):
             for lo, hi in ((80, 84), (124, 204), (244, 248), (288, 368)):
                 self.assertEqual(record[lo:hi], bytes(hi - lo))
             detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text("face_%d.png" % (first % 4), 40) +
-                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, 100, 0))
+                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, 100, 1) +
+                      struct.pack("<I8sI", 100201, bytes(8), 1))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))
 
             cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008),
@@ -81,6 +84,37 @@ class ArenaTest(unittest.TestCase):
                      (struct.pack("<IQI", 14022, first, 3), 14022)]
             for body, op in cases:
                 self.assertEqual(game.request(14001, body), (14002, struct.pack("<II", op, errors.BAD_INPUT)))
+            game.close()
+
+            # Ann's red point is lit at her next entry until she asks for the fight records.
+            _, _, game = enter(servers, "arena_a", "pw", None, keep_game=True)
+            game.send(313)
+            _order, bodies = game_data(game)
+            self.assertEqual(bodies[14023], struct.pack("<II", 14023, 1))
+            t, body = game.request(14001, struct.pack("<I", 14015))
+            self.assertEqual(body[:12], struct.pack("<III", 14016, errors.OK, 1))
+            self.assertEqual(game.receive(), (14002, struct.pack("<II", 14023, 0)))
+            game.close()
+            _, _, game = enter(servers, "arena_a", "pw", None, keep_game=True)
+            game.send(313)
+            _order, bodies = game_data(game)
+            self.assertNotIn(14023, bodies)
+
+            # A connected defender hears of the fight at once.
+            _, _, bob = enter(servers, "arena_b", "pw", None, keep_game=True)
+            bob.send(313)
+            game_data(bob)
+            bob.request(14001, struct.pack("<I", 14005))
+            bob.request(14001, struct.pack("<I", 14013))
+            bob.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) + struct.pack("<Q", first))
+            bob.request(14001, struct.pack("<IQI", 14022, first, 3))
+            # Bob's arrival on the map reaches Ann first.
+            for _ in range(10):
+                t, body = game.receive()
+                if t == 14002:
+                    break
+            self.assertEqual((t, body), (14002, struct.pack("<II", 14023, 1)))
+            bob.close()
             game.close()
 
 
