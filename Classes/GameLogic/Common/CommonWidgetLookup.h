@@ -2,6 +2,8 @@
 // open screen, kept only when it is of the asked kind. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
 
@@ -19,4 +21,30 @@ template <class T>
 T* FindChildAs(ember::brightwork::BWUIWidget* parent, const char* name)
 {
     return parent ? dynamic_cast<T*>(parent->FindWidgetByName(name)) : nullptr;
+}
+
+// A widget drawn grey (a locked or unowned thing) or in its own colours; none is skipped.
+inline void SetWidgetGray(ember::brightwork::BWUIWidget* widget, bool gray)
+{
+    if (!widget) {
+        return;
+    }
+    if (gray) {
+        widget->ApplyGrayShader();
+    } else {
+        widget->ApplyNormalShader();
+    }
+}
+
+// The single picture of a widget; an empty name leaves it without one.
+inline void SetWidgetImage(ember::brightwork::BWUIWidget* widget, const std::string& file)
+{
+    if (!widget) {
+        return;
+    }
+    if (file.empty()) {
+        widget->ReleaseSingleSprite();
+    } else {
+        widget->SetSingleSpriteImage(file.c_str());
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "BWBundle.h"
 #include "BWUIFrame.h"
 #include "BWUIRichLabel.h"
 #include "BWUIWindow.h"
@@ -95,6 +96,18 @@ bool DetailTipController::ShowHeroTip(unsigned int heroId, BWUIWidget* anchor, u
     tip->m_class = heroClass;
     tip->m_mode = kModeHero;
     return tip->Open(ember::brightwork::kBWEffectNone);
+}
+
+bool DetailTipController::ShowHeroTipOf(BWUIWidget* sender)
+{
+    auto* info = sender ? dynamic_cast<BWBundle*>(sender->GetUserObject()) : nullptr;
+    return info && ShowHeroTip(info->GetUInt32("id"), sender, info->GetUInt32("lv"), info->GetUInt32("star"),
+                               info->GetUInt32("class"));
+}
+
+bool DetailTipController::ShowObjectTipOf(BWUIWidget* sender)
+{
+    return sender && sender->GetUserIntB() != 0 && ShowObjectTip(unsigned(sender->GetUserIntB()), sender);
 }
 
 bool DetailTipController::ShowSkillTip(unsigned int skillId, BWUIWidget* anchor)

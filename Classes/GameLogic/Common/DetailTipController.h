@@ -27,6 +27,10 @@ public:
                             unsigned int star, unsigned int heroClass);
     static bool ShowSkillTip(unsigned int skillId, ember::brightwork::BWUIWidget* anchor);
     static bool ShowSignAwardTip(unsigned int goodsId, unsigned int day);
+    // A pressed cell's tip: a monster's from the bundle it carries ("id", "lv", "star", "class"), a
+    // goods' from its user number B (0: none).
+    static bool ShowHeroTipOf(ember::brightwork::BWUIWidget* sender);
+    static bool ShowObjectTipOf(ember::brightwork::BWUIWidget* sender);
 
     int GetMode() const { return m_mode; }
     ember::brightwork::BWUIPanel* GetBackground() const { return m_background; }

@@ -106,18 +106,6 @@ BWUIButton* MakeButton(const char* name, const char* picture)
     return button;
 }
 
-void Gray(BWUIWidget* widget, bool gray)
-{
-    if (!widget) {
-        return;
-    }
-    if (gray) {
-        widget->ApplyGrayShader();
-    } else {
-        widget->ApplyNormalShader();
-    }
-}
-
 } // namespace
 
 CopyController::CopyController(const char* layoutFile, const char* windowId, BWBundle* bundle)
@@ -516,7 +504,7 @@ void CopyController::AddNodeButton(BWUIWidget* road, const CopyNodeRow& node, in
     char name[32];
     std::snprintf(name, sizeof(name), "NodeBtn%u", unsigned(index));
     BWUIButton* button = MakeButton(name, picture);
-    Gray(button, !open);
+    SetWidgetGray(button, !open);
     button->SetUserIntA(open ? 1 : 0);
     button->SetUserIntB(int(node.id));
     const EMExtent size = button->GetSize();
@@ -537,7 +525,7 @@ void CopyController::AddNodeButton(BWUIWidget* road, const CopyNodeRow& node, in
         BWUIButton* task = MakeButton(name, "copy_getTaskAward_btn.png");
         task->SetUserIntB(int(node.id));
         task->SetUserIntA(state == 1 ? 3 : 2);
-        Gray(task, state != 1);
+        SetWidgetGray(task, state != 1);
         task->setPosition(EMCoord(float(node.task_tex_x), pageHeight - float(node.task_tex_y) - task->GetSize().height));
         road->AddWidget(task, 1, taskTag);
         m_wedge.AddEventHandler(task, Click, &CopyController::OnTaskButton);

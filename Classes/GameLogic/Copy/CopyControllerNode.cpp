@@ -337,20 +337,12 @@ void CopyController::FillAwardCell(BWUIWidget* cell, int index)
 
 void CopyController::OnMonsterPressed(BWUIEvent* event)
 {
-    BWUIWidget* sender = event ? event->GetSender() : nullptr;
-    auto* info = sender ? dynamic_cast<BWBundle*>(sender->GetUserObject()) : nullptr;
-    if (info) {
-        DetailTipController::ShowHeroTip(info->GetUInt32("id"), sender, info->GetUInt32("lv"), info->GetUInt32("star"),
-                                         info->GetUInt32("class"));
-    }
+    DetailTipController::ShowHeroTipOf(event ? event->GetSender() : nullptr);
 }
 
 void CopyController::OnAwardPressed(BWUIEvent* event)
 {
-    BWUIWidget* sender = event ? event->GetSender() : nullptr;
-    if (sender && sender->GetUserIntB() != 0) {
-        DetailTipController::ShowObjectTip(unsigned(sender->GetUserIntB()), sender);
-    }
+    DetailTipController::ShowObjectTipOf(event ? event->GetSender() : nullptr);
 }
 
 void CopyController::OnTouchEnd(BWUIEvent*)

@@ -90,31 +90,6 @@ std::string Format(const char* format, unsigned int value)
     return text;
 }
 
-void SetGray(BWUIWidget* widget, bool gray)
-{
-    if (!widget) {
-        return;
-    }
-    if (gray) {
-        widget->ApplyGrayShader();
-    } else {
-        widget->ApplyNormalShader();
-    }
-}
-
-// The image on the three looks of a widget; an empty name leaves none.
-void SetLookImage(BWUIWidget* widget, const std::string& file)
-{
-    if (!widget) {
-        return;
-    }
-    if (file.empty()) {
-        widget->ReleaseSingleSprite();
-    } else {
-        widget->SetSingleSpriteImage(file.c_str());
-    }
-}
-
 // Guide advance: the next step when there is one, else the guide layer is cleared.
 void Advance(NewbieGuideManager* guide)
 {
@@ -391,10 +366,10 @@ void FormationController::FillHeroCard(BWUIWidget* cell, const Hero& hero, int g
         tick->SetVisible(placed);
     }
     BWUIWidget* avatarPanel = FindChildAs<BWUIWidget>(cell, "AvatarPanel");
-    SetGray(avatarPanel, placed);
+    SetWidgetGray(avatarPanel, placed);
     BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar");
     if (avatar) {
-        SetLookImage(avatar, hero.GetAvatar());
+        SetWidgetImage(avatar, hero.GetAvatar());
         avatar->ApplyNormalShader();
         if (placed) {
             avatar->ApplyGrayShader();
@@ -404,8 +379,8 @@ void FormationController::FillHeroCard(BWUIWidget* cell, const Hero& hero, int g
         dead->SetVisible(false);
         if (hero.GetHeroRecord().gauge1 == 0 && FightMode() == 3) {
             dead->SetVisible(true);
-            SetGray(avatarPanel, true);
-            SetGray(avatar, true);
+            SetWidgetGray(avatarPanel, true);
+            SetWidgetGray(avatar, true);
         }
     }
     if (!Characters() || !GameConfig::GetInstance()->GetConfig<GoodsConfig>()) {
@@ -418,7 +393,7 @@ void FormationController::FillHeroCard(BWUIWidget* cell, const Hero& hero, int g
         static const char* const kSigns[] = { "formation_sign_f.png", "formation_sign_m.png", "formation_sign_b.png" };
         const int stand = hero.GetStand();
         // A stand outside 1 to 3 has no sign of its own.
-        SetLookImage(sign, stand >= 1 && stand <= 3 ? kSigns[stand - 1] : "");
+        SetWidgetImage(sign, stand >= 1 && stand <= 3 ? kSigns[stand - 1] : "");
     }
     FillStarsAndClass(cell, hero);
     FillLifeAndMana(cell, &hero);
@@ -429,8 +404,8 @@ void FormationController::FillStarsAndClass(BWUIWidget* cell, const Hero& hero)
     HeroListController::ShowCardStars(cell, hero.GetCfgId(), hero.GetStar(), false, false);
     const HeroClassRow* record = hero.GetClassConfig();
     const unsigned int heroClass = record ? record->hero_class : 0;
-    SetLookImage(FindChildAs<BWUIWidget>(cell, "ClassLevelPanel"), CharacterData::GetHeroFrameFile(heroClass));
-    SetLookImage(FindChildAs<BWUIWidget>(cell, "AvatarPanel"), CharacterData::GetHeroBackgroundFile(heroClass));
+    SetWidgetImage(FindChildAs<BWUIWidget>(cell, "ClassLevelPanel"), CharacterData::GetHeroFrameFile(heroClass));
+    SetWidgetImage(FindChildAs<BWUIWidget>(cell, "AvatarPanel"), CharacterData::GetHeroBackgroundFile(heroClass));
 }
 
 void FormationController::FillLifeAndMana(BWUIWidget* cell, const Hero* hero)
@@ -477,11 +452,11 @@ void FormationController::FillPlaceCard(BWUIWidget* cell, int index)
     const Hero* hero = character ? character->GetHero(place.heroId) : nullptr;
     BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar");
     if (!hero) {
-        SetLookImage(avatar, "");
+        SetWidgetImage(avatar, "");
         return;
     }
     if (avatar) {
-        SetLookImage(avatar, hero->GetAvatar());
+        SetWidgetImage(avatar, hero->GetAvatar());
         avatar->ApplyNormalShader();
     }
     FillStarsAndClass(cell, *hero);

@@ -69,31 +69,6 @@ HeroConfig* Heroes()
     return GameConfig::GetInstance()->GetConfig<HeroConfig>();
 }
 
-void SetGray(BWUIWidget* widget, bool gray)
-{
-    if (!widget) {
-        return;
-    }
-    if (gray) {
-        widget->ApplyGrayShader();
-    } else {
-        widget->ApplyNormalShader();
-    }
-}
-
-// An empty name leaves no picture.
-void SetImage(BWUIWidget* widget, const std::string& file)
-{
-    if (!widget) {
-        return;
-    }
-    if (file.empty()) {
-        widget->ReleaseSingleSprite();
-    } else {
-        widget->SetSingleSpriteImage(file.c_str());
-    }
-}
-
 const char* TypeIcon(int type)
 {
     switch (type) {
@@ -323,14 +298,14 @@ void HeroListController::FillOwnedCard(BWUIWidget* cell, const Hero& hero)
     }
     BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarBg");
     BWUIWidget* classPanel = FindChildAs<BWUIWidget>(cell, "ClassLevelPanel");
-    SetGray(background, false);
-    SetGray(classPanel, false);
+    SetWidgetGray(background, false);
+    SetWidgetGray(classPanel, false);
     CharacterData::SetHeroCardPictures(hero.GetCfgId(), hero.GetClass(), background, classPanel);
     if (BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar")) {
-        SetImage(avatar, row->avatar);
+        SetWidgetImage(avatar, row->avatar);
         avatar->ApplyNormalShader();
     }
-    SetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
+    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
     if (BWUIWidget* equips = FindChildAs<BWUIWidget>(cell, "EquipPanel")) {
         equips->SetVisible(true);
     }
@@ -369,13 +344,13 @@ void HeroListController::FillUnownedCard(BWUIWidget* cell, unsigned int heroId)
     BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarBg");
     BWUIWidget* classPanel = FindChildAs<BWUIWidget>(cell, "ClassLevelPanel");
     CharacterData::SetHeroCardPictures(heroId, 1, background, classPanel);
-    SetGray(background, true);
-    SetGray(classPanel, true);
+    SetWidgetGray(background, true);
+    SetWidgetGray(classPanel, true);
     if (BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar")) {
-        SetImage(avatar, row->avatar);
+        SetWidgetImage(avatar, row->avatar);
         avatar->ApplyGrayShader();
     }
-    SetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
+    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
     if (BWUIWidget* equips = FindChildAs<BWUIWidget>(cell, "EquipPanel")) {
         equips->SetVisible(false);
     }
@@ -516,7 +491,7 @@ void HeroListController::FillEquipIcons(BWUIWidget* cell, const Hero& hero)
                 parent->SetRenderType(ember::brightwork::kBWRenderNone);
             }
             if (const GoodsRow* wornGoods = goods->GetGoods(worn->goodsId)) {
-                SetImage(icon, wornGoods->tex);
+                SetWidgetImage(icon, wornGoods->tex);
                 icon->SetVisible(true);
             }
             continue;
@@ -531,7 +506,7 @@ void HeroListController::FillEquipIcons(BWUIWidget* cell, const Hero& hero)
             picture = "hd_equip_a.png";
         }
         if (picture) {
-            SetImage(state, picture);
+            SetWidgetImage(state, picture);
             state->SetVisible(true);
         }
     }

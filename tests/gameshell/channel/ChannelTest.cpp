@@ -7,6 +7,8 @@
 #include "LoadingController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
+#include "CopyController.h"
+#include "HeroListController.h"
 #include "DetailTipController.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -144,8 +146,8 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
     // The five entry screens, the seven common ones, character creation and loading, then the main
-    // screen, the NPC talk, the broadcast strip and the battle screen.
-    EXPECT_EQ(manager->GetFactoryCount(), 18u);
+    // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens.
+    EXPECT_EQ(manager->GetFactoryCount(), 29u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -159,13 +161,15 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<NpcTalkController*>(manager->GetController("NpcTalkWnd")), nullptr);
     EXPECT_NE(dynamic_cast<BroadcastController*>(manager->GetController("BroadcastWnd")), nullptr);
     EXPECT_NE(dynamic_cast<BattleController*>(manager->GetController("BattleWnd")), nullptr);
-    EXPECT_EQ(manager->GetController("HeroListWnd"), nullptr);
+    EXPECT_NE(dynamic_cast<HeroListController*>(manager->GetController("HeroListWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<CopyController*>(manager->GetController("CopyWnd")), nullptr);
+    EXPECT_EQ(manager->GetController("StoreWnd"), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 18u);
+    EXPECT_EQ(manager->GetFactoryCount(), 29u);
     channel->release();
 }
 

@@ -4,11 +4,17 @@
 // closes, and the close reopening the opener.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "BaseDataConfig.h"
 #include "BattleHeroManager.h"
+#include "BattleManager.h"
 #include "BattleMessageProcesser.h"
+#include "CopyConfig.h"
 #include "FormationController.h"
 #include "FormationInfoData.h"
 #include "HeroScreensFixture.h"
+#include "MapMessageProcesser.h"
 #include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
@@ -31,6 +37,21 @@ std::vector<uint8_t> Bytes(std::initializer_list<std::pair<int, uint64_t>> field
 
 class FormationTest : public herotest::HeroScreensFixture
 {
+public:
+    // The battle entry's tables: elite node 20001 of two waves on maps 4101 and 4102, the common copy
+    // map 900 and the PK map 901.
+    void PutBattleEntryTables()
+    {
+        Put("base_data.xml", "<b><d key=\"COPY_COMMON_MAP_ID\" value=\"900\"/><d key=\"COPY_PK_MAP_ID\" value=\"901\"/></b>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<BaseDataConfig>()->LoadSync());
+        Put("copy_node.xml", "<r><n id=\"999\" start_wave=\"999\" end_wave=\"999\"/></r>");
+        Put("elite_copy_node.xml", "<r><n id=\"20001\" start_wave=\"40\" end_wave=\"41\"/></r>");
+        Put("copy_wave.xml", "<r><w wave_id=\"40\" map_id=\"4101\"/><w wave_id=\"41\" map_id=\"4102\"/></r>");
+        Put("copy_section.xml", "<r><s id=\"999\"/></r>");
+        Put("tbl_monster.xml", "<r><m id=\"999\"/></r>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
+    }
+
 protected:
     void SetUp() override
     {
@@ -273,34 +294,47 @@ TEST_F(FormationTest, AFightRequestWaitsForItsReplyARefusalOrThirtySeconds)
     EXPECT_EQ(Sent(8000, 3).size(), 3u);
 }
 
+uint32_t MapOf(const GameServerPeer::Frame& frame)
+{
+    uint32_t map = 0;
+    if (frame.body.size() == sizeof(map)) {
+        std::memcpy(&map, frame.body.data(), sizeof(map));
+    }
+    return map;
+}
+
 TEST_F(FormationTest, TheStartReplyEntersTheBattleOnceAndClosesThePreparationScreens)
 {
+    PutBattleEntryTables();
     Store(1, { DbId(202) });
     BWBundle* bundle = Bundle(1);
     bundle->PutInt32("copy_type", 1);
     ASSERT_NE(Open(bundle), nullptr);
     TapPath("BtnFight");
     ASSERT_EQ(Sent(8000).size(), 1u);
-    WorldCalls::ClearCalls();
     WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
     WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
     Settle();
-    const auto entries = WorldCalls::GetCalls("BattleManager::EnterCopy");
+    EXPECT_EQ(BattleManager::GetInstance()->GetWaveCount(), 2u) << "copy_type 1 is the elite table";
+    EXPECT_EQ(BattleManager::GetInstance()->GetCurrentWaveMapId(), 4101u);
+    const auto entries = Sent(MapMessageProcesser::kEnterBattleMapType);
     ASSERT_EQ(entries.size(), 1u) << "the closed screen takes no second start";
-    EXPECT_EQ(entries[0].values, (std::vector<uint64_t>{ 20001, 2, 1, 1 })) << "copy_type 1 is the elite table";
+    EXPECT_EQ(MapOf(entries[0]), 900u);
     EXPECT_FALSE(formation->IsOpened());
 }
 
 TEST_F(FormationTest, TheArenaAndExpeditionStartsEnterThePkMap)
 {
+    PutBattleEntryTables();
+    size_t entered = 0;
     for (unsigned int mode : { 4u, 3u }) {
         SCOPED_TRACE(mode);
-        WorldCalls::ClearCalls();
         ASSERT_NE(Open(Bundle(mode)), nullptr);
         WorldCalls::CallScreen("FormationController::EnterBattle", { 1 });
         Settle();
-        EXPECT_EQ(WorldCalls::GetCalls("BattleManager::EnterPkMap").size(), 1u);
-        EXPECT_TRUE(WorldCalls::GetCalls("BattleManager::EnterCopy").empty());
+        const auto entries = Sent(MapMessageProcesser::kEnterBattleMapType, ++entered);
+        ASSERT_EQ(entries.size(), entered);
+        EXPECT_EQ(MapOf(entries.back()), 901u) << "the PK map, never the dungeon's";
         GameControllerManager::GetInstance()->RemoveUnusedController();
     }
 }
