@@ -391,7 +391,7 @@ void BattleController::FillAwardCell(BWUIWidget* cell, int index)
         const unsigned int look = quality >= 1 && quality - 1 <= 3 ? quality - 1 : 3;
         char picture[32];
         std::snprintf(picture, sizeof(picture), "comm_frame_obj_%u.png", look);
-        frame->SetSingleSpriteImage(picture);
+        frame->SetNineSprite(picture, ember::EMBounds(30, 30, 2, 2));
     }
     if (row->type != 3 && row->type != 5) {
         Show(background, true);
