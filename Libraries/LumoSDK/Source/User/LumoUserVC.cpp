@@ -250,6 +250,20 @@ void LumoUserVC::hideWaiting()
     LumoBaseWindow::instance()->hideCustomAlertView();
 }
 
+// A reply's common head: none takes the waiting view down, a failure shows its message.
+bool LumoUserVC::replySucceeded(const LumoUserMsg* msg)
+{
+    if (!msg) {
+        hideWaiting();
+        return false;
+    }
+    if (msg->code != "1") {
+        showInfo(msg->msg);
+        return false;
+    }
+    return true;
+}
+
 void LumoUserVC::showInfo(const std::string& text)
 {
     LumoBaseWindow::instance()->displayCustomAlertViewForInfo(text);
@@ -569,12 +583,7 @@ void LumoUserVC::btnQuickPlayClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::quickPalayCallback(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -760,12 +769,7 @@ void LumoUserVC::userSetupLogOut(const LumoUserMsg*)
 
 void LumoUserVC::callsubLog(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -987,12 +991,7 @@ void LumoUserVC::btnRegisterSubmitClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::checkNameCallBack(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1041,12 +1040,7 @@ void LumoUserVC::registCallBack(const LumoUserMsg* msg)
         m_vTAlert->removeFromSuperview();
         Hold(m_vTAlert, static_cast<LumoTextAlertView*>(nullptr));
     }
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1162,12 +1156,7 @@ void LumoUserVC::btnUpdatePwd(UIControl*, UIEvent*)
 
 void LumoUserVC::callBackUpdatepwd(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1262,12 +1251,7 @@ void LumoUserVC::btnFindLoginIdSubmitClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::findNameCallback(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1334,12 +1318,7 @@ void LumoUserVC::showCodeNotice(const std::string& phone)
 
 void LumoUserVC::callBackFindPwdCode(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     if (!m_vFindPwd)
@@ -1370,12 +1349,7 @@ void LumoUserVC::btnResetPwd(UIControl*, UIEvent*)
 
 void LumoUserVC::findPwdCallBack(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     m_backVDateCache->pushViewFlag(5, nullptr);
@@ -1416,12 +1390,7 @@ void LumoUserVC::btnResetPwdSubmit(UIControl*, UIEvent*)
 
 void LumoUserVC::resetPwdCallBack(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1492,12 +1461,7 @@ void LumoUserVC::btnPwdForRebindMsgCode(UIControl*, UIEvent*)
 
 void LumoUserVC::rebindMsgcodeCallBack(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     m_userMsg["user_tel"] = msg->usertel;
@@ -1531,12 +1495,7 @@ void LumoUserVC::btnPwdForRebind(UIControl*, UIEvent*)
 
 void LumoUserVC::checkPwdCallback(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     hideWaiting();
@@ -1583,12 +1542,7 @@ void LumoUserVC::msdCodeClick(UIControl*, UIEvent*)
 
 void LumoUserVC::msgCodeCallBack(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     if (!m_vbindPNo) {
@@ -1614,12 +1568,7 @@ void LumoUserVC::bindNext(UIControl*, UIEvent*)
 
 void LumoUserVC::bindCallback(const LumoUserMsg* msg)
 {
-    if (!msg) {
-        hideWaiting();
-        return;
-    }
-    if (msg->code != "1") {
-        showInfo(msg->msg);
+    if (!replySucceeded(msg)) {
         return;
     }
     LumoUserHandle::changeTelbindedStatus("1");

@@ -208,6 +208,7 @@ private:
     void showRegisSucView();
     void showResetPwdForSettingView();
     void showInfo(const std::string& text);
+    bool replySucceeded(const LumoUserMsg* msg);
     // The code countdown on a code view (find password, phone bind, rebind check).
     void startCodeCountdown(ember::UIView* v);
     // Only one countdown runs: the one a new countdown stops ends as its last tick would, so that
