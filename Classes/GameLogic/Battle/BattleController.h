@@ -127,6 +127,7 @@ private:
     void AddBlinkParticles(ember::brightwork::BWUIImageView* avatar, int index);
     void RebuildDisplayedHeroes();
     bool IsEnemyInRange(BattleLayer* layer, BattleHero* hero) const;
+    void ReturnByBattleType(bool reopenNode);
     void ReturnTo(int code, bool replayNode, bool reopenNode);
     void ClearCellLists();
     void ClearResultLists();

@@ -407,11 +407,13 @@ void BattleController::ReturnTo(int code, bool replayNode, bool reopenNode)
     BattleHeroManager::GetInstance()->SetReturnWindow(code, replayNode, reopenNode);
 }
 
-void BattleController::OnPauseBackToMap(BWUIEvent*)
+// Where leaving goes by the battle's kind: a dungeon node back to its node (reopened or not), the
+// arena, the activity dungeons, the hero trials and the expedition to their screens.
+void BattleController::ReturnByBattleType(bool reopenNode)
 {
     const unsigned int type = GetBattleType();
     if (type == 1) {
-        ReturnTo(17, true, true);
+        ReturnTo(17, true, reopenNode);
     } else if (type == 4) {
         ReturnTo(32, false, false);
     } else if (type == 101 || type == 102) {
@@ -421,6 +423,11 @@ void BattleController::OnPauseBackToMap(BWUIEvent*)
     } else if (type == 3) {
         ReturnTo(69, false, false);
     }
+}
+
+void BattleController::OnPauseBackToMap(BWUIEvent*)
+{
+    ReturnByBattleType(true);
     ExitBattle();
 }
 
@@ -441,18 +448,7 @@ void BattleController::OnReplay(BWUIEvent*)
 void BattleController::OnNextStage(BWUIEvent*)
 {
     m_animateAwardCells = false;
-    const unsigned int type = GetBattleType();
-    if (type == 1) {
-        ReturnTo(17, true, false);
-    } else if (type == 4) {
-        ReturnTo(32, false, false);
-    } else if (type == 101 || type == 102) {
-        ReturnTo(54, false, false);
-    } else if (type >= 201 && type <= 203) {
-        ReturnTo(55, false, false);
-    } else if (type == 3) {
-        ReturnTo(69, false, false);
-    }
+    ReturnByBattleType(false);
     ExitBattle();
     NewbieGuideManager* guide = Guide();
     if (GuideAt(guide, 18)) {
