@@ -15,19 +15,23 @@
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
 #include "LoadingController.h"
+#include "LotteryController.h"
 #include "MainController.h"
 #include "MarioController.h"
 #include "MessageBoxController.h"
+#include "MidasController.h"
 #include "NGDlgController.h"
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
 #include "NpcTalkController.h"
+#include "RechargeController.h"
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
+#include "StrengthBuyController.h"
 #include "ToastController.h"
 #include "WorldController.h"
 
@@ -78,6 +82,10 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "LotteryWnd", &Make<LotteryController> },
+    { "RechargeWnd", &Make<RechargeController> },
+    { "MidasWnd", &Make<MidasController> },
+    { "StrengthBuyWnd", &Make<StrengthBuyController> },
 };
 
 } // namespace

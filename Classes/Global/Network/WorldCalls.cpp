@@ -9,9 +9,12 @@
 #include "FormationController.h"
 #include "CopyController.h"
 #include "GameControllerManager.h"
+#include "LotteryController.h"
 #include "MainController.h"
+#include "MidasController.h"
 #include "NpcTalkController.h"
 #include "RoleCenterController.h"
+#include "StrengthBuyController.h"
 #include "WireBody.h"
 
 using ember::brightwork::BWBundle;
@@ -208,6 +211,38 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
     } else if (operation == "BattleController::ExitBattle") {
         if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
             battle->ExitBattle();
+        }
+    } else if (operation.compare(0, 19, "LotteryController::") == 0) {
+        // The processer's draw reply makes the screen when it is not there yet.
+        auto* lottery = Screen<LotteryController>("LotteryWnd");
+        if (!lottery) {
+            return;
+        }
+        auto at = [&values](size_t i) { return i < values.size() ? static_cast<uint32_t>(values[i]) : 0u; };
+        if (operation == "LotteryController::SetPrices") {
+            lottery->SetPrices(at(0), at(1), at(2), at(3));
+        } else if (operation == "LotteryController::SetFreeDraws") {
+            lottery->SetFreeDraws(at(0), at(1));
+        } else if (operation == "LotteryController::SetLastKind") {
+            lottery->SetLastKind(at(0));
+        } else if (operation == "LotteryController::ShowResult") {
+            std::vector<LotteryAward> awards(values.size() / 4);
+            for (size_t i = 0; i < awards.size(); ++i) {
+                awards[i] = LotteryAward{ at(4 * i), at(4 * i + 1), at(4 * i + 2), at(4 * i + 3) };
+            }
+            lottery->ShowResult(awards);
+        } else if (operation == "LotteryController::UpdateTenDrawHint") {
+            lottery->UpdateTenDrawHint(at(0));
+        } else if (operation == "LotteryController::RefreshFreeDraws") {
+            lottery->RefreshFreeDraws();
+        }
+    } else if (operation == "MidasController::SetInfo" && values.size() >= 4) {
+        if (auto* midas = ExistingScreen<MidasController>("MidasWnd")) {
+            midas->SetInfo(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]), uint32_t(values[3]));
+        }
+    } else if (operation == "StrengthBuyController::SetInfo" && values.size() >= 3) {
+        if (auto* strength = ExistingScreen<StrengthBuyController>("StrengthBuyWnd")) {
+            strength->SetInfo(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]));
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
