@@ -28,7 +28,8 @@ VIP_EXP = "vip_exp"
 def offers():
     return [{"id": tables.u32(e, "id"), "name": e.get("name", ""), "gold": tables.u32(e, "gold"),
              "price": tables.u32(e, "price"), "present": e.get("present", ""),
-             "recommended": tables.u32(e, "recommended")} for e in tables.rows("recharge.xml")]
+             "recommended": tables.u32(e, "recommended"), "icon": e.get("icon", "")}
+            for e in tables.rows("recharge.xml")]
 
 
 def offer(product):
@@ -56,7 +57,8 @@ def vip_state(exp):
 
 def offer_record(o):
     return (struct.pack("<I", o["id"]) + codec.text(o["name"], 64) + struct.pack("<III", o["gold"], o["price"], 0) +
-            codec.text(o["present"], 256) + struct.pack("<I", 1 if o["recommended"] else 0) + bytes(64))
+            codec.text(o["present"], 256) + struct.pack("<I", 1 if o["recommended"] else 0) +
+            codec.text(o.get("icon", ""), 64))
 
 
 def recharge_info(ctx, stored):

@@ -121,6 +121,8 @@ class RechargeTest(unittest.TestCase):
             self.assertEqual(codec.Reader(record).text(4, 64), "980 Gold")
             self.assertEqual(struct.unpack_from("<II", record, 68), (980, 98))
             self.assertEqual(struct.unpack_from("<I", record, 336)[0], 1)
+            # The offer's picture closes the record, in its last 64 bytes.
+            self.assertEqual(codec.Reader(record).text(340, 64), "recharge_icon_2.png")
             t, body = game.request(9201, struct.pack("<I", 9205))
             self.assertEqual(len(body), 12 + 2 * 2108)
             self.assertEqual(struct.unpack_from("<IIIII", body), (9206, errors.OK, 2, 1, 0))
