@@ -11,6 +11,8 @@
 #include "GameRandom.h"
 #include "LeadingActor.h"
 #include "LotteryController.h"
+#include "NewbieGuideConfig.h"
+#include "NewbieGuideManager.h"
 #include "ShopFixture.h"
 
 using ember::brightwork::BWUIAtlasLabel;
@@ -358,6 +360,88 @@ TEST_F(LotteryTest, TheTenDrawHintCountsGoldSingleDrawsToTheNextTenth)
     Play(4101, DrawReply(3, { { 1, 4001, 1, 0 } }, 14));
     EXPECT_EQ(L<BWUIAtlasLabel>(kGold + "PanelGoldLotteryBase/LotteryRemain")->GetText(), "6");
     ASSERT_NE(lottery, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Guide 0's lottery steps 1 to 9 in a table of the test's own, each leading to the next.
+class LotteryGuideTest : public LotteryTest
+{
+protected:
+    void PutGuide(int32_t step)
+    {
+        std::string rows = "<root>";
+        for (int s = 1; s <= 10; ++s) {
+            rows += "<s ID=\"" + std::to_string(300 + s) + "\" StepID=\"0\" StepType=\"1\" StepIndex=\"" + std::to_string(s) +
+                    "\" NextStep=\"" + std::to_string(s < 10 ? s + 1 : 0) +
+                    "\" NeedBegin=\"1\" NeedSave=\"0\" Remark=\"0\" OperateType=\"ClickOperate\" DrawType=\"Circle\" "
+                    "ControllerID=\"LotteryWnd\" ControlID=\"BtnClose\" ControlType=\"NormalControl\" "
+                    "ControlSubControl=\"\" ControlIndex=\"0\"/>";
+        }
+        Put("newbieguide_cfg.xml", rows + "</root>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
+        guide = NewbieGuideManager::GetInstance();
+        guide->SetGuideActive(1);
+        guide->SetGuideId(0);
+        guide->SetStepId(step);
+    }
+
+    unsigned int LastDialog() const
+    {
+        const auto& shown = guide->GetShownDialogs();
+        return shown.empty() ? 0 : shown.back().id;
+    }
+
+    NewbieGuideManager* guide = nullptr;
+};
+
+TEST_F(LotteryGuideTest, OpeningWithTwoHeroesGoesToTheGoldSteps)
+{
+    Own(1, 1001, 100);
+    Own(2, 1002, 100);
+    PutGuide(1);
+    ASSERT_NE(OpenLottery(), nullptr);
+    EXPECT_EQ(guide->GetStepId(), 5);
+}
+
+TEST_F(LotteryGuideTest, TheSilverStepsLeadThroughViewDrawHeroAndBack)
+{
+    Own(1, 1001, 100, 3);
+    PutGuide(1);
+    LotteryController* lottery = OpenLottery();
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(guide->GetStepId(), 1) << "one hero: the step shows where it is";
+
+    TapWidget(L(kSilver + "PanelSilverLottery/BtnSilverLotteryView"));
+    Run([] { return false; }, 0.6f);
+    EXPECT_EQ(guide->GetStepId(), 2) << "the base card's slide moves it on";
+    EXPECT_EQ(LastDialog(), 17u);
+
+    TapWidget(L(kSilver + "PanelSilverLotteryBase/BtnSilverSingle"));
+    EXPECT_EQ(Bodies(4100, 2).back(), (std::vector<uint32_t>{ 4104, 1 }));
+    Play(4101, DrawReply(1, { { 2, 1001, 0, 3 } }));
+    PastTheBox();
+    ASSERT_TRUE(Run([&] { return lottery->IsHeroReady(); }, 3.0f));
+    EXPECT_EQ(guide->GetStepId(), 3);
+    EXPECT_EQ(LastDialog(), 18u);
+
+    TapWidget(L("PanelLotteryHero/BtnLotteryHeroMask"));
+    EXPECT_EQ(guide->GetStepId(), 4);
+    ASSERT_TRUE(Run([&] { return lottery->IsClosingAllowed(); }, 2.0f));
+    Run([] { return false; }, 0.5f);
+    TapWidget(L("PanelLotteryResult/PanelResultBtn/PanelLotteryBack/BtnBack"));
+    EXPECT_EQ(guide->GetStepId(), 5);
+
+    // The last step's close moves on, and a hero of three stars starts guide 5 with its line.
+    guide->SetStepId(9);
+    TapWidget(L("BtnClose"));
+    EXPECT_EQ(guide->GetGuideId(), 5);
+    EXPECT_EQ(guide->GetStepId(), 0);
+    EXPECT_EQ(LastDialog(), 76u);
+    Settle();
+    EXPECT_FALSE(lottery->IsOpened());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 """The cool-down timers the client's CoolingMessageProcesser keeps: the full list after the login
 (10004) and each changed timer (10005). Here the strength recovery (cooling type 0): every change of
 the stored strength restarts it and sends it; each full period gives one point back, as a 911 of
-property 19 and a fresh 10005, until the strength reaches its cap. The login list also carries the
+property 19 and a fresh 10005, until the strength reaches the limit of the player's level (the
+client's "level_exp.xml"); a login below it starts the timer and lists its seconds. The login list also carries the
 stores' free-refresh timers (types 2 and 9, stores 1 and 4): each store refreshes for free once per
 period (a server setting), counted from the character's first login and kept in the store."""
 import asyncio
@@ -10,6 +11,7 @@ import logging
 import struct
 import time
 
+from . import tables
 from .player import figures, set_figures
 from .registry import game_data
 
@@ -18,11 +20,21 @@ log = logging.getLogger("heroserver.cooling")
 COOLING_MESSAGE = 10002
 STRENGTH_TIMER = 0
 STRENGTH_PROPERTY = 19
+# For a level the table does not list.
 STRENGTH_CAP = 150
 # The free refreshes of store 1 and store 4.
 STORE_REFRESH_TIMERS = (2, 9)
 STORE_REFRESH = "store_refresh"
 ARENA_FIGHT_TIMER = 5
+
+
+def strength_cap(ctx, session):
+    """The strength limit of the player's level, as the client reads it from its level table."""
+    level = int(figures(ctx, session).get("level", 1))
+    for row in tables.rows("level_exp.xml"):
+        if tables.u32(row, "lv") == level:
+            return tables.u32(row, "strength_limit") or STRENGTH_CAP
+    return STRENGTH_CAP
 
 
 def entry(cooling_type, cooling_id, seconds):
@@ -50,9 +62,14 @@ def store_refresh_seconds(ctx, session, now=None):
 
 @game_data(300)
 def cooling_list(ctx, session):
-    # The strength timer is not running at login: its entry carries 0 seconds. The arena's fight
-    # cool-down rides along at 0 s, so its entry always exists.
-    timers = [entry(STRENGTH_TIMER, 0, 0), entry(ARENA_FIGHT_TIMER, 0, 0)]
+    # Below the limit the strength timer starts with the login and its entry holds the seconds to
+    # the next point; at the limit it carries 0. The arena's fight cool-down rides along at 0 s, so
+    # its entry always exists.
+    seconds = 0
+    if figures(ctx, session)["strength"] < strength_cap(ctx, session):
+        restart_strength_timer(ctx, session)
+        seconds = math.ceil(ctx.config.strength_recover_seconds)
+    timers = [entry(STRENGTH_TIMER, 0, seconds), entry(ARENA_FIGHT_TIMER, 0, 0)]
     timers += [entry(t, 0, seconds) for t, seconds in store_refresh_seconds(ctx, session)]
     return [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
 
@@ -67,7 +84,7 @@ def _cancel(ctx, session):
 def _recover(ctx, session):
     session.strength_timer = None
     f = figures(ctx, session)
-    if f["strength"] >= STRENGTH_CAP:
+    if f["strength"] >= strength_cap(ctx, session):
         return
     f["strength"] += 1
     set_figures(ctx, session, f)
@@ -81,7 +98,7 @@ def restart_strength_timer(ctx, session):
     _cancel(ctx, session)
     if session not in _watched(ctx):
         _watched(ctx).add(session)
-    if figures(ctx, session)["strength"] >= STRENGTH_CAP:
+    if figures(ctx, session)["strength"] >= strength_cap(ctx, session):
         return []
     period = ctx.config.strength_recover_seconds
     session.strength_timer = asyncio.get_event_loop().call_later(period, _recover, ctx, session)

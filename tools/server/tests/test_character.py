@@ -85,13 +85,22 @@ class CharacterTest(unittest.TestCase):
                              (struct.pack("<IQIQI", 6011, 2147483647, 1, 5, 1), 6012)):
                 self.assertEqual(game.request(5999, body), (6000, struct.pack("<II", op, errors.NOT_FOUND)))
             self.goods_with_recipes_and_heroes(servers, game, character_id, start)
-            # Last, as the recovery goes on every period: a purchase restarts the strength timer.
+            # Above the level's limit (60 at level 1) a purchase starts no timer.
             self.assertEqual(ask(struct.pack("<I", 4004)),
                              (900, struct.pack("<IIIIIII", 4005, errors.OK, 120, 120, 1, 30, 5)))
+            # Last, as the recovery goes on every period: below the limit (68 at level 5) a purchase
+            # restarts the strength timer.
+            ctx = servers.servers.context
+            owner = types.SimpleNamespace(character_id=character_id)
+            f = player.figures(ctx, owner)
+            f["strength"], f["level"] = 0, 5
+            player.set_figures(ctx, owner, f)
+            self.assertEqual(ask(struct.pack("<I", 4004)),
+                             (900, struct.pack("<IIIIIII", 4005, errors.OK, 90, 60, 2, 40, 5)))
             # The timer's seconds: the period, rounded up.
             self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))
             # One point back after the period: the property push, then a fresh timer.
-            self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 19, 121)))
+            self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 19, 61)))
             self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))
 
             game.close()
