@@ -4,7 +4,8 @@ the stored strength restarts it and sends it; each full period gives one point b
 property 19 and a fresh 10005, until the strength reaches the limit of the player's level (the
 client's "level_exp.xml"); a login below it starts the timer and lists its seconds. The login list also carries the
 stores' free-refresh timers (types 2 and 9, stores 1 and 4): each store refreshes for free once per
-period (a server setting), counted from the character's first login and kept in the store."""
+period (a server setting), counted from the character's first login and kept in the store; and the
+lottery's free-draw timers (types 6 and 7)."""
 import asyncio
 import math
 import logging
@@ -71,6 +72,9 @@ def cooling_list(ctx, session):
         seconds = math.ceil(ctx.config.strength_recover_seconds)
     timers = [entry(STRENGTH_TIMER, 0, seconds), entry(ARENA_FIGHT_TIMER, 0, 0)]
     timers += [entry(t, 0, seconds) for t, seconds in store_refresh_seconds(ctx, session)]
+    from . import lottery
+    now = time.time()
+    timers += lottery.timers(lottery.free_state(ctx, session, now), now)
     return [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
 
 

@@ -1,10 +1,14 @@
 """The lottery (4100/4101): the draw prices and free-draw figures (4102), a draw of kind 1 to 4
 (4104; kinds 1 and 2 cost silver, 3 and 4 gold, kinds 2 and 4 draw ten) and the draw counts after
 the login (4106). Prizes come from a pool of goods of its own, walked in turn by the draws so far;
-the counts are kept in the store."""
+the counts are kept in the store. Free single draws: five silver ones a day, each ten minutes after
+the last, and one gold one a day, counted from the character's first login; their cool-downs ride
+in the login's timer list and in every draw's reply (cooling types 6 and 7)."""
+import math
 import struct
+import time
 
-from . import errors, player
+from . import cooling, errors, player
 from .registry import GAME, game_data, handles
 
 LOTTERY_MESSAGE = 4101
@@ -13,8 +17,31 @@ COUNTS = "lottery_counts"
 KINDS = {1: ("silver", 100, 1), 2: ("silver", 900, 10), 3: ("gold", 50, 1), 4: ("gold", 450, 10)}
 # Goods the draws hand out, one each, in turn.
 POOL = (4001, 4002, 4101)
-# No free draws on this server: both figures stay 0.
-FREE_A, FREE_B = 0, 0
+FREE = "lottery_free"
+SILVER_FREE_PER_DAY = 5
+SILVER_FREE_SECONDS = 600
+GOLD_FREE_SECONDS = 24 * 3600
+SILVER_TIMER, GOLD_TIMER = 6, 7
+
+
+def free_state(ctx, session, now=None):
+    """The stored free-draw state, the day's silver draws renewed on a new (UTC) day."""
+    now = time.time() if now is None else now
+    state = ctx.store.state(session.character_id, FREE) or {}
+    day = int(now // 86400)
+    if state.get("day") != day:
+        state["day"] = day
+        state["left"] = SILVER_FREE_PER_DAY
+    state.setdefault("silver_at", now)
+    state.setdefault("gold_at", now + GOLD_FREE_SECONDS)
+    ctx.store.set_state(session.character_id, FREE, state)
+    return state
+
+
+def timers(state, now):
+    """The two free-draw cool-downs as cooling records, in whole seconds left (0 when run out)."""
+    return [cooling.entry(SILVER_TIMER, 0, max(0, math.ceil(state["silver_at"] - now))),
+            cooling.entry(GOLD_TIMER, 0, max(0, math.ceil(state["gold_at"] - now)))]
 
 
 def counts(ctx, session):
@@ -41,10 +68,20 @@ def _draw(ctx, session, kind):
     if kind not in KINDS:
         return [_reply(4105, errors.BAD_INPUT)]
     field, price, prizes = KINDS[kind]
+    now = time.time()
+    state = free_state(ctx, session, now)
+    free = (kind == 1 and state["left"] > 0 and state["silver_at"] <= now) or (kind == 3 and state["gold_at"] <= now)
     f = player.figures(ctx, session)
-    if f[field] < price:
+    if not free and f[field] < price:
         return [_reply(4105, errors.BAD_INPUT)]
-    f[field] -= price
+    if free and kind == 1:
+        state["left"] -= 1
+        state["silver_at"] = now + SILVER_FREE_SECONDS
+    elif free:
+        state["gold_at"] = now + GOLD_FREE_SECONDS
+    else:
+        f[field] -= price
+    ctx.store.set_state(session.character_id, FREE, state)
     player.set_figures(ctx, session, f)
     held = counts(ctx, session)
     drawn = sum(held.values())
@@ -55,7 +92,8 @@ def _draw(ctx, session, kind):
     for g in goods:
         items[g] = player.add_goods(ctx, session, g, 1)
     return [_reply(4105, errors.OK,
-                   struct.pack("<IIIII", kind, held[str(kind)], f[field], FREE_A, FREE_B) + _list([]) +
+                   struct.pack("<IIIII", kind, held[str(kind)], f[field], state["left"], SILVER_FREE_PER_DAY) +
+                   _list(timers(state, now)) +
                    _list([struct.pack("<IIII", 1, g, 1, 0) for g in goods]) +
                    _list([player.item_record(*items[g]) for g in sorted(items)]) +
                    _list([]) + _list([]) + _list([]))]
@@ -67,7 +105,9 @@ def lottery_request(ctx, session, body):
         return []
     op, kind = struct.unpack("<II", (bytes(body) + bytes(8))[:8])
     if op == 4102:
-        return [_reply(4103, errors.OK, struct.pack("<6I", *(KINDS[k][1] for k in sorted(KINDS)), FREE_A, FREE_B))]
+        state = free_state(ctx, session)
+        return [_reply(4103, errors.OK, struct.pack("<6I", *(KINDS[k][1] for k in sorted(KINDS)), state["left"],
+                                                    SILVER_FREE_PER_DAY))]
     if op == 4104:
         return _draw(ctx, session, kind)
     return []

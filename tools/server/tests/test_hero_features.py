@@ -105,21 +105,41 @@ class HeroFeaturesTest(unittest.TestCase):
                 self.assertEqual(self.game.request(13001, request), (13002, reply))
 
     def test_lottery_prices_and_draws(self):
+        # Five free silver draws a day; the price list and the free figures.
         self.assertEqual(self.ask(4100, "<I", 4102),
-                         (4101, struct.pack("<8I", 4103, errors.OK, 100, 900, 50, 450, 0, 0)))
+                         (4101, struct.pack("<8I", 4103, errors.OK, 100, 900, 50, 450, 5, 5)))
         self.assertEqual(self.ask(4100, "<II", 4104, 5), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
         self.assertEqual(self.ask(4100, "<II", 4104, 4), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
+
+        def timers(body):
+            """The draw reply's two free-draw cool-downs as {type: seconds}; the prizes follow them."""
+            self.assertEqual(struct.unpack_from("<I", body, 28)[0], 2)
+            return {struct.unpack_from("<I", body, 32 + 36 * i + 16)[0]: struct.unpack_from("<i", body, 32 + 36 * i + 24)[0]
+                    for i in range(2)}
+
         kind, body = self.ask(4100, "<II", 4104, 3)
         self.assertEqual(kind, 4101)
-        item_id = struct.unpack_from("<Q", body, 56)[0]
-        self.assertEqual(body, struct.pack("<7I", 4105, errors.OK, 3, 1, 50, 0, 0) + counted() +
-                         counted(struct.pack("<4I", 1, 4001, 1, 0)) +
+        # The gold draw is not free on the first day: it costs its 50 gold.
+        self.assertEqual(struct.unpack_from("<7I", body), (4105, errors.OK, 3, 1, 50, 5, 5))
+        gold_left = timers(body)[7]
+        self.assertTrue(86390 <= gold_left <= 86400, gold_left)
+        self.assertEqual(timers(body)[6], 0)
+        rest = body[28 + 4 + 72:]
+        item_id = struct.unpack_from("<Q", rest, 24)[0]
+        self.assertEqual(rest, counted(struct.pack("<4I", 1, 4001, 1, 0)) +
                          counted(struct.pack("<QIIII", item_id, 4001, 0, 0, 1)) + counted() + counted() + counted())
         # The ten-draw walks on through the pool from the first draw.
         kind, body = self.ask(4100, "<II", 4104, 2)
-        prizes = [struct.unpack_from("<4I", body, 36 + 16 * i)[1] for i in range(10)]
+        prizes = [struct.unpack_from("<4I", body, 36 + 72 + 16 * i)[1] for i in range(10)]
         self.assertEqual(prizes, [4002, 4101, 4001, 4002, 4101, 4001, 4002, 4101, 4001, 4002])
-        self.assertEqual(struct.unpack_from("<5I", body, 8), (2, 1, 100, 0, 0))
+        self.assertEqual(struct.unpack_from("<5I", body, 8), (2, 1, 100, 5, 5))
+        # A free silver single draw costs nothing, takes one of the day's five and waits ten minutes.
+        kind, body = self.ask(4100, "<II", 4104, 1)
+        self.assertEqual(struct.unpack_from("<5I", body, 8), (1, 1, 100, 4, 5))
+        self.assertTrue(590 <= timers(body)[6] <= 600)
+        # The next one is paid: 100 silver.
+        kind, body = self.ask(4100, "<II", 4104, 1)
+        self.assertEqual(struct.unpack_from("<5I", body, 8), (1, 2, 0, 4, 5))
 
 
 if __name__ == "__main__":
