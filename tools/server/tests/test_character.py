@@ -106,6 +106,28 @@ class CharacterTest(unittest.TestCase):
 
             game.close()
 
+    def test_a_login_below_the_strength_limit_starts_the_timer(self):
+        with RunningServers(strength_recover_seconds=0.3) as servers:
+            character_id, _, game = enter(servers, "char_s", "pw", "Sol", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            game.close()
+            ctx = servers.servers.context
+            owner = types.SimpleNamespace(character_id=character_id)
+            f = player.figures(ctx, owner)
+            f["strength"] = 58
+            player.set_figures(ctx, owner, f)
+            _, _, game = enter(servers, "char_s", "pw", None, keep_game=True)
+            game.send(313)
+            _, bodies = game_data(game)
+            # The first entry is the strength timer: the period's seconds, rounded up.
+            self.assertEqual(bodies[10004][8:8 + 36], cooling(1))
+            # A point comes back after the period, and the timer goes on below the limit (60).
+            self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 19, 59)))
+            self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))
+            self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 19, 60)))
+            game.close()
+
     def goods_with_recipes_and_heroes(self, servers, game, character_id, start):
         """Combining and experience items over a backpack the test fills: 3 iron ore, a herb, 3 tonics."""
         ctx = servers.servers.context
