@@ -143,6 +143,27 @@ TEST_F(PurchasePopupTest, TheExchangeShowsItsFiguresAndLeadsToRechargeOnceSpent)
     EXPECT_EQ(bodies[1], (std::vector<uint32_t>{ 9203 }));
 }
 
+TEST_F(PurchasePopupTest, TheMainScreensHandAsksAndTheAnswerOpensTheExchange)
+{
+    ASSERT_NE(OpenMain(), nullptr);
+    BWUIWidget* hand = W<BWUIWidget>("activityBg/BtnMidasHand");
+    ASSERT_NE(hand, nullptr);
+    hand->SetVisible(true);
+    // The main screen's own opening asks for its figures first.
+    const size_t before = Bodies(899, 100).size();
+    TapWidget(hand);
+    auto bodies = Bodies(899, before + 1);
+    ASSERT_EQ(bodies.size(), before + 1);
+    EXPECT_EQ(bodies.back(), (std::vector<uint32_t>{ 4006 }));
+    Play(900, U32s({ 4007, 10000, 0, 10, 1000, 10 }));
+    MidasController* midas = Opened<MidasController>("MidasWnd");
+    ASSERT_NE(midas, nullptr);
+    EXPECT_EQ(M<BWUIRichLabel>("times")->GetText(), "10 of 10 left");
+    TapWidget(M("close"));
+    Settle();
+    EXPECT_FALSE(midas->IsOpened());
+}
+
 TEST_F(PurchasePopupTest, ABundlelessOpenKeepsTheLayoutTexts)
 {
     ASSERT_TRUE(GameControllerManager::GetInstance()->OpenController("MidasWnd", nullptr));
