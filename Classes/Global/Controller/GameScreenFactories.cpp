@@ -30,6 +30,10 @@
 #include "ShowAwardController.h"
 #include "ToastController.h"
 #include "WorldController.h"
+#include "TaskController.h"
+#include "TaskAwardController.h"
+#include "ExpeditionCopyController.h"
+#include "ExpeditionDifficultController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -78,6 +82,10 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "TaskWnd", &Make<TaskController> },
+    { "TaskAwardWnd", &Make<TaskAwardController> },
+    { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
+    { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
 };
 
 } // namespace

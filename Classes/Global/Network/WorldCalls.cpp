@@ -8,6 +8,7 @@
 #include "BroadcastController.h"
 #include "FormationController.h"
 #include "CopyController.h"
+#include "ExpeditionCopyController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -208,6 +209,11 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
     } else if (operation == "BattleController::ExitBattle") {
         if (auto* battle = ExistingScreen<BattleController>("BattleWnd")) {
             battle->ExitBattle();
+        }
+    } else if (operation == "ExpeditionCopyController::OnAwardResult") {
+        auto* expedition = ExistingScreen<ExpeditionCopyController>("ExpeditionCopyWnd");
+        if (expedition && expedition->IsOpened() && !values.empty()) {
+            expedition->OnAwardResult(static_cast<uint32_t>(values[0]));
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {
