@@ -34,6 +34,7 @@
 #include "TaskAwardController.h"
 #include "ExpeditionCopyController.h"
 #include "ExpeditionDifficultController.h"
+#include "DaySignController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -86,6 +87,7 @@ const Landed kLanded[] = {
     { "TaskAwardWnd", &Make<TaskAwardController> },
     { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
     { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
+    { "DaySignWnd", &Make<DaySignController> },
 };
 
 } // namespace

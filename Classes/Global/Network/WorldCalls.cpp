@@ -9,6 +9,7 @@
 #include "FormationController.h"
 #include "CopyController.h"
 #include "ExpeditionCopyController.h"
+#include "DaySignController.h"
 #include "GameControllerManager.h"
 #include "MainController.h"
 #include "NpcTalkController.h"
@@ -214,6 +215,11 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         auto* expedition = ExistingScreen<ExpeditionCopyController>("ExpeditionCopyWnd");
         if (expedition && expedition->IsOpened() && !values.empty()) {
             expedition->OnAwardResult(static_cast<uint32_t>(values[0]));
+        }
+    } else if (operation == "DaySignController::ShowSignAward") {
+        auto* days = ExistingScreen<DaySignController>("DaySignWnd");
+        if (days && days->IsOpened()) {
+            days->ShowSignAward();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {

@@ -1,6 +1,6 @@
 """The task screens: the tabs and their captions, the row frames (normal and finished), the icon and
 reward frames, the count bar, go and close buttons, the finished stamp, the award popup's frames, the
-task icons and the coin pictures the rewards show."""
+growth task icon and the coin pictures the rewards show."""
 from PIL import Image, ImageDraw
 
 from . import _draw
@@ -45,8 +45,8 @@ def pictures():
     yield "TK_Font_Bonus.png", _draw.centred_text(stamp, "Claim!", 28, colour=(255, 220, 90, 255))
     yield "TK_Award_Bg.png", _draw.panel((120, 120), (50, 40, 30, 250), (230, 190, 110, 255), radius=18, width=4)
     yield "TK_Award_Inner.png", _draw.panel((60, 60), (30, 24, 18, 255), (120, 96, 70, 255), radius=8, width=2)
-    for task, (colour, letter) in {1: ((90, 140, 200), "T"), 2: ((190, 80, 60), "F"), 3: ((120, 170, 80), "G")}.items():
-        yield "task_%d.png" % task, _draw.icon(72, colour, letter)
+    # task_1 and task_2 come with the goods icons.
+    yield "task_3.png", _draw.icon(64, (120, 170, 80), "G")
     yield "comm_icon_gold.png", _coin(26, (250, 200, 50), "G")
     yield "comm_icon_silver.png", _coin(26, (210, 210, 220), "S")
     yield "comm_diamond.png", _diamond(35)
