@@ -26,6 +26,10 @@ TEXT = 64
 FULL = 10000
 # The goods of an award node.
 AWARD_GOODS = 4001
+# What the gold box shows: two basic goods and three special ones; silver as goods 100.
+BASIC_GOODS = 4002
+SPECIAL_GOODS = (4101, 4102, 4103)
+SILVER_GOODS = 100
 # An award: silver per difficulty, expedition currency, the coin figure.
 AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
 
@@ -174,7 +178,8 @@ def expedition_request(ctx, session, body):
             stored["first"] = max(stored["first"], node_id)
             _save(ctx, session, stored)
             f = figures(ctx, session)
-            words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, 0, 0, 0, 0, 0, 0)
+            # Words 2 and 4 the gold box's basic goods, 7 to 9 its special ones (counting from 1).
+            words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, BASIC_GOODS, 0, 0, *SPECIAL_GOODS)
             reply = (struct.pack("<II", 19010, errors.OK) + words +
                      struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f.get("store_coin", 0),
                                  f["strength"], 0) + struct.pack("<I", stored["first"]))
@@ -188,7 +193,8 @@ def expedition_request(ctx, session, body):
         stored["taken"].append(node_id)
         stored["second"] += 1
         _save(ctx, session, stored)
-        words = struct.pack("<6I", difficulty, AWARD_GOODS, difficulty, AWARD_SILVER * difficulty, 0, 0)
+        # The (goods, count) pairs the gold box brought: its goods, then the silver (goods 100).
+        words = struct.pack("<6I", AWARD_GOODS, difficulty, SILVER_GOODS, AWARD_SILVER * difficulty, 0, 0)
         reply = (struct.pack("<II", 19012, errors.OK) + words +
                  struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"], f["strength"],
                              len(items)) + b"".join(items))

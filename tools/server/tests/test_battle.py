@@ -186,10 +186,10 @@ class BattleTest(unittest.TestCase):
                              (19002, struct.pack("<5I", 19008, errors.OK, 0, 1, 0) +
                               struct.pack("<6I", 1, 1, 2, 1, 0, 1) + struct.pack("<II", 3000, 500)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
-                             (19002, struct.pack("<II", 19010, errors.OK) + struct.pack("<9I", 1, 4001, 1, 0, 0, 0, 0, 0, 0) +
+                             (19002, struct.pack("<II", 19010, errors.OK) + struct.pack("<9I", 1, 4001, 1, 4002, 0, 0, 4101, 4102, 4103) +
                               struct.pack("<6I", 5, 100, 1000, 0, 60, 0) + struct.pack("<I", 2)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
-                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 1, 4001, 1, 100, 0, 0) +
+                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 4001, 1, 100, 100, 0, 0) +
                               struct.pack("<6I", 5, 100, 1100, 10, 60, 1) + item(1, 4001, 1)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
                              (19002, struct.pack("<II", 19012, errors.BAD_INPUT)))
