@@ -34,6 +34,11 @@
 #include "StrengthBuyController.h"
 #include "ToastController.h"
 #include "WorldController.h"
+#include "TaskController.h"
+#include "TaskAwardController.h"
+#include "ExpeditionCopyController.h"
+#include "ExpeditionDifficultController.h"
+#include "DaySignController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -86,6 +91,11 @@ const Landed kLanded[] = {
     { "RechargeWnd", &Make<RechargeController> },
     { "MidasWnd", &Make<MidasController> },
     { "StrengthBuyWnd", &Make<StrengthBuyController> },
+    { "TaskWnd", &Make<TaskController> },
+    { "TaskAwardWnd", &Make<TaskAwardController> },
+    { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
+    { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
+    { "DaySignWnd", &Make<DaySignController> },
 };
 
 } // namespace

@@ -70,6 +70,31 @@ public:
     std::vector<ExpeditionCopyNode>& GetAwardItems() { return m_awardItems; }
     const std::vector<ExpeditionCopyNode>& GetAwardItems() const { return m_awardItems; }
 
+    // The expedition screens' names of the figures and award blocks: the first figure is the furthest
+    // node passed, the second the score, the coin figure the gold box's price; the first block's words
+    // 2 and 4 are the basic and 7 to 9 the special awards (goods ids), the second block's words (2, 3),
+    // (4, 5) and (10, 11) the gold box's (goods id, count) pairs, counting words from 1.
+    uint32_t GetProgressNode() const { return m_firstFigure; }
+    uint32_t GetScore() const { return m_secondFigure; }
+    uint32_t GetGoldBoxPrice() const { return m_coinFigure; }
+    // Basic 1 and 2, then special 1 to 3.
+    std::vector<uint32_t> GetBoxAwardItems() const
+    {
+        return { m_firstAward[1], m_firstAward[3], m_firstAward[6], m_firstAward[7], m_firstAward[8] };
+    }
+    std::vector<ExpeditionCopyNode> GetGoldBoxAwards() const
+    {
+        std::vector<ExpeditionCopyNode> pairs;
+        for (int at : { 1, 3, 9 }) {
+            ExpeditionCopyNode pair;
+            pair.goodsId = m_secondAward[at];
+            pair.count = static_cast<int32_t>(m_secondAward[at + 1]);
+            pairs.push_back(pair);
+        }
+        return pairs;
+    }
+    const std::vector<ExpeditionCopyNode>& GetAwardList() const { return m_awardItems; }
+
     void _Clear() override;
 
 private:

@@ -153,3 +153,13 @@ void TaskData::_Clear()
     m_triggerZero.clear();
     m_triggerOne.clear();
 }
+
+const TaskEntry* TaskData::FindTask(uint64_t entryId) const
+{
+    for (const TaskEntry& entry : m_all) {
+        if (entry.entryId == entryId) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}

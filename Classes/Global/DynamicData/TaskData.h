@@ -32,6 +32,8 @@ public:
     void RemoveTask(uint32_t taskId);
 
     TaskList& GetAllTasks() { return m_all; }
+    // The entry of that 64-bit id among all tasks, or null.
+    const TaskEntry* FindTask(uint64_t entryId) const;
     TaskList& GetTriggerZeroTasks() { return m_triggerZero; }
     TaskList& GetTriggerOneTasks() { return m_triggerOne; }
     unsigned int CountFinishedTasks() const;

@@ -8,6 +8,8 @@
 #include "BroadcastController.h"
 #include "FormationController.h"
 #include "CopyController.h"
+#include "ExpeditionCopyController.h"
+#include "DaySignController.h"
 #include "GameControllerManager.h"
 #include "LotteryController.h"
 #include "MainController.h"
@@ -243,6 +245,16 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
     } else if (operation == "StrengthBuyController::SetInfo" && values.size() >= 3) {
         if (auto* strength = ExistingScreen<StrengthBuyController>("StrengthBuyWnd")) {
             strength->SetInfo(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]));
+        }
+    } else if (operation == "ExpeditionCopyController::OnAwardResult") {
+        auto* expedition = ExistingScreen<ExpeditionCopyController>("ExpeditionCopyWnd");
+        if (expedition && expedition->IsOpened() && !values.empty()) {
+            expedition->OnAwardResult(static_cast<uint32_t>(values[0]));
+        }
+    } else if (operation == "DaySignController::ShowSignAward") {
+        auto* days = ExistingScreen<DaySignController>("DaySignWnd");
+        if (days && days->IsOpened()) {
+            days->ShowSignAward();
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {

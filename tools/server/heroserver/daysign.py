@@ -5,8 +5,9 @@ not signed, 9140 asks the main screen to open the sign-in screen.
 Signing is cumulative: while today is unsigned, day d = signed days + 1 can be signed. Its award is
 doubled once the player's VIP level reaches the day's `vip`; signed below it, the day keeps state 1
 and its VIP share (the count again, state 2) can be claimed once that level is reached. The month's
-awards come from "obj.xml": day d gets the goods of the table in id order, cycling, count 1 + (d - 1)
-% 3, and every fifth day doubles from VIP level 1. The calendar is the server's UTC date."""
+awards come from "obj.xml": day d gets the goods of the table in id order (the coins, type 5, left
+out), cycling, count 1 + (d - 1) % 3, and every fifth day doubles from VIP level 1. The calendar is
+the server's UTC date."""
 import calendar
 import logging
 import struct
@@ -30,7 +31,7 @@ def today():
 
 
 def award(day):
-    goods = sorted(g for g in (u32(o, "obj_id") for o in rows("obj.xml")) if g)
+    goods = sorted(u32(o, "obj_id") for o in rows("obj.xml") if u32(o, "obj_id") and u32(o, "type") != 5)
     if not goods:
         return 0, 0, 0
     return goods[(day - 1) % len(goods)], 1 + (day - 1) % 3, 1 if day % 5 == 0 else 0

@@ -5,8 +5,10 @@ under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), an award node'
 3 built from the dungeon's monsters; an award node (node_class 2) is opened once its super_copy_node's
 opponent of that difficulty is beaten.
 
-Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure counts the fights
-won, the second the award nodes taken."""
+Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure is the furthest node
+passed (a fight node when won, an award node when its award is shown), the second the score: the award
+nodes taken. An opponent's fighters go out as the difficulty screen reads them (hero id, class, star,
+health); the battle's own states stay (fighter id, life, mana)."""
 import logging
 import struct
 
@@ -24,8 +26,16 @@ TEXT = 64
 FULL = 10000
 # The goods of an award node.
 AWARD_GOODS = 4001
+# What the gold box shows: two basic goods and three special ones; silver as goods 100.
+BASIC_GOODS = 4002
+SPECIAL_GOODS = (4101, 4102, 4103)
+SILVER_GOODS = 100
 # An award: silver per difficulty, expedition currency, the coin figure.
 AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
+
+
+# The heroes the opponents' fighters show, by fighter position.
+OPPONENT_HEROES = (100001, 100101, 100201)
 
 
 def _nodes():
@@ -65,7 +75,8 @@ def opponent_record(key, opponent):
     return (struct.pack("<IIIII", node_id, difficulty, 100 * difficulty, 10 * difficulty, difficulty) +
             codec.text("expedition_avatar_%d.png" % difficulty, TEXT) +
             codec.text("Warden %d-%d" % (node_id, difficulty), TEXT) + struct.pack("<II", opponent["state"], len(heroes)) +
-            b"".join(struct.pack("<QII", *h) for h in heroes))
+            b"".join(struct.pack("<IIII", OPPONENT_HEROES[i % len(OPPONENT_HEROES)], difficulty, difficulty, h[1])
+                     for i, h in enumerate(heroes)))
 
 
 def _sorted_keys(opponents):
@@ -145,13 +156,13 @@ def expedition_request(ctx, session, body):
             opponent["heroes"][i][2] = min(r.u32(at + 8 + 8 * i), FULL)
         if stars:
             opponent["state"] = 2
-            stored["first"] += 1
+            stored["first"] = max(stored["first"], node_id)
         _save(ctx, session, stored)
         del own
         reply = (struct.pack("<IIIII", 19008, errors.OK, 0, 1 if stars else 0, 0) +
                  struct.pack("<IIIIII", node_id, difficulty, opponent["state"], stored["first"], stored["second"],
                              len(opponent["heroes"])) +
-                 b"".join(struct.pack("<II", h[2], h[1]) for h in opponent["heroes"]))
+                 b"".join(struct.pack("<II", h[1], h[2]) for h in opponent["heroes"]))
         return [(EXPEDITION_MESSAGE, reply)]
     if op in (19009, 19011):
         node_id = r.u32(4)
@@ -164,8 +175,11 @@ def expedition_request(ctx, session, body):
             if fight is None or fight["state"] != 2:
                 return _refused(19010, errors.BAD_INPUT)
             session.expedition_award = (node_id, difficulty)
+            stored["first"] = max(stored["first"], node_id)
+            _save(ctx, session, stored)
             f = figures(ctx, session)
-            words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, 0, 0, 0, 0, 0, 0)
+            # Words 2 and 4 the gold box's basic goods, 7 to 9 its special ones (counting from 1).
+            words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, BASIC_GOODS, 0, 0, *SPECIAL_GOODS)
             reply = (struct.pack("<II", 19010, errors.OK) + words +
                      struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f.get("store_coin", 0),
                                  f["strength"], 0) + struct.pack("<I", stored["first"]))
@@ -179,7 +193,8 @@ def expedition_request(ctx, session, body):
         stored["taken"].append(node_id)
         stored["second"] += 1
         _save(ctx, session, stored)
-        words = struct.pack("<6I", difficulty, AWARD_GOODS, difficulty, AWARD_SILVER * difficulty, 0, 0)
+        # The (goods, count) pairs the gold box brought: its goods, then the silver (goods 100).
+        words = struct.pack("<6I", AWARD_GOODS, difficulty, SILVER_GOODS, AWARD_SILVER * difficulty, 0, 0)
         reply = (struct.pack("<II", 19012, errors.OK) + words +
                  struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"], f["strength"],
                              len(items)) + b"".join(items))

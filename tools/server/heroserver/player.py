@@ -7,7 +7,8 @@ from . import codec
 FIGURES = "figures"
 BACKPACK = "backpack"
 # What a new character starts with.
-START = {"exp": 0, "strength": 60, "gold": 100, "silver": 1000, "vip": 0, "switches": 0}
+# The task list (function switch 256) is open from the start.
+START = {"exp": 0, "strength": 60, "gold": 100, "silver": 1000, "vip": 0, "switches": 256}
 
 
 def figures(ctx, session):

@@ -1,7 +1,8 @@
 """Requests of the client's TaskMessageProcesser on the game server: the award of a finished task
 (749 with operation 780, answered by 750 / 781 with the rewards of "task_cfg.xml", then 752), the
 task list after the login (751), and a talk task finished by talking to its NPC (a 751 of that
-entry). Every task of the table starts in progress (state 1); finished is 3."""
+entry). Every task of the table starts in progress (state 1), but a level task (task_type 3) whose
+level (num) the character has reached starts finished; finished is 3."""
 import logging
 import struct
 
@@ -17,6 +18,7 @@ KIND = "tasks"
 IN_PROGRESS, FINISHED = 1, 3
 TALK_TASK = 1
 COPY_NODE_TASK = 5
+LEVEL_TASK = 3
 
 
 def table():
@@ -25,14 +27,16 @@ def table():
         task_id = u32(t, "task_id")
         if task_id and task_id not in found:
             found[task_id] = {k: u32(t, k) for k in ("task_type", "target_data", "exp", "gold", "silver", "obj",
-                                                     "obj_num")}
+                                                     "obj_num", "num")}
     return found
 
 
 def _states(ctx, session):
     states = ctx.store.state(session.character_id, KIND)
     if states is None:
-        states = {str(task_id): IN_PROGRESS for task_id in table()}
+        level = figures(ctx, session)["level"]
+        states = {str(task_id): FINISHED if row["task_type"] == LEVEL_TASK and level >= row["num"] else IN_PROGRESS
+                  for task_id, row in table().items()}
         ctx.store.set_state(session.character_id, KIND, states)
     return states
 

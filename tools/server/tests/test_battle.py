@@ -160,14 +160,16 @@ class BattleTest(unittest.TestCase):
             game.send(313)
             _, bodies = game_data(game)
 
-            def opponent(d, state, mana=0, hp=10000):
-                heroes = b"".join(struct.pack("<QII", ((1 << 8 | d) << 32) | (i + 1), hp if i == 0 else 10000,
-                                              mana if i == 0 else 0) for i in range(d))
-                return (struct.pack("<5I", 1, d, 100 * d, 10 * d, d) + codec.text("expedition_avatar_%d.png" % d, 64) +
-                        codec.text("Warden 1-%d" % d, 64) + struct.pack("<II", state, d) + heroes)
+            def opponent(d, state, hp=10000, node=1):
+                # The difficulty screen's form: hero id, class, star, health.
+                heroes = b"".join(struct.pack("<IIII", (100001, 100101, 100201)[i], d, d, hp if i == 0 else 10000)
+                                  for i in range(d))
+                return (struct.pack("<5I", node, d, 100 * d, 10 * d, d) + codec.text("expedition_avatar_%d.png" % d, 64) +
+                        codec.text("Warden %d-%d" % (node, d), 64) + struct.pack("<II", state, d) + heroes)
 
-            self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 3) +
-                             opponent(1, 0) + opponent(2, 0) + opponent(3, 0))
+            # Three difficulties of each fight node, nodes 1, 3 and 5.
+            self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
+                             b"".join(opponent(d, 0, node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             enemy = ((1 << 8 | 1) << 32) | 1
             self.assertEqual(game.receive(), (19002, start_body(19006, 3, [(enemy, 0)]) +
@@ -182,12 +184,12 @@ class BattleTest(unittest.TestCase):
                       struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, result),
                              (19002, struct.pack("<5I", 19008, errors.OK, 0, 1, 0) +
-                              struct.pack("<6I", 1, 1, 2, 1, 0, 1) + struct.pack("<II", 500, 3000)))
+                              struct.pack("<6I", 1, 1, 2, 1, 0, 1) + struct.pack("<II", 3000, 500)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
-                             (19002, struct.pack("<II", 19010, errors.OK) + struct.pack("<9I", 1, 4001, 1, 0, 0, 0, 0, 0, 0) +
-                              struct.pack("<6I", 5, 100, 1000, 0, 60, 0) + struct.pack("<I", 1)))
+                             (19002, struct.pack("<II", 19010, errors.OK) + struct.pack("<9I", 1, 4001, 1, 4002, 0, 0, 4101, 4102, 4103) +
+                              struct.pack("<6I", 5, 100, 1000, 0, 60, 0) + struct.pack("<I", 2)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
-                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 1, 4001, 1, 100, 0, 0) +
+                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 4001, 1, 100, 100, 0, 0) +
                               struct.pack("<6I", 5, 100, 1100, 10, 60, 1) + item(1, 4001, 1)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
                              (19002, struct.pack("<II", 19012, errors.BAD_INPUT)))
@@ -195,8 +197,9 @@ class BattleTest(unittest.TestCase):
             _, _, game = enter(servers, "battle_d", "pw", keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(bodies[19004][12:12 + len(opponent(1, 2, 500, 3000))], opponent(1, 2, 500, 3000))
-            self.assertEqual(bodies[19013], struct.pack("<III", 19013, 1, 1))
+            self.assertEqual(bodies[19004][12:12 + len(opponent(1, 2, 3000))], opponent(1, 2, 3000))
+            # The furthest node passed is the award node; one award taken.
+            self.assertEqual(bodies[19013], struct.pack("<III", 19013, 2, 1))
             game.close()
 
 

@@ -41,7 +41,10 @@ class TaskGuideTest(unittest.TestCase):
                                      (13002, 13004), (12002, 12004), (4101, 4106), (10002, 10004), (750, 751),
                                      (18002, 18003), (900, 4019), (8001, 8005), (8001, 8009), (19002, 19004),
                                      (19002, 19013), (9102, 9140), (2401, 2415), (1000, 1002), (1000, 1003)])
-            self.assertEqual(bodies[751], struct.pack("<II", 751, 4) + entry(1, 1) + entry(2, 1) + entry(3, 1) + entry(4, 1))
+            # The table's tasks in progress, but the level-1 task, finished at once.
+            rest = [(t, 1) for t in (102, 103, 104, 105, 106, 107)]
+            self.assertEqual(bodies[751], struct.pack("<II", 751, 11) + entry(1, 1) + entry(2, 1) + entry(3, 1) +
+                             entry(4, 1) + entry(101, 3) + b"".join(entry(t, s) for t, s in rest))
             self.assertEqual(bodies[18003], struct.pack("<II", 18003, 0))
 
             # Not finished yet.
@@ -66,7 +69,8 @@ class TaskGuideTest(unittest.TestCase):
             _, _, again = enter(servers, "task_a", "pw", keep_game=True)
             again.send(313)
             _, bodies = game_data(again)
-            self.assertEqual(bodies[751], struct.pack("<II", 751, 3) + entry(2, 1) + entry(3, 1) + entry(4, 1))
+            self.assertEqual(bodies[751], struct.pack("<II", 751, 10) + entry(2, 1) + entry(3, 1) + entry(4, 1) +
+                             entry(101, 3) + b"".join(entry(t, 1) for t in (102, 103, 104, 105, 106, 107)))
             self.assertEqual(bodies[18003], struct.pack("<II", 18003, 1) + saved)
             again.close()
 
