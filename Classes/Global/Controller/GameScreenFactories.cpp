@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "ArenaCharDetailController.h"
+#include "ArenaController.h"
+#include "ArenaFightRecordController.h"
+#include "ArenaRankListController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
 #include "ActivityDungeonController.h"
@@ -22,6 +26,8 @@
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
 #include "NpcTalkController.h"
+#include "RankController.h"
+#include "RankNewController.h"
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
@@ -78,6 +84,14 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "ArenaWnd", &Make<ArenaController> },
+    { "ArenaCharDetailWnd", &Make<ArenaCharDetailController> },
+    { "ArenaFightRecordWnd", &Make<ArenaFightRecordController> },
+    { "ArenaRankListWnd", &Make<ArenaRankListController> },
+    { "RankNewWnd", &Make<RankNewController> },
+    { "RankWnd", &Make<RankController> },
+    { "RankRuleWnd", &Make<RankRuleController> },
+    { "RankPromoteWnd", &Make<RankPromoteController> },
 };
 
 } // namespace
