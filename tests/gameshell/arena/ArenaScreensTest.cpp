@@ -4,6 +4,9 @@
 // head, the leaderboards' requests per tab and the entrance picture, and the rank ladder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "ArenaCharDetailController.h"
 #include "ArenaCommon.h"
 #include "ArenaFightRecordController.h"
@@ -170,6 +173,21 @@ TEST_F(ArenaScreens, FightLogTellsEachFightFromThePlayersSide)
     EXPECT_TRUE(Child<BWUIButton>(Cell(grid, 3), "revenge")->IsVisible());
     EXPECT_EQ(Child<BWUIRichLabel>(Cell(grid, 0), "RichLabelTime")->GetText(),
               ArenaFightRecordController::FormatTime(86400));
+    // Local time: with the zone pinned, the second day of 1970 at midnight.
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(ArenaFightRecordController::FormatTime(86400), "1970-01-02 00:00:00");
+    ::setenv("TZ", "Etc/GMT-2", 1);
+    ::tzset();
+    EXPECT_EQ(ArenaFightRecordController::FormatTime(86400), "1970-01-02 02:00:00");
+    if (zone) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
     EXPECT_EQ(ArenaFightRecordController::TurnOver(0), 1u);
     EXPECT_EQ(ArenaFightRecordController::TurnOver(1), 0u);
     EXPECT_EQ(ArenaFightRecordController::TurnOver(7), 7u);
