@@ -237,3 +237,18 @@ TEST_F(ArenaHub, RedPointFollowsTheFlagEvenWhileClosed)
     Frame(0);
     EXPECT_FALSE(tip->IsVisible());
 }
+
+TEST_F(ArenaHub, ClearingARunningCoolDownAsksFirst)
+{
+    Cooling(65);
+    ASSERT_NE(Open(), nullptr);
+    Sent(14001);
+    TapWidget(M<BWUIButton>("right_bg/BtnClearCoolTime"));
+    ASSERT_TRUE(WaitFor([] { return Boxes() && Boxes()->HasCurrent(); }));
+    EXPECT_EQ(Boxes()->GetBoxes().back().text, "Clear the cool-down for 10 gold?");
+    Boxes()->OnButton(0);
+    Settle(5);
+    const auto frames = Sent(14001, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].body, maintest::U32s({ 14013 }));
+}

@@ -316,3 +316,43 @@ TEST_F(ArenaScreens, LadderShowsThreeHeadsAndTheRankInTwoWords)
     ASSERT_NE(promote, nullptr);
     EXPECT_EQ(promote->GetCellCount(nullptr), 0);
 }
+
+TEST_F(ArenaScreens, RevengeAndTheDetailsFightOpenTheFormationForTheirScreens)
+{
+    arena->SetRemainChallengeTimes(2);
+    Cooling(0);
+    ASSERT_NE(OpenScreen<ArenaFightRecordController>("ArenaFightRecord", nullptr), nullptr);
+    ArenaFightRecord record;
+    const auto bytes = Record(FightRow{ 41, 1, 1, 2, 601, 77, 601 });
+    std::copy(bytes.begin(), bytes.end(), record.bytes);
+    arena->AddFightRecord(record);
+    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
+    Settle(3);
+    const char* grid = "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask/FightRecordGridView";
+    TapWidget(Child<BWUIButton>(Cell(grid, 0), "revenge"));
+    ASSERT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
+    auto* formation = GameControllerManager::GetInstance()->GetController("FormationWnd");
+    ASSERT_NE(formation->GetBundle(), nullptr);
+    EXPECT_EQ(formation->GetBundle()->GetUInt32("formation_type"), 4u);
+    EXPECT_EQ(formation->GetBundle()->GetInt32("open_controller_id"), 32) << "the hub below takes the player back";
+    EXPECT_EQ(formation->GetBundle()->GetUInt64("challenge_db_id"), 601u);
+    EXPECT_EQ(formation->GetBundle()->GetUInt64("record_db_id"), 41u);
+    EXPECT_TRUE(WaitFor([] {
+        return !GameControllerManager::GetInstance()->GetController("ArenaFightRecordWnd")->IsActive();
+    })) << "the log closes";
+    formation->Close(0);
+    ASSERT_TRUE(WaitFor([formation] { return !formation->IsActive(); }));
+
+    // The detail's Fight: the shown player, and this screen's own type to come back to.
+    auto* bundle = ember::brightwork::BWBundle::Create();
+    bundle->PutUInt64("challenger_db_id", 900);
+    ASSERT_NE(OpenScreen<ArenaCharDetailController>("ArenaCharDetail", bundle), nullptr);
+    Play(14002, Detail(4, { { 101, 1 } }));
+    Settle(3);
+    maintest::Opened().clear();
+    TapWidget(Find((std::string(kDetail) + "BtnFight").c_str()));
+    ASSERT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
+    formation = GameControllerManager::GetInstance()->GetController("FormationWnd");
+    EXPECT_EQ(formation->GetBundle()->GetInt32("open_controller_id"), 36);
+    EXPECT_EQ(formation->GetBundle()->GetUInt64("challenge_db_id"), 900u);
+}
