@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "ArenaCharDetailController.h"
+#include "ArenaController.h"
+#include "ArenaFightRecordController.h"
+#include "ArenaRankListController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
 #include "ActivityDungeonController.h"
@@ -25,6 +29,8 @@
 #include "NoticeController.h"
 #include "NpcTalkController.h"
 #include "RechargeController.h"
+#include "RankController.h"
+#include "RankNewController.h"
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
@@ -96,6 +102,14 @@ const Landed kLanded[] = {
     { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
     { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
     { "DaySignWnd", &Make<DaySignController> },
+    { "ArenaWnd", &Make<ArenaController> },
+    { "ArenaCharDetailWnd", &Make<ArenaCharDetailController> },
+    { "ArenaFightRecordWnd", &Make<ArenaFightRecordController> },
+    { "ArenaRankListWnd", &Make<ArenaRankListController> },
+    { "RankNewWnd", &Make<RankNewController> },
+    { "RankWnd", &Make<RankController> },
+    { "RankRuleWnd", &Make<RankRuleController> },
+    { "RankPromoteWnd", &Make<RankPromoteController> },
 };
 
 } // namespace

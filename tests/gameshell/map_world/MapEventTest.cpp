@@ -77,6 +77,8 @@ struct MapEventTest : WorldFixture
         if (HasFatalFailure()) {
             return;
         }
+        // The leaderboards' entrance needs its picture.
+        PutPicture("rank_entrance.png", 8, 8, 200);
         recorder.Listen();
     }
 

@@ -11,6 +11,7 @@ lights its red point (14023 {1}): pushed at once to a connected defender and at 
 the fight records are asked for, which puts it out (14023 {0})."""
 import logging
 import struct
+import time
 
 from . import codec, errors, hero as heroes
 from .battle import fighter, participant, remember_formation
@@ -74,11 +75,19 @@ def _entry(ctx, character_id, players):
     return stored
 
 
+# The players' avatars: hero head pictures the client ships.
+AVATARS = ("hero_head_baihu.png", "hero_head_bainiu.png", "hero_head_chen.png", "hero_head_chenmo.png")
+
+
+def avatar(character_id):
+    return AVATARS[character_id % len(AVATARS)]
+
+
 def _target(ctx, player, players):
     pid, name, level = player
     stored = _entry(ctx, pid, players)
     return (struct.pack("<IIQII", stored["rank"], 0, pid, level, 100 * level) + bytes(8) +
-            codec.text("face_%d.png" % (pid % 4), 40) + codec.text(name, 32))
+            codec.text(avatar(pid), 40) + codec.text(name, 32))
 
 
 def _targets(ctx, session, players):
@@ -90,17 +99,18 @@ def _refused(op, result=errors.BAD_INPUT):
     return [(ARENA_MESSAGE, struct.pack("<II", op, result))]
 
 
-def fight_record(record_id, won, attacker, defender, revenge_id):
-    """376 bytes; the rooms behind each text stay zero, so the client's shorter reading agrees."""
+def fight_record(record_id, won, attacker, defender, revenge_id, when=0, change=0):
+    """376 bytes, told from the attacker's side (result, direction, the ranks the attacker moved);
+    the rooms behind each text stay zero, so the client's shorter reading agrees."""
     record = bytearray(RECORD_SIZE)
     struct.pack_into("<Q", record, 0, record_id)
-    struct.pack_into("<IIIII", record, 20, won, 0, 0, 1 if won else 0, 1 if won else 0)
+    struct.pack_into("<IIIIi", record, 20, won, when, 0, 1 if won else 0, change)
     struct.pack_into("<Q", record, 40, attacker[0])
     record[48:80] = codec.text(attacker[1], 32)
-    record[84:120] = codec.text("face.png", 36)
+    record[84:120] = codec.text(avatar(attacker[0]), 36)
     struct.pack_into("<Q", record, 204, defender[0])
     record[212:244] = codec.text(defender[1], 32)
-    record[248:288] = codec.text("face.png", 40)
+    record[248:288] = codec.text(avatar(defender[0]), 40)
     struct.pack_into("<Q", record, 368, revenge_id)
     return bytes(record)
 
@@ -163,7 +173,7 @@ def arena_request(ctx, session, body):
         stored = _entry(ctx, other[0], players)
         entries = _detail_heroes(ctx, other[0], stored["defence"])
         return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, other[0]) +
-                 codec.text("face_%d.png" % (other[0] % 4), 40) + codec.text(other[1], 32) +
+                 codec.text(avatar(other[0]), 40) + codec.text(other[1], 32) +
                  struct.pack("<IQIII", other[2], stored["rank"], stored["wins"], 100 * other[2], len(entries)) +
                  b"".join(entries))]
     if op in (14007, 14024):
@@ -187,14 +197,18 @@ def arena_request(ctx, session, body):
         other = next(p for p in players if p[0] == fight["opponent"])
         them = _entry(ctx, other[0], players)
         mine = next(p for p in players if p[0] == session.character_id)
+        change = 0
         if won and them["rank"] < me["rank"]:
+            change = me["rank"] - them["rank"]
             me["rank"], them["rank"] = them["rank"], me["rank"]
             me["best"] = min(me["best"], me["rank"])
         me["wins"] += won
         record_id = (session.character_id << 16) + len(me["records"]) + len(them["records"]) + 1
-        record = fight_record(record_id, won, mine[:2], other[:2], 0).hex()
+        when = int(time.time())
+        record = fight_record(record_id, won, mine[:2], other[:2], 0, when, change).hex()
         me["records"].append(record)
-        them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id).hex())
+        them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id, when,
+                                            change).hex())
         them["red"] = 1
         ctx.store.set_state(session.character_id, ARENA, me)
         ctx.store.set_state(other[0], ARENA, them)

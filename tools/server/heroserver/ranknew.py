@@ -5,12 +5,18 @@ second expedition figure), which the expedition screen's score-rank button asks 
 import struct
 
 from . import codec, errors
+from .arena import avatar
 from .player import figures
 
 CHARACTER_REPLY = 900
 TEXT = 64
 EXPEDITION = "expedition"
-TYPES = [(101, "Level", "Lv"), (102, "Silver", "Silver"), (104, "Expedition", "Score")]
+# Per type: its value caption, and the tab's two title pictures (not chosen, chosen).
+TYPES = [(101, "Lv"), (102, "Silver"), (104, "Score")]
+
+
+def titles(rank_type):
+    return ("rk_title_%d_1.png" % rank_type, "rk_title_%d_2.png" % rank_type)
 
 
 class _Other:
@@ -38,19 +44,23 @@ def ranking(ctx, session, rank_type):
 def answer(ctx, session, op, r):
     if op == 4023:
         return [(CHARACTER_REPLY, struct.pack("<II", 4024, len(TYPES)) +
-                 b"".join(struct.pack("<I", t) + codec.text(a, TEXT) + codec.text(b, TEXT) for t, a, b in TYPES))]
+                 b"".join(struct.pack("<I", t) + b"".join(codec.text(n, TEXT) for n in titles(t)) for t, _ in TYPES))]
     rank_type = r.u32(4)
-    titles = {t: (a, b) for t, a, b in TYPES}
-    if rank_type not in titles:
+    captions = dict(TYPES)
+    if rank_type not in captions:
         return [(CHARACTER_REPLY, struct.pack("<II", 4026, errors.BAD_INPUT))]
     rows = ranking(ctx, session, rank_type)
-    body = struct.pack("<III", 4026, errors.OK, rank_type) + codec.text("Player", TEXT) + \
-        codec.text(titles[rank_type][1], TEXT) + struct.pack("<I", len(rows))
+    # Headers: the two value columns. Rows: avatar, name, value 1, value 2 and the look-at flag (the
+    # arena detail of another player can be opened, not one's own).
+    body = struct.pack("<III", 4026, errors.OK, rank_type) + codec.text(captions[rank_type], TEXT) + \
+        codec.text("", TEXT) + struct.pack("<I", len(rows))
     own = (0, 0)
     for rank, pid, name, value in rows:
-        body += (struct.pack("<IQ", rank, pid) + codec.text(name, TEXT) + codec.text(str(value), TEXT) +
-                 codec.text("", TEXT) + codec.text("", TEXT) + struct.pack("<I", value))
+        body += (struct.pack("<IQ", rank, pid) + codec.text(avatar(pid), TEXT) + codec.text(name, TEXT) +
+                 codec.text(str(value), TEXT) + codec.text("", TEXT) +
+                 struct.pack("<I", 0 if pid == session.character_id else 1))
         if pid == session.character_id:
             own = (rank, value)
-    body += struct.pack("<I", own[1]) + codec.text("Rank %d" % own[0], TEXT) + codec.text(str(own[1]), TEXT)
+    # The own line: the rank (0 when not ranked), the value's caption and the value.
+    body += struct.pack("<I", own[0]) + codec.text(captions[rank_type], TEXT) + codec.text(str(own[1]), TEXT)
     return [(CHARACTER_REPLY, body)]

@@ -5,7 +5,7 @@ refusals."""
 import struct
 import unittest
 
-from heroserver import codec, errors, hero
+from heroserver import arena, codec, errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -16,7 +16,7 @@ HERO = hero.FIRST_HERO_ID + 2
 
 def target(rank, character_id, name):
     return (struct.pack("<IIQII", rank, 0, character_id, 1, 100) + bytes(8) +
-            codec.text("face_%d.png" % (character_id % 4), 40) + codec.text(name, 32))
+            codec.text(arena.avatar(character_id), 40) + codec.text(name, 32))
 
 
 def cooling(seconds):
@@ -72,9 +72,14 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual(len(record), 376)
             self.assertEqual(struct.unpack_from("<QQ", record, 40)[0], second)
             self.assertEqual(codec.Reader(record).text(48, 36), "Bob")
+            # Won, at a real time, up one rank from Bob's side; his avatar beside his name.
+            result, when, _, direction, change = struct.unpack_from("<IIIIi", record, 20)
+            self.assertEqual((result, direction, change), (1, 1, 1))
+            self.assertGreater(when, 1500000000)
+            self.assertEqual(codec.Reader(record).text(84, 36), arena.avatar(second))
             for lo, hi in ((80, 84), (124, 204), (244, 248), (288, 368)):
                 self.assertEqual(record[lo:hi], bytes(hi - lo))
-            detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text("face_%d.png" % (first % 4), 40) +
+            detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text(arena.avatar(first), 40) +
                       codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, 100, 1) +
                       struct.pack("<I8sI", 100201, bytes(8), 1))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))

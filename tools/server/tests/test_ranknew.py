@@ -4,7 +4,7 @@ unlisted type refused."""
 import struct
 import unittest
 
-from heroserver import codec, errors
+from heroserver import arena, codec, errors
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -14,9 +14,9 @@ def text(value):
     return codec.text(value, 64)
 
 
-def row(rank, character_id, name, value):
-    return struct.pack("<IQ", rank, character_id) + text(name) + text(str(value)) + text("") + text("") + \
-        struct.pack("<I", value)
+def row(rank, character_id, name, value, viewable):
+    return struct.pack("<IQ", rank, character_id) + text(arena.avatar(character_id)) + text(name) + \
+        text(str(value)) + text("") + struct.pack("<I", viewable)
 
 
 class RankNewTest(unittest.TestCase):
@@ -27,16 +27,19 @@ class RankNewTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             types = struct.pack("<II", 4024, 3) + b"".join(
-                struct.pack("<I", t) + text(a) + text(b)
-                for t, a, b in [(101, "Level", "Lv"), (102, "Silver", "Silver"), (104, "Expedition", "Score")])
+                struct.pack("<I", t) + text("rk_title_%d_1.png" % t) + text("rk_title_%d_2.png" % t)
+                for t in (101, 102, 104))
             self.assertEqual(game.request(899, struct.pack("<I", 4023)), (900, types))
 
             # Equal levels: by id, so the first character leads.
-            reply = struct.pack("<III", 4026, errors.OK, 101) + text("Player") + text("Lv") + struct.pack("<I", 2) + \
-                row(1, first, "Ann", 1) + row(2, second, "Bob", 1) + struct.pack("<I", 1) + text("Rank 2") + text("1")
+            # Bob asks: Ann's row can be looked at, his own cannot; his line holds his rank.
+            reply = struct.pack("<III", 4026, errors.OK, 101) + text("Lv") + text("") + struct.pack("<I", 2) + \
+                row(1, first, "Ann", 1, 1) + row(2, second, "Bob", 1, 0) + struct.pack("<I", 2) + text("Lv") + \
+                text("1")
             self.assertEqual(game.request(899, struct.pack("<II", 4025, 101)), (900, reply))
-            reply = struct.pack("<III", 4026, errors.OK, 104) + text("Player") + text("Score") + struct.pack("<I", 2) + \
-                row(1, first, "Ann", 0) + row(2, second, "Bob", 0) + struct.pack("<I", 0) + text("Rank 2") + text("0")
+            reply = struct.pack("<III", 4026, errors.OK, 104) + text("Score") + text("") + struct.pack("<I", 2) + \
+                row(1, first, "Ann", 0, 1) + row(2, second, "Bob", 0, 0) + struct.pack("<I", 2) + text("Score") + \
+                text("0")
             self.assertEqual(game.request(899, struct.pack("<II", 4025, 104)), (900, reply))
             self.assertEqual(game.request(899, struct.pack("<II", 4025, 7)),
                              (900, struct.pack("<II", 4026, errors.BAD_INPUT)))
