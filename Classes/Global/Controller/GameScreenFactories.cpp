@@ -5,6 +5,7 @@
 #include "AccountController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
+#include "ChatController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
@@ -22,10 +23,12 @@
 #include "NetworkConnectionController.h"
 #include "NoticeController.h"
 #include "NpcTalkController.h"
+#include "RewardExchangeController.h"
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
+#include "SettingController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "ToastController.h"
@@ -78,6 +81,9 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "SettingWnd", &Make<SettingController> },
+    { "ExchangeWnd", &Make<RewardExchangeController> },
+    { "ChatWnd", &Make<ChatController> },
 };
 
 } // namespace

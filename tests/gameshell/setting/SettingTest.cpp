@@ -1,0 +1,142 @@
+// The settings popup on its layout: the switches read from the leading actor's profile without
+// their events, the switches written back to the store, the sign-out and exit boxes answered through
+// the shared confirm callback, and the way to the gift-code popup.
+#include <string>
+
+#include "../role/RoleFixture.h"
+#include "BWUIImageView.h"
+#include "BWUISystem.h"
+#include "BWUIToggleButton.h"
+#include "DynamicData.h"
+#include "MessageBoxController.h"
+#include "ProfileData.h"
+#include "SettingController.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+struct LogoutChannel : Channel
+{
+    bool ShowLogo(ember::EMNode*, const char*) override { return true; }
+    void CollectLogos() override {}
+    void Logout() override { ++logouts; }
+    int logouts = 0;
+};
+
+class SettingTest : public roletest::RoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        RoleFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        PutTexts({ { 20000119, "Sign out?" }, { 20000134, "Quit?" } });
+        StandIns({ "ExchangeWnd", "NoticeWnd" });
+        MakeActor({});
+    }
+    // The current account with the leading actor's record.
+    ProfileRecord* PutProfile(bool music, bool effect)
+    {
+        ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+        AccountRecord account;
+        account.SetAccountName("setting");
+        ProfileRecord* p = account.GetOrAddProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetCharacterId());
+        p->musicOn = music;
+        p->effectOn = effect;
+        store->AddAccount(account, 0);
+        store->SetCurrentAccountName("setting");
+        return Stored();
+    }
+    static ProfileRecord* Stored()
+    {
+        ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+        AccountRecord* account = store->FindAccount("setting");
+        return account ? account->GetProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetCharacterId())
+                       : nullptr;
+    }
+    void TapPath(const char* path)
+    {
+        TapWidget(Find(path));
+        Settle();
+    }
+    static bool Shown(const char* path) { return Find(path) && Find(path)->isVisible(); }
+};
+
+} // namespace
+
+TEST_F(SettingTest, OpeningReadsTheProfileWithoutRaisingTheSwitchesEvents)
+{
+    PutProfile(false, true);
+    SettingController* screen = OpenScreen<SettingController>("Setting");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->GetMusicSwitch()->IsPressed());
+    EXPECT_TRUE(screen->GetEffectSwitch()->IsPressed());
+    EXPECT_TRUE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoMOff"));
+    EXPECT_FALSE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoMOn"));
+    EXPECT_TRUE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoEOn"));
+    // Nothing was stored by the opening.
+    EXPECT_FALSE(Stored()->musicOn);
+}
+
+TEST_F(SettingTest, TheSwitchesWriteTheProfileAndTheClickSound)
+{
+    PutProfile(false, true);
+    SettingController* screen = OpenScreen<SettingController>("Setting");
+    ASSERT_NE(screen, nullptr);
+    TapPath("SettingWnd/SettingFrame/AudioPanel/BtnSwitchM");
+    EXPECT_TRUE(screen->GetMusicSwitch()->IsPressed());
+    ASSERT_NE(Stored(), nullptr);
+    EXPECT_TRUE(Stored()->musicOn);
+    EXPECT_TRUE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoMOn"));
+    TapPath("SettingWnd/SettingFrame/AudioPanel/BtnSwitchE");
+    EXPECT_EQ(0u, BWUISystem::GetInstance()->PlayClickSound());
+    EXPECT_FALSE(Stored()->effectOn);
+    EXPECT_TRUE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoEOff"));
+    BWUISystem::GetInstance()->SetClickSoundEnabled(true);
+}
+
+TEST_F(SettingTest, SignOutAsksFirstAndItsCancelKeepsTheAccount)
+{
+    auto* channel = new LogoutChannel();
+    ChannelManager::GetInstance()->SetChannel(channel);
+    ASSERT_NE(OpenScreen<SettingController>("Setting"), nullptr);
+    TapPath("SettingWnd/SettingFrame/BtnSignOut");
+    auto* boxes = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(PumpOpen(boxes));
+    Settle();
+    ASSERT_EQ(boxes->GetBoxes().size(), 1u);
+    EXPECT_EQ(boxes->GetBoxes()[0].text, "Sign out?");
+    // The cancel answer leaves the account signed in.
+    boxes->OnButton(1);
+    Settle();
+    EXPECT_EQ(0, channel->logouts);
+    EXPECT_FALSE(boxes->HasCurrent());
+}
+
+TEST_F(SettingTest, TheConfirmedSignOutLogsTheChannelOut)
+{
+    auto* channel = new LogoutChannel();
+    ChannelManager::GetInstance()->SetChannel(channel);
+    ASSERT_NE(OpenScreen<SettingController>("Setting"), nullptr);
+    TapPath("SettingWnd/SettingFrame/BtnSignOut");
+    auto* boxes = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(PumpOpen(boxes));
+    Settle();
+    TapPath("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel/BtnY");
+    Settle();
+    EXPECT_EQ(1, channel->logouts);
+}
+
+TEST_F(SettingTest, TheAwardPanelOpensTheGiftCodePopup)
+{
+    ASSERT_NE(OpenScreen<SettingController>("Setting"), nullptr);
+    TapPath("SettingWnd/SettingFrame/AwardPanel/BtnSwitchM");
+    ASSERT_TRUE(PumpUntil([] { return GameControllerManager::GetInstance()->HasController("ExchangeWnd"); }));
+    EXPECT_TRUE(PumpOpen(GameControllerManager::GetInstance()->GetController("ExchangeWnd")));
+}
