@@ -22,7 +22,9 @@ struct LogoutChannel : Channel
     bool ShowLogo(ember::EMNode*, const char*) override { return true; }
     void CollectLogos() override {}
     void Logout() override { ++logouts; }
+    void ExitGame() override { ++exits; }
     int logouts = 0;
+    int exits = 0;
 };
 
 class SettingTest : public roletest::RoleFixture
@@ -139,4 +141,28 @@ TEST_F(SettingTest, TheAwardPanelOpensTheGiftCodePopup)
     TapPath("SettingWnd/SettingFrame/AwardPanel/BtnSwitchM");
     ASSERT_TRUE(PumpUntil([] { return GameControllerManager::GetInstance()->HasController("ExchangeWnd"); }));
     EXPECT_TRUE(PumpOpen(GameControllerManager::GetInstance()->GetController("ExchangeWnd")));
+}
+
+TEST_F(SettingTest, TheExitBoxEndsTheGameOnlyWhenConfirmed)
+{
+    auto* channel = new LogoutChannel();
+    ChannelManager::GetInstance()->SetChannel(channel);
+    ASSERT_NE(OpenScreen<SettingController>("Setting"), nullptr);
+    TapPath("SettingWnd/SettingFrame/BtnExit");
+    auto* boxes = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(PumpOpen(boxes));
+    Settle();
+    ASSERT_EQ(boxes->GetBoxes().size(), 1u);
+    EXPECT_EQ(boxes->GetBoxes()[0].text, "Quit?");
+    boxes->OnButton(1);
+    Settle();
+    EXPECT_EQ(0, channel->exits);
+    EXPECT_EQ(0, channel->logouts);
+    TapPath("SettingWnd/SettingFrame/BtnExit");
+    ASSERT_TRUE(WaitFor([boxes] { return boxes->HasCurrent(); }));
+    boxes->OnButton(0);
+    Settle();
+    EXPECT_EQ(1, channel->exits);
+    EXPECT_EQ(0, channel->logouts);
 }
