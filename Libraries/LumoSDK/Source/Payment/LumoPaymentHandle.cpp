@@ -333,7 +333,7 @@ void LumoPaymentHandle::initPayment(const std::optional<LumoValue>& reply, const
                 content.remove("paymessage");
         }
     }
-    // Without a China Unicom SIM (or on a tablet) the first SMS type goes; the submit of a later
+    // Without the SMS carrier's SIM (or on a tablet) the first SMS type goes; the submit of a later
     // one finds no composer and does nothing.
     if (LumoDeviceHandle::deviceType() == 2 || LumoDeviceHandle::isSIMCard() || !LumoDeviceHandle::isChinaUnion()) {
         const auto& types = info->payType();
