@@ -1,7 +1,19 @@
 // The settings popup on its layout: the switches read from the leading actor's profile without
 // their events, the switches written back to the store, the sign-out and exit boxes answered through
-// the shared confirm callback, and the way to the gift-code popup.
+// the shared confirm callback, the way to the gift-code popup, and the map's music started and
+// stopped by the music switch.
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "../../extensions/audio/AudioTestSupport.h"
+#include "AudioEngine.h"
+#include "EMFileUtils.h"
+#include "EMResourceManager.h"
+#include "GameConfig.h"
+#include "GameMapManager.h"
+#include "MapConfig.h"
+#include "MapScene.h"
 
 #include "../role/RoleFixture.h"
 #include "BWUIImageView.h"
@@ -16,6 +28,26 @@ using namespace ember;
 using namespace ember::brightwork;
 
 namespace {
+
+// The sound library writes to a wave file in a folder of this process before its first use, so the
+// music switch can be heard to start and stop.
+struct WaveOutput
+{
+    WaveOutput()
+    {
+        dir = audiotest::makeTempDir();
+        const std::string conf = dir + "/alsoft.conf";
+        std::ofstream(conf) << "drivers=wave\nsample-type=int16\nfrequency=44100\nchannels=stereo\n[wave]\nfile="
+                            << dir << "/out.wav\n";
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+    }
+    ~WaveOutput()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string dir;
+} g_waveOutput;
 
 struct LogoutChannel : Channel
 {
@@ -165,4 +197,44 @@ TEST_F(SettingTest, TheExitBoxEndsTheGameOnlyWhenConfirmed)
     Settle();
     EXPECT_EQ(1, channel->exits);
     EXPECT_EQ(0, channel->logouts);
+}
+
+TEST_F(SettingTest, MusicOnRestartsTheMapsMusicAndOpeningRestartsNothing)
+{
+    ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();
+    ember::EMResourceInfo info;
+    info.name = "theme.wav";
+    info.sourcePath = "theme.wav";
+    info.package = "music/theme.wav";
+    ember::EMResourceManager::sharedResourceManager()->addResource("theme.wav", nullptr, info);
+    std::filesystem::create_directories(files->getBundleRootPath() + "music");
+    audiotest::writeToneWav(files->getBundleRootPath() + "music/theme.wav", 2.0, 22050, 1, 16);
+    Put("map.xml", "<r><m map_id=\"1\" type=\"0\" data_file=\"v.json\" music_file=\"theme.wav\"/></r>");
+    Put("map_npc.xml", "<r/>");
+    Put("map_portal.xml", "<r/>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
+    PutProfile(false, true);
+    MapScene* map = GameMapManager::GetInstance()->GetMapScene();
+    ASSERT_NE(map, nullptr);
+    BWBundle* bundle = BWBundle::CreateRetained();
+    bundle->PutInt32("bundle_key_map_id", 1);
+    bundle->PutInt32("bundle_key_map_type", 0);
+    map->EnterMap(bundle);
+    bundle->release();
+    ASSERT_EQ(1, map->GetMapId());
+    ember::AudioEngine* audio = ember::AudioEngine::sharedEngine();
+    ASSERT_NE(audio, nullptr);
+    // The music is off in the profile: the map entered silent, and opening the popup plays nothing.
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    SettingController* screen = OpenScreen<SettingController>("Setting");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    TapPath("SettingWnd/SettingFrame/AudioPanel/BtnSwitchM");
+    ASSERT_NE(Stored(), nullptr);
+    EXPECT_TRUE(Stored()->musicOn);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    TapPath("SettingWnd/SettingFrame/AudioPanel/BtnSwitchM");
+    EXPECT_FALSE(Stored()->musicOn);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    GameMapManager::DestroyInstance();
 }
