@@ -1,6 +1,7 @@
 // The chat screen on its layout against the loopback game-server peer: a typed line sent as 1100
 // with target 0 and send type 1, the chat ban (unsigned, for ever first, "not below now" refused),
-// the view channel's filter and lines shown as typed with the height the chat data measured.
+// the view channel's filter and lines shown as typed (no picture asked for) with the height the
+// chat data measured.
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ChatData.h"
 #include "DynamicData.h"
 #include "EMClock.h"
+#include "EMTextureCache.h"
 #include "MessageBoxController.h"
 
 using namespace ember;
@@ -70,6 +72,10 @@ protected:
         Settle();
         return sent ? (BoxText().empty() ? "sent" : "sent+box") : BoxText();
     }
+    static bool Cached(const char* name)
+    {
+        return EMTextureCache::sharedTextureCache()->textureForPath(name) != nullptr;
+    }
     void TapPath(const char* path)
     {
         TapWidget(Find(path));
@@ -119,6 +125,7 @@ TEST_F(ChatTest, AnEndedBanSends)
 
 TEST_F(ChatTest, TheViewChannelFiltersAndLinesShowAsTypedAtTheirMeasuredHeight)
 {
+    Picture("x.png", 200, 40, 40);
     Actor(0);
     ChatController* chat = OpenScreen<ChatController>("Chat");
     ASSERT_NE(chat, nullptr);
@@ -155,4 +162,10 @@ TEST_F(ChatTest, TheViewChannelFiltersAndLinesShowAsTypedAtTheirMeasuredHeight)
     EXPECT_EQ(2, table->GetRowCount());
     const std::string first = dynamic_cast<BWUIRichLabel*>(table->CellAtIndex(0)->FindWidgetByName("ChatText"))->GetText();
     EXPECT_NE(std::string::npos, first.find("&lt;b&gt;x")) << first;
+    Settle();
+    EXPECT_FALSE(Cached("x.png"));
+    // The same mark-up unescaped would have asked for the picture.
+    dynamic_cast<BWUIRichLabel*>(table->CellAtIndex(1)->FindWidgetByName("ChatText"))->SetText("<img src='x.png'/>");
+    Settle();
+    EXPECT_TRUE(Cached("x.png"));
 }
