@@ -9,6 +9,7 @@
 #include "ArenaRankListController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
+#include "ChatController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
@@ -31,10 +32,12 @@
 #include "RechargeController.h"
 #include "RankController.h"
 #include "RankNewController.h"
+#include "RewardExchangeController.h"
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
 #include "SelectServerController.h"
+#include "SettingController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "StrengthBuyController.h"
@@ -110,6 +113,9 @@ const Landed kLanded[] = {
     { "RankWnd", &Make<RankController> },
     { "RankRuleWnd", &Make<RankRuleController> },
     { "RankPromoteWnd", &Make<RankPromoteController> },
+    { "SettingWnd", &Make<SettingController> },
+    { "ExchangeWnd", &Make<RewardExchangeController> },
+    { "ChatWnd", &Make<ChatController> },
 };
 
 } // namespace

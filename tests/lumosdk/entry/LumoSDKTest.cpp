@@ -15,7 +15,7 @@
 #include "LumoHandleDataBase.h"
 #include "LumoLoginV.h"
 #include "LumoSDKHandle.h"
-#include "LumoStandInHandles.h"
+#include "LumoPaymentHandle.h"
 #include "LumoUserVC.h"
 #include "NSNotificationCenter.h"
 #include "UIKitDispatch.h"

@@ -13,6 +13,7 @@ import signal
 import sys
 
 from . import commands
+from .lumopay import PaymentServer
 from .server import Config, GameServers, default_data_dir
 from .store import Store
 from .update import UpdateServer, UpdateService
@@ -26,6 +27,8 @@ def parse(argv):
     p.add_argument("--character-port", type=int, default=d.character_port)
     p.add_argument("--game-port", type=int, default=d.game_port)
     p.add_argument("--http-port", type=int, default=d.http_port)
+    p.add_argument("--pay-port", type=int, default=d.pay_port,
+                   help="the channel payment server's port (its order key comes from LUMO_PAY_KEY)")
     p.add_argument("--advertise-host", default=d.advertise_host,
                    help="the host name the replies give for the login, character and game servers")
     p.add_argument("--data-dir", default="", help="folder of the player store (default: XDG data home)")
@@ -44,18 +47,33 @@ def parse(argv):
 
 async def run(args):
     config = Config(centre_port=args.centre_port, login_port=args.login_port, character_port=args.character_port,
-                    game_port=args.game_port, http_port=args.http_port, advertise_host=args.advertise_host,
+                    game_port=args.game_port, http_port=args.http_port,
+                    # Tests pick free ports: a default payment port would clash between them.
+                    pay_port=0 if args.http_port == 0 and args.pay_port == Config().pay_port else args.pay_port,
+                    pay_key=os.environ.get("LUMO_PAY_KEY", ""), advertise_host=args.advertise_host,
                     data_dir=args.data_dir, update_dir=args.update_dir, name_filter=args.name_filter,
                     app_status=args.app_status, lumo_settings=args.lumo_settings,
                     lumo_svrver=args.lumo_svrver, lumo_flag=args.lumo_flag, lumo_url=args.lumo_url)
     servers = GameServers(config)
     await servers.start()
-    http = UpdateServer(UpdateService(config), "127.0.0.1", config.http_port)
+    service = UpdateService(config)
+    http = UpdateServer(service, "127.0.0.1", config.http_port)
     config.http_port = http.port
     http.start()
-    print("ready " + json.dumps({"centre": config.centre_port, "login": config.login_port,
-                                 "character": config.character_port, "game": config.game_port,
-                                 "http": config.http_port}), flush=True)
+    pay = None
+    if service.payments:
+        try:
+            pay = PaymentServer(service.payments, "127.0.0.1", config.pay_port)
+            config.pay_port = pay.port
+            pay.start()
+        except OSError as e:
+            # The HTTP port answers the payment paths as well.
+            logging.getLogger("heroserver").warning("payment server port %d: %s", config.pay_port, e)
+    ports = {"centre": config.centre_port, "login": config.login_port, "character": config.character_port,
+             "game": config.game_port, "http": config.http_port}
+    if pay:
+        ports["pay"] = config.pay_port
+    print("ready " + json.dumps(ports), flush=True)
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGINT, signal.SIGTERM):
@@ -68,6 +86,8 @@ async def run(args):
             await asyncio.wait_for(stop.wait(), timeout=0.5)
         except asyncio.TimeoutError:
             pass
+    if pay:
+        pay.stop()
     http.stop()
     await servers.stop()
 

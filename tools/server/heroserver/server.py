@@ -37,6 +37,10 @@ class Config:
     app_status: int = 0
     app_url: str = ""
     pay_url: str = ""
+    # The channel payment server's own port, and the order key its pay init and check deal sign with
+    # (the build's payment key; never logged).
+    pay_port: int = 17081
+    pay_key: str = ""
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
     # Each store (1 and 4) refreshes its offers for free once per this many seconds.

@@ -10,7 +10,7 @@ import re
 import threading
 import urllib.parse
 
-from . import report, user
+from . import lumopay, report, user
 
 log = logging.getLogger("heroserver.update")
 
@@ -34,6 +34,9 @@ class UpdateService:
         self.reports = report.ReportService.from_config(config, config.data_dir or _default_data_dir())
         # And so do its user, SDK and message servers.
         self.users = user.UserService.from_config(config, config.data_dir or _default_data_dir())
+        # The payment server listens on its own port; a settings file whose PayServer lies below this
+        # server's address is answered here too.
+        self.payments = lumopay.PaymentService.from_config(config, config.data_dir or _default_data_dir())
 
     def record(self, path, range_header):
         with self._lock:
@@ -100,6 +103,9 @@ def make_handler(service):
             if service.reports and service.reports.handles(url.path):
                 code, body = service.reports.answer(url.path, url.query)
                 return self._send(code, body, "text/plain")
+            if service.payments and service.payments.handles("GET", url.path):
+                code, body = service.payments.answer_get(url.path, url.query, self.headers.get("Host", ""))
+                return self._send(code, body, "text/html; charset=utf-8")
             if url.path == "/update":
                 query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
                 host = "http://%s:%d/" % (service.config.advertise_host, service.config.http_port)
@@ -141,6 +147,9 @@ def make_handler(service):
             if length < 0 or length > 65536:
                 return self._send(400, b"bad request\n", "text/plain")
             body = self.rfile.read(length) if length else b""
+            if service.payments and service.payments.handles("POST", url.path):
+                code, reply = service.payments.answer_post(url.path, url.query, body, self.headers.get("Host", ""))
+                return self._send(code, reply, "application/json")
             if service.users and service.users.handles(url.path):
                 code, reply = service.users.answer(url.path, url.query, body)
                 return self._send(code, reply, "application/json")

@@ -39,7 +39,6 @@ void LumoSDK::purge()
     LumoUserHandle::purge();
     LumoBaseWindow::purge();
     LumoPaymentHandle::payRequests().clear();
-    LumoPaymentHandle::calls().clear();
     LumoUpdateHandle::calls().clear();
 }
 

@@ -11,7 +11,7 @@
 
 #include "EMObject.h"
 #include "LumoSDKDelegate.h"
-#include "LumoStandInHandles.h"
+#include "LumoPaymentHandle.h"
 
 namespace ember {
 class NSNotification;

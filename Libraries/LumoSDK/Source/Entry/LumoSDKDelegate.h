@@ -25,6 +25,7 @@ public:
         kAlipaysafeResult,
         kClosePayCallback,
         kBackCheckDel,
+        kSubmitMobilePay,
     };
 
     virtual ~LumoSDKDelegate() = default;
@@ -51,4 +52,6 @@ public:
     virtual void closePayCallback() {}
     // The parsed reply of a check-deal request that carried data.
     virtual void backCheckDel(const LumoValue& reply) {}
+    // The player chose the carrier billing that the game carries out itself.
+    virtual void submitMobilePay() {}
 };

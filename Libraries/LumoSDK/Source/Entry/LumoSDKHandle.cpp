@@ -5,7 +5,7 @@
 #include "LumoContentInfo.h"
 #include "LumoHandleDataBase.h"
 #include "LumoPaymentRecords.h"
-#include "LumoStandInHandles.h"
+#include "LumoPaymentHandle.h"
 
 LumoSDKHandle* LumoSDKHandle::create()
 {
