@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "AccountController.h"
+#include "BackPackController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
 #include "ActivityDungeonController.h"
@@ -25,9 +26,12 @@
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
+#include "SaleItemController.h"
 #include "SelectServerController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
+#include "StoreController.h"
+#include "StoreDetailController.h"
 #include "ToastController.h"
 #include "WorldController.h"
 
@@ -78,6 +82,10 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "StoreWnd", &Make<StoreController> },
+    { "StoreDetailWnd", &Make<StoreDetailController> },
+    { "BackPackWnd", &Make<BackPackController> },
+    { "SaleItemWnd", &Make<SaleItemController> },
 };
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "NpcTalkController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
+#include "StoreController.h"
+#include "BackPackController.h"
 #include "GameScreenTable.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
@@ -146,8 +148,9 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
     // The five entry screens, the seven common ones, character creation and loading, then the main
-    // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens.
-    EXPECT_EQ(manager->GetFactoryCount(), 29u);
+    // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens, the store
+    // with its detail, the backpack and the sell popup.
+    EXPECT_EQ(manager->GetFactoryCount(), 33u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -163,13 +166,14 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<BattleController*>(manager->GetController("BattleWnd")), nullptr);
     EXPECT_NE(dynamic_cast<HeroListController*>(manager->GetController("HeroListWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CopyController*>(manager->GetController("CopyWnd")), nullptr);
-    EXPECT_EQ(manager->GetController("StoreWnd"), nullptr);
+    EXPECT_NE(dynamic_cast<StoreController*>(manager->GetController("StoreWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<BackPackController*>(manager->GetController("BackPackWnd")), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 29u);
+    EXPECT_EQ(manager->GetFactoryCount(), 33u);
     channel->release();
 }
 
