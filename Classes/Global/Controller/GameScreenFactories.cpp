@@ -6,6 +6,7 @@
 #include "BackPackController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
+#include "CombineBookPartsController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
@@ -15,7 +16,9 @@
 #include "FormationController.h"
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
+#include "ItemDetailController.h"
 #include "LoadingController.h"
+#include "MagicAwardController.h"
 #include "MainController.h"
 #include "MarioController.h"
 #include "MessageBoxController.h"
@@ -86,6 +89,9 @@ const Landed kLanded[] = {
     { "StoreDetailWnd", &Make<StoreDetailController> },
     { "BackPackWnd", &Make<BackPackController> },
     { "SaleItemWnd", &Make<SaleItemController> },
+    { "ItemDetailWnd", &Make<ItemDetailController> },
+    { "Combine_Book_Part_Wnd", &Make<CombineBookPartsController> },
+    { "MagicAwardWnd", &Make<MagicAwardController> },
 };
 
 } // namespace

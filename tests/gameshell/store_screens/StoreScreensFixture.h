@@ -42,9 +42,9 @@ protected:
     }
 
     // The window's landed factory and its layout (a solid picture for each image it names), not opened.
-    void RegisterScreen(const char* name)
+    void RegisterScreen(const char* name, const char* windowName = nullptr)
     {
-        const std::string window = std::string(name) + "Wnd";
+        const std::string window = windowName ? windowName : std::string(name) + "Wnd";
         const std::string layout = std::string(name) + ".xml";
         const std::string text = commontest::ReadLayout(layout);
         for (size_t at = text.find(".png"); at != std::string::npos; at = text.find(".png", at + 4)) {
