@@ -19,6 +19,7 @@
 #include "ItemDetailController.h"
 #include "LoadingController.h"
 #include "MagicAwardController.h"
+#include "MailController.h"
 #include "MainController.h"
 #include "MarioController.h"
 #include "MessageBoxController.h"
@@ -92,6 +93,7 @@ const Landed kLanded[] = {
     { "ItemDetailWnd", &Make<ItemDetailController> },
     { "Combine_Book_Part_Wnd", &Make<CombineBookPartsController> },
     { "MagicAwardWnd", &Make<MagicAwardController> },
+    { "MailWnd", &Make<MailController> },
 };
 
 } // namespace

@@ -149,8 +149,8 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     GameControllerManager* manager = GameControllerManager::GetInstance();
     // The five entry screens, the seven common ones, character creation and loading, then the main
     // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens, the store
-    // with its detail, the backpack with its sell, item detail, combining and award popups.
-    EXPECT_EQ(manager->GetFactoryCount(), 36u);
+    // with its detail, the backpack with its sell, item detail, combining and award popups, the mail.
+    EXPECT_EQ(manager->GetFactoryCount(), 37u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -173,7 +173,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 36u);
+    EXPECT_EQ(manager->GetFactoryCount(), 37u);
     channel->release();
 }
 
