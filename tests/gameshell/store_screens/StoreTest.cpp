@@ -185,6 +185,36 @@ TEST_F(StoreTest, TheRefreshTimeComesFromTheCoolingEntryAndRestartsOnItsNotifica
     EXPECT_EQ(LabelText(P("RichLabelRefreshTime").c_str()), "00:09:59");
 }
 
+TEST_F(StoreTest, TheGuideWalksFromAnOfferThroughTheBuyToTheClose)
+{
+    GuideAt(62);
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetStepPending(1);
+    ASSERT_NE(Open(TypeBundle(1)), nullptr);
+    EXPECT_FALSE(guide->IsStepPending());
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(guide->GetShownDialogs().back().id, 41u);
+    TapWidget(CellPart(0, "BtnBuyObj"));
+    ASSERT_TRUE(PumpOpen(GameControllerManager::GetInstance()->GetController("StoreDetailWnd")));
+    EXPECT_EQ(guide->GetStepId(), 63);
+    TapWidget(Find("StoreDetailWnd/StoreDetailFrame/StoreDetailInfo/StoreDetailInfoMask/BtnBuyObj"));
+    Settle();
+    EXPECT_EQ(guide->GetStepId(), 64);
+}
+
+TEST_F(StoreTest, TheGuidesCloseStepGoesOnWithItsDialogue)
+{
+    ASSERT_NE(Open(TypeBundle(1)), nullptr);
+    GuideAt(64);
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    TapWidget(Find(P("BtnClose").c_str()));
+    Settle();
+    EXPECT_TRUE(store->IsClosing() || !store->IsOpened());
+    EXPECT_EQ(guide->GetStepId(), 65);
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(guide->GetShownDialogs().back().id, 42u);
+}
+
 TEST_F(StoreTest, AListChangePostedWhileTheStoreClosesStartsNoFade)
 {
     ASSERT_NE(Open(TypeBundle(1)), nullptr);
