@@ -1,5 +1,5 @@
 // The sell popup ("SaleItemWnd", "SaleItem.xml"): a chosen number of the backpack's selected item
-// sold for silver. Every opening starts at one piece of the current selection; the popup stays
+// sold for silver. Every opening starts at a count of one of the current selection; the popup stays
 // open while the sale is on its way and closes only on its success. Main thread only.
 #pragma once
 

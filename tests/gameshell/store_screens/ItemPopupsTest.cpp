@@ -43,7 +43,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        // Part 3001 (type 5) makes five books 6001..6005; 3002 (type 3) drops in nodes 10001, 20000
+        // Book part 3001 (type 5) makes five books 6001..6005; 3002 (type 3) drops in nodes 10001, 20000
         // and 20001; 3003 is in nothing.
         std::string goods =
             "<o obj_id=\"3001\" name=\"Page\" tex=\"icon_3001.png\" dscp=\"A page.\" color=\"2\" type=\"5\" max=\"99\" price=\"1\"/>"
