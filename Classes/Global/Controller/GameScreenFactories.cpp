@@ -10,6 +10,10 @@
 #include "BattleController.h"
 #include "BroadcastController.h"
 #include "ChatController.h"
+#include "BackPackController.h"
+#include "BattleController.h"
+#include "BroadcastController.h"
+#include "CombineBookPartsController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
@@ -19,8 +23,11 @@
 #include "FormationController.h"
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
+#include "ItemDetailController.h"
 #include "LoadingController.h"
 #include "LotteryController.h"
+#include "MagicAwardController.h"
+#include "MailController.h"
 #include "MainController.h"
 #include "MarioController.h"
 #include "MessageBoxController.h"
@@ -36,11 +43,14 @@
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
+#include "SaleItemController.h"
 #include "SelectServerController.h"
 #include "SettingController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
 #include "StrengthBuyController.h"
+#include "StoreController.h"
+#include "StoreDetailController.h"
 #include "ToastController.h"
 #include "WorldController.h"
 #include "TaskController.h"
@@ -116,6 +126,14 @@ const Landed kLanded[] = {
     { "SettingWnd", &Make<SettingController> },
     { "ExchangeWnd", &Make<RewardExchangeController> },
     { "ChatWnd", &Make<ChatController> },
+    { "StoreWnd", &Make<StoreController> },
+    { "StoreDetailWnd", &Make<StoreDetailController> },
+    { "BackPackWnd", &Make<BackPackController> },
+    { "SaleItemWnd", &Make<SaleItemController> },
+    { "ItemDetailWnd", &Make<ItemDetailController> },
+    { "Combine_Book_Part_Wnd", &Make<CombineBookPartsController> },
+    { "MagicAwardWnd", &Make<MagicAwardController> },
+    { "MailWnd", &Make<MailController> },
 };
 
 } // namespace

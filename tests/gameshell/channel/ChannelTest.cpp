@@ -14,6 +14,8 @@
 #include "NpcTalkController.h"
 #include "RuleController.h"
 #include "ShowAwardController.h"
+#include "StoreController.h"
+#include "BackPackController.h"
 #include "GameScreenTable.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
@@ -164,7 +166,8 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     EXPECT_NE(dynamic_cast<BattleController*>(manager->GetController("BattleWnd")), nullptr);
     EXPECT_NE(dynamic_cast<HeroListController*>(manager->GetController("HeroListWnd")), nullptr);
     EXPECT_NE(dynamic_cast<CopyController*>(manager->GetController("CopyWnd")), nullptr);
-    EXPECT_EQ(manager->GetController("StoreWnd"), nullptr);
+    EXPECT_NE(dynamic_cast<StoreController*>(manager->GetController("StoreWnd")), nullptr);
+    EXPECT_NE(dynamic_cast<BackPackController*>(manager->GetController("BackPackWnd")), nullptr);
     // A second registration is refused and frees its own factories.
     testing::internal::CaptureStdout();
     channel->RegisterControllerFactories();

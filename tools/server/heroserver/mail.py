@@ -56,12 +56,12 @@ def full_record(mail_id, m):
     """The 392-byte record and its attachments (2407, 2414)."""
     return (struct.pack("<Q", mail_id) + bytes(16) + codec.text(m["sender"], NAME_SIZE) +
             codec.text(m["title"], TITLE_SIZE) + codec.text(m["text"], CONTENT_SIZE) +
-            struct.pack("<IIII", m["sent"], 0, m["read"], 0) + _pairs(m))
+            struct.pack("<IIII", m["sent"], m["expires"] or 0, m["read"], 0) + _pairs(m))
 
 
 def compact_record(mail_id, m):
     return (struct.pack("<QII", mail_id, 0, 0) + codec.text(m["sender"], NAME_SIZE) +
-            codec.text(m["title"], TITLE_SIZE) + struct.pack("<IIII", m["sent"], 0, m["read"], 0))
+            codec.text(m["title"], TITLE_SIZE) + struct.pack("<IIII", m["sent"], m["expires"] or 0, m["read"], 0))
 
 
 @game_data(910)

@@ -67,7 +67,7 @@ class MailTest(unittest.TestCase):
         sent = struct.unpack_from("<I", body, 380)[0]
         self.assertEqual((t, body), (2401, struct.pack("<IQ", 2407, FIRST) + bytes(16) + codec.text("System", 32) +
                                      codec.text("Gift", 64) + codec.text("For you", 256) +
-                                     struct.pack("<IIII", sent, 0, 0, 0) + pairs((4001, 2), (4101, 5))))
+                                     struct.pack("<IIII", sent, sent + 600, 0, 0) + pairs((4001, 2), (4101, 5))))
         stored = mail._mails(self.ctx, self.character_id)["mails"][str(FIRST)]
         self.assertEqual(stored["expires"], sent + 600)
 
@@ -106,7 +106,7 @@ class MailTest(unittest.TestCase):
         self.game.send(313)
         _order, bodies = game_data(self.game)
         self.assertEqual(bodies[2415], struct.pack("<IIQII", 2415, 1, kept, 0, 0) + codec.text("System", 32) +
-                         codec.text("Note", 64) + struct.pack("<IIII", now, 0, 0, 0))
+                         codec.text("Note", 64) + struct.pack("<IIII", now, stored["expires"], 0, 0))
 
 
 if __name__ == "__main__":

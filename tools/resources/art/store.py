@@ -1,0 +1,43 @@
+"""The store and the backpack: the price icons by currency (silver, gold, dragon coins), the
+shopkeeper and the speech bubble, the price digits from '/' on, the bought mark, the backpack's
+cell backgrounds (normal and chosen) and the sample experience potion."""
+from PIL import Image, ImageDraw
+
+from . import _draw
+
+
+def _coin(colour, letter):
+    img = Image.new("RGBA", (40, 40), (0, 0, 0, 0))
+    ImageDraw.Draw(img).ellipse([2, 2, 37, 37], fill=colour + (255,), outline=_draw.mix(colour, (0, 0, 0), 0.5) + (255,),
+                                width=3)
+    return _draw.centred_text(img, letter, 20)
+
+
+def _digits(size, colour):
+    """The characters '/' and '0' to '9' side by side, each size wide, for an atlas label from '/'."""
+    w, h = size
+    chars = "/0123456789"
+    img = Image.new("RGBA", (w * len(chars), h), (0, 0, 0, 0))
+    for i, c in enumerate(chars):
+        cell = _draw.centred_text(Image.new("RGBA", size, (0, 0, 0, 0)), c, h - 4, colour=colour)
+        img.paste(cell, (i * w, 0), cell)
+    return img
+
+
+def _bubble():
+    img = _draw.panel((180, 130), (250, 245, 225, 240), (120, 90, 60, 255), radius=20, width=3)
+    return img
+
+
+def pictures():
+    yield "comm_big_gold.png", _coin((200, 200, 210), "S")
+    yield "comm_small_gold.png", _coin((240, 190, 50), "G")
+    yield "comm_dragon.png", _coin((80, 160, 230), "D")
+    yield "store_avatar.png", _draw.icon(180, (150, 110, 80), "$")
+    yield "store_bubble.png", _bubble()
+    yield "store_digits.png", _digits((14, 22), (255, 235, 150, 255))
+    sold = _draw.panel((120, 48), (160, 40, 30, 230), (255, 220, 160, 255), radius=10, width=3)
+    yield "store_sold_out.png", _draw.centred_text(sold, "Sold", 24)
+    yield "bpn_obj_cell_bg.png", _draw.panel((106, 106), (60, 48, 38, 255), (100, 80, 60, 255), radius=10)
+    yield "bpn_obj_cell_sel_bg.png", _draw.panel((106, 106), (120, 90, 40, 255), (255, 210, 80, 255), radius=10, width=5)
+    yield "icon_22001.png", _draw.icon(80, (120, 80, 200), "XP")
