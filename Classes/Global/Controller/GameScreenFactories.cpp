@@ -12,6 +12,7 @@
 #include "DetailTipController.h"
 #include "EntranceController.h"
 #include "FormationController.h"
+#include "HeroDetailController.h"
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
 #include "LoadingController.h"
@@ -28,7 +29,9 @@
 #include "SelectServerController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
+#include "SkillDetailController.h"
 #include "ToastController.h"
+#include "UpHeroClassController.h"
 #include "WorldController.h"
 
 using ember::brightwork::BWUIControllerFactory;
@@ -78,6 +81,9 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "HeroDetailWnd", &Make<HeroDetailController> },
+    { "UpHeroClassWnd", &Make<UpHeroClassController> },
+    { "SkillDetailWnd", &Make<SkillDetailController> },
 };
 
 } // namespace
