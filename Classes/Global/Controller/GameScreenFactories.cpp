@@ -26,6 +26,7 @@
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
+#include "SelHeroController.h"
 #include "SelectServerController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
@@ -84,6 +85,7 @@ const Landed kLanded[] = {
     { "HeroDetailWnd", &Make<HeroDetailController> },
     { "UpHeroClassWnd", &Make<UpHeroClassController> },
     { "SkillDetailWnd", &Make<SkillDetailController> },
+    { "SelHeroWnd", &Make<SelHeroController> },
 };
 
 } // namespace
