@@ -21,6 +21,7 @@
 #include "DetailTipController.h"
 #include "EntranceController.h"
 #include "FormationController.h"
+#include "HeroDetailController.h"
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
 #include "ItemDetailController.h"
@@ -44,6 +45,7 @@
 #include "RoleController.h"
 #include "RuleController.h"
 #include "SaleItemController.h"
+#include "SelHeroController.h"
 #include "SelectServerController.h"
 #include "SettingController.h"
 #include "ShowHeroController.h"
@@ -51,7 +53,9 @@
 #include "StrengthBuyController.h"
 #include "StoreController.h"
 #include "StoreDetailController.h"
+#include "SkillDetailController.h"
 #include "ToastController.h"
+#include "UpHeroClassController.h"
 #include "WorldController.h"
 #include "TaskController.h"
 #include "TaskAwardController.h"
@@ -134,6 +138,10 @@ const Landed kLanded[] = {
     { "Combine_Book_Part_Wnd", &Make<CombineBookPartsController> },
     { "MagicAwardWnd", &Make<MagicAwardController> },
     { "MailWnd", &Make<MailController> },
+    { "HeroDetailWnd", &Make<HeroDetailController> },
+    { "UpHeroClassWnd", &Make<UpHeroClassController> },
+    { "SkillDetailWnd", &Make<SkillDetailController> },
+    { "SelHeroWnd", &Make<SelHeroController> },
 };
 
 } // namespace

@@ -4,17 +4,22 @@ the stored strength restarts it and sends it; each full period gives one point b
 property 19 and a fresh 10005, until the strength reaches the limit of the player's level (the
 client's "level_exp.xml"); a login below it starts the timer and lists its seconds. The login list also carries the
 stores' free-refresh timers (types 2 and 9, stores 1 and 4): each store refreshes for free once per
-period (a server setting), counted from the character's first login and kept in the store; and the
-lottery's free-draw timers (types 6 and 7)."""
+period (a server setting), counted from the character's first login and kept in the store; the
+lottery's free-draw timers (types 6 and 7). The skill points come back the same way (cooling type 1):
+below base_data.xml's SKILL_MAX one point per period (a server setting), each a 911 of property 20
+and, while still below, a fresh 10005; the timer rides in the login list while it runs and stops at
+the maximum."""
 import asyncio
-import math
 import logging
+import math
+import os
 import struct
 import time
 
 from . import tables
 from .player import figures, set_figures
 from .registry import game_data
+from .tables import TABLE_DIR, rows
 
 log = logging.getLogger("heroserver.cooling")
 
@@ -27,6 +32,9 @@ STRENGTH_CAP = 150
 STORE_REFRESH_TIMERS = (2, 9)
 STORE_REFRESH = "store_refresh"
 ARENA_FIGHT_TIMER = 5
+SKILL_POINT_TIMER = 1
+SKILL_POINT_PROPERTY = 20
+SKILL_POINT_DUE = "skill_point_due"
 
 
 def strength_cap(ctx, session):
@@ -75,7 +83,16 @@ def cooling_list(ctx, session):
     from . import lottery
     now = time.time()
     timers += lottery.timers(lottery.free_state(ctx, session, now), now)
-    return [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
+    points = figures(ctx, session).get("skill_points", 0)
+    left = skill_point_seconds(ctx, session)
+    if left is not None:
+        timers.append(entry(SKILL_POINT_TIMER, 0, left))
+    replies = [(COOLING_MESSAGE, struct.pack("<II", 10004, len(timers)) + b"".join(timers))]
+    caught_up = figures(ctx, session).get("skill_points", 0)
+    if caught_up != points:
+        # Points that came back while the character was away.
+        replies.append((900, struct.pack("<III", 911, SKILL_POINT_PROPERTY, caught_up)))
+    return replies
 
 
 def _cancel(ctx, session):
@@ -119,3 +136,102 @@ def _watched(ctx):
 def _forget(ctx, session):
     _cancel(ctx, session)
     ctx.strength_sessions.discard(session)
+
+
+def skill_point_max():
+    """base_data.xml's SKILL_MAX (0 when the table or key is missing)."""
+    for row in rows(os.path.join("..", "base_data.xml"), TABLE_DIR):
+        if row.get("key") == "SKILL_MAX":
+            try:
+                return max(0, int(row.get("value", "0")))
+            except ValueError:
+                return 0
+    return 0
+
+
+def _skill_due(ctx, session):
+    return ctx.store.state(session.character_id, SKILL_POINT_DUE)
+
+
+def _set_skill_due(ctx, session, due):
+    ctx.store.set_state(session.character_id, SKILL_POINT_DUE, due)
+
+
+def skill_point_seconds(ctx, session, now=None):
+    """Whole seconds to the next skill point, or None while the points stand at the maximum (the
+    timer then stops). Periods that passed while the character was away give their points first;
+    a timer not yet running starts. The session's recovery is scheduled either way."""
+    now = time.time() if now is None else now
+    period = ctx.config.skill_point_seconds
+    top = skill_point_max()
+    f = figures(ctx, session)
+    due = _skill_due(ctx, session)
+    if due is not None and due <= now and period > 0:
+        gained = math.floor((now - due) / period) + 1
+        f["skill_points"] = min(top, f.get("skill_points", 0) + gained) if f.get("skill_points", 0) < top \
+            else f.get("skill_points", 0)
+        set_figures(ctx, session, f)
+        due += period * gained
+    if f.get("skill_points", 0) >= top:
+        _set_skill_due(ctx, session, None)
+        _cancel_skill(session)
+        return None
+    if due is None:
+        due = now + period
+    _set_skill_due(ctx, session, due)
+    _schedule_skill(ctx, session, due - now)
+    return max(0, math.ceil(due - now))
+
+
+def skill_point_timer(ctx, session):
+    """The cooling list a 7020 carries: the running timer with its remaining seconds (started when
+    the points went below the maximum), or nothing at the maximum, where a running timer ends
+    adding nothing."""
+    if figures(ctx, session).get("skill_points", 0) >= skill_point_max():
+        return []
+    due = _skill_due(ctx, session)
+    if due is not None and getattr(session, "skill_timer", None) is not None:
+        return [entry(SKILL_POINT_TIMER, 0, max(0, math.ceil(due - time.time())))]
+    left = skill_point_seconds(ctx, session)
+    return [] if left is None else [entry(SKILL_POINT_TIMER, 0, left)]
+
+
+def _cancel_skill(session):
+    handle = getattr(session, "skill_timer", None)
+    if handle is not None:
+        handle.cancel()
+        session.skill_timer = None
+
+
+def _schedule_skill(ctx, session, delay):
+    _cancel_skill(session)
+    if getattr(ctx, "skill_sessions", None) is None:
+        ctx.skill_sessions = set()
+        ctx.disconnect_handlers.append(_forget_skill)
+    ctx.skill_sessions.add(session)
+    session.skill_timer = asyncio.get_event_loop().call_later(max(0.0, delay), _skill_point, ctx, session)
+
+
+def _skill_point(ctx, session):
+    session.skill_timer = None
+    f = figures(ctx, session)
+    top = skill_point_max()
+    # A purchase may have reached the maximum meanwhile: such a timer ends adding nothing.
+    if f.get("skill_points", 0) >= top:
+        _set_skill_due(ctx, session, None)
+        return
+    f["skill_points"] = f.get("skill_points", 0) + 1
+    set_figures(ctx, session, f)
+    session.push(900, struct.pack("<III", 911, SKILL_POINT_PROPERTY, f["skill_points"]))
+    if f["skill_points"] >= top:
+        _set_skill_due(ctx, session, None)
+        return
+    period = ctx.config.skill_point_seconds
+    _set_skill_due(ctx, session, time.time() + period)
+    _schedule_skill(ctx, session, period)
+    session.push(COOLING_MESSAGE, struct.pack("<II", 10005, 1) + entry(SKILL_POINT_TIMER, 0, math.ceil(period)))
+
+
+def _forget_skill(ctx, session):
+    _cancel_skill(session)
+    ctx.skill_sessions.discard(session)

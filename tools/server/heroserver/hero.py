@@ -123,7 +123,7 @@ def skill_list(ctx, session):
 
 # Hero requests (7000), each answered under 7001 with its code + 1. Equipment and skill entries are
 # kept as the stored 40- and 32-byte records the pushes above send.
-from . import errors, player  # noqa: E402
+from . import cooling, errors, player  # noqa: E402
 from .registry import GAME, handles  # noqa: E402
 
 EQUIP_FMT, SKILL_FMT = "<QQQIIII", "<QQQII"
@@ -359,14 +359,17 @@ def _enchant(ctx, session, body):
 
 
 def _skill_up(ctx, session, database_id, skill_id):
-    """One skill point and the skill's basc_silver times its level."""
+    """One skill point and the silver the client shows: basc_silver + add_silver x (level - 1). The
+    cooling list carries the skill point timer, started when the points go below the maximum."""
     h = hero(ctx, session, database_id)
     skills = _entries(ctx, session, SKILLS, SKILL_FMT)
     entry = next((e for e in skills if e[2] == database_id and e[3] == skill_id), None) if h is not None else None
     if entry is None:
         return _reply(7020, errors.NOT_FOUND)
-    lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill_id and u32(r, "sub_lv") == 1), None)
-    silver = u32(lv, "basc_silver") * entry[4] if lv is not None else 0
+    lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill_id), None)
+    level = entry[4]
+    silver = (u32(lv, "basc_silver") + u32(lv, "add_silver") * max(level, 1) - u32(lv, "add_silver")) \
+        if lv is not None else 0
     f = player.figures(ctx, session)
     points = f.get("skill_points", 0)
     if points == 0 or f["silver"] < silver:
@@ -377,7 +380,8 @@ def _skill_up(ctx, session, database_id, skill_id):
     entry[4] += 1
     _save_entries(ctx, session, SKILLS, SKILL_FMT, skills)
     return _reply(7020, errors.OK, struct.pack("<II", f["silver"], f["skill_points"]) +
-                  struct.pack(SKILL_FMT, *entry) + _counted([hero_record(session, database_id, h)]) + _counted([]))
+                  struct.pack(SKILL_FMT, *entry) + _counted([hero_record(session, database_id, h)]) +
+                  _counted(cooling.skill_point_timer(ctx, session)))
 
 
 def _buy_skill_points(ctx, session):

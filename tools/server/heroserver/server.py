@@ -43,6 +43,8 @@ class Config:
     pay_key: str = ""
     # One point of strength comes back per this many seconds.
     strength_recover_seconds: float = 360
+    # One skill point comes back per this many seconds, up to base_data.xml's SKILL_MAX.
+    skill_point_seconds: float = 300
     # Each store (1 and 4) refreshes its offers for free once per this many seconds.
     store_refresh_seconds: float = 3 * 3600
     # An operator's mail without its own expiry is kept this long after it is sent.

@@ -41,9 +41,11 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(bodies[6002], struct.pack("<II", 6002, 0))
             # The strength timer stands still at login, the arena's cool-down is over; the stores' free
             # refreshes are a period away.
-            # The lottery's free silver draw is there at once, the free gold one a day away.
-            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 6) + cooling(0) + cooling(0, 5) +
-                             cooling(10800, 2) + cooling(10800, 9) + cooling(0, 6) + cooling(86400, 7))
+            # The lottery's free silver draw is there at once, the free gold one a day away; the skill
+            # points stand below SKILL_MAX, so their timer runs.
+            self.assertEqual(bodies[10004], struct.pack("<II", 10004, 7) + cooling(0) + cooling(0, 5) +
+                             cooling(10800, 2) + cooling(10800, 9) + cooling(0, 6) + cooling(86400, 7) +
+                             cooling(300, 1))
             # The two starting heroes, then the three-star one.
             start = hero.FIRST_HERO_ID + 2
             self.assertEqual(struct.unpack_from("<II", bodies[7003]), (7003, 3))
