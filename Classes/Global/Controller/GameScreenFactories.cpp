@@ -5,6 +5,7 @@
 #include "AccountController.h"
 #include "BattleController.h"
 #include "BroadcastController.h"
+#include "BuyTalentPointController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
@@ -25,9 +26,13 @@
 #include "RoleCenterController.h"
 #include "RoleController.h"
 #include "RuleController.h"
+#include "RuneController.h"
+#include "RuneRefreshController.h"
 #include "SelectServerController.h"
 #include "ShowHeroController.h"
 #include "ShowAwardController.h"
+#include "TalentController.h"
+#include "TalentRuleController.h"
 #include "ToastController.h"
 #include "WorldController.h"
 
@@ -78,6 +83,11 @@ const Landed kLanded[] = {
     { "HeroStoneCopyWnd", &Make<HeroStoneCopyController> },
     { "WorldWnd", &Make<WorldController> },
     { "BattleWnd", &Make<BattleController> },
+    { "RuneWnd", &Make<RuneController> },
+    { "RuneRefreshWnd", &Make<RuneRefreshController> },
+    { "TalentWnd", &Make<TalentController> },
+    { "TalentRuleWnd", &Make<TalentRuleController> },
+    { "BuyTalentPointWnd", &Make<BuyTalentPointController> },
 };
 
 } // namespace
