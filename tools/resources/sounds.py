@@ -62,6 +62,8 @@ def sounds():
     yield "click.wav", _wav(_click())
     yield "greenvale.wav", _wav(_loop())
     yield "hero_100201.wav", _wav(_voice())
+    # A hero's level-up: a quick rising arpeggio.
+    yield "hero_upgrade.wav", _wav(_jingle((523.25, 659.25, 783.99), 0.09))
     for name, samples in (("SUCCESS.mp3", _jingle((523.25, 659.25, 783.99, 1046.5), 0.18)),
                           ("WAR_LOST.mp3", _jingle((392.0, 349.23, 311.13, 261.63), 0.25))):
         data = _mp3(samples)

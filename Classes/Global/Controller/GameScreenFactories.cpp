@@ -12,6 +12,7 @@
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "ExpController.h"
 #include "FormationController.h"
 #include "HeroListController.h"
 #include "HeroStoneCopyController.h"
@@ -34,6 +35,7 @@
 #include "TalentController.h"
 #include "TalentRuleController.h"
 #include "ToastController.h"
+#include "UseExpItemController.h"
 #include "WorldController.h"
 
 using ember::brightwork::BWUIControllerFactory;
@@ -88,6 +90,8 @@ const Landed kLanded[] = {
     { "TalentWnd", &Make<TalentController> },
     { "TalentRuleWnd", &Make<TalentRuleController> },
     { "BuyTalentPointWnd", &Make<BuyTalentPointController> },
+    { "ExpWnd", &Make<ExpController> },
+    { "UseExpItemWnd", &Make<UseExpItemController> },
 };
 
 } // namespace

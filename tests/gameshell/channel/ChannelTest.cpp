@@ -146,9 +146,9 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     GameControllerManager* manager = GameControllerManager::GetInstance();
     // The five entry screens, the seven common ones, character creation and loading, then the main
-    // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens, the rune
-    // and talent screens.
-    EXPECT_EQ(manager->GetFactoryCount(), 34u);
+    // screen, the NPC talk, the broadcast strip, the role, hero, dungeon and battle screens, the rune,
+    // talent and experience screens.
+    EXPECT_EQ(manager->GetFactoryCount(), 36u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -170,7 +170,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 34u);
+    EXPECT_EQ(manager->GetFactoryCount(), 36u);
     channel->release();
 }
 

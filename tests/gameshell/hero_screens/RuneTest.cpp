@@ -163,6 +163,16 @@ TEST_F(RuneTest, PositionsShowARuneALockOrNothingAndAnUnknownRuneShowsAnEmptyDet
     EXPECT_EQ(Surface(0)->GetSize().width, 80.0f);
     EXPECT_EQ(Surface(1)->GetSize().width, 132.0f);
     EXPECT_EQ(Surface(1)->GetSize().height, 130.0f);
+    // On the surface: the red rune, the grey lock, and the panel's brown where nothing stands.
+    Draw();
+    const auto rune = Pixel(Centre(Surface(0)).x, Centre(Surface(0)).y);
+    const auto lock = Pixel(Centre(Surface(1)).x, Centre(Surface(1)).y);
+    const auto empty = Pixel(Centre(SlotButton(2)).x, Centre(SlotButton(2)).y);
+    EXPECT_GT(rune[0], rune[2] + 100);
+    EXPECT_NEAR(lock[0], 120, 12);
+    EXPECT_NEAR(lock[2], 120, 12);
+    EXPECT_NEAR(empty[0], 60, 12);
+    EXPECT_NEAR(empty[2], 40, 12);
     // Position 0 is selected: its rune with the extra text of class 1.
     EXPECT_TRUE(Select(0)->IsVisible());
     EXPECT_TRUE(Find(kBottom.c_str())->IsVisible());

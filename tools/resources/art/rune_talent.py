@@ -1,22 +1,9 @@
-"""The rune and talent screens' pictures: the rune pictures, the position lock, the rune rule page,
-the level digits, the page arrow; the talent icons, section backgrounds and titles, the selection
-frame and the level bar."""
-import math
-
+"""The rune and talent screens' pictures (their rune and talent icons are the icon set's): the
+position lock, the rune rule page, the level digits, the page arrow; the talent section backgrounds
+and titles, the selection frame and the level bar."""
 from PIL import Image, ImageDraw
 
 from . import _draw
-
-
-def _rune(size, colour, letter):
-    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(img)
-    c = size / 2.0
-    points = [(c + c * 0.95 * math.cos(a), c + c * 0.95 * math.sin(a))
-              for a in (math.pi / 2 + i * math.pi / 3 for i in range(6))]
-    draw.polygon(points, fill=colour + (255,), outline=_draw.mix(colour, (255, 255, 255), 0.6) + (255,))
-    draw.polygon(points, outline=(40, 30, 20, 255))
-    return _draw.centred_text(img, letter, size // 2)
 
 
 def _lock(width, height):
@@ -72,14 +59,10 @@ def _frame(size):
 
 
 def pictures():
-    yield "rune_1.png", _rune(80, (200, 70, 50), "M")
-    yield "rune_2.png", _rune(80, (90, 110, 140), "S")
     yield "rune_lock.png", _lock(132, 130)
     yield "rune_rule_pic.png", _rule_page(420, 230)
     yield "rune_level_digits.png", _digits(16, 24)
     yield "rune_arrow.png", _arrow(30, 40)
-    yield "talent_1.png", _draw.icon(64, (200, 80, 50), "A")
-    yield "talent_2.png", _draw.icon(64, (70, 120, 200), "D")
     yield "talent_frame.png", _frame(80)
     yield "talent_bar.png", _draw.vertical_gradient((240, 20), (90, 200, 90), (30, 110, 40))
     # The section panels are nine-slice pictures: the corners must hold their cap insets (100 x 70
