@@ -14,12 +14,14 @@
 #include "BattleController.h"
 #include "BroadcastController.h"
 #include "CombineBookPartsController.h"
+#include "BuyTalentPointController.h"
 #include "ActivityDungeonController.h"
 #include "CommunicateController.h"
 #include "CopyController.h"
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "ExpController.h"
 #include "FormationController.h"
 #include "HeroDetailController.h"
 #include "HeroListController.h"
@@ -46,6 +48,8 @@
 #include "RuleController.h"
 #include "SaleItemController.h"
 #include "SelHeroController.h"
+#include "RuneController.h"
+#include "RuneRefreshController.h"
 #include "SelectServerController.h"
 #include "SettingController.h"
 #include "ShowHeroController.h"
@@ -56,6 +60,10 @@
 #include "SkillDetailController.h"
 #include "ToastController.h"
 #include "UpHeroClassController.h"
+#include "TalentController.h"
+#include "TalentRuleController.h"
+#include "ToastController.h"
+#include "UseExpItemController.h"
 #include "WorldController.h"
 #include "TaskController.h"
 #include "TaskAwardController.h"
@@ -142,6 +150,13 @@ const Landed kLanded[] = {
     { "UpHeroClassWnd", &Make<UpHeroClassController> },
     { "SkillDetailWnd", &Make<SkillDetailController> },
     { "SelHeroWnd", &Make<SelHeroController> },
+    { "RuneWnd", &Make<RuneController> },
+    { "RuneRefreshWnd", &Make<RuneRefreshController> },
+    { "TalentWnd", &Make<TalentController> },
+    { "TalentRuleWnd", &Make<TalentRuleController> },
+    { "BuyTalentPointWnd", &Make<BuyTalentPointController> },
+    { "ExpWnd", &Make<ExpController> },
+    { "UseExpItemWnd", &Make<UseExpItemController> },
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 """The runes in the six slots of each hero (13001/13002): all runes after the login (13004), opening a
 slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping the refreshed rune
-(13009). Slot positions are 0 to 5 on the wire; rune_open.xml's pos counts them from 1. Costs come
+(13009). Slot positions are 0 to 5 on the wire and in rune_open.xml's pos. Costs come
 from rune_open.xml and rune_property.xml; the runes are kept in the store."""
 import struct
 
@@ -39,7 +39,7 @@ def _rune_row(rune_id):
 
 def _open_row(position):
     for row in rows("rune_open.xml"):
-        if u32(row, "pos") == position + 1:
+        if u32(row, "pos") == position:
             return row
     return None
 

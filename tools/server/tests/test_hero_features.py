@@ -84,7 +84,7 @@ class HeroFeaturesTest(unittest.TestCase):
         cases = [
             (struct.pack("<IQI", 13005, 99, 0), struct.pack("<II", 13006, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13005, HERO, 6), struct.pack("<II", 13006, errors.BAD_INPUT)),
-            # Position 2 is rune_open.xml's pos 3: level 5 needed.
+            # Position 2 needs level 5 (rune_open.xml).
             (struct.pack("<IQI", 13005, HERO, 2), struct.pack("<II", 13006, errors.BAD_INPUT)),
             (struct.pack("<IQII", 13007, HERO, 0, 0), struct.pack("<II", 13008, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13005, HERO, 0),
