@@ -181,8 +181,9 @@ TEST_F(LumoPaymentViewsTest, PayModeTitleFollowsTheRecommendedModeAndThePublicit
         device(c.tablet, c.orientation);
         LumoPaymentMainV* v = mainView(c.w, c.h, 2, c.recommended, c.publicity);
         EXPECT_EQ(c.payModeY, v->imgvPayModeTitlebg()->frame().origin.y) << c.tablet << c.recommended << c.publicity;
-        if (!c.tablet && c.publicity)
+        if (!c.tablet && c.publicity) {
             EXPECT_EQ(266, v->lblRecommendModeTitle()->frame().origin.y);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 """The expedition screens: the map, the closed and opened chests, the tool bar with its buttons and
-score digits, the pull tab, the award and gold box windows with their words, the ranking medals, the
+score digits, the pull tab, the award and gold box windows with their words, the
 difficulty cells with their stars, fight button and health bar, and the opponents' avatars."""
 from PIL import Image, ImageDraw
 
@@ -25,12 +25,6 @@ def _chest(size, opened):
         d.rectangle([size // 2 - size // 16, size // 3, size // 2 + size // 16, size // 2 + size // 8],
                     fill=(240, 200, 60, 255))
     return img
-
-
-def _medal(colour, text):
-    img = Image.new("RGBA", (48, 48), (0, 0, 0, 0))
-    ImageDraw.Draw(img).ellipse([2, 2, 45, 45], fill=colour + (255,), outline=(60, 40, 10, 255), width=3)
-    return _draw.centred_text(img, text, 20, colour=(60, 30, 0, 255), shadow=None)
 
 
 def _star(size, fill):
@@ -78,6 +72,3 @@ def pictures():
     yield "expedition_hp.png", _draw.panel((76, 6), (220, 60, 50, 255), (220, 60, 50, 255), radius=2, width=1)
     for difficulty, colour in ((1, (80, 160, 90)), (2, (80, 110, 190)), (3, (170, 70, 170))):
         yield "expedition_avatar_%d.png" % difficulty, _draw.icon(80, colour, "W")
-    yield "rk_1st.png", _medal((250, 210, 60), "1")
-    yield "rk_2nd.png", _medal((200, 200, 210), "2")
-    yield "rk_3rd.png", _medal((200, 130, 70), "3")

@@ -1,6 +1,6 @@
 """The store and the backpack: the price icons by currency (silver, gold, dragon coins), the
 shopkeeper and the speech bubble, the price digits from '/' on, the bought mark, the backpack's
-cell backgrounds (normal and chosen) and the sample experience potion."""
+cell backgrounds (normal and chosen)."""
 from PIL import Image, ImageDraw
 
 from . import _draw
@@ -40,4 +40,3 @@ def pictures():
     yield "store_sold_out.png", _draw.centred_text(sold, "Sold", 24)
     yield "bpn_obj_cell_bg.png", _draw.panel((106, 106), (60, 48, 38, 255), (100, 80, 60, 255), radius=10)
     yield "bpn_obj_cell_sel_bg.png", _draw.panel((106, 106), (120, 90, 40, 255), (255, 210, 80, 255), radius=10, width=5)
-    yield "icon_22001.png", _draw.icon(80, (120, 80, 200), "XP")
