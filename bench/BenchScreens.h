@@ -201,7 +201,7 @@ public:
 
     std::string dir;
     std::map<std::string, std::string> entries;
-    EAGLView* view = nullptr;
+    ember::EAGLView* view = nullptr;
     ember::EMDirector* director = nullptr;
     ember::EMScene* scene = nullptr;
     bool surfaceReady = false;
