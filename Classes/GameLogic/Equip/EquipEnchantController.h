@@ -81,6 +81,7 @@ public:
     int GetSelectedExp() const { return m_selectedExp; }
     int GetSelectionCount(uint64_t itemId) const;
     const std::vector<std::string>& GetTips() const { return m_tips; }
+    void SetTips(const std::vector<std::string>& tips) { m_tips = tips; }
     int GetLastTip() const { return m_lastTip; }
     ProgressAuto* GetProgress() const { return m_progress; }
     ember::brightwork::BWUIGridView* GetMaterialGrid() const { return m_grid; }

@@ -46,7 +46,7 @@ protected:
         PutGoods(Goods(6001, 2, "copy_node_1=\"19999\" copy_node_2=\"20000\" copy_node_3=\"20001\"") + Goods(6002, 1) +
                  Goods(6003, 3) + Goods(6004, 2) + Goods(6005, 4) + Goods(6006, 2) + Goods(7001, 1) +
                  Goods(7002, 1, "copy_node_1=\"10001\" copy_node_2=\"10002\"") + Goods(7003, 1) + Goods(7004, 1) +
-                 Goods(7005, 1) + Goods(4301, 2, "magic_exp=\"10\"") + Goods(4302, 3, "magic_exp=\"50\""));
+                 Goods(7005, 1) + Goods(4301, 2, "magic_exp=\"10\"") + Goods(4302, 3, "magic_exp=\"50\"") + Goods(4303, 2, "magic_exp=\"5\""));
         // Recipes of 1 to 4 parts; 6005 leaves its second pair empty; 7001 is itself combined.
         Put("equipment_compound.xml",
             "<root><c id=\"6003\" name=\"\" tex=\"\" item_1=\"7001\" num_1=\"2\" silver=\"30\"/>"
@@ -92,7 +92,7 @@ protected:
         }
         PutTexts(texts);
         for (const char* goods : { "6001", "6002", "6003", "6004", "6005", "6006", "7001", "7002", "7003", "7004",
-                                   "7005", "4301", "4302" }) {
+                                   "7005", "4301", "4302", "4303" }) {
             AddImage(std::string("icon_") + goods + ".png", 200, 60, 60, 8, 8);
         }
         for (int frame = 0; frame < 4; ++frame) {
