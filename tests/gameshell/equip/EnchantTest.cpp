@@ -333,4 +333,29 @@ TEST_F(EnchantTest, APickInTheSelectionShowsThatHeroOnTheNextFrameAndCloseChange
     EXPECT_TRUE(screen->IsOpened());
 }
 
+TEST_F(EnchantTest, TheEnchantingGuideTalksOnOpeningAndEndsWithTheHeroPick)
+{
+    const std::string layout = commontest::ReadLayout("SelHero.xml");
+    for (size_t at = layout.find(".png"); at != std::string::npos; at = layout.find(".png", at + 4)) {
+        const size_t from = layout.find_last_of("\"", at) + 1;
+        if (!Has(layout.substr(from, at + 4 - from))) {
+            AddImage(layout.substr(from, at + 4 - from), 90, 90, 90);
+        }
+    }
+    Register("SelHero");
+    StartGuideAt(11, 1);
+    ASSERT_NE(Open(nullptr), nullptr);
+    EXPECT_EQ(ShownDialogs(), (std::vector<unsigned int>{ 93 }));
+    // The step's control is the hero choice; its tap clears the layer, the step stays for the pick.
+    TapWidget(At<BWUIWidget>(kEnchant + "Btn_ChooseHero"));
+    EXPECT_EQ(NewbieGuideManager::GetInstance()->GetStepId(), 1);
+    auto* selection = dynamic_cast<SelHeroController*>(GameControllerManager::GetInstance()->GetController("SelHeroWnd"));
+    ASSERT_TRUE(PumpOpen(selection));
+    Frame(0.06f);
+    ASSERT_NE(Cell(selection->GetGrid(), 0), nullptr);
+    TapWidget(Child<BWUIWidget>(Cell(selection->GetGrid(), 0), "BtnHero"));
+    EXPECT_EQ(ShownDialogs(), (std::vector<unsigned int>{ 93, 95 }));
+    EXPECT_EQ(NewbieGuideManager::GetInstance()->GetStepId(), 1000);
+}
+
 } // namespace

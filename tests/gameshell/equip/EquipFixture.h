@@ -17,6 +17,8 @@
 #include "EquipConfig.h"
 #include "EquipEnchantConfig.h"
 #include "LeadingActor.h"
+#include "NewbieGuideConfig.h"
+#include "NewbieGuideManager.h"
 
 namespace equiptest {
 
@@ -45,7 +47,7 @@ protected:
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
         PutGoods(Goods(6001, 2, "copy_node_1=\"19999\" copy_node_2=\"20000\" copy_node_3=\"20001\"") + Goods(6002, 1) +
                  Goods(6003, 3) + Goods(6004, 2) + Goods(6005, 4) + Goods(6006, 2) + Goods(7001, 1) +
-                 Goods(7002, 1, "copy_node_1=\"10001\" copy_node_2=\"10002\"") + Goods(7003, 1) + Goods(7004, 1) +
+                 Goods(7002, 1, "copy_node_1=\"10001\" copy_node_2=\"10002\"") + Goods(7003, 1) + Goods(7004, 1, "copy_node_1=\"7\" copy_node_2=\"42\"") +
                  Goods(7005, 1) + Goods(4301, 2, "magic_exp=\"10\"") + Goods(4302, 3, "magic_exp=\"50\"") + Goods(4303, 2, "magic_exp=\"5\""));
         // Recipes of 1 to 4 parts; 6005 leaves its second pair empty; 7001 is itself combined.
         Put("equipment_compound.xml",
@@ -73,7 +75,7 @@ protected:
             Put(table, commontest::ReadResource(std::string("config/") + table));
         }
         Put("copy_node.xml", "<root><n id=\"10001\" name=\"Den Mouth\" tex=\"node_a.png\"/><n id=\"10002\" name=\"Wolf Run\"/>"
-                             "<n id=\"19999\" name=\"Far Gate\"/></root>");
+                             "<n id=\"19999\" name=\"Far Gate\"/><n id=\"7\" name=\"Old Well\"/><n id=\"42\" name=\"Mill\"/></root>");
         Put("elite_copy_node.xml", "<root><n id=\"20000\" name=\"Elite Gate\"/><n id=\"20001\" name=\"Elite Hall\"/></root>");
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CopyConfig>()->LoadSync());
         std::map<uint32_t, std::string> texts = {
@@ -131,6 +133,25 @@ protected:
         bundle->PutInt32("equip_pos", position);
         bundle->PutUInt32("equip_cfg_id", goods);
         return bundle;
+    }
+
+    // The game's own guide steps, with the guide at (guide, step).
+    void StartGuideAt(int guideId, int step)
+    {
+        Put("newbieguide_cfg.xml", commontest::ReadResource("config/newbieguide_cfg.xml"));
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>()->LoadSync());
+        NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+        guide->SetGuideActive(1);
+        guide->SetGuideId(guideId);
+        guide->SetStepId(step);
+    }
+    static std::vector<unsigned int> ShownDialogs()
+    {
+        std::vector<unsigned int> ids;
+        for (const GuideDialogShow& shown : NewbieGuideManager::GetInstance()->GetShownDialogs()) {
+            ids.push_back(shown.id);
+        }
+        return ids;
     }
 
     // Closed and destroyed, as the frame loop does with a screen that is no longer active.

@@ -366,6 +366,19 @@ TEST_F(EquipTest, DropNodesAreNamedByTheirTableAndGatedByProgress)
     EXPECT_EQ(screen->GetCombineLevel(), 1);
     CloseScreen("EquipWnd");
 
+    // Ids of one or two digits have no hundreds digit: chapter 0, shown as 1.
+    ASSERT_NE(Open(5, 6006), nullptr);
+    OpenCombine();
+    TapWidget(At(PartButton(4)));
+    Frame(0.1f);
+    ASSERT_EQ(screen->GetDropNodes(), (std::vector<unsigned int>{ 7, 42 }));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(DropCell(i), nullptr) << i;
+        EXPECT_EQ(Child<BWUIRichLabel>(DropCell(i), "Label_Chapter")->GetText(), "Chapter 1") << i;
+    }
+    EXPECT_EQ(Child<BWUIRichLabel>(DropCell(0), "Label_Chapter_Name")->GetText(), "Old Well");
+    CloseScreen("EquipWnd");
+
     ASSERT_NE(Open(3, 6004), nullptr);
     OpenCombine();
     TapWidget(At(PartButton(2)));
@@ -387,6 +400,18 @@ TEST_F(EquipTest, DropNodesAreNamedByTheirTableAndGatedByProgress)
     EXPECT_EQ(bundle->GetInt32("is_equip_material"), 1);
     // The equipment screen stays beneath.
     EXPECT_TRUE(screen->IsOpened());
+}
+
+TEST_F(EquipTest, WearingAtTheOpeningGuidesStepMovesItOnWithItsDialog)
+{
+    Stones(6004, 1);
+    StartGuideAt(0, 28);
+    ASSERT_NE(Open(3, 6004), nullptr);
+    TapWidget(At(kInfo + "Equip_Btn_EquipToHero"));
+    Frame(0);
+    EXPECT_EQ(NewbieGuideManager::GetInstance()->GetStepId(), 29);
+    EXPECT_EQ(ShownDialogs(), (std::vector<unsigned int>{ 31 }));
+    EXPECT_EQ(Sent(CharacterMessageProcesser::kHeroRequestType).size(), 1u);
 }
 
 } // namespace
