@@ -65,16 +65,6 @@ unsigned int ClassItem(const HeroClassRow* row, int position)
     return items[position];
 }
 
-const char* TypeIcon(unsigned int type)
-{
-    switch (type) {
-    case 1: return "commn_icon_pow.png";
-    case 2: return "commn_icon_agi.png";
-    case 3: return "commn_icon_wit.png";
-    default: return "";
-    }
-}
-
 bool GuideAt(int guideId, int step)
 {
     NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
@@ -305,7 +295,7 @@ void EquipEnchantController::FillHeroView(const Hero& hero)
     if (!row) {
         return;
     }
-    SetWidgetImage(m_typeIcon, TypeIcon(row->type));
+    SetWidgetImage(m_typeIcon, Hero::TypeIconFile(int(row->type)));
     SetLabel(m_heroName, hero.GetDisplayName());
     char level[16];
     std::snprintf(level, sizeof(level), "%d", static_cast<int>(hero.GetLevel()));
