@@ -170,10 +170,8 @@ class LotteryConfirm : public ember::EMObject
 public:
     static LotteryConfirm* GetShared()
     {
-        static LotteryConfirm* shared = [] {
-            auto* made = new LotteryConfirm();
-            return made;
-        }();
+        // Never released: boxes may still answer at exit.
+        static LotteryConfirm* shared = new LotteryConfirm();
         return shared;
     }
     void OnAnswer(int, int button, const char*, ember::EMObject*)
@@ -361,8 +359,10 @@ void ActivityController::OnOpened()
             m_selectedActivityId = first.activityId;
         }
     }
+    // A freshly built grid has no offset to keep (a kept one is its far end): it starts at the first
+    // entry.
     if (m_listGrid) {
-        m_listGrid->ReloadData(true);
+        m_listGrid->ReloadData(false);
     }
     RequestActivityInfo();
 }
@@ -1302,8 +1302,8 @@ void ActivityController::PlayBoxOpen(uint32_t heroFlag, uint32_t heroId, uint32_
     m_boxResult[2] = star;
     m_boxResult[3] = goodsId;
     m_boxResult[4] = count;
+    // Without the box nothing plays, and the award waits for no box to open.
     if (!m_showAward || !m_box) {
-        ShowLotteryAward();
         return;
     }
     m_showAward->setVisible(true);

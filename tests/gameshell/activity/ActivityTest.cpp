@@ -516,9 +516,16 @@ TEST_F(ActivityTest, TheLuckyBoxConfirmsAPaidDrawThenShakesOpensAndRevealsTheHer
     ASSERT_TRUE(Shown(F("show_award")));
     ASSERT_TRUE(Shown(box));
     EXPECT_EQ(box->GetSingleSpriteState().GetImage(0), "lottery_new_award_box_close.png");
-    for (int i = 0; i < 6; ++i) {
+    // Four shakes of 20 points left and back, 0.07 s each way, ending where it started.
+    const float x = box->getPositionX();
+    Frame(0.07f);
+    EXPECT_NEAR(box->getPositionX(), x - 20.0f, 0.5f);
+    Frame(0.07f);
+    EXPECT_NEAR(box->getPositionX(), x, 0.5f);
+    for (int i = 0; i < 5; ++i) {
         Frame(0.1f);
     }
+    EXPECT_NEAR(box->getPositionX(), x, 0.5f);
     EXPECT_EQ(box->GetSingleSpriteState().GetImage(0), "lottery_new_award_box_open.png");
     EXPECT_FALSE(Shown(F("award_panel")));
     for (int i = 0; i < 9; ++i) {
