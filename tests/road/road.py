@@ -255,13 +255,14 @@ def read_probes(path):
 
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
-    itself (a random name): any text matches it, and the width of its widget follows the text."""
+    itself (a random name): any text matches it, and the width and height of its widget follow the
+    text (a name's glyphs may reach a point lower than another's)."""
     if isinstance(kept, dict) and isinstance(new, dict):
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
                     len(kept["rect"]) == 4 and len(new["rect"]) == 4:
-                kept["rect"] = kept["rect"][:2] + [new["rect"][2]] + kept["rect"][3:]
+                kept["rect"] = kept["rect"][:2] + new["rect"][2:]
         return kept.keys() == new.keys() and all(same_tree(kept[k], new[k]) for k in kept)
     if isinstance(kept, list) and isinstance(new, list):
         return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))
