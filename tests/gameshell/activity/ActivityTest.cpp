@@ -72,6 +72,7 @@ protected:
                                      "comm_frame_obj_1.png", "comm_frame_obj_2.png", "comm_frame_obj_3.png" }) {
             AddImage(picture, 200, 160, 60, 16, 16);
         }
+        AddImage("recharge_vip_2.png", 200, 40, 40, 16, 16);
         Register("Activity");
         StandIns({ "ShowHeroWnd", "RechargeWnd", "DaySignWnd" });
         MakeActor({});
@@ -260,6 +261,78 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     EXPECT_TRUE(Shown(P<BWUIWidget>("OnlineAwardWnd")));
     // A period starting at 0 is no date.
     EXPECT_EQ(Rich(P<BWUIWidget>("OnlineAwardWnd/dscp/activity_time")), Format(20100403u));
+}
+
+TEST_F(ActivityTest, FirstRechargeGrowthPlanAndTheMonthCardsAwardTable)
+{
+    const size_t from = Count(9001);
+    ActivityController* hub = OpenHub({ { 2, 12 }, { 3, 13 }, { 1, 11 } });
+    ASSERT_NE(hub, nullptr);
+    auto firstRecharge = [](uint32_t claimed, uint32_t recharged) {
+        std::vector<uint8_t> body = U32s({ 9114, 10000 });
+        for (int i = 0; i < 5; ++i) {
+            Append(body, TextField("", 64));
+        }
+        Append(body, U32s({ recharged, 100, 0, claimed, 0, 300, 1, 4001, 2 }));
+        return body;
+    };
+    const struct
+    {
+        uint32_t claimed, recharged;
+        bool get, go;
+    } recharges[] = { { 0, 50, false, true }, { 0, 100, true, false }, { 1, 100, false, false } };
+    for (const auto& c : recharges) {
+        Play(9002, firstRecharge(c.claimed, c.recharged));
+        EXPECT_EQ(Shown(P<BWUIWidget>("FirstRechargeActivity/BtnGetAward")), c.get) << c.claimed << c.recharged;
+        EXPECT_EQ(Shown(P<BWUIWidget>("FirstRechargeActivity/BtnGoRecharge")), c.go) << c.claimed << c.recharged;
+    }
+    EXPECT_EQ(Atlas(P<BWUIWidget>("FirstRechargeActivity/GetGoldNum")), "300");
+    EXPECT_FALSE(Shown(P<BWUIWidget>("FirstRechargeActivity/GetGoldNum_eng")));
+
+    // A growth-plan row whose level is reached offers its claim only from VIP level 1.
+    auto* list = P<BWUIGridView>("ActivityListGrid");
+    ASSERT_NE(list, nullptr);
+    TapWidget(CellPart(list->CellAtIndex(1), "BtnActivityInfo"));
+    std::vector<uint8_t> growth = U32s({ 9118, 10000, 1, 7 });
+    Append(growth, std::vector<uint8_t>(64, 0));
+    Append(growth, U32s({ 1, 100, 2, 0, 500 }));
+    Append(growth, std::vector<uint8_t>(64, 0));
+    auto* grid = P<BWUIGridView>("GrowthPlanActivity/GrowthPlanGrid");
+    ASSERT_NE(grid, nullptr);
+    for (uint32_t vip : { 0u, 1u }) {
+        CharacterManager::GetInstance()->GetLeadingActor()->SetVipLevel(vip);
+        Play(9002, growth);
+        EXPECT_EQ(Shown(CellPart(grid->CellAtIndex(0), "BtnGet")), vip == 1) << vip;
+        EXPECT_EQ(Shown(CellPart(grid->CellAtIndex(0), "BtnNotDone")), vip == 0) << vip;
+    }
+    EXPECT_EQ(Rich(CellPart(grid->CellAtIndex(0), "VipNum")), "500");
+    EXPECT_EQ(Atlas(CellPart(grid->CellAtIndex(0), "DscpVipLvNum")), "2");
+    Settle();
+    TapWidget(CellPart(grid->CellAtIndex(0), "BtnGet"));
+
+    // The month card's award table: goods 101 and the first three of five awards.
+    TapWidget(CellPart(list->CellAtIndex(2), "BtnActivityInfo"));
+    Play(9002, U32s({ 9110, 10000, 3, 0, 30, 0 }));
+    Settle();
+    TapWidget(P<BWUIWidget>("MonthCardsActivity/BtnMoreAward"));
+    Play(9002, U32s({ 9122, 10000, 1, 2, 30, 5, 4001, 1, 4002, 2, 4001, 3, 4002, 4, 4001, 5 }));
+    // Every request has reached the peer before they are read.
+    Sent(9001, from + 5);
+    const auto asked = Requests(from);
+    const std::vector<std::vector<uint32_t>> expected = { { 9113 }, { 9117 }, { 9119, 7 }, { 9109 }, { 9121 } };
+    EXPECT_EQ(asked, expected);
+    ASSERT_TRUE(Shown(F("MonthCardsAllAwardInfoWnd")));
+    auto* table = dynamic_cast<BWUIGridView*>(F("MonthCardsAllAwardInfoWnd/Bkg/MonthCardsAllAwardGrid"));
+    ASSERT_NE(table, nullptr);
+    BWUIWidget* row = table->CellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Atlas(CellPart(row, "Num_1")), "/30");
+    EXPECT_EQ(Atlas(CellPart(row, "Num_4")), "/3");
+    EXPECT_EQ(CellPart(CellPart(row, "Img_1"), "btn")->GetUserIntB(), 101);
+    EXPECT_EQ(CellPart(CellPart(row, "Img_4"), "btn")->GetUserIntB(), 4001);
+    EXPECT_EQ(CellPart(row, "vip_icon")->GetSingleSpriteState().GetImage(0), "recharge_vip_2.png");
+    TapWidget(F("MonthCardsAllAwardInfoWnd/Bkg/BtnClose"));
+    EXPECT_FALSE(Shown(F("MonthCardsAllAwardInfoWnd")));
 }
 
 TEST_F(ActivityTest, AnEmptyListAsksForNothing)
