@@ -335,6 +335,55 @@ TEST_F(ActivityTest, FirstRechargeGrowthPlanAndTheMonthCardsAwardTable)
     EXPECT_FALSE(Shown(F("MonthCardsAllAwardInfoWnd")));
 }
 
+TEST_F(ActivityTest, GoodsAndSkillIconsExplainOnTouchDownAndCloseTheTipOnRelease)
+{
+    const std::string tip = commontest::ReadLayout("DetailTip.xml");
+    for (size_t at = tip.find(".png"); at != std::string::npos; at = tip.find(".png", at + 4)) {
+        const size_t from = tip.find_last_of("\"", at) + 1;
+        AddImage(tip.substr(from, at + 4 - from), 90, 90, 90, 16, 16);
+    }
+    Register("DetailTip");
+    ActivityController* hub = OpenHub({ { 1, 11 }, { 7, 17 } });
+    ASSERT_NE(hub, nullptr);
+    Play(9002, U32s({ 9110, 10000, 3, 0, 30, 1, 4001, 2 }));
+    auto* cards = P<BWUIGridView>("MonthCardsActivity/MonthCardsGrid");
+    ASSERT_NE(cards, nullptr);
+    BWUIWidget* look = CellPart(cards->CellAtIndex(1), "BtnLook");
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->GetUserIntB(), 4001);
+    Settle();
+    // Opened, not only opening: a tip still opening ignores the release's notice.
+    auto tipOpen = [] {
+        GameControllerManager* m = GameControllerManager::GetInstance();
+        return m->HasController("DetailTipWnd") && m->GetController("DetailTipWnd")->IsOpened();
+    };
+    const EMCoord goods = Centre(look);
+    Touch(0, goods.x, goods.y);
+    ASSERT_TRUE(WaitFor(tipOpen));
+    Touch(2, goods.x, goods.y);
+    Settle();
+    EXPECT_FALSE(tipOpen());
+
+    auto* list = P<BWUIGridView>("ActivityListGrid");
+    TapWidget(CellPart(list->CellAtIndex(1), "BtnActivityInfo"));
+    std::vector<uint8_t> page = U32s({ 9132, 10000 });
+    for (const char* picture : { "", "act_page_7.png", "act_dscp_7.png" }) {
+        Append(page, TextField(picture, 64));
+    }
+    Append(page, U32s({ 0, 0, 100401, 0, 20, 1 }));
+    Play(9002, page);
+    BWUIWidget* skill = P<BWUIWidget>("ActivityHeroWnd/skill_1/icon");
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(skill->GetUserIntB(), 1002);
+    Settle();
+    const EMCoord at = Centre(skill);
+    Touch(0, at.x, at.y);
+    ASSERT_TRUE(WaitFor(tipOpen));
+    Touch(2, at.x + 200, at.y + 200);
+    Settle();
+    EXPECT_FALSE(tipOpen());
+}
+
 TEST_F(ActivityTest, AnEmptyListAsksForNothing)
 {
     const size_t from = Count(9001);
