@@ -5,6 +5,7 @@
 // the confirmation through the box animation to the hero reveal.
 #include "../copy/CopyFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -232,17 +233,28 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
     EXPECT_TRUE(Shown(CellPart(list->CellAtIndex(0), "select_box")));
-    // Days left, claimed today: only the claimed button, whose tap explains.
-    Play(9002, U32s({ 9110, 10000, 5, 1, 30, 0 }));
+    // Days left, not claimed: the claim, whose reply leaves only the claimed button; its tap explains.
+    Play(9002, U32s({ 9110, 10000, 5, 0, 30, 0 }));
     EXPECT_EQ(Atlas(P<BWUIWidget>("MonthCardsActivity/LeftDayNum")), "5");
+    ASSERT_TRUE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
+    EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
+    Settle();
+    const size_t claim = Count(9001);
+    TapWidget(P<BWUIWidget>("MonthCardsActivity/BtnGetAward"));
+    asked = Requests(claim);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::vector<uint32_t>{ 9111 }));
+    Play(9002, U32s({ 9112, 10000, 1, 100, 200, 0 }));
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
     ASSERT_TRUE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
     Settle();
     TapWidget(P<BWUIWidget>("MonthCardsActivity/BtnGeted"));
-    Calm();
-    const auto toasts = ToastTexts();
-    ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back(), Format(20012003u));
+    // After the claim's own toast.
+    const std::string explained = Format(20012003u);
+    EXPECT_TRUE(WaitFor([&explained] {
+        const auto toasts = ToastTexts();
+        return std::find(toasts.begin(), toasts.end(), explained) != toasts.end();
+    }));
 
     // The second entry: asked by its id; the page and frame stay until its reply.
     const size_t second = Count(9001);
