@@ -21,6 +21,8 @@
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "EquipController.h"
+#include "EquipEnchantController.h"
 #include "ExpController.h"
 #include "FormationController.h"
 #include "HeroDetailController.h"
@@ -152,6 +154,8 @@ const Landed kLanded[] = {
     { "UpHeroClassWnd", &Make<UpHeroClassController> },
     { "SkillDetailWnd", &Make<SkillDetailController> },
     { "SelHeroWnd", &Make<SelHeroController> },
+    { "EquipWnd", &Make<EquipController> },
+    { "EnchantWnd", &Make<EquipEnchantController> },
     { "RuneWnd", &Make<RuneController> },
     { "RuneRefreshWnd", &Make<RuneRefreshController> },
     { "TalentWnd", &Make<TalentController> },
