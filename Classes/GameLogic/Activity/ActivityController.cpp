@@ -137,13 +137,6 @@ void SetLabel(BWUIAtlasLabel* label, const char* format, long long value)
     label->SetText(text);
 }
 
-void SetRich(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 std::string Number(const char* format, long long value)
 {
     char text[32];
@@ -648,8 +641,8 @@ void ActivityController::FillGrowthPlanCell(BWUIWidget* cell, int index)
         return;
     }
     const ActivityGiftEntry& row = data->m_growthPlan[size_t(index)];
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "Num"), Number("%lld", int32_t(row.gold)));
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "VipNum"), Number("%lld", int32_t(row.vipGold)));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Num"), Number("%lld", int32_t(row.gold)));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "VipNum"), Number("%lld", int32_t(row.vipGold)));
     BWUIWidget* get = FindChildAs<BWUIWidget>(cell, "BtnGet");
     BWUIWidget* notDone = FindChildAs<BWUIWidget>(cell, "BtnNotDone");
     if (get) {
@@ -712,7 +705,7 @@ void ActivityController::FillGoodsCell(BWUIWidget* cell, uint32_t goodsId, uint3
         return;
     }
     SetPicture(FindChildAs<BWUIWidget>(cell, "Img"), row->tex);
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "Num"), Number("%lld", int32_t(count)));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Num"), Number("%lld", int32_t(count)));
     BindGoodsTip(FindChildAs<BWUIWidget>(cell, "BtnLook"), goodsId);
 }
 
@@ -778,10 +771,10 @@ void ActivityController::ShowActivityTime(uint32_t start, BWUIRichLabel* label, 
     }
     label->setVisible(true);
     if (start == 0) {
-        SetRich(label, Text(20100403));
+        SetLabelText(label, Text(20100403));
         return;
     }
-    SetRich(label, Format(20000144, FormatServerTime(start).c_str(), FormatServerTime(end).c_str()));
+    SetLabelText(label, Format(20000144, FormatServerTime(start).c_str(), FormatServerTime(end).c_str()));
 }
 
 int ActivityController::ChargeTimePlace(uint32_t goalType, float* offset)
@@ -912,7 +905,7 @@ void ActivityController::FillRewardSlot(BWUIWidget* container, uint32_t goodsId,
     CharacterData::SetGoodsFrame(FindChildAs<BWUIWidget>(panel, "class_panel"), goodsId);
     const GoodsRow* row = Goods(goodsId);
     SetPicture(FindChildAs<BWUIWidget>(panel, "img"), row ? row->tex : std::string("unknow.png"));
-    SetRich(FindChildAs<BWUIRichLabel>(FindChildAs<BWUIWidget>(panel, "num_bg"), "num"), Number("%lld", count));
+    SetLabelText(FindChildAs<BWUIRichLabel>(FindChildAs<BWUIWidget>(panel, "num_bg"), "num"), Number("%lld", count));
     BindGoodsTip(FindChildAs<BWUIWidget>(panel, "btn"), goodsId);
 }
 
@@ -1022,7 +1015,7 @@ void ActivityController::FillAwardRow(BWUIWidget* cell, int index, uint32_t kind
     } else {
         Show(get, true);
     }
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "num"), "X" + Number("%lld", item.GetU32(12)));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "num"), "X" + Number("%lld", item.GetU32(12)));
     if (BWUIWidget* button = FindChildAs<BWUIWidget>(cell, "btn_get")) {
         button->SetUserIntB(int(awardId));
         button->SetUserIntA(int(kind));
@@ -1054,8 +1047,8 @@ void ActivityController::FillNoticeCell(BWUIWidget* cell, int index)
         return;
     }
     const uint8_t* notice = entries[size_t(index)].bytes;
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "name"), Field(notice, 4, 100));
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "dscp"), Field(notice, 104, 500));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "name"), Field(notice, 4, 100));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "dscp"), Field(notice, 104, 500));
     const uint32_t start = Word(notice, 608);
     const uint32_t end = Word(notice, 612);
     const uint32_t dailyStart = Word(notice, 616) / 3600;
@@ -1063,9 +1056,9 @@ void ActivityController::FillNoticeCell(BWUIWidget* cell, int index)
     const std::string from = FormatServerDate(start);
     const std::string to = FormatServerDate(end);
     if (dailyEnd - dailyStart == 24) {
-        SetRich(FindChildAs<BWUIRichLabel>(cell, "time"), Format(20100402, from.c_str(), to.c_str()));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "time"), Format(20100402, from.c_str(), to.c_str()));
     } else {
-        SetRich(FindChildAs<BWUIRichLabel>(cell, "time"),
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "time"),
                 Format(20100401, from.c_str(), to.c_str(), unsigned(dailyStart), unsigned(dailyEnd)));
     }
     if (BWUIWidget* go = FindChildAs<BWUIWidget>(cell, "btn_go")) {
@@ -1135,7 +1128,7 @@ void ActivityController::FillEliteRow(BWUIWidget* cell, int index)
     const EliteAwardEntry& entry = entries[size_t(index)];
     SetPicture(FindChildAs<BWUIWidget>(cell, "title"), Field(entry.row.bytes, 252, 120));
     SetPicture(FindChildAs<BWUIWidget>(cell, "obj_icon"), Field(entry.row.bytes, 124, 128));
-    SetRich(FindChildAs<BWUIRichLabel>(cell, "obj_name"), Field(entry.row.bytes, 4, 120));
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "obj_name"), Field(entry.row.bytes, 4, 120));
     const char* const names[6] = { "player_1_1", "player_2_1", "player_2_2", "player_3_1", "player_3_2", "player_3_3" };
     BWUIWidget* panels[6];
     for (int p = 0; p < 6; ++p) {
@@ -1159,7 +1152,7 @@ void ActivityController::FillElitePlayer(BWUIWidget* panel, const uint8_t* playe
     panel->setVisible(true);
     SetPicture(FindChildAs<BWUIWidget>(panel, "icon"), Field(player, 12, 100));
     // Another player's name is shown as text, never as mark-up.
-    SetRich(FindChildAs<BWUIRichLabel>(panel, "name"), ember::brightwork::BWRichParser::EscapeText(Field(player, 112, 60)));
+    SetLabelText(FindChildAs<BWUIRichLabel>(panel, "name"), ember::brightwork::BWRichParser::EscapeText(Field(player, 112, 60)));
     Show(FindChildAs<BWUIWidget>(panel, "mask"), row < 2);
     BWUIRichLabel* dscp = FindChildAs<BWUIRichLabel>(panel, "dscp");
     CopyConfig* copies = Config<CopyConfig>();
@@ -1194,7 +1187,7 @@ void ActivityController::ShowHeroActivityPage()
     ShowActivityTime(block.startTime, m_heroTime, block.endTime);
     Show(m_free, block.freeDraws != 0);
     Show(m_lottery, block.freeDraws == 0);
-    SetRich(m_needGold, Number("%lld", block.drawPrice));
+    SetLabelText(m_needGold, Number("%lld", block.drawPrice));
     if (block.heroId != m_shownHeroId && m_heroView) {
         m_heroView->removeFromParentAndCleanup(true);
         m_heroView->release();
@@ -1210,7 +1203,7 @@ void ActivityController::ShowHeroActivityPage()
     if (!hero || !skills) {
         return;
     }
-    SetRich(m_heroName, hero->name);
+    SetLabelText(m_heroName, hero->name);
     const unsigned int values[4] = { hero->evaluate_phy_atk, hero->evaluate_phy_def, hero->evaluate_magic_atk,
                                      hero->evaluate_magic_def };
     const unsigned int ids[4] = { hero->skill_1, hero->skill_2, hero->skill_3, hero->skill_4 };
@@ -1343,7 +1336,7 @@ void ActivityController::ShowLotteryAward()
     if (!data || !Data<CharacterData>()) {
         return;
     }
-    SetRich(m_awardNeedGold, Format(20100247, unsigned(data->m_heroDrawBlock.drawPrice)));
+    SetLabelText(m_awardNeedGold, Format(20100247, unsigned(data->m_heroDrawBlock.drawPrice)));
     if (m_boxResult[0] != 0) {
         HeroConfig* heroes = Config<HeroConfig>();
         const HeroRow* hero = heroes ? heroes->GetHero(m_boxResult[1]) : nullptr;
@@ -1360,8 +1353,8 @@ void ActivityController::ShowLotteryAward()
         if (m_awardIconClass) {
             m_awardIconClass->SetSize(frameSize);
         }
-        SetRich(m_awardName, hero ? hero->name : std::string());
-        SetRich(m_awardNum, Format(20100248, 1u));
+        SetLabelText(m_awardName, hero ? hero->name : std::string());
+        SetLabelText(m_awardNum, Format(20100248, 1u));
         BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("have_hero", 0);
         bundle->PutString("hero_name", hero ? hero->name.c_str() : "");
@@ -1377,8 +1370,8 @@ void ActivityController::ShowLotteryAward()
         SetPicture(m_awardIcon, row->tex);
         CharacterData::SetGoodsBackground(m_awardIconBg, m_boxResult[3]);
         CharacterData::SetGoodsFrame(m_awardIconClass, m_boxResult[3]);
-        SetRich(m_awardName, row->name);
-        SetRich(m_awardNum, Format(20100248, unsigned(m_boxResult[4])));
+        SetLabelText(m_awardName, row->name);
+        SetLabelText(m_awardNum, Format(20100248, unsigned(m_boxResult[4])));
     }
     if (m_awardPanel) {
         if (m_awardBg) {
