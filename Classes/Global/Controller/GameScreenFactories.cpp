@@ -72,6 +72,7 @@
 #include "ExpeditionCopyController.h"
 #include "ExpeditionDifficultController.h"
 #include "DaySignController.h"
+#include "ActivityController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -129,6 +130,7 @@ const Landed kLanded[] = {
     { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
     { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
     { "DaySignWnd", &Make<DaySignController> },
+    { "ActivityWnd", &Make<ActivityController> },
     { "ArenaWnd", &Make<ArenaController> },
     { "ArenaCharDetailWnd", &Make<ArenaCharDetailController> },
     { "ArenaFightRecordWnd", &Make<ArenaFightRecordController> },
