@@ -64,6 +64,8 @@ protected:
         Put("hero_star.xml", stars + "</r>");
         Put("hero_class.xml", "<r><c hero_id=\"999\" class=\"1\"/></r>");
         Put("hero_init_attr.xml", "<r><a id=\"999\" data0=\"1\"/></r>");
+        // A load parses on top of what is there: the rows are replaced, not added to.
+        GameConfig::GetInstance()->GetConfig<HeroConfig>()->_ClearConfigFileDatas();
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
     }
 
