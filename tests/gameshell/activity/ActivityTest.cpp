@@ -247,14 +247,24 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     Play(9002, U32s({ 9112, 10000, 1, 100, 200, 0 }));
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
     ASSERT_TRUE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
+    // The claim's toast holds every touch until its layout has loaded (on a loader thread).
+    if (ember::brightwork::BWUIController* toasts = GameControllerManager::GetInstance()->GetController("ToastWnd")) {
+        if (toasts->IsOpening()) {
+            ASSERT_TRUE(PumpOpen(toasts));
+        }
+    }
     Settle();
     TapWidget(P<BWUIWidget>("MonthCardsActivity/BtnGeted"));
-    // After the claim's own toast.
+    // After the claim's own toast, which first stays its time: counted in frames, since a loaded
+    // machine gives a wall-clock bound too few of them.
     const std::string explained = Format(20012003u);
-    EXPECT_TRUE(WaitFor([&explained] {
+    bool explainedShown = false;
+    for (int frame = 0; frame < 1500 && !explainedShown; ++frame) {
+        Frame(0.02f);
         const auto toasts = ToastTexts();
-        return std::find(toasts.begin(), toasts.end(), explained) != toasts.end();
-    }));
+        explainedShown = std::find(toasts.begin(), toasts.end(), explained) != toasts.end();
+    }
+    EXPECT_TRUE(explainedShown);
 
     // The second entry: asked by its id; the page and frame stay until its reply.
     const size_t second = Count(9001);
