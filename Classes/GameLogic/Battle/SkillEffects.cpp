@@ -16,23 +16,23 @@ constexpr uint32_t kMaxLifeOffset = 28;
 constexpr uint32_t kLifeStealOffset = 104;
 
 // Float to an unsigned word: nothing below 0, nothing above the word (both undefined in C++).
-uint32_t ToUnsigned(float f)
+uint32_t ToUnsigned(double f)
 {
-    if (!(f > 0.0f)) {
+    if (!(f > 0.0)) {
         return 0;
     }
-    if (f >= 4294967296.0f) {
+    if (f >= 4294967296.0) {
         return std::numeric_limits<uint32_t>::max();
     }
     return static_cast<uint32_t>(f);
 }
 
-int32_t ToSigned(float f)
+int32_t ToSigned(double f)
 {
-    if (!(f > -2147483648.0f)) {
+    if (!(f > -2147483648.0)) {
         return std::numeric_limits<int32_t>::min();
     }
-    if (f >= 2147483648.0f) {
+    if (f >= 2147483648.0) {
         return std::numeric_limits<int32_t>::max();
     }
     return static_cast<int32_t>(f);
@@ -52,7 +52,7 @@ int32_t Wrapped(int64_t r)
     return static_cast<int32_t>(static_cast<uint32_t>(r));
 }
 
-void ApplyMaxLife(BattleHero& hero, int32_t value, bool apply, int32_t dataType, float k)
+void ApplyMaxLife(BattleHero& hero, int32_t value, bool apply, int32_t dataType, double k)
 {
     const uint32_t life = hero.GetInfo().Word(kLifeOffset);
     const uint32_t maxLife = hero.GetInfo().Word(kMaxLifeOffset);
@@ -62,8 +62,8 @@ void ApplyMaxLife(BattleHero& hero, int32_t value, bool apply, int32_t dataType,
         newLife = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(life) + value));
         newMax = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(maxLife) + value));
     } else if (apply && dataType == 2) {
-        newMax = ToUnsigned(static_cast<float>(maxLife) * k);
-        newLife = ToUnsigned(LifeRatio(life, maxLife) * static_cast<float>(newMax));
+        newMax = ToUnsigned(static_cast<double>(maxLife) * k);
+        newLife = ToUnsigned(static_cast<double>(LifeRatio(life, maxLife)) * static_cast<double>(newMax));
     } else if (!apply && dataType == 1) {
         // Taking back as much as the maximum or more leaves nothing, never a wrapped word.
         if (int64_t(maxLife) - value <= 0) {
@@ -73,10 +73,10 @@ void ApplyMaxLife(BattleHero& hero, int32_t value, bool apply, int32_t dataType,
             newLife = std::min(life, newMax);
         }
     } else if (!apply && dataType == 2) {
-        if (k <= 0.0f) {
+        if (k <= 0.0) {
             newLife = newMax = 0;
         } else {
-            newMax = ToUnsigned(static_cast<float>(maxLife) / k);
+            newMax = ToUnsigned(static_cast<double>(maxLife) / k);
             newLife = std::min(life, newMax);
         }
     } else {
@@ -126,7 +126,8 @@ bool AttributeOffset(int32_t code, uint32_t& offset, bool& isSigned)
 
 bool ApplyAttributeEffect(BattleHero& hero, int32_t code, int32_t value, bool apply, int32_t dataType)
 {
-    const float k = static_cast<float>(value) / 100.0f + 1.0f;
+    // In double: a percentage taken back restores the word (500 × 1.2 ÷ 1.2 is 500, not 499).
+    const double k = static_cast<double>(value) / 100.0 + 1.0;
     switch (code) {
     case 14: hero.SetPhysicalShield(apply ? value : 0); return true;
     case 24: hero.SetMagicShield(apply ? value : 0); return true;
@@ -151,26 +152,26 @@ bool ApplyAttributeEffect(BattleHero& hero, int32_t code, int32_t value, bool ap
         if (dataType == 1) {
             result = static_cast<uint32_t>(Wrapped(apply ? int64_t(a) + value : int64_t(a) - value));
         } else if (apply) {
-            result = ToUnsigned(static_cast<float>(a) * k);
+            result = ToUnsigned(static_cast<double>(a) * k);
         } else {
-            result = k <= 0.0f ? 0 : ToUnsigned(static_cast<float>(a) / k);
+            result = k <= 0.0 ? 0 : ToUnsigned(static_cast<double>(a) / k);
         }
     } else if (isSigned) {
         const int32_t a = static_cast<int32_t>(word);
         if (dataType == 1) {
             result = apply ? static_cast<uint32_t>(Wrapped(int64_t(a) + value)) : Floored(int64_t(a) - value);
         } else if (apply) {
-            result = static_cast<uint32_t>(ToSigned(static_cast<float>(a) * k));
+            result = static_cast<uint32_t>(ToSigned(static_cast<double>(a) * k));
         } else {
-            result = k <= 0.0f ? 0 : static_cast<uint32_t>(ToSigned(static_cast<float>(a) / k));
+            result = k <= 0.0 ? 0 : static_cast<uint32_t>(ToSigned(static_cast<double>(a) / k));
         }
     } else {
         if (dataType == 1) {
             result = Floored(apply ? int64_t(word) + value : int64_t(word) - value);
         } else if (apply) {
-            result = ToUnsigned(static_cast<float>(word) * k);
+            result = ToUnsigned(static_cast<double>(word) * k);
         } else {
-            result = k <= 0.0f ? 0 : ToUnsigned(static_cast<float>(word) / k);
+            result = k <= 0.0 ? 0 : ToUnsigned(static_cast<double>(word) / k);
         }
     }
     hero.SetRecordWord(offset, result);
