@@ -19,6 +19,7 @@ class EMArmature;
 
 class BattleHero;
 class BloodEffect;
+struct SkillEffectRow;
 
 class BattleStage
 {
@@ -50,6 +51,18 @@ public:
     // A life number of the value (kind 1) and a mana number, shown and applied.
     virtual void ShowLifeNumber(BattleHero* hero, int32_t value, uint64_t attackerId) = 0;
     virtual void ShowManaNumber(BattleHero* hero, int32_t value) = 0;
+    // The position (1-based) of the first fighter the fighter may hit now, 0 when none.
+    virtual uint32_t FindTargetInRange(BattleHero* hero) = 0;
+    // The targets of the fighter's skill: source kind 0 its current skill, 1 its unique skill.
+    virtual std::vector<BattleHero*> SelectTargets(BattleHero* hero, int32_t sourceKind) = 0;
+    // The trigger roll of an effect row, salted by the target's config id.
+    virtual bool RollTrigger(const SkillEffectRow& effect, uint32_t salt) = 0;
+    // The debug option's skill name over a casting fighter (shown only when the option is on).
+    virtual void ShowSkillName(BattleHero* hero) = 0;
+    // The map's shake of a skill with "shake" 1.
+    virtual void Shake() = 0;
+    // A fighter whose death fade has ended: destroyed at once after the wave, else marked for the tick.
+    virtual void OnHeroFaded(BattleHero* hero) = 0;
 
     // The first fighter with the id (and a view, when asked), or null.
     BattleHero* FindHero(uint64_t id, bool withView = false) const;

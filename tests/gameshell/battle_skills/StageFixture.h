@@ -92,6 +92,17 @@ public:
         hero->SetMana(std::min<uint32_t>(hero->GetMaxMana(), hero->GetMana() + value));
     }
 
+    uint32_t FindTargetInRange(BattleHero*) override { return slot; }
+    std::vector<BattleHero*> SelectTargets(BattleHero*, int32_t kind) override
+    {
+        kinds.push_back(kind);
+        return targets;
+    }
+    bool RollTrigger(const SkillEffectRow& effect, uint32_t) override { return effect.trigger_rate >= 50; }
+    void ShowSkillName(BattleHero*) override {}
+    void Shake() override { ++shakes; }
+    void OnHeroFaded(BattleHero* hero) override { faded.push_back(hero->GetDbId()); }
+
     static void ApplyLife(BattleHero* hero, int32_t change)
     {
         const int64_t life = int64_t(hero->GetLife()) + change;
@@ -120,6 +131,11 @@ public:
     std::vector<Number> numbers;
     std::vector<Number> hits;
     std::vector<Number> states;
+    std::vector<BattleHero*> targets;
+    std::vector<int32_t> kinds;
+    std::vector<uint64_t> faded;
+    uint32_t slot = 1;
+    int shakes = 0;
     bool stopped = false;
     float battleTime = 0.0f;
 };
@@ -136,7 +152,15 @@ protected:
         PutHeroes({ { 1, 0, 150, 100, 100, 1 } });
         stage = TestStage::create();
         stage->retain();
-        GameMapManager::GetInstance()->GetMapScene()->addChild(stage);
+        // The map scene the hit effects place by; the stage in the running scene, so that its
+        // nodes' actions run.
+        ASSERT_NE(nullptr, GameMapManager::GetInstance()->GetMapScene());
+        ember::EMScene* running = ember::EMDirector::sharedDirector()->getRunningScene();
+        if (running) {
+            running->addChild(stage);
+        } else {
+            GameMapManager::GetInstance()->GetMapScene()->addChild(stage);
+        }
         BattleStage::SetCurrent(stage);
     }
     void TearDown() override
