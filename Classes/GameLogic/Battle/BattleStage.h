@@ -61,6 +61,8 @@ public:
     virtual void ShowSkillName(BattleHero* hero) = 0;
     // The map's shake of a skill with "shake" 1.
     virtual void Shake() = 0;
+    // The battle hero manager's run towards the enemy (factor 2 while the wave is stopped).
+    virtual void RunToEnemy(BattleHero* hero, uint32_t factor) = 0;
     // A fighter whose death fade has ended: destroyed at once after the wave, else marked for the tick.
     virtual void OnHeroFaded(BattleHero* hero) = 0;
 

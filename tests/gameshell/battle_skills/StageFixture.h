@@ -102,6 +102,7 @@ public:
     void ShowSkillName(BattleHero*) override {}
     void Shake() override { ++shakes; }
     void OnHeroFaded(BattleHero* hero) override { faded.push_back(hero->GetDbId()); }
+    void RunToEnemy(BattleHero* hero, uint32_t factor) override { runs.push_back({ hero->GetDbId(), int32_t(factor), 0, 0 }); }
 
     static void ApplyLife(BattleHero* hero, int32_t change)
     {
@@ -134,6 +135,7 @@ public:
     std::vector<BattleHero*> targets;
     std::vector<int32_t> kinds;
     std::vector<uint64_t> faded;
+    std::vector<Number> runs;
     uint32_t slot = 1;
     int shakes = 0;
     bool stopped = false;
