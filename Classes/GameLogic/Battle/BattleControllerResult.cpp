@@ -404,7 +404,10 @@ void BattleController::FillAwardCell(BWUIWidget* cell, int index)
 
 void BattleController::ReturnTo(int code, bool replayNode, bool reopenNode)
 {
-    BattleHeroManager::GetInstance()->SetReturnWindow(code, replayNode, reopenNode);
+    BattleHeroManager* manager = BattleHeroManager::GetInstance();
+    manager->SetReturnWindow(code);
+    manager->SetReplayCopyNode(replayNode);
+    manager->SetReplayCopyNodeWndOpen(reopenNode);
 }
 
 // Where leaving goes by the battle's kind: a dungeon node back to its node (reopened or not), the

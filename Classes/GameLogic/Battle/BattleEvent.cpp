@@ -17,14 +17,14 @@ BattleLayer* RunningBattleLayer()
 
 } // namespace
 
-void BattleEvent::OnOpenDrop(CTargetedTouchSprite* sprite)
+void BattleEvent::OnOpenDrop(CTargetedTouchSprite* sprite, const ember::EMCoord&)
 {
     if (BattleLayer* layer = RunningBattleLayer()) {
         layer->OnDropTouched(sprite, 0);
     }
 }
 
-void BattleEvent::OnCollectDrop(CTargetedTouchSprite* sprite)
+void BattleEvent::OnCollectDrop(CTargetedTouchSprite* sprite, const ember::EMCoord&)
 {
     if (BattleLayer* layer = RunningBattleLayer()) {
         layer->OnDropTouched(sprite, 1);

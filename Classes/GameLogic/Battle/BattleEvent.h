@@ -1,6 +1,6 @@
 // The touch selector of the battle map's drops: the battle layer owns one and binds its drops'
-// touch records to the two handlers, which hand the sprite to the running battle layer (open the
-// chest, or take the drop). Main thread only.
+// click handlers to these two, which hand the sprite to the running battle layer (open the chest,
+// or take the heal drop). Main thread only.
 #pragma once
 
 #include "ITargetedSpriteTouchSelector.h"
@@ -9,6 +9,6 @@ class BattleEvent : public ITargetedSpriteTouchSelector
 {
 public:
     ~BattleEvent() override = default;
-    void OnOpenDrop(CTargetedTouchSprite* sprite);
-    void OnCollectDrop(CTargetedTouchSprite* sprite);
+    void OnOpenDrop(CTargetedTouchSprite* sprite, const ember::EMCoord& point = ember::EMCoord());
+    void OnCollectDrop(CTargetedTouchSprite* sprite, const ember::EMCoord& point = ember::EMCoord());
 };

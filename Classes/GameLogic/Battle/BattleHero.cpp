@@ -141,7 +141,5 @@ int32_t BattleHero::GetPendingDamage(uint64_t attackerId, int32_t damageType) co
 
 void BattleHero::SetWord(uint32_t offset, uint32_t value)
 {
-    if (offset + 4 <= BattleHeroInfo::kRecordSize) {
-        std::memcpy(m_info.record + offset, &value, 4);
-    }
+    m_info.SetWord(offset, value);
 }

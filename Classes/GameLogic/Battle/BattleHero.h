@@ -15,6 +15,7 @@
 #include "Character.h"
 #include "DirectionUtil.h"
 #include "EMGeometry.h"
+#include "HeroReportEvent.h"
 #include "SkillConfig.h"
 
 struct HeroRow;
@@ -132,6 +133,10 @@ public:
     void StorePendingDamage(uint64_t attackerId, int32_t damageType, int32_t value);
     int32_t GetPendingDamage(uint64_t attackerId, int32_t damageType) const;
 
+    // The fighter's own report events, in the order they happened.
+    void AddReportEvent(const HeroReportEvent& event) { m_reportEvents.push_back(event); }
+    const std::vector<HeroReportEvent>& GetReportEvents() const { return m_reportEvents; }
+
 private:
     void SetWord(uint32_t offset, uint32_t value);
 
@@ -169,4 +174,5 @@ private:
     int32_t m_facingSign = 1;
     float m_baseScaleX = 1.0f;
     float m_baseScaleY = 1.0f;
+    std::vector<HeroReportEvent> m_reportEvents;
 };

@@ -11,6 +11,13 @@ uint32_t BattleHeroInfo::Word(uint32_t offset) const
     return value;
 }
 
+void BattleHeroInfo::SetWord(uint32_t offset, uint32_t value)
+{
+    if (offset + 4 <= kRecordSize) {
+        std::memcpy(record + offset, &value, 4);
+    }
+}
+
 uint64_t BattleHeroInfo::GetFighterId() const
 {
     return static_cast<uint64_t>(Word(0)) | static_cast<uint64_t>(Word(4)) << 32;

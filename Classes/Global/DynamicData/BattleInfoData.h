@@ -4,6 +4,7 @@
 // Nothing of it is stored on the device. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -36,6 +37,65 @@ struct BattleDropEntry
 #pragma pack(pop)
 static_assert(sizeof(BattleObjEntry) == 13, "BattleObjEntry keeps 13 bytes of the participant record");
 
+#pragma pack(push, 1)
+// Where the words of the 144-byte battle hero record lie; the record itself stays raw bytes.
+// Unnamed words belong to the skill effects or are kept as received.
+struct BattleHeroLayout
+{
+    uint64_t fighterId;
+    uint32_t level;
+    uint32_t heroCfgId;
+    uint32_t camp;
+    uint32_t wave;
+    uint32_t life;
+    uint32_t maxLife;
+    uint32_t mana;
+    uint32_t maxMana;
+    uint32_t grade;
+    uint32_t kept44;
+    uint32_t waveLifeRecovery;
+    uint32_t waveManaRecovery;
+    uint32_t words56[3];
+    uint32_t phyAtk;
+    uint32_t magAtk;
+    int32_t phyDef;
+    int32_t magDef;
+    uint32_t words84[2];
+    uint32_t moveSpeed;
+    uint32_t atkSpeed;
+    uint32_t word100;
+    int32_t lifeSteal;
+    uint32_t phyPenetration;
+    uint32_t magPenetration;
+    uint32_t word116;
+    uint32_t healBonus;
+    uint32_t word124;
+    uint32_t manaAfterUniqueSkill;
+    uint32_t stand;
+    uint32_t silver;
+    uint32_t skillCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(BattleHeroLayout) == 144, "the battle hero record is 144 bytes");
+static_assert(offsetof(BattleHeroLayout, level) == 8, "level at 8");
+static_assert(offsetof(BattleHeroLayout, heroCfgId) == 12 && offsetof(BattleHeroLayout, camp) == 16 &&
+                  offsetof(BattleHeroLayout, wave) == 20 && offsetof(BattleHeroLayout, life) == 24 &&
+                  offsetof(BattleHeroLayout, maxLife) == 28 && offsetof(BattleHeroLayout, mana) == 32 &&
+                  offsetof(BattleHeroLayout, maxMana) == 36 && offsetof(BattleHeroLayout, grade) == 40,
+              "the record's head");
+static_assert(offsetof(BattleHeroLayout, waveLifeRecovery) == 48 && offsetof(BattleHeroLayout, waveManaRecovery) == 52,
+              "wave-end recoveries at 48 and 52");
+static_assert(offsetof(BattleHeroLayout, phyAtk) == 68 && offsetof(BattleHeroLayout, magDef) == 80,
+              "attack and defence at 68 to 80");
+static_assert(offsetof(BattleHeroLayout, moveSpeed) == 92 && offsetof(BattleHeroLayout, atkSpeed) == 96,
+              "speeds at 92 and 96");
+static_assert(offsetof(BattleHeroLayout, lifeSteal) == 104 && offsetof(BattleHeroLayout, phyPenetration) == 108 &&
+                  offsetof(BattleHeroLayout, magPenetration) == 112 && offsetof(BattleHeroLayout, healBonus) == 120,
+              "life steal at 104, penetrations at 108 and 112, heal bonus at 120");
+static_assert(offsetof(BattleHeroLayout, manaAfterUniqueSkill) == 128 && offsetof(BattleHeroLayout, stand) == 132 &&
+                  offsetof(BattleHeroLayout, silver) == 136 && offsetof(BattleHeroLayout, skillCount) == 140,
+              "the record's tail");
+
 // One fighter: the 144-byte battle hero record as received and its own skill list.
 struct BattleHeroInfo
 {
@@ -44,12 +104,36 @@ struct BattleHeroInfo
     std::vector<BattleSkillEntry> skills;
 
     uint32_t Word(uint32_t offset) const;
+    void SetWord(uint32_t offset, uint32_t value);
     uint64_t GetFighterId() const;
-    uint32_t GetHeroCfgId() const { return Word(12); }
-    uint32_t GetCamp() const { return Word(16); }
-    uint32_t GetWave() const { return Word(20); }
-    uint32_t GetHp() const { return Word(24); }
-    uint32_t GetSkillCount() const { return Word(140); }
+    uint32_t GetLevel() const { return Word(offsetof(BattleHeroLayout, level)); }
+    uint32_t GetHeroCfgId() const { return Word(offsetof(BattleHeroLayout, heroCfgId)); }
+    uint32_t GetCamp() const { return Word(offsetof(BattleHeroLayout, camp)); }
+    uint32_t GetWave() const { return Word(offsetof(BattleHeroLayout, wave)); }
+    uint32_t GetHp() const { return Word(offsetof(BattleHeroLayout, life)); }
+    uint32_t GetMaxHp() const { return Word(offsetof(BattleHeroLayout, maxLife)); }
+    uint32_t GetMp() const { return Word(offsetof(BattleHeroLayout, mana)); }
+    uint32_t GetMaxMp() const { return Word(offsetof(BattleHeroLayout, maxMana)); }
+    uint32_t GetGrade() const { return Word(offsetof(BattleHeroLayout, grade)); }
+    uint32_t GetWaveLifeRecovery() const { return Word(offsetof(BattleHeroLayout, waveLifeRecovery)); }
+    uint32_t GetWaveManaRecovery() const { return Word(offsetof(BattleHeroLayout, waveManaRecovery)); }
+    uint32_t GetPhyAtk() const { return Word(offsetof(BattleHeroLayout, phyAtk)); }
+    uint32_t GetMagAtk() const { return Word(offsetof(BattleHeroLayout, magAtk)); }
+    int32_t GetPhyDef() const { return static_cast<int32_t>(Word(offsetof(BattleHeroLayout, phyDef))); }
+    int32_t GetMagDef() const { return static_cast<int32_t>(Word(offsetof(BattleHeroLayout, magDef))); }
+    uint32_t GetMoveSpeed() const { return Word(offsetof(BattleHeroLayout, moveSpeed)); }
+    uint32_t GetAtkSpeed() const { return Word(offsetof(BattleHeroLayout, atkSpeed)); }
+    int32_t GetLifeSteal() const { return static_cast<int32_t>(Word(offsetof(BattleHeroLayout, lifeSteal))); }
+    uint32_t GetPhyPenetration() const { return Word(offsetof(BattleHeroLayout, phyPenetration)); }
+    uint32_t GetMagPenetration() const { return Word(offsetof(BattleHeroLayout, magPenetration)); }
+    uint32_t GetHealBonus() const { return Word(offsetof(BattleHeroLayout, healBonus)); }
+    int32_t GetManaAfterUniqueSkill() const
+    {
+        return static_cast<int32_t>(Word(offsetof(BattleHeroLayout, manaAfterUniqueSkill)));
+    }
+    uint32_t GetStand() const { return Word(offsetof(BattleHeroLayout, stand)); }
+    int32_t GetSilver() const { return static_cast<int32_t>(Word(offsetof(BattleHeroLayout, silver))); }
+    uint32_t GetSkillCount() const { return Word(offsetof(BattleHeroLayout, skillCount)); }
 };
 
 // 64-bit ids order as the pair (low word, high word).

@@ -348,7 +348,7 @@ void GameMain::ShowConnectionLostMessage()
     if (NewbieGuideManager::HasInstance()) {
         NewbieGuideManager::GetInstance()->HideMapGuideLayer();
         if (BattleLayer* battle = RunningBattleLayer()) {
-            BattleHeroManager::GetInstance()->SetBattleInterrupted(true);
+            BattleHeroManager::GetInstance()->SetConnectionLost(true);
             if (battle->isVisible()) {
                 battle->SetPaused(true);
             }

@@ -57,9 +57,9 @@ void GlobalConfirmCallback::OnConfirmReconnect(int, int button, const char*, emb
     BattleLayer* battle = map ? dynamic_cast<BattleLayer*>(map->GetLayer(4)) : nullptr;
     if (battle) {
         if (battle->isVisible()) {
-            battle->ClearBattle();
+            battle->Reset();
         }
-        BattleHeroManager::GetInstance()->ClearLostConnection();
+        BattleHeroManager::GetInstance()->SetConnectionLost(false);
     }
 }
 

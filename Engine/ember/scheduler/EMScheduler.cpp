@@ -210,6 +210,21 @@ void EMScheduler::scheduleSelector(ScheduleSelector selector, EMObject* target, 
     timer->release();
 }
 
+bool EMScheduler::isScheduled(ScheduleSelector selector, const EMObject* target) const
+{
+    auto it = m_hashForTimers.find(target);
+    if (!selector || it == m_hashForTimers.end()) {
+        return false;
+    }
+    const TimerEntry* element = it->second;
+    for (uint32_t i = 0; i < element->timers->count; ++i) {
+        if (static_cast<EMTimer*>(element->timers->items[i])->getSelector() == selector) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void EMScheduler::unscheduleSelector(ScheduleSelector selector, EMObject* target)
 {
     if (!selector || !target) {

@@ -82,6 +82,7 @@ public:
                           float delay, bool paused);
     void scheduleSelector(ScheduleSelector selector, EMObject* target, float interval, bool paused);
     void unscheduleSelector(ScheduleSelector selector, EMObject* target);
+    bool isScheduled(ScheduleSelector selector, const EMObject* target) const;
 
     // The target's update(dt) every frame. A target that already has one keeps its priority.
     void scheduleUpdateForTarget(EMObject* target, int priority, bool paused);

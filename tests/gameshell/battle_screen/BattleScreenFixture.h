@@ -26,6 +26,7 @@
 #include "MapConfig.h"
 #include "MapScene.h"
 #include "ProfileData.h"
+#include "SkillConfig.h"
 
 namespace battletest {
 
@@ -47,7 +48,7 @@ inline BattleHeroInfo Record(const Fighter& f)
     BattleHeroInfo info;
     const uint32_t words[][2] = { { 0, uint32_t(f.id) }, { 4, uint32_t(f.id >> 32) }, { 12, f.cfgId }, { 16, f.camp },
                                   { 20, f.wave }, { 24, f.life }, { 28, f.maxLife }, { 32, f.mana }, { 36, f.maxMana },
-                                  { 40, f.star }, { 92, 200 }, { 128, 10 } };
+                                  { 40, f.star }, { 92, 200 }, { 128, 10 }, { 140, 1 } };
     for (const auto& w : words) {
         std::memcpy(info.record + w[0], &w[1], 4);
     }
@@ -122,20 +123,32 @@ protected:
         return dynamic_cast<BattleLayer*>(GameMapManager::GetInstance()->GetMapScene()->GetLayer(4));
     }
 
-    // The fighters into the battle data (as the start reply leaves them) and onto the battle layer.
+    // The fighters into the battle data, as the start reply leaves them; the layer makes them when
+    // the battle begins.
     void PutFighters(const std::vector<battletest::Fighter>& fighters)
     {
         BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
         ASSERT_NE(nullptr, battle);
         battle->ClearBattle();
-        BattleLayer* layer = Layer();
-        ASSERT_NE(nullptr, layer);
+        ASSERT_NE(nullptr, Layer());
         for (const battletest::Fighter& f : fighters) {
             battle->AddHero(Record(f));
-            BattleHero* hero = CharacterManager::GetInstance()->CreateBattleHero(Record(f));
-            ASSERT_NE(nullptr, hero);
-            layer->AddHero(hero);
         }
+    }
+
+    // A unique skill for hero 1 (the records count one skill).
+    void PutUniqueSkill()
+    {
+        Put("skill.xml", "<r><s skill_id=\"900\" view=\"960\" target=\"102\" start_motion=\"skill\"/></r>");
+        Put("hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" unique_skill_id=\"900\"/></r>");
+        Put("skill_effect.xml", "<r><e skill_effect_id=\"999\"/></r>");
+        Put("skill_lv.xml", "<r><l skill_id=\"999\" sub_lv=\"1\"/></r>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+    }
+
+    static bool Scheduled(ember::ScheduleSelector step)
+    {
+        return ember::EMDirector::sharedDirector()->getScheduler()->isScheduled(step, Layer());
     }
 
     BattleHero* Hero(uint64_t id)
@@ -206,8 +219,15 @@ protected:
         enemy.camp = 2;
         all.push_back(enemy);
         PutFighters(all);
+    }
+
+    // After the battle began: the own heroes at 100, the enemy 800 away.
+    void PlaceFiveHeroes()
+    {
+        ASSERT_NE(nullptr, Hero(90));
         Hero(90)->GetView()->setPosition(ember::EMCoord(900, 300));
         for (uint64_t id = 1; id <= 5; ++id) {
+            ASSERT_NE(nullptr, Hero(id));
             Hero(id)->GetView()->setPosition(ember::EMCoord(100, 300));
         }
     }

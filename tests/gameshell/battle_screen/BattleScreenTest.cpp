@@ -33,6 +33,7 @@ protected:
         profile = PutProfile();
         AddImage("hero_avatar_1.png", 200, 40, 40);
         FiveHeroes();
+        PutUniqueSkill();
         CharacterData* characters = DynamicData::GetInstance()->GetData<CharacterData>();
         for (uint64_t id = 1; id <= 5; ++id) {
             HeroRecord record;
@@ -56,6 +57,9 @@ protected:
         }
         Post("on_enter_map");
         Frame(0);
+        PlaceFiveHeroes();
+        // The screen's own behaviour is under test here: the fight's steps stand still.
+        Layer()->SetPaused(true);
         BattleHeroManager::GetInstance()->SetBattleRunning(true);
         return battle;
     }
@@ -146,17 +150,29 @@ TEST_F(BattleScreenTest, TheClockShowsMinutesAndSecondsAndTheTimeBarIsClampedOnT
         const char* text;
         bool barShown;
     };
-    const Case cases[] = { { 95, "01:35", true }, { 0, "00:00", false }, { 90, "01:30", true } };
+    // The wave's first clock step counts at once; then the clock runs out; a reset brings 90 back.
+    const Case cases[] = { { 89, "01:29", true }, { 0, "00:00", false }, { 90, "01:30", true } };
+    const float full = 100.0f * 89 / 90;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Layer()->SetRemainingSeconds(c.seconds);
+        if (c.seconds == 0) {
+            for (int i = 0; i < 100; ++i) {
+                Layer()->TickClock(1.0f);
+            }
+        } else if (c.seconds == 90) {
+            Layer()->Reset();
+        }
+        ASSERT_EQ(c.seconds, Layer()->GetRemainingSeconds());
         Frame(0.01f);
         EXPECT_EQ(c.text, time->GetText());
-        EXPECT_FLOAT_EQ(c.barShown ? 100.0f : 0.0f, B<BWUIProgressView>("BattleInfoWnd/TimeLeft/TimeLeftProgress")->GetPercentage());
+        const float percent = c.seconds == 89 ? full : c.barShown ? 100.0f : 0.0f;
+        EXPECT_FLOAT_EQ(percent, B<BWUIProgressView>("BattleInfoWnd/TimeLeft/TimeLeftProgress")->GetPercentage());
         Draw();
-        // The bar's middle and its right end.
+        // The bar's middle and, when full, its right end.
         EXPECT_EQ(c.barShown ? 90 : 0, Pixel(480, 583)[0]);
-        EXPECT_EQ(c.barShown ? 90 : 0, Pixel(596, 583)[0]);
+        if (c.seconds != 89) {
+            EXPECT_EQ(c.barShown ? 90 : 0, Pixel(596, 583)[0]);
+        }
     }
 }
 
@@ -166,7 +182,8 @@ TEST_F(BattleScreenTest, CellsFollowLifeAndManaAndADeadHeroGreysAtTheNextRefresh
     ASSERT_NE(nullptr, battle);
     ASSERT_EQ(5u, battle->GetDisplayedHeroes().size());
     EXPECT_EQ(1, battle->GetPlayerCamp());
-    EXPECT_EQ(1u, Layer()->CountCalls("StartBattle"));
+    EXPECT_EQ(6u, Layer()->GetHeroes().size());
+    EXPECT_FALSE(Layer()->IsStopped());
     // Five cells of a fifth of the grid each.
     EXPECT_FLOAT_EQ(192.0f, B<BWUIGridView>("BattleInfoWnd/HeroBkg/HeroGrid")->GetHorizontalGridSize().width);
     // The avatars' pictures load; the refresh runs every 0.01 s.
@@ -211,7 +228,7 @@ TEST_F(BattleScreenTest, FullManaShowsTheParticlesATapFiresOnlyWithAnEnemyInRang
     // The enemy stands 800 away, the range is 150: nothing fires, the marks stay.
     TapWidget(CellPart(2, "BtnPlayBigSkill"));
     Frame(0);
-    EXPECT_EQ(0u, Layer()->CountCalls("CastBigSkill 3"));
+    EXPECT_NE(5, Hero(3)->GetState());
     for (auto* p : Particles(2)) {
         EXPECT_TRUE(p->isVisible());
     }
@@ -219,25 +236,26 @@ TEST_F(BattleScreenTest, FullManaShowsTheParticlesATapFiresOnlyWithAnEnemyInRang
     Hero(90)->GetView()->setPosition(ember::EMCoord(200, 300));
     B<BWUIToggleButton>("BattleInfoWnd/BtnAutoFight")->SetPressedSilent(true, true);
     TapWidget(CellPart(2, "BtnPlayBigSkill"));
-    EXPECT_EQ(0u, Layer()->CountCalls("CastBigSkill 3"));
+    EXPECT_NE(5, Hero(3)->GetState());
     B<BWUIToggleButton>("BattleInfoWnd/BtnAutoFight")->SetPressedSilent(false, true);
-    // Between waves nothing fires either.
-    Layer()->SetStopped(true);
     TapWidget(CellPart(2, "BtnPlayBigSkill"));
-    EXPECT_EQ(0u, Layer()->CountCalls("CastBigSkill 3"));
-    Layer()->SetStopped(false);
-    TapWidget(CellPart(2, "BtnPlayBigSkill"));
-    EXPECT_EQ(1u, Layer()->CountCalls("CastBigSkill 3"));
     EXPECT_EQ(5, Hero(3)->GetState());
     EXPECT_TRUE(Hero(3)->IsBigSkillPose());
     EXPECT_EQ(10u, Hero(3)->GetMana());
     for (auto* p : Particles(2)) {
         EXPECT_FALSE(p->isVisible());
     }
-    // In its pose it does not fire again.
+    // In its pose it does not fire again (a cast would set the mana to 10).
     Hero(3)->SetMana(100);
     TapWidget(CellPart(2, "BtnPlayBigSkill"));
-    EXPECT_EQ(1u, Layer()->CountCalls("CastBigSkill 3"));
+    EXPECT_EQ(100u, Hero(3)->GetMana());
+    // Between waves nothing fires either.
+    Layer()->StopWave();
+    Hero(3)->SetBigSkillPose(false);
+    Hero(3)->SetState(0);
+    TapWidget(CellPart(2, "BtnPlayBigSkill"));
+    EXPECT_EQ(0, Hero(3)->GetState());
+    EXPECT_EQ(100u, Hero(3)->GetMana());
 }
 
 TEST_F(BattleScreenTest, AnArenaBattleOpensLockedOnAutoFightAndADungeonOneFollowsTheProfile)
@@ -278,6 +296,8 @@ TEST_F(BattleScreenTest, GuideStepSeventeenPointsAtTheFirstHeroWhoseManaFilled)
     guide->SetGuideActive(1);
     BattleController* battle = Start();
     ASSERT_NE(nullptr, battle);
+    Layer()->SetPaused(false);
+    ASSERT_TRUE(Scheduled(schedule_selector(BattleLayer::Tick)));
     // The opening guide hides the switch and the pause.
     EXPECT_FALSE(B<BWUIWidget>("BattleInfoWnd/BtnAutoFight")->IsVisible());
     EXPECT_FALSE(B<BWUIWidget>("BattleInfoWnd/BtnPause")->IsVisible());
@@ -286,7 +306,7 @@ TEST_F(BattleScreenTest, GuideStepSeventeenPointsAtTheFirstHeroWhoseManaFilled)
     battle->ShowFullMp(4, 1);
     EXPECT_EQ(3, step->ControlIndex);
     EXPECT_EQ(4u, battle->GetFirstFullMpHero());
-    EXPECT_TRUE(Layer()->IsPaused());
+    EXPECT_FALSE(Scheduled(schedule_selector(BattleLayer::Tick)));
     ASSERT_FALSE(guide->GetShownDialogs().empty());
     EXPECT_EQ(7u, guide->GetShownDialogs().back().id);
     battle->ShowFullMp(2, 1);
@@ -419,12 +439,17 @@ TEST_F(BattleScreenTest, EachLeavingButtonNamesItsReturnScreenAndLeavesTheBattle
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.type));
         BattleHeroManager* manager = BattleHeroManager::GetInstance();
         manager->SetBattleType(c.type);
-        manager->SetReturnWindow(0, false, false);
+        manager->SetReturnWindow(0);
+        manager->SetReplayCopyNode(false);
+        manager->SetReplayCopyNodeWndOpen(false);
         manager->SetBattleRunning(true);
         const std::string button = c.button;
         if (button.rfind("PauseWnd", 0) == 0) {
+            Layer()->SetWave(0);
+            Layer()->StartBattle();
+            ASSERT_TRUE(Scheduled(schedule_selector(BattleLayer::Tick)));
             TapWidget(B<BWUIWidget>("BattleInfoWnd/BtnPause"));
-            EXPECT_TRUE(Layer()->IsPaused());
+            EXPECT_FALSE(Scheduled(schedule_selector(BattleLayer::Tick)));
         } else if (button.rfind("LoseWnd", 0) == 0) {
             Post("on_battle_lose");
         } else {
@@ -433,12 +458,14 @@ TEST_F(BattleScreenTest, EachLeavingButtonNamesItsReturnScreenAndLeavesTheBattle
         Frame(0);
         TapWidget(B<BWUIWidget>(c.button));
         Frame(0);
-        EXPECT_EQ(c.code, manager->GetReturnWindowCode());
-        EXPECT_EQ(c.replayNode, manager->IsReplayNode());
-        EXPECT_EQ(c.reopenNode, manager->IsReopenNode());
+        EXPECT_EQ(c.code, manager->GetReturnWindow());
+        EXPECT_EQ(c.replayNode, manager->IsReplayCopyNode());
+        EXPECT_EQ(c.reopenNode, manager->IsReplayCopyNodeWndOpen());
         ++leaves;
         EXPECT_EQ(leaves, Sent(8013, leaves).size());
-        EXPECT_EQ(leaves, Layer()->CountCalls("Reset"));
+        // Leaving reset the layer: no fighters, nothing scheduled.
+        EXPECT_TRUE(Layer()->GetHeroes().empty());
+        EXPECT_TRUE(Layer()->IsStopped());
         // The panels go back to the fight for the next case.
         for (const char* panel : { "PauseWnd", "LoseWnd", "WinWnd" }) {
             B<BWUIWidget>(panel)->SetVisible(false);

@@ -8,6 +8,7 @@
 #include "BattleEvent.h"
 #include "BattleScreenFixture.h"
 #include "BloodEffect.h"
+#include "TouchSprite.h"
 #include "ProgressAuto.h"
 
 using battletest::BattleScreenFixture;
@@ -94,17 +95,22 @@ TEST_F(BattleWidgetsTest, OnlyTheThreeKindsFillANumber)
 
 TEST_F(BattleWidgetsTest, TheDropSelectorHandsTheTouchToTheBattleLayerOnlyWhenThereIsOne)
 {
+    AddImage("drop_heal.png", 200, 40, 40, 20, 20);
     BattleEvent selector;
-    // No map manager yet: nothing happens.
-    selector.OnOpenDrop(nullptr);
+    CTargetedTouchSprite* drop = CTargetedTouchSprite::create("drop_heal.png");
+    ASSERT_NE(nullptr, drop);
+    drop->SetTouchEnabled(1, -3, true);
+    // No map manager yet: nothing happens, the drop stays touchable.
+    selector.OnCollectDrop(drop);
     EXPECT_FALSE(GameMapManager::HasInstance() && GameMapManager::GetInstance()->HasMapScene());
+    EXPECT_TRUE(drop->IsTouchEnabled());
     BattleLayer* layer = Layer();
     ASSERT_NE(nullptr, layer);
+    layer->addChild(drop);
+    selector.OnCollectDrop(drop);
+    EXPECT_FALSE(drop->IsTouchEnabled()) << "the layer took the drop";
+    EXPECT_EQ(nullptr, drop->getParent());
     selector.OnOpenDrop(nullptr);
-    selector.OnCollectDrop(nullptr);
-    selector.OnCollectDrop(nullptr);
-    EXPECT_EQ(1u, layer->CountCalls("OnDropTouched 0"));
-    EXPECT_EQ(2u, layer->CountCalls("OnDropTouched 1"));
 }
 
 TEST_F(BattleWidgetsTest, TheBarMovesAStepATickAndRollsOverTheLevels)

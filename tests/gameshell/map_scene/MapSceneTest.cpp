@@ -146,9 +146,10 @@ TEST_F(MapSceneTest, OneLayerElementLeavesTheOtherTileLayersClearedAndParallaxWa
     // Layer z orders inside the colour layer.
     const int zs[] = { 30, 40, 80, 60, 70, 50 };
     for (int i = 0; i < 6; ++i) {
-        ASSERT_NE(nullptr, map->GetLayer(i)) << i;
-        EXPECT_EQ(zs[i], map->GetLayer(i)->getZOrder()) << i;
-        EXPECT_EQ(map->GetColorLayer(), map->GetLayer(i)->getParent()) << i;
+        auto* layer = dynamic_cast<ember::EMNode*>(map->GetLayer(i));
+        ASSERT_NE(nullptr, layer) << i;
+        EXPECT_EQ(zs[i], layer->getZOrder()) << i;
+        EXPECT_EQ(map->GetColorLayer(), layer->getParent()) << i;
     }
     // The half-speed layer moves half the map's way once the map has moved.
     Frame();

@@ -5,10 +5,13 @@
 // the actor's own cell, a blocked cell, a held finger, a tap cancelling a pending visit.
 #include <gtest/gtest.h>
 
+#include "BattleInfoData.h"
 #include "BattleLayer.h"
 #include "CharacterManager.h"
 #include "CharacterView.h"
+#include "DynamicData.h"
 #include "EMDirector.h"
+#include "HeroConfig.h"
 #include "LeadingActor.h"
 #include "MapConfig.h"
 #include "MapEvent.h"
@@ -95,6 +98,37 @@ struct MapEventTest : WorldFixture
         Put("t.json", TownFile());
         Put("b.json", MapFile(640, 320, 64, 32, 10, 10));
         Put("r.json", MapFile(640, 320, 64, 32, 10, 10));
+    }
+
+    // hero.xml rows (hero id, view id).
+    void PutHeroRows(const std::vector<std::pair<unsigned, unsigned>>& heroes)
+    {
+        std::string rows = "<r>";
+        for (const auto& h : heroes) {
+            rows += "<h hero_id=\"" + std::to_string(h.first) + "\" view_id=\"" + std::to_string(h.second) + "\"/>";
+        }
+        Put("hero.xml", rows + "</r>");
+        Put("hero_star.xml", "<r><s hero_id=\"999\" star=\"1\"/></r>");
+        Put("hero_class.xml", "<r><c hero_id=\"999\" class=\"1\"/></r>");
+        Put("hero_init_attr.xml", "<r><a id=\"999\" data0=\"1\"/></r>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
+    }
+
+    // The battle data's records (hero id, wave), fighter ids from 1.
+    void PutRecords(const std::vector<std::pair<unsigned, unsigned>>& records)
+    {
+        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
+        ASSERT_NE(nullptr, battle);
+        battle->ClearBattle();
+        uint64_t id = 0;
+        for (const auto& r : records) {
+            BattleHeroInfo info;
+            info.SetWord(0, static_cast<uint32_t>(++id));
+            info.SetWord(12, r.first);
+            info.SetWord(16, 1);
+            info.SetWord(20, r.second);
+            battle->AddHero(info);
+        }
     }
 
     MapScene* Scene()
@@ -209,15 +243,15 @@ TEST_F(MapEventTest, TheBudgetSharesTheBackgroundLoadsAndLeavesTheStoredStep)
         const char* name;
         std::vector<std::string> files;
         std::vector<int> progress;
+        unsigned viewId;
+        bool waitMissing;
     } cases[] = {
-        { "four exports", { "f1", "f2", "f3", "f4" }, { 62, 75, 87, 100 } },
+        { "four exports", { "17_0_run", "17_0_wait", "17_0_hit", "17_0_dead" }, { 62, 75, 87, 100 }, 17, false },
         // No export and no placeholder: counted at once rather than holding the load short of 100.
-        { "one missing", { "f1", "missing", "f3", "f4" }, { 62, 75, 87, 100 } },
+        { "one missing", { "18_0_run", "18_0_wait", "18_0_hit", "18_0_dead" }, { 62, 75, 87, 100 }, 18, true },
     };
-    for (const std::string& name : { "f1", "f2", "f3", "f4" }) {
-        PutExport(name);
-    }
     CharacterManager::GetInstance()->CreateLeadingActor();
+    PutHeroRows({ { 17, 17 }, { 18, 18 } });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MapScene* map = Scene();
@@ -228,11 +262,14 @@ TEST_F(MapEventTest, TheBudgetSharesTheBackgroundLoadsAndLeavesTheStoredStep)
         for (const std::string& f : c.files) {
             exports.push_back(f + ".ExportJson");
         }
-        // Repeats are loaded once.
-        std::vector<std::string> listed = exports;
-        listed.push_back(exports[0]);
+        // The hero of the view (no skills) fights twice in wave 0: its four motions, each listed once.
+        PutRecords({ { c.viewId, 0 }, { c.viewId, 0 } });
+        for (const std::string& f : c.files) {
+            if (f.find("_wait") == std::string::npos || !c.waitMissing) {
+                PutExport(f);
+            }
+        }
         battle->SetWave(0);
-        battle->SetWaveResources(listed, {}, {});
         recorder.steps.clear();
         recorder.successes = 0;
         ASSERT_NE(nullptr, Enter(2, 3));
@@ -250,44 +287,49 @@ TEST_F(MapEventTest, TheBudgetSharesTheBackgroundLoadsAndLeavesTheStoredStep)
         // A battle map: the actor stays off it and the view looks at the bottom middle.
         LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
         EXPECT_EQ(nullptr, actor->GetView()->getParent());
-        ember::EMNode* colour = map->GetLayer(3)->getParent();
+        ember::EMNode* colour = dynamic_cast<ember::EMNode*>(map->GetLayer(3))->getParent();
         ASSERT_NE(nullptr, colour);
         const ember::EMCoord focus = map->GetFocusPosition(ember::EMCoord(320, 0));
         EXPECT_EQ(focus.x, colour->getPosition().x);
         EXPECT_EQ(focus.y, colour->getPosition().y);
         // Leaving for another map releases them again.
         ASSERT_NE(nullptr, Enter(1, 0));
-        EXPECT_FALSE(CharacterManager::GetInstance()->IsArmatureRequested("f1.ExportJson"));
+        EXPECT_FALSE(CharacterManager::GetInstance()->IsArmatureRequested(exports[0].c_str()));
     }
 }
 
 TEST_F(MapEventTest, AWaveChangeKeepsThePreviousFilesAndPlacesNobody)
 {
     PutWorld();
-    for (const std::string& name : { "w1", "w2", "w3" }) {
-        PutExport(name);
+    // Heroes 1, 2 and 3 look like views 1, 2 and 3; wave 0 holds 1 and 2, wave 1 holds 2 and 3.
+    PutHeroRows({ { 1, 1 }, { 2, 2 }, { 3, 3 } });
+    PutRecords({ { 1, 0 }, { 2, 0 }, { 2, 1 }, { 3, 1 } });
+    for (const char* view : { "1", "2", "3" }) {
+        for (const char* motion : { "run", "wait", "hit", "dead" }) {
+            PutExport(std::string(view) + "_0_" + motion);
+        }
     }
     MapScene* map = Scene();
     ASSERT_NE(nullptr, map);
     auto* battle = dynamic_cast<BattleLayer*>(map->GetLayer(4));
     ASSERT_NE(nullptr, battle);
-    battle->SetWaveResources({ "w1.ExportJson", "w2.ExportJson" }, {}, {});
+    battle->SetWave(0);
     ASSERT_NE(nullptr, Enter(2, 3));
     ASSERT_TRUE(DrainArmatureLoader());
     CharacterManager* characters = CharacterManager::GetInstance();
-    ASSERT_TRUE(characters->IsArmatureLoaded("w1.ExportJson"));
-    // The next wave brings w3 and lets w1 go; w2 stays loaded.
+    ASSERT_TRUE(characters->IsArmatureLoaded("1_0_run.ExportJson"));
+    ASSERT_FALSE(characters->IsArmatureRequested("3_0_run.ExportJson"));
+    // The next wave brings hero 3 and lets hero 1 go; hero 2 stays loaded.
     battle->SetWave(1);
-    battle->SetWaveResources({ "w3.ExportJson" }, {}, {});
-    battle->SetWaveReleases({ "w1.ExportJson" }, {}, {});
     MakeNpc(11, 1, 2, 2);
     recorder.steps.clear();
     ASSERT_NE(nullptr, Enter(2, 3));
     ASSERT_TRUE(DrainArmatureLoader());
-    EXPECT_FALSE(characters->IsArmatureRequested("w1.ExportJson"));
-    EXPECT_TRUE(characters->IsArmatureLoaded("w2.ExportJson"));
-    EXPECT_TRUE(characters->IsArmatureLoaded("w3.ExportJson"));
-    EXPECT_EQ((std::vector<int>{ 35, 50, 100 }), recorder.EventSteps());
+    EXPECT_FALSE(characters->IsArmatureRequested("1_0_run.ExportJson"));
+    EXPECT_TRUE(characters->IsArmatureLoaded("2_0_run.ExportJson"));
+    EXPECT_TRUE(characters->IsArmatureLoaded("3_0_dead.ExportJson"));
+    // Hero 3's four motions share the load's second half.
+    EXPECT_EQ((std::vector<int>{ 35, 50, 62, 75, 87, 100 }), recorder.EventSteps());
     EXPECT_EQ(1u, characters->GetPendingCount(CharacterKindNpc)) << "nobody was placed";
 }
 

@@ -192,11 +192,22 @@ TEST_F(MapManagerTest, LoadingStepsAndTheFrameUpdate)
     EXPECT_EQ(100, maps->GetRemainingLoad());
     EXPECT_EQ(nullptr, maps->CreatePortalEffect(0));
     EXPECT_TRUE(maps->GetPortalEffects().empty());
-    ParallaxObject* grid = scene->GetLayer(5);
-    ASSERT_NE(nullptr, grid);
-    const int before = grid->GetUpdateCount();
     maps->Update(0.5f);
-    EXPECT_EQ(before + 1, grid->GetUpdateCount()) << "the scene's layers are updated once";
+    // The map moves: a layer at the default ratio stays in place in it, one at (0.5, 1) trails
+    // half the horizontal move and none of the vertical one.
+    auto* grid = dynamic_cast<ParallaxLayer*>(scene->GetLayer(5));
+    auto* battle = dynamic_cast<ember::EMNode*>(scene->GetLayer(4));
+    ASSERT_NE(nullptr, grid);
+    ASSERT_NE(nullptr, battle);
+    grid->SetParallaxRatio(ember::EMCoord(0.5f, 1.0f));
+    scene->FocusOn(ember::EMCoord(600, 250));
+    scene->visit();
+    const ember::EMCoord p = grid->getParent()->getPosition();
+    ASSERT_NE(0.0f, p.x);
+    EXPECT_FLOAT_EQ(-p.x / 2, grid->getPositionX());
+    EXPECT_FLOAT_EQ(0.0f, grid->getPositionY());
+    EXPECT_FLOAT_EQ(0.0f, battle->getPositionX());
+    EXPECT_FLOAT_EQ(0.0f, battle->getPositionY());
 }
 
 TEST_F(MapManagerTest, PortalsShowTheirArmatureOnceItsFileHasLoaded)

@@ -176,18 +176,22 @@ TEST_F(LossRoadTest, ALossInABattleInterruptsAndPausesItAndTheReconnectEndsIt)
     ASSERT_NE(nullptr, map->GetGuideLayer());
     map->GetGuideLayer()->ShowRect(ember::EMCoord(0, 0), ember::EMExtent(10, 10));
     ASSERT_TRUE(map->GetGuideLayer()->isVisible());
-    DropLink();
-    game->Update();
     BattleLayer* battle = dynamic_cast<BattleLayer*>(map->GetLayer(4));
     ASSERT_NE(nullptr, battle);
+    // A wave under way: its tick scheduled, the second wave.
+    battle->schedule(schedule_selector(BattleLayer::Tick), 0.01f);
+    battle->SetWave(1);
+    ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+    DropLink();
+    game->Update();
     // The map's guide layer is hidden.
     EXPECT_FALSE(map->GetGuideLayer()->isVisible());
-    EXPECT_TRUE(BattleHeroManager::GetInstance()->IsBattleInterrupted());
-    EXPECT_TRUE(BattleHeroManager::GetInstance()->IsLostConnection());
-    EXPECT_TRUE(battle->IsPaused());
+    EXPECT_TRUE(BattleHeroManager::GetInstance()->IsConnectionLost());
+    EXPECT_FALSE(scheduler->isScheduled(schedule_selector(BattleLayer::Tick), battle)) << "paused";
     ASSERT_TRUE(Boxes()->Answer(0));
-    EXPECT_EQ(1, battle->GetClearBattleCalls());
-    EXPECT_FALSE(BattleHeroManager::GetInstance()->IsLostConnection());
+    EXPECT_EQ(0u, battle->GetWave()) << "reset";
+    EXPECT_TRUE(battle->IsStopped());
+    EXPECT_FALSE(BattleHeroManager::GetInstance()->IsConnectionLost());
     EXPECT_TRUE(game->GetNetworkProcesser().IsReLogin());
 }
 

@@ -78,12 +78,16 @@ def _slots(formation_type, hero_ids):
 
 
 def fighter(fighter_id, cfg_id, camp, wave, level, grade):
-    """A 144-byte battle hero record without skills."""
+    """A 144-byte battle hero record without skills: level at 8, the wave-end life and mana
+    recoveries at 48 and 52, life steal (ten-thousandths) at 104 and heal bonus (percent) at 120."""
     record = bytearray(144)
     hp, mana = 100 + 40 * level, 100
-    struct.pack_into("<QIIIIIIIII", record, 0, fighter_id, 0, cfg_id, camp, wave, hp, hp, 0, mana, grade)
+    struct.pack_into("<QIIIIIIIII", record, 0, fighter_id, level, cfg_id, camp, wave, hp, hp, 0, mana, grade)
+    struct.pack_into("<II", record, 48, hp // 10, mana // 10)
     struct.pack_into("<IIii", record, 68, 10 + 3 * level, 8 + 2 * level, 5 + level, 4 + level)
     struct.pack_into("<II", record, 92, 100, 100)
+    struct.pack_into("<i", record, 104, 0)
+    struct.pack_into("<I", record, 120, 0)
     return bytes(record)
 
 

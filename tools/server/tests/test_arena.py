@@ -24,7 +24,9 @@ def cooling(seconds):
 
 
 def fighter(fighter_id, camp):
-    return (struct.pack("<QIIIIIIIII", fighter_id, 0, 0, camp, 0, 140, 140, 0, 100, 1) + bytes(24) +
+    """Level 1 at 8, wave-end recoveries 14 and 10 at 48 and 52."""
+    return (struct.pack("<QIIIIIIIII", fighter_id, 1, 0, camp, 0, 140, 140, 0, 100, 1) + bytes(4) +
+            struct.pack("<II", 14, 10) + bytes(12) +
             struct.pack("<IIii", 13, 10, 6, 5) + bytes(8) + struct.pack("<II", 100, 100) + bytes(44))
 
 

@@ -19,10 +19,14 @@ def heroes_body():
 
 
 def fighter(fighter_id, cfg_id, camp, wave, level, grade):
+    """Level at 8, wave-end recoveries at 48 and 52 (a tenth of life and mana), life steal at 104 and
+    heal bonus at 120 (both 0)."""
     hp = 100 + 40 * level
-    return (struct.pack("<QIIIIIIIII", fighter_id, 0, cfg_id, camp, wave, hp, hp, 0, 100, grade) + bytes(24) +
+    return (struct.pack("<QIIIIIIIII", fighter_id, level, cfg_id, camp, wave, hp, hp, 0, 100, grade) + bytes(4) +
+            struct.pack("<II", hp // 10, 10) + bytes(12) +
             struct.pack("<IIii", 10 + 3 * level, 8 + 2 * level, 5 + level, 4 + level) + bytes(8) +
-            struct.pack("<II", 100, 100) + bytes(44))
+            struct.pack("<II", 100, 100) + bytes(4) + struct.pack("<i", 0) + bytes(12) + struct.pack("<I", 0) +
+            bytes(20))
 
 
 def participant(fighter_id, camp):

@@ -79,18 +79,23 @@ void BaseMapScene::AddLayer(ParallaxObject* layer, int index, int z)
     if (!layer || index < 0 || index >= kLayerCount || m_layers[index]) {
         return;
     }
+    // Every map layer is a node as well; the mix-in alone cannot be shown.
+    ember::EMNode* node = dynamic_cast<ember::EMNode*>(layer);
+    if (!node) {
+        return;
+    }
     layer->ResetLayer();
-    layer->setIgnoreAnchorPointForPosition(true);
-    layer->setAnchorPoint(ember::EMCoord(0, 0));
-    layer->setPosition(ember::EMCoord(0, 0));
+    node->setIgnoreAnchorPointForPosition(true);
+    node->setAnchorPoint(ember::EMCoord(0, 0));
+    node->setPosition(ember::EMCoord(0, 0));
     if (!m_colorLayer) {
         return;
     }
-    if (layer->getParent() != m_colorLayer) {
-        layer->retain();
-        layer->removeFromParentAndCleanup(false);
-        m_colorLayer->addChild(layer, z);
-        layer->release();
+    if (node->getParent() != m_colorLayer) {
+        node->retain();
+        node->removeFromParentAndCleanup(false);
+        m_colorLayer->addChild(node, z);
+        node->release();
     }
     m_layers[index] = layer;
 }
@@ -158,7 +163,9 @@ void BaseMapScene::UpdateParallax()
                 continue;
             }
             const ember::EMCoord& r = layer->GetParallaxRatio();
-            layer->setPosition(ember::EMCoord(p.x * r.x - p.x, p.y * r.y - p.y));
+            if (ember::EMNode* node = dynamic_cast<ember::EMNode*>(layer)) {
+                node->setPosition(ember::EMCoord(p.x * r.x - p.x, p.y * r.y - p.y));
+            }
         }
     }
     m_lastColorLayerPosition = p;

@@ -58,9 +58,8 @@ struct TileRecord
     uint32_t tag = 0;
 };
 
-// The ParallaxObject of the map scene is still its stand-in colour layer, so this layer takes its
-// colour layer from there; the tile pass itself knows nothing of parallax.
-class DynamicLayer : public ParallaxObject
+// A transparent map layer; the tile pass itself knows nothing of parallax.
+class DynamicLayer : public ParallaxLayer
 {
 public:
     static constexpr uint32_t kStateMissing = 3;

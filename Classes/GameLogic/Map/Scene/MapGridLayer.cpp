@@ -35,7 +35,7 @@ MapGridLayer* MapGridLayer::create()
 
 bool MapGridLayer::init()
 {
-    if (!ParallaxObject::init()) {
+    if (!ParallaxLayer::init()) {
         return false;
     }
     // Read once: a debug file read later does not change a layer already made.
@@ -79,7 +79,7 @@ bool MapGridLayer::IsCellMasked(const MapCell& cell, int set) const
 
 void MapGridLayer::visit()
 {
-    ParallaxObject::visit();
+    ParallaxLayer::visit();
     if (!isVisible() || !m_cellWidth || !m_cellHeight || !m_columns || !m_rows || (!m_showGrid && !m_showMasks)) {
         return;
     }

@@ -9,7 +9,7 @@
 #include "MapCell.h"
 #include "MapLayers.h"
 
-class MapGridLayer : public ParallaxObject
+class MapGridLayer : public ParallaxLayer
 {
 public:
     static constexpr int kMaskSets = 3;

@@ -21,7 +21,7 @@ public:
     virtual void OnTouchCancelled(const ember::EMCoord& point, ember::EMNode* layer) = 0;
 };
 
-class MapInteractiveLayer : public ParallaxObject
+class MapInteractiveLayer : public ParallaxLayer
 {
 public:
     static constexpr int kTouchPriority = 0;

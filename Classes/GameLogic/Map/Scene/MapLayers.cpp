@@ -1,6 +1,6 @@
 #include "MapLayers.h"
 
-bool ParallaxObject::init()
+bool ParallaxLayer::init()
 {
     return ember::EMLayerColor::initWithColor(ember::emc4(0, 0, 0, 0), 0, 0);
 }

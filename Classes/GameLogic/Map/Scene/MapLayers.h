@@ -1,7 +1,8 @@
-// The map scene's parallax base as the map layers use it, until the battle Parts bring its own:
-// a colour layer that moves at its own ratio of the map's movement. The picture-tile layers are
-// DynamicLayer.h, the world map WorldLayer.h, the grid and touch layers MapGridLayer.h and
-// MapInteractiveLayer.h. Main thread only.
+// The mix-in that makes a layer one of the map scene's six layers: its parallax ratio, and the
+// reset and per-frame operations the scene drives it through. ParallaxLayer is the transparent
+// colour layer the picture, grid and touch layers build on; the battle layer mixes it in itself.
+// The operations are ResetLayer and UpdateLayer so that the battle layer's own Reset (which ends a
+// battle) never stands in for the scene's reset. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +13,26 @@
 #include "EMLayerColor.h"
 #include "MapCell.h"
 
-// A layer of the map that moves at its own ratio of the map's movement.
-class ParallaxObject : public ember::EMLayerColor
+class ParallaxObject
 {
 public:
-    bool init() override;
+    virtual ~ParallaxObject() = default;
+    virtual void OnParallaxHook(int) {}
+    // Called once when the layer is put into its place of the map scene.
+    virtual void ResetLayer() {}
+    // Called every frame by the map scene.
+    virtual void UpdateLayer(float) {}
+
     void SetParallaxRatio(const ember::EMCoord& ratio) { m_ratio = ratio; }
     const ember::EMCoord& GetParallaxRatio() const { return m_ratio; }
-    // Called when the layer is added to a map scene.
-    virtual void ResetLayer() { ++m_resetCount; }
-    virtual void UpdateLayer(float dt) { ++m_updateCount; }
-    int GetResetCount() const { return m_resetCount; }
-    int GetUpdateCount() const { return m_updateCount; }
 
 private:
     ember::EMCoord m_ratio = ember::EMCoord(1.0f, 1.0f);
-    int m_resetCount = 0;
-    int m_updateCount = 0;
+};
+
+// A transparent colour layer that is a map layer.
+class ParallaxLayer : public ember::EMLayerColor, public ParallaxObject
+{
+public:
+    bool init() override;
 };

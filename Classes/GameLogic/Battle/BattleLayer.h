@@ -1,0 +1,211 @@
+// The battle's stage and referee, layer 4 of the map scene: it makes the fighters of both camps of
+// a wave from the battle-start data, places them on their formation slots, steps the simulation
+// every 0.01 s (the tick, the clock, the unique-skill freeze), decides loss, enemies beaten and
+// time-out, shows numbers, life boxes and drops, and hands the survivors over to the next wave.
+// Skill launch, damage, projectiles, buffs, the result messages and the report hang on the hooks
+// below (StopWave, FinishBattle, the hero events, RecordReportEvent). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BattleEvent.h"
+#include "BattleHeroDelegate.h"
+#include "BattleInfoData.h"
+#include "EMLayerColor.h"
+#include "HeroReportEvent.h"
+#include "MapLayers.h"
+
+namespace ember {
+class EMParticleSystem;
+class EMSprite;
+namespace extension {
+class EMArmature;
+}
+} // namespace ember
+
+class BattleController;
+class BattleHero;
+class MapScene;
+
+// The map scene a battle runs in: the running scene when it is a map scene, else the map manager's
+// scene (the one the game runs; asking never makes it); null without either.
+MapScene* BattleMapScene();
+class CTargetedTouchSprite;
+
+class BattleLayer : public ember::EMLayerColor, public ParallaxObject, public BattleHeroDelegate
+{
+public:
+    typedef std::vector<std::string> NameList;
+
+    // One fighter's share of an expedition battle's result: life and mana in ten-thousandths.
+    struct ExpeditionState
+    {
+        uint64_t heroId = 0;
+        uint32_t lifeRatio = 0;
+        uint32_t manaRatio = 0;
+    };
+
+    static BattleLayer* create();
+    bool init() override;
+    ~BattleLayer() override;
+
+    // The wave whose index is waveIndex: fighters made, placed, passives queued, steps scheduled.
+    void StartBattle();
+    void SetWave(uint32_t index) { m_waveIndex = index; }
+    uint32_t GetWave() const { return m_waveIndex; }
+    uint32_t GetMaxWave() const { return m_maxWaveIndex; }
+    uint32_t GetRemainingSeconds() const { return m_remainingSeconds; }
+    const std::vector<BattleHero*>& GetHeroes() const { return m_heroes; }
+    bool IsStopped() const { return m_stopped; }
+    void SetBattleStartData(const void* data) { m_startData = data; }
+    const void* GetBattleStartData() const { return m_startData; }
+    void SetShowSkillName(bool on) { m_showSkillName = on; }
+    bool IsShowSkillName() const { return m_showSkillName; }
+    void SetShowNumbers(bool on) { m_showNumbers = on; }
+    bool IsShowNumbers() const { return m_showNumbers; }
+    // The map scene clears it when the battle screen opens; the layer keeps no counter of its own.
+    void ResetCounter() {}
+
+    // Ends everything: nothing scheduled, no fighters, wave 0, clock 90.
+    void Reset();
+    void SetPaused(bool paused);
+    // Every fighter with that id starts its unique skill.
+    void CastBigSkill(uint64_t dbId);
+    // The hand-over to the next wave: the drops fly to the screen, the survivors run off.
+    void CollectDrops();
+    void CollectWaveResources(NameList& motions, NameList& effects, NameList& sounds);
+    void CollectWaveChangeResources(NameList& loadMotions, NameList& loadEffects, NameList& loadSounds,
+                                    NameList& releaseMotions, NameList& releaseEffects, NameList& releaseSounds);
+    void ForceWin();
+
+    // Simulation steps.
+    void Tick(float dt);
+    void TickClock(float dt);
+    void BigSkillStep(float dt);
+    void ReplayTick(float dt);
+    void FinishBattle(float dt);
+    void UpdateLifeBars(float dt);
+    void WaitHeroesLeave(float dt);
+    // Stops the current wave; every ending calls it.
+    void StopWave();
+    // The enemies are beaten: a win in the last wave, else the announcement of the next one.
+    void OnEnemiesBeaten();
+    void StartReplay();
+
+    // Fighter decisions.
+    bool CanUseBigSkill(BattleHero* hero);
+    bool IsEnemyInRange(BattleHero* hero);
+    // 1-based place in the fighter list of the first fighter the fighter may hit now, 0 none.
+    uint32_t FindTargetInRange(BattleHero* hero);
+
+    // The battle hero manager's view side.
+    void OnHeroFrameEvent(CharacterView* view, ember::extension::EMBone* bone, const char* event, int originFrame,
+                          int currentFrame) override;
+    void OnHeroMovementEvent(CharacterView* view, ember::extension::EMArmature* armature,
+                             ember::extension::MovementEventType type, const char* movementId) override;
+    int ShowHpNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord position, int32_t change,
+                     uint64_t attackerId) override;
+    int ShowMpNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord position, int32_t change,
+                     uint64_t attackerId) override;
+
+    // Numbers, life boxes and drops.
+    ember::EMSprite* CreateLifeBox(uint32_t camp, uint32_t life, uint32_t maximum);
+    int ShowHitNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord position, int32_t change,
+                      uint64_t attackerId, int damageType);
+    void ShowSkillName(BattleHero* hero);
+    void SpawnSilverParticle(const ember::EMCoord& position);
+    void SpawnDrops(BattleHero* enemy, const BattleInfoData::RewardList& drops);
+    void OnDropTouched(CTargetedTouchSprite* sprite, int kind);
+    void OnChestCollected(ember::EMNode* container);
+    void OnHealDropCollected(ember::EMNode* drop);
+    void OnChestOpened(ember::EMNode* container);
+    void OnChestIconDone(ember::EMNode* icon);
+    // An action's last step: the node leaves its parent.
+    void RemoveNode(ember::EMNode* node);
+    // The fighter of the player's camp a heal goes to: the weakest, the later on a tie; null none.
+    BattleHero* ChooseHealTarget();
+
+    // The report's side: every event of every fighter (the report itself is built elsewhere).
+    virtual void RecordReportEvent(const HeroReportEvent& event);
+    const std::vector<HeroReportEvent>& GetReportEvents() const { return m_reportEvents; }
+
+    // Read-outs.
+    const std::vector<BattleHeroInfo>& GetCarriedHeroes() const { return m_carriedHeroes; }
+    uint32_t GetAliveCount(uint32_t camp) const { return camp >= 1 && camp <= 2 ? m_aliveCount[camp - 1] : 0; }
+    uint32_t GetStandCount(uint32_t camp, uint32_t stand) const;
+    uint32_t GetOwnHeroesAtStart() const { return m_ownHeroesAtStart; }
+    float GetBattleTime() const { return m_battleTime; }
+    float GetClockTotal() const { return m_clockTotal; }
+    uint32_t GetPendingResult() const { return m_pendingResult; }
+    float GetFinishTimer() const { return m_finishTimer; }
+    bool IsFrozen() const { return m_frozen; }
+    bool IsBarUpdaterRunning() const { return m_barUpdaterRunning; }
+    const std::vector<ember::EMCoord>& GetLeftSlots() const { return m_leftSlots; }
+    const std::vector<ember::EMCoord>& GetRightSlots() const { return m_rightSlots; }
+    const std::vector<ExpeditionState>& GetOwnStates() const { return m_ownStates; }
+    const std::vector<ExpeditionState>& GetEnemyStates() const { return m_enemyStates; }
+    const std::vector<ember::EMNode*>& GetAwardChests() const { return m_awardChests; }
+    const std::vector<ember::EMSprite*>& GetHealDrops() const { return m_healDrops; }
+    std::vector<ember::EMNode*>& GetFlyingNodes() { return m_flyingNodes; }
+    std::vector<ember::extension::EMArmature*>& GetEffectArmatures() { return m_effectArmatures; }
+    BattleEvent* GetDropSelector() { return &m_dropSelector; }
+    // Hero events the skill side has not taken over yet, recorded as "frame <event>" or "movement <id>".
+    const std::vector<std::string>& GetHeroEvents() const { return m_heroEvents; }
+    int GetFinishBattleCalls() const { return m_finishBattleCalls; }
+
+    // Map geometry: the visible screen's left and right edges in map units.
+    float GetLeftEdge() const;
+    float GetRightEdge() const;
+
+private:
+    BattleController* Screen() const;
+    BattleHero* CreateFighter(const BattleHeroInfo& record);
+    void AddFighter(BattleHero* hero);
+    void PlaceAtCreation(BattleHero* hero);
+    void PlaceOnSlot(BattleHero* hero);
+    bool PrepareHeroes();
+    void ScheduleSteps();
+    void UnscheduleSteps();
+    void RefreshExpeditionStates();
+    void ExamineFighter(BattleHero* hero, BattleController* screen, const BattleInfoData::EnemyDropMap& drops);
+    void HealChosenFighter(int32_t amount);
+    void ShowIndicator(BattleHero* hero, const char* image);
+    void SetFighterPaused(BattleHero* hero, bool paused);
+
+    std::vector<BattleHero*> m_heroes;
+    std::vector<BattleHeroInfo> m_carriedHeroes;
+    std::vector<ember::EMNode*> m_flyingNodes;
+    std::vector<ember::EMNode*> m_lifeBoxes;
+    std::vector<ember::EMNode*> m_awardChests;
+    float m_clockTotal = 0.0f;
+    bool m_barUpdaterRunning = false;
+    uint32_t m_aliveCount[2] = { 0, 0 };
+    uint32_t m_remainingSeconds = 90;
+    uint32_t m_waveIndex = 0;
+    uint32_t m_maxWaveIndex = 0;
+    bool m_stopped = true;
+    BattleEvent m_dropSelector;
+    uint32_t m_standCount[2][3] = {};
+    uint32_t m_placedCount[2][3] = {};
+    std::vector<ember::EMCoord> m_leftSlots;
+    std::vector<ember::EMCoord> m_rightSlots;
+    std::vector<ember::extension::EMArmature*> m_effectArmatures;
+    bool m_showSkillName = false;
+    std::vector<ember::EMSprite*> m_healDrops;
+    float m_battleTime = 0.0f;
+    uint32_t m_ownHeroesAtStart = 0;
+    std::vector<ember::EMParticleSystem*> m_particles;
+    float m_finishTimer = 0.0f;
+    uint32_t m_pendingResult = 0;
+    bool m_showNumbers = true;
+    bool m_frozen = false;
+    std::vector<ExpeditionState> m_ownStates;
+    std::vector<ExpeditionState> m_enemyStates;
+    const void* m_startData = nullptr;
+
+    std::vector<HeroReportEvent> m_reportEvents;
+    std::vector<std::string> m_heroEvents;
+    int m_finishBattleCalls = 0;
+};
