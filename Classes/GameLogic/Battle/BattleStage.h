@@ -42,8 +42,8 @@ public:
     virtual void RecordHeroEvent(uint64_t heroId, float time, int32_t state, int32_t num, const std::string& fileName,
                                  uint64_t targetId) = 0;
     // Shows and applies a life change (the immunities of the damage type first).
-    virtual void ShowHitNumber(BattleHero* hero, BloodEffect* label, const ember::EMCoord& position, int32_t change,
-                               uint64_t attackerId, int32_t damageType) = 0;
+    virtual int ShowHitNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord position, int32_t change,
+                              uint64_t attackerId, int damageType) = 0;
     // Delivers the attacker's pending life change on the target.
     virtual void ApplyHit(uint64_t attackerId, BattleHero* target) = 0;
     // The battle hero manager's state machine at the stage's battle time.

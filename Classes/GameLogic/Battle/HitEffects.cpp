@@ -10,6 +10,7 @@
 #include "BloodEffect.h"
 #include "CharacterView.h"
 #include "EMArmature.h"
+#include "BattleLayer.h"
 #include "GameMapManager.h"
 #include "MapScene.h"
 #include "SkillConfig.h"
@@ -30,7 +31,7 @@ std::string Key(const char* stem, uint32_t i)
 
 BWBundle* BundleOf(EMArmature* armature)
 {
-    return static_cast<BWBundle*>(armature->getUserData());
+    return dynamic_cast<BWBundle*>(armature->getUserObject());
 }
 
 // A number over the fighter, rising from +65 to +175, handed to the stage to show and apply.
@@ -60,7 +61,7 @@ void HitEffects::PlayHitEffect(const char* name, BattleHero* hero, float time, c
                                uint32_t attackTimes, int32_t damage, int32_t damageType, uint32_t size)
 {
     BattleStage* stage = BattleStage::Current();
-    MapScene* scene = GameMapManager::HasInstance() ? GameMapManager::GetInstance()->GetMapScene() : nullptr;
+    MapScene* scene = BattleMapScene();
     if (!hero || !hero->GetView() || !name || std::string(name) == "0" || !stage || !scene ||
         !ArmatureHelper::IsArmatureExist(name)) {
         return;
@@ -101,7 +102,8 @@ void HitEffects::PlayHitEffect(const char* name, BattleHero* hero, float time, c
     armature->setTag(type);
     stage->GetStageNode()->addChild(armature, hero->GetView()->getZOrder() + 1);
 
-    BWBundle* bundle = BWBundle::CreateRetained();
+    // The armature holds the bundle (once) until it is finished.
+    BWBundle* bundle = BWBundle::Create();
     if (type == 0) {
         bundle->PutUInt32("CurTimes", attackTimes != 0 ? 1 : 0);
         bundle->PutUInt32("AtkTimes", attackTimes);
@@ -124,7 +126,7 @@ void HitEffects::PlayHitEffect(const char* name, BattleHero* hero, float time, c
         bundle->PutString("HitMotion", skill ? skill->hit_motion.c_str() : "0");
         bundle->PutUInt32("HitMotionSize", skill ? skill->hit_size : 100);
     }
-    armature->setUserData(bundle);
+    armature->setUserObject(bundle);
 }
 
 void HitEffects::Finish(EMArmature* armature)
@@ -132,13 +134,9 @@ void HitEffects::Finish(EMArmature* armature)
     // Removed inside its own movement callback: it lives to the end of the frame.
     armature->retain();
     armature->autorelease();
-    BWBundle* bundle = BundleOf(armature);
-    armature->setUserData(nullptr);
+    armature->setUserObject(nullptr);
     armature->getAnimation()->setMovementEventCallback(nullptr, nullptr);
     armature->removeFromParentAndCleanup(true);
-    if (bundle) {
-        bundle->release();
-    }
 }
 
 void HitEffects::OnHitEffectMovement(EMArmature* armature, MovementEventType type, const char* movementId)

@@ -105,11 +105,11 @@ void Projectiles::LaunchProjectile(BattleHero* caster, const EMCoord& targetPosi
         stage->GetStageNode()->addChild(armature);
         stage->GetFlyingNodes().push_back(armature);
         armature->setTag(isUnique ? 1 : 0);
-        BWBundle* bundle = BWBundle::CreateRetained();
+        BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt64("DBId", caster->GetDbId());
         bundle->PutUInt64("TargetId", target->GetDbId());
         bundle->PutUInt32("ArrowType", 0);
-        armature->setUserData(bundle);
+        armature->setUserObject(bundle);
         FlyTo(armature, targetPosition, static_cast<float>(index) * 0.1f);
         return;
     }
@@ -158,7 +158,7 @@ void Projectiles::LaunchChainArrow(BattleHero* caster, const EMCoord& startPosit
     armature->setPosition(EMCoord(startPosition.x, startPosition.y + 50));
     stage->GetStageNode()->addChild(armature);
     stage->GetFlyingNodes().push_back(armature);
-    BWBundle* bundle = BWBundle::CreateRetained();
+    BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt64("DBId", caster->GetDbId());
     bundle->PutUInt64("TargetId", targetIds.front());
     bundle->PutUInt32("ArrowType", 1);
@@ -167,14 +167,14 @@ void Projectiles::LaunchChainArrow(BattleHero* caster, const EMCoord& startPosit
     for (uint32_t i = 0; i < targetIds.size(); ++i) {
         bundle->PutUInt64(TargetKey(i).c_str(), targetIds[i]);
     }
-    armature->setUserData(bundle);
+    armature->setUserObject(bundle);
     FlyTo(armature, first, 0.0f);
 }
 
 void Projectiles::OnProjectileArrived(EMNode* node)
 {
     BattleStage* stage = BattleStage::Current();
-    BWBundle* bundle = node ? static_cast<BWBundle*>(node->getUserData()) : nullptr;
+    BWBundle* bundle = node ? dynamic_cast<BWBundle*>(node->getUserObject()) : nullptr;
     if (!stage || !bundle) {
         return;
     }
@@ -198,8 +198,7 @@ void Projectiles::OnProjectileArrived(EMNode* node)
         }
     }
     if (type == 0 || (type == 1 && i == n)) {
-        node->setUserData(nullptr);
-        bundle->release();
+        node->setUserObject(nullptr);
         Forget(*stage, node);
         // Removed from inside its own action: it lives to the end of the frame.
         node->retain();
@@ -224,10 +223,7 @@ void Projectiles::RemoveAll(BattleStage& stage)
     std::vector<EMNode*> nodes;
     nodes.swap(stage.GetFlyingNodes());
     for (EMNode* node : nodes) {
-        if (BWBundle* bundle = static_cast<BWBundle*>(node->getUserData())) {
-            node->setUserData(nullptr);
-            bundle->release();
-        }
+        node->setUserObject(nullptr);
         node->removeFromParentAndCleanup(true);
     }
 }

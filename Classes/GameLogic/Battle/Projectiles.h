@@ -2,7 +2,7 @@
 // caster's pending life change on arrival, and the splash effect's chain arrow that hops from
 // target to target, delivering at each. Both fly as the stage's flying nodes with a retained bundle
 // ("DBId", "TargetId", "ArrowType", chain: "ArrowIndex", "ArrowMaxIndex", "TargetId_%d") as their
-// user data, released once wherever the node goes. The battle layer's LaunchProjectile,
+// user object, released with the node wherever it goes. The battle layer's LaunchProjectile,
 // LaunchChainArrow and OnProjectileArrived are these. Main thread only.
 #pragma once
 
@@ -34,7 +34,7 @@ public:
                           int32_t value, const std::string& effectName, int32_t damageType);
     void OnProjectileArrived(ember::EMNode* node);
 
-    // Every flying node of the stage off its parent, its bundle released; the list emptied.
+    // Every flying node of the stage off its parent (its bundle goes with it); the list emptied.
     static void RemoveAll(BattleStage& stage);
 
 private:

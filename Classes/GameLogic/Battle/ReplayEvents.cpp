@@ -16,6 +16,7 @@
 #include "EMSequence.h"
 #include "GameConfig.h"
 #include "GameHelper.h"
+#include "BattleLayer.h"
 #include "GameMapManager.h"
 #include "HeroConfig.h"
 #include "MapScene.h"
@@ -93,9 +94,9 @@ void ReplayEvents::SetBigSkillFreeze(BattleStage& stage, bool on)
             actions->resumeTarget(node);
         }
     }
-    MapScene* scene = GameMapManager::HasInstance() ? GameMapManager::GetInstance()->GetMapScene() : nullptr;
+    MapScene* scene = BattleMapScene();
     for (int i = 0; scene && i < 3; ++i) {
-        if (EMNode* layer = scene->GetLayer(i)) {
+        if (EMNode* layer = dynamic_cast<EMNode*>(scene->GetLayer(i))) {
             ColourTree(layer, colour);
         }
     }
@@ -215,8 +216,8 @@ bool ReplayEvents::Play(BattleHero* hero, const BattleReportEvent& event)
             break;
         }
         EMCoord place = at;
-        if (type == 14) {
-            MapScene* scene = GameMapManager::GetInstance()->GetMapScene();
+        MapScene* scene = BattleMapScene();
+        if (type == 14 && scene) {
             place = EMCoord(static_cast<float>(scene->GetMapWidth()) / 2.0f, static_cast<float>(scene->GetMapHeight()) / 2.0f);
         }
         const float scale = static_cast<float>(event.num) / 100.0f;
@@ -244,11 +245,11 @@ bool ReplayEvents::Play(BattleHero* hero, const BattleReportEvent& event)
         armature->setScale(static_cast<float>(event.num % 10000) / 100.0f);
         armature->getAnimation()->playByIndex(0, -1, -1, -1, 10000);
         stage->GetStageNode()->addChild(armature, view->getZOrder() + 100);
-        BWBundle* bundle = BWBundle::CreateRetained();
+        BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("EffectPosType", positionType);
         bundle->PutUInt64("HeroDBId", hero->GetDbId());
         bundle->PutString("EffectFileName", event.fileName.c_str());
-        armature->setUserData(bundle);
+        armature->setUserObject(bundle);
         stage->GetEffectArmatures().push_back(armature);
         break;
     }

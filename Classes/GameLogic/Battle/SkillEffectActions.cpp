@@ -113,11 +113,11 @@ public:
         m_stage.GetStageNode()->addChild(armature, view->getZOrder() + 100);
         m_stage.RecordHeroEvent(hero.GetDbId(), m_stage.GetBattleTime(), 10,
                                 entry.buffSize + entry.texturePosition * 10000, entry.textureId, 0);
-        BWBundle* bundle = BWBundle::CreateRetained();
+        BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("EffectPosType", static_cast<uint32_t>(entry.texturePosition));
         bundle->PutUInt64("HeroDBId", hero.GetDbId());
         bundle->PutString("EffectFileName", entry.textureId.c_str());
-        armature->setUserData(bundle);
+        armature->setUserObject(bundle);
         m_stage.GetEffectArmatures().push_back(armature);
     }
 
@@ -371,7 +371,7 @@ void RemoveEffectArmatures(BattleStage& stage, uint64_t heroId, const char* name
     auto& armatures = stage.GetEffectArmatures();
     for (auto it = armatures.begin(); it != armatures.end();) {
         EMArmature* armature = *it;
-        BWBundle* bundle = static_cast<BWBundle*>(armature->getUserData());
+        BWBundle* bundle = dynamic_cast<BWBundle*>(armature->getUserObject());
         const char* file = bundle ? bundle->GetString("EffectFileName") : nullptr;
         const bool match = bundle && bundle->GetUInt64("HeroDBId") == heroId &&
                            (!name || std::string(file ? file : "") == name);
@@ -379,8 +379,7 @@ void RemoveEffectArmatures(BattleStage& stage, uint64_t heroId, const char* name
             ++it;
             continue;
         }
-        armature->setUserData(nullptr);
-        bundle->release();
+        armature->setUserObject(nullptr);
         armature->removeFromParentAndCleanup(true);
         it = armatures.erase(it);
     }
@@ -391,10 +390,7 @@ void RemoveAllEffectArmatures(BattleStage& stage)
     std::vector<EMArmature*> armatures;
     armatures.swap(stage.GetEffectArmatures());
     for (EMArmature* armature : armatures) {
-        if (BWBundle* bundle = static_cast<BWBundle*>(armature->getUserData())) {
-            armature->setUserData(nullptr);
-            bundle->release();
-        }
+        armature->setUserObject(nullptr);
         armature->removeFromParentAndCleanup(true);
     }
 }

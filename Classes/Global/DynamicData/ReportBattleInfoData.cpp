@@ -66,6 +66,14 @@ bool ReportBattleInfoData::AppendEvent(uint64_t heroId, const BattleReportEvent&
     return true;
 }
 
+void ReportBattleInfoData::SetHeroPosition(uint64_t heroId, float x, float y)
+{
+    if (BattleReportHero* hero = FindHero(heroId)) {
+        hero->posX = x;
+        hero->posY = y;
+    }
+}
+
 BattleReportEvent* ReportBattleInfoData::FindEvent(uint64_t heroId, unsigned int index, float time)
 {
     BattleReportHero* hero = FindHero(heroId);

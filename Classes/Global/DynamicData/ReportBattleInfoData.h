@@ -89,6 +89,8 @@ public:
     // Appends the action to the first fighter with the id, its index the list's length; false when
     // there is no such fighter.
     bool AppendEvent(uint64_t heroId, const BattleReportEvent& event);
+    // Where the first fighter with the id stood when the wave began.
+    void SetHeroPosition(uint64_t heroId, float x, float y);
 
     // The fighter's first unplayed action of that index due by the time; null when none.
     BattleReportEvent* FindEvent(uint64_t heroId, unsigned int index, float time);

@@ -56,15 +56,16 @@ public:
     {
         events.push_back({ heroId, time, state, num, fileName, targetId });
     }
-    void ShowHitNumber(BattleHero* hero, BloodEffect* label, const ember::EMCoord&, int32_t change, uint64_t attackerId,
-                       int32_t damageType) override
+    int ShowHitNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord, int32_t change, uint64_t attackerId,
+                      int damageType) override
     {
         if ((damageType == 2 && hero->GetMagicImmune()) || (damageType == 1 && hero->GetPhysicalImmune())) {
-            return;
+            return 0;
         }
         addChild(label);
         numbers.push_back({ hero->GetDbId(), change, attackerId, damageType });
         ApplyLife(hero, change);
+        return 1;
     }
     void ApplyHit(uint64_t attackerId, BattleHero* target) override
     {
