@@ -138,6 +138,12 @@ void EMActionManager::removeAllActionsFromTarget(EMNode* target)
     }
 }
 
+uint32_t EMActionManager::numberOfRunningActionsInTarget(const EMNode* target) const
+{
+    const emActionTargetEntry* element = find(target);
+    return element && element->actions ? element->actions->count : 0;
+}
+
 void EMActionManager::pauseTarget(EMNode* target)
 {
     if (emActionTargetEntry* element = find(target)) {

@@ -49,6 +49,7 @@ public:
 
     void pauseTarget(EMNode* target);
     void resumeTarget(EMNode* target);
+    uint32_t numberOfRunningActionsInTarget(const EMNode* target) const;
     // The autoreleased set of the targets it paused (not those paused before).
     EMSet* pauseAllRunningActions();
     void resumeTargets(EMSet* targetsToResume);
