@@ -7,8 +7,6 @@
 #include "BWNotificationCenter.h"
 #include "BattleController.h"
 #include "BattleHero.h"
-#include "HitEffects.h"
-#include "SkillEffectActions.h"
 #include "BattleLayer.h"
 #include "BloodEffect.h"
 #include "EMClock.h"
@@ -19,9 +17,11 @@
 #include "GameHelper.h"
 #include "GameRandom.h"
 #include "HeroConfig.h"
+#include "HitEffects.h"
 #include "MapScene.h"
 #include "NewbieGuideManager.h"
 #include "SkillConfig.h"
+#include "SkillEffectActions.h"
 #include "SkillManager.h"
 
 namespace {

@@ -6,12 +6,11 @@
 #include "ArmatureHelper.h"
 #include "BWBundle.h"
 #include "BattleHero.h"
+#include "BattleLayer.h"
 #include "BattleStage.h"
 #include "BloodEffect.h"
 #include "CharacterView.h"
 #include "EMArmature.h"
-#include "BattleLayer.h"
-#include "GameMapManager.h"
 #include "MapScene.h"
 #include "SkillConfig.h"
 

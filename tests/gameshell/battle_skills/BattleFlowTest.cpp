@@ -10,6 +10,7 @@
 #include "BattleEnd.h"
 #include "BattleLayer.h"
 #include "EMArmature.h"
+#include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
 #include "StageFixture.h"
 
@@ -58,6 +59,14 @@ protected:
             GameMapManager::GetInstance()->GetMapScene()->onExit();
         }
         BattleScreenFixture::TearDown();
+    }
+
+    void PutArmature(const std::string& name)
+    {
+        Put(name + ".ExportJson", stagetest::ArmatureExport(name));
+        Put(name + ".plist", stagetest::ArmaturePlist(name));
+        AddImage(name + ".png", 200, 200, 200, 8, 8);
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
     }
 
     void PutSides(const std::vector<Side>& sides)
@@ -218,6 +227,80 @@ TEST_F(BattleFlowTest, ARecordedWaveReplaysToTheSameEnd)
     EXPECT_EQ(fought.life, replayed.life);
     EXPECT_EQ(fought.mana, replayed.mana);
     EXPECT_EQ(fought.deaths, replayed.deaths);
+}
+
+TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
+{
+    PutArmature("buff_a");
+    PutSides({ { 1, 1, 1000, 100 }, { 11, 2, 1000, 100 } });
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    auto event = [](unsigned index, float time, unsigned state, int num, const char* file = "") {
+        BattleReportEvent e;
+        e.index = index;
+        e.time = time;
+        e.state = state;
+        e.num = num;
+        e.fileName = file;
+        return e;
+    };
+    BattleReportHero own, enemy;
+    own.dbId = 1;
+    own.cfgId = 1;
+    own.camp = 1;
+    own.curHP = own.maxHP = 1000;
+    own.maxMP = 100;
+    own.posX = 100;
+    own.posY = 300;
+    // An attack whose skill has no row, then three late events due in one step, a buff on and off.
+    own.events = { event(0, 0.5f, 3, 999), event(1, 0.52f, 7, -100), event(2, 0.52f, 8, 40),
+                   event(3, 0.6f, 10, 40150, "buff_a"), event(4, 0.7f, 11, 0, "buff_a") };
+    enemy = own;
+    enemy.dbId = 11;
+    enemy.camp = 2;
+    enemy.posX = 220;
+    // Its life runs out long before its last event.
+    enemy.events = { event(0, 0.3f, 7, -5000), event(1, 1.0f, 6, 0) };
+    report->SetHeroes({ own, enemy });
+    BattleReportTimeEvent trigger;
+    trigger.time = 0.4f;
+    trigger.dlgIndex = 7;
+    report->SetTimeEvents({ trigger });
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    ASSERT_NE(nullptr, Begin());
+    BattleLayer* layer = Layer();
+    ASSERT_EQ(2u, layer->GetHeroes().size());
+    BattleHero* hero = layer->GetHeroes()[0];
+    BattleHero* foe = layer->GetHeroes()[1];
+    EXPECT_FLOAT_EQ(100.0f, hero->GetView()->getPositionX());
+
+    layer->ReplayTick(0.35f);
+    EXPECT_EQ(0u, foe->GetLife());
+    EXPECT_FALSE(layer->IsStopped()) << "it counts until its last event";
+    // The trigger at 0.4: the replay pauses for the guide's line, once.
+    layer->ReplayTick(0.1f);
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(7u, guide->GetShownDialogs().back().id);
+    const size_t shown = guide->GetShownDialogs().size();
+    layer->ReplayTick(0.1f);
+    EXPECT_EQ(shown, guide->GetShownDialogs().size());
+    EXPECT_EQ(3, hero->GetReplayPosition());
+    EXPECT_EQ(0, hero->GetState());
+    EXPECT_EQ(900u, hero->GetLife());
+    EXPECT_EQ(40u, hero->GetMana());
+    layer->ReplayTick(0.1f);
+    ASSERT_EQ(1u, layer->GetEffectArmatures().size());
+    EXPECT_FLOAT_EQ(400.0f, layer->GetEffectArmatures()[0]->getPositionY());
+    EXPECT_FLOAT_EQ(1.5f, layer->GetEffectArmatures()[0]->getScaleX());
+    layer->ReplayTick(0.1f);
+    EXPECT_TRUE(layer->GetEffectArmatures().empty());
+    EXPECT_TRUE(report->IsHeroFinished(1));
+    layer->ReplayTick(0.3f);
+    EXPECT_EQ(6, foe->GetState());
+    layer->ReplayTick(0.01f);
+    EXPECT_TRUE(layer->IsStopped());
+    BattleHeroManager::GetInstance()->SetReplay(false);
 }
 
 } // namespace

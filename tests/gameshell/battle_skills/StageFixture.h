@@ -18,6 +18,24 @@
 
 namespace stagetest {
 
+// An export of one bone showing one picture, with one looping movement of 10 frames.
+inline std::string ArmatureExport(const std::string& name)
+{
+    return R"({"armature_data":[{"name":")" + name + R"(","version":1.0,"bone_data":[{"name":")" + name +
+           R"(","display_data":[{"displayType":0,"name":")" + name +
+           R"(_f.png"}]}]}],"animation_data":[{"name":")" + name +
+           R"(","mov_data":[{"name":"m","dr":10,"lp":1,"mov_bone_data":[{"name":")" + name +
+           R"(","frame_data":[{"fi":0,"dI":0},{"fi":10,"dI":0}]}]}]}],"config_file_path":[")" + name + R"(.png"]})";
+}
+
+inline std::string ArmaturePlist(const std::string& name)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
+           name + "_f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>"
+                  "<string>{0,0}</string><key>sourceSize</key><string>{8,8}</string></dict></dict>"
+                  "<key>metadata</key><dict><key>format</key><integer>1</integer></dict></dict></plist>\n";
+}
+
 struct HeroEvent
 {
     uint64_t heroId;
@@ -219,18 +237,8 @@ protected:
     // An effect armature of one looping movement, registered at once.
     void PutArmature(const std::string& name)
     {
-        Put(name + ".ExportJson",
-            R"({"armature_data":[{"name":")" + name + R"(","version":1.0,"bone_data":[{"name":")" + name +
-                R"(","display_data":[{"displayType":0,"name":")" + name +
-                R"(_f.png"}]}]}],"animation_data":[{"name":")" + name +
-                R"(","mov_data":[{"name":"m","dr":10,"lp":1,"mov_bone_data":[{"name":")" + name +
-                R"(","frame_data":[{"fi":0,"dI":0},{"fi":10,"dI":0}]}]}]}],"config_file_path":[")" + name +
-                R"(.png"]})");
-        Put(name + ".plist",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
-                name + "_f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>"
-                       "<string>{0,0}</string><key>sourceSize</key><string>{8,8}</string></dict></dict>"
-                       "<key>metadata</key><dict><key>format</key><integer>1</integer></dict></dict></plist>\n");
+        Put(name + ".ExportJson", ArmatureExport(name));
+        Put(name + ".plist", ArmaturePlist(name));
         AddImage(name + ".png", 200, 200, 200, 8, 8);
         ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
     }
