@@ -80,11 +80,9 @@ void OnBattleLost(uint32_t result, const std::vector<ExpeditionHeroState>& own,
     if (!DynamicData::GetInstance()->GetData<BattleInfoData>() || !screen) {
         return;
     }
-    const uint32_t type = BattleHeroManager::GetInstance()->GetBattleType();
-    if ((type == 3 || type == 4) &&
-        !BattleResult::SendLoss(type, static_cast<uint32_t>(screen->GetPlayerCamp()), own, enemies)) {
-        return;
-    }
+    // The arena and the expedition send 0 stars; the notice goes whether or not the link took it.
+    BattleResult::SendLoss(BattleHeroManager::GetInstance()->GetBattleType(),
+                           static_cast<uint32_t>(screen->GetPlayerCamp()), own, enemies);
     BWNotificationCenter::GetInstance()->PostNotification(result == kResultTimeout ? "on_battle_timeout"
                                                                                    : "on_battle_lose");
 }
