@@ -550,7 +550,27 @@ void BattleLayer::CollectWaveResources(NameList& motions, NameList& effects, Nam
 {
     BattleHeroManager* manager = BattleHeroManager::GetInstance();
     if (manager->IsReplay()) {
-        // The replay's fighters come with the report.
+        ReportBattleInfoData* report = ReportData();
+        if (!report) {
+            return;
+        }
+        for (const BattleReportHero& fighter : report->GetHeroes()) {
+            const HeroRow* row = HeroRowOf(fighter.cfgId);
+            if (!row) {
+                BW_LOG_ERROR("report fighter %llu has no hero row %u", static_cast<unsigned long long>(fighter.dbId),
+                             fighter.cfgId);
+                continue;
+            }
+            // The collectors read a battle record: the report's hero and skill ids make one.
+            BattleHeroInfo record;
+            record.SetWord(offsetof(BattleHeroLayout, heroCfgId), fighter.cfgId);
+            for (unsigned int skillId : fighter.skillIds) {
+                record.skills.push_back({ skillId, 1 });
+            }
+            manager->CollectMotionFiles(row, record, motions, 1);
+            manager->CollectEffectFiles(record, effects, 1);
+            manager->CollectSkillSounds(record, sounds, 1);
+        }
         return;
     }
     BattleInfoData* data = BattleData();

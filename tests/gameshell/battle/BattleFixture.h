@@ -23,6 +23,7 @@ struct HeroSpec
     int stand = 1;
     unsigned blowMana = 0;
     unsigned atkMana = 0;
+    unsigned viewId = 0;
 };
 
 class FightFixture : public battletest::BattleScreenFixture
@@ -55,7 +56,7 @@ protected:
     {
         std::string heroes = "<r>", stars = "<r>";
         for (const HeroSpec& r : rows) {
-            heroes += "<h hero_id=\"" + std::to_string(r.id) + "\" view_id=\"0\" view=\"" + std::to_string(r.range) +
+            heroes += "<h hero_id=\"" + std::to_string(r.id) + "\" view_id=\"" + std::to_string(r.viewId) + "\" view=\"" + std::to_string(r.range) +
                       "\" stand=\"" + std::to_string(r.stand) + "\" blow_mana=\"" + std::to_string(r.blowMana) +
                       "\" atk_mana=\"" + std::to_string(r.atkMana) + "\" scale=\"100\" act_speed=\"100\" avatar=\"hero_avatar_1.png\"/>";
             stars += "<s hero_id=\"" + std::to_string(r.id) + "\" star=\"1\"/>";
@@ -67,6 +68,24 @@ protected:
         // A load parses on top of what is there: the rows are replaced, not added to.
         GameConfig::GetInstance()->GetConfig<HeroConfig>()->_ClearConfigFileDatas();
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
+    }
+
+    // "<name>.ExportJson": one bone showing a white 8 x 8 frame, with its sheet.
+    void PutWhiteExport(const std::string& name)
+    {
+        Put(name + ".ExportJson",
+            R"({"armature_data":[{"name":")" + name + R"(","version":1.0,"bone_data":[{"name":")" + name +
+                R"(","display_data":[{"displayType":0,"name":")" + name +
+                R"(_f.png"}]}]}],"animation_data":[{"name":")" + name +
+                R"(","mov_data":[{"name":"m","dr":10,"lp":1,"mov_bone_data":[{"name":")" + name +
+                R"(","frame_data":[{"fi":0,"dI":0},{"fi":10,"dI":0}]}]}]}],"config_file_path":[")" + name +
+                R"(.png"]})");
+        Put(name + ".plist",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict><key>" +
+                name + "_f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>"
+                       "<string>{0,0}</string><key>sourceSize</key><string>{8,8}</string></dict></dict>"
+                       "<key>metadata</key><dict><key>format</key><integer>1</integer></dict></dict></plist>\n");
+        AddImage(name + ".png", 255, 255, 255, 8, 8);
     }
 
     // Hero 1 with one skill: attacks 11 (cooling 5000), none, 13, 14; replacement 15; unique 900.

@@ -87,6 +87,24 @@ TEST_F(HeroStateTest, EachStateItsMotionEventStateAndFollowUp)
                             [](const HeroReportEvent& e) { return e.heroId == 1; }));
 }
 
+TEST_F(HeroStateTest, AFighterWithoutAViewCountsItsAttackAndChoosesItsSkillButNothingMore)
+{
+    struct Viewless : BattleHero
+    {
+        explicit Viewless(const BattleHeroInfo& info) : BattleHero(info) { SetView(nullptr); }
+    };
+    Viewless* blind = new Viewless(battletest::Record(Make(30, 1)));
+    BattleHeroManager::GetInstance()->SetHeroState(blind, 2, 0);
+    EXPECT_EQ(1, blind->GetAttackCount());
+    ASSERT_NE(nullptr, blind->GetCurrentSkill());
+    EXPECT_EQ(11u, blind->GetCurrentSkill()->skill_id);
+    EXPECT_TRUE(blind->IsCasting());
+    EXPECT_EQ(0, blind->GetState());
+    EXPECT_TRUE(blind->GetReportEvents().empty());
+    EXPECT_FALSE(SkillManager::GetInstance()->IsCooling(30, 1, 11)) << "no follow-up";
+    blind->release();
+}
+
 TEST_F(HeroStateTest, AUniqueSkillThenAHitRestoresTheSavedScaleExactly)
 {
     BattleHero* hero = Hero(1);

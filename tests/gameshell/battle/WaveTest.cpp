@@ -7,6 +7,7 @@
 #include "BWObserver.h"
 #include "BattleFixture.h"
 #include "EMSprite.h"
+#include "ReportBattleInfoData.h"
 
 using fighttest::FightFixture;
 using fighttest::HeroSpec;
@@ -110,6 +111,27 @@ TEST_F(WaveTest, OddRecordsAreSkippedCountedOrUncountedButTheRestStillComes)
         ASSERT_TRUE(GameControllerManager::GetInstance()->CloseController("BattleWnd"));
         Settle();
     }
+}
+
+TEST_F(WaveTest, AReplaysFilesComeFromItsReportSkippingAFighterWithoutARow)
+{
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    ASSERT_NE(nullptr, report);
+    BattleReportHero rowless;
+    rowless.dbId = 5;
+    rowless.cfgId = 9;
+    BattleReportHero known;
+    known.dbId = 6;
+    known.cfgId = 1;
+    known.skillIds = { 11 };
+    report->SetHeroes({ rowless, known });
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    BattleLayer::NameList motions, effects, sounds;
+    Layer()->CollectWaveResources(motions, effects, sounds);
+    BattleHeroManager::GetInstance()->SetReplay(false);
+    EXPECT_EQ((BattleLayer::NameList{ "0_0_attack.ExportJson", "0_0_run.ExportJson", "0_0_wait.ExportJson",
+                                      "0_0_hit.ExportJson", "0_0_dead.ExportJson" }),
+              motions);
 }
 
 TEST_F(WaveTest, TheTickEndsTheWaveLossFirstEnemiesBeatenBeforeTheTimeOut)
@@ -216,8 +238,20 @@ TEST_F(WaveTest, TheFighterMovingIntoARemovedOnesPlaceWaitsAndPassivesTakeHoldOn
 
 TEST_F(WaveTest, DuringAUniqueCastTheOthersKeepTheirStateAndTheMapLayersDim)
 {
+    HeroSpec seen;
+    seen.viewId = 5;
+    PutHeroRows({ seen });
+    for (const char* motion : { "wait", "run", "hit", "dead", "attack", "skill" }) {
+        PutWhiteExport(std::string("5_0_") + motion);
+    }
     ASSERT_NE(nullptr, Begin({ Make(1, 1), Make(2, 1), Make(11, 2) }));
     BattleLayer* layer = Layer();
+    // The views' exports load on the loader thread; a motion set afterwards shows its armature.
+    ASSERT_TRUE(PumpUntil([this] {
+        CharacterManager::GetInstance()->Update(1.0f / 60);
+        return Hero(2)->GetView()->GetArmature() && Hero(11)->GetView()->GetArmature() &&
+               Hero(1)->GetView()->GetArmature();
+    }));
     MapScene* map = GameMapManager::GetInstance()->GetMapScene();
     std::vector<ember::EMSprite*> art;
     for (int index = 0; index <= 2; ++index) {
@@ -243,6 +277,26 @@ TEST_F(WaveTest, DuringAUniqueCastTheOthersKeepTheirStateAndTheMapLayersDim)
     EXPECT_EQ(state11, Hero(11)->GetState());
     // The picture layers alone (the scene's mask would cover them before a map has loaded).
     glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int index = 0; index <= 2; ++index) {
+        dynamic_cast<ember::EMNode*>(map->GetLayer(index))->visit();
+    }
+    glFinish();
+    // The fighters' armatures dim too, the caster's does not.
+    for (uint64_t id : { 2u, 11u, 1u }) {
+        SCOPED_TRACE(id);
+        CharacterView* view = Hero(id)->GetView();
+        ASSERT_NE(nullptr, view->GetArmature());
+        const ember::EMCoord keep = view->getPosition();
+        view->setPosition(ember::EMCoord(400, 300));
+        glClear(GL_COLOR_BUFFER_BIT);
+        view->visit();
+        glFinish();
+        const auto pixel = Pixel(400, 302);
+        EXPECT_EQ(id == 1 ? 255 : 60, pixel[0]);
+        EXPECT_EQ(id == 1 ? 255 : 60, pixel[2]);
+        view->setPosition(keep);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     for (int index = 0; index <= 2; ++index) {
         dynamic_cast<ember::EMNode*>(map->GetLayer(index))->visit();

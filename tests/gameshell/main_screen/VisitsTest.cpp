@@ -197,7 +197,7 @@ TEST_F(VisitsTest, AReleaseInsideAnNpcWalksNextToItAndTheArrivalAsksForTheTalk)
     // Outside the body (a touch area set larger reaches there): a walk to the cell under the
     // finger, without a visit.
     const EMCoord outside(inside.x + 200, inside.y);
-    const EMCoord gl = dynamic_cast<EMNode*>(map->GetLayer(3))->convertToWorldSpace(GameMapManager::GetInstance()->CellToPoint(MapCell(2, 8)));
+    const EMCoord gl = dynamic_cast<ember::EMNode*>(map->GetLayer(3))->convertToWorldSpace(GameMapManager::GetInstance()->CellToPoint(MapCell(2, 8)));
     touch->setTouchInfo(0, gl.x, EMDirector::sharedDirector()->getWinSize().height - gl.y);
     Feel(armature, 0, outside, touch);
     EXPECT_TRUE(actor->IsMoving());
@@ -233,7 +233,7 @@ TEST_F(VisitsTest, PortalsClickedAndReachedAskOpenOrPost)
         return portals[0]->GetArmature() != nullptr;
     }));
     // Shown at the cell's centre on the character layer.
-    EXPECT_EQ(portals[0]->getParent(), dynamic_cast<EMNode*>(map->GetLayer(3)));
+    EXPECT_EQ(portals[0]->getParent(), dynamic_cast<ember::EMNode*>(map->GetLayer(3)));
     EXPECT_EQ(portals[0]->GetArmature()->getName(), "portal");
     const EMCoord centre = GameMapManager::GetInstance()->CellToPoint(MapCell(2, 2));
     EXPECT_EQ(portals[0]->getPosition().x, centre.x);
