@@ -181,6 +181,10 @@ public:
     const std::vector<std::string>& GetHeroEvents() const { return m_heroEvents; }
     int GetFinishBattleCalls() const { return m_finishBattleCalls; }
 
+    // Puts a created fighter on the layer with its life box (the wave start calls it; the battle
+    // frame benchmark too).
+    void AddFighter(BattleHero* hero);
+
     // Map geometry: the visible screen's left and right edges in map units.
     float GetLeftEdge() const;
     float GetRightEdge() const;
@@ -188,7 +192,6 @@ public:
 private:
     BattleController* Screen() const;
     BattleHero* CreateFighter(const BattleHeroInfo& record);
-    void AddFighter(BattleHero* hero);
     void PlaceAtCreation(BattleHero* hero);
     void PlaceOnSlot(BattleHero* hero);
     bool PrepareHeroes();
