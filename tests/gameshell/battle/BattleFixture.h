@@ -16,7 +16,7 @@ namespace fighttest {
 
 using battletest::Fighter;
 
-struct HeroSpec
+struct HeroFields
 {
     unsigned id = 1;
     unsigned range = 150;
@@ -52,10 +52,10 @@ protected:
         BattleScreenFixture::TearDown();
     }
 
-    void PutHeroRows(const std::vector<HeroSpec>& rows)
+    void PutHeroRows(const std::vector<HeroFields>& rows)
     {
         std::string heroes = "<r>", stars = "<r>";
-        for (const HeroSpec& r : rows) {
+        for (const HeroFields& r : rows) {
             heroes += "<h hero_id=\"" + std::to_string(r.id) + "\" view_id=\"" + std::to_string(r.viewId) + "\" view=\"" + std::to_string(r.range) +
                       "\" stand=\"" + std::to_string(r.stand) + "\" blow_mana=\"" + std::to_string(r.blowMana) +
                       "\" atk_mana=\"" + std::to_string(r.atkMana) + "\" scale=\"100\" act_speed=\"100\" avatar=\"hero_avatar_1.png\"/>";

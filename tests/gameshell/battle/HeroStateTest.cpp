@@ -20,9 +20,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        fighttest::HeroSpec spec;
-        spec.atkMana = 30;
-        PutHeroRows({ spec });
+        fighttest::HeroFields fields;
+        fields.atkMana = 30;
+        PutHeroRows({ fields });
         PutRotation();
         ASSERT_NE(nullptr, Begin({ Make(1, 1), Make(90, 2) }));
     }

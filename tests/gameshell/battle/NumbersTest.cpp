@@ -9,7 +9,7 @@
 #include "TouchSprite.h"
 
 using fighttest::FightFixture;
-using fighttest::HeroSpec;
+using fighttest::HeroFields;
 
 namespace {
 
@@ -26,9 +26,9 @@ protected:
         AddImage("hero_life_cell.png", 0, 200, 0, 40, 8);
         AddImage("hero_life_1.png", 200, 0, 0, 40, 8);
         AddImage("hero_life_2.png", 200, 0, 0, 40, 8);
-        HeroSpec spec;
-        spec.blowMana = 100000;
-        PutHeroRows({ spec });
+        HeroFields fields;
+        fields.blowMana = 100000;
+        PutHeroRows({ fields });
         PutRotation();
     }
 

@@ -86,7 +86,7 @@ TEST_F(SkillRotationTest, EveryFighterCoolsDownApartEvenWhenOnlyTheUpperHalvesOf
 
 TEST_F(SkillRotationTest, TheCoolDownsRunOnTheDirectorWhileTheBattleIsPaused)
 {
-    PutHeroRows({ fighttest::HeroSpec() });
+    PutHeroRows({ fighttest::HeroFields() });
     ASSERT_NE(nullptr, Begin({ Make(1, 1), Make(90, 2) }));
     Layer()->SetPaused(true);
     SkillManager::GetInstance()->RecordSkillUse(1, 1, 11);

@@ -23,7 +23,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        PutHeroRows({ fighttest::HeroSpec() });
+        PutHeroRows({ fighttest::HeroFields() });
         PutRotation();
         // Actor 1 at x 100; allies 2 (90 %) and 3 (dead); enemies 4 at 10.9, 5 at 10.4, 6 at 150,
         // 7 at 160 (beyond the reach of 150), 8 at exactly 10.0 beyond y 500.

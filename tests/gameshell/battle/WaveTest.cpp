@@ -10,7 +10,7 @@
 #include "ReportBattleInfoData.h"
 
 using fighttest::FightFixture;
-using fighttest::HeroSpec;
+using fighttest::HeroFields;
 
 namespace {
 
@@ -29,13 +29,13 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        HeroSpec stand2;
+        HeroFields stand2;
         stand2.id = 2;
         stand2.stand = 2;
-        HeroSpec stand0;
+        HeroFields stand0;
         stand0.id = 3;
         stand0.stand = 0;
-        PutHeroRows({ HeroSpec(), stand2, stand0 });
+        PutHeroRows({ HeroFields(), stand2, stand0 });
         PutRotation();
     }
 
@@ -238,7 +238,7 @@ TEST_F(WaveTest, TheFighterMovingIntoARemovedOnesPlaceWaitsAndPassivesTakeHoldOn
 
 TEST_F(WaveTest, DuringAUniqueCastTheOthersKeepTheirStateAndTheMapLayersDim)
 {
-    HeroSpec seen;
+    HeroFields seen;
     seen.viewId = 5;
     PutHeroRows({ seen });
     for (const char* motion : { "wait", "run", "hit", "dead", "attack", "skill" }) {
@@ -353,7 +353,7 @@ TEST_F(WaveTest, TheSurvivorsRunOffAndComeBackInTheNextWaveWithoutTheRowlessOne)
     EXPECT_EQ(85u, layer->GetCarriedHeroes()[0].GetHp());
     EXPECT_EQ(90u, layer->GetRemainingSeconds());
     // The next wave's map clears the fighters; the carried hero without its row stays out.
-    PutHeroRows({ HeroSpec() });
+    PutHeroRows({ HeroFields() });
     CharacterManager::GetInstance()->ClearKind(CharacterKindBattleHero);
     layer->StartBattle();
     EXPECT_FALSE(layer->IsStopped());
