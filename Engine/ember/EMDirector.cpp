@@ -603,6 +603,9 @@ void EMDirector::purgeDirector()
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
+    // A node outside the scene with a running action holds the manager, which holds the node: stop
+    // them all so that both can go with the director.
+    m_actionManager->removeAllActions();
     stopAnimation();
 
     // Loader threads stop before anything they read from is freed.

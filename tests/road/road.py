@@ -123,6 +123,10 @@ class Road:
             env[var] = path
         env["EM_BUNDLE_PATH"] = os.path.join(self.tmp, "bundle")
         env.setdefault("LSAN_OPTIONS", "suppressions=" + os.path.join(SOURCE, "tests", "lsan.supp"))
+        # The leak check at the client's exit skips thread-local storage: walking the dynamic TLS
+        # blocks of the loaded GL and crypto modules now and then crashes the checker itself
+        # ("Tracer caught signal 11") after a passing road.
+        env["LSAN_OPTIONS"] += ":use_tls=0"
         env["LC_ALL"] = "C.UTF-8"
         env["TZ"] = "UTC"
         # Sound goes nowhere: no device is needed.
@@ -171,7 +175,9 @@ class Road:
         args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
                 "--data-dir", self.data_dir, "--lumo-settings", settings,
                 "--update-dir", os.path.join(self.tmp, "bundle-update"),
-                "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt")]
+                "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt"),
+                # Any free port: road runs side by side would clash on the default one.
+                "--pay-port", "0"]
         for role, port in self.ports.items():
             args += ["--%s-port" % role, str(port)]
         log = open(self.server_log, "ab")
@@ -255,13 +261,14 @@ def read_probes(path):
 
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
-    itself (a random name): any text matches it, and the width of its widget follows the text."""
+    itself (a random name): any text matches it, and the size of its widget follows the text (its
+    width, and its height with the glyphs it holds)."""
     if isinstance(kept, dict) and isinstance(new, dict):
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
                     len(kept["rect"]) == 4 and len(new["rect"]) == 4:
-                kept["rect"] = kept["rect"][:2] + [new["rect"][2]] + kept["rect"][3:]
+                kept["rect"] = kept["rect"][:2] + new["rect"][2:]
         return kept.keys() == new.keys() and all(same_tree(kept[k], new[k]) for k in kept)
     if isinstance(kept, list) and isinstance(new, list):
         return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))

@@ -66,6 +66,8 @@ def sounds():
     yield "gold_coin.wav", _wav(_jingle((1318.5, 1760.0), 0.08))
     # A hero's level-up: a quick rising arpeggio.
     yield "hero_upgrade.wav", _wav(_jingle((523.25, 659.25, 783.99), 0.09))
+    # An enchant star gained: a shimmering high run.
+    yield "equip_enchant.wav", _wav(_jingle((880.0, 1174.66, 1567.98, 1760.0), 0.07))
     for name, samples in (("SUCCESS.mp3", _jingle((523.25, 659.25, 783.99, 1046.5), 0.18)),
                           ("WAR_LOST.mp3", _jingle((392.0, 349.23, 311.13, 261.63), 0.25))):
         data = _mp3(samples)

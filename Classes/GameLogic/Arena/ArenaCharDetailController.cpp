@@ -81,21 +81,13 @@ void ArenaCharDetailController::_FindWidgets()
 void ArenaCharDetailController::_BindWidgetEvents()
 {
     m_wedge.SetOwner(this);
-    const struct
-    {
-        const char* path;
-        void (ArenaCharDetailController::*handler)(BWUIEvent*);
-    } bindings[] = {
+    const arena::ClickBinding<ArenaCharDetailController> bindings[] = {
         { "BtnClose", &ArenaCharDetailController::OnClose },
         { "Panel_Window_Mask/BtnCancel", &ArenaCharDetailController::OnClose },
         { "Panel_Window_Mask/BtnCancelMiddle", &ArenaCharDetailController::OnClose },
         { "Panel_Window_Mask/BtnFight", &ArenaCharDetailController::OnFight },
     };
-    for (const auto& binding : bindings) {
-        if (BWUIWidget* widget = FindWidgetAs<BWUIWidget>((std::string(kWindows) + "/" + binding.path).c_str())) {
-            m_wedge.AddEventHandler(widget, EventType::Click, binding.handler);
-        }
-    }
+    arena::BindClicks(m_wedge, kWindows, bindings);
 }
 
 void ArenaCharDetailController::_OnInit()

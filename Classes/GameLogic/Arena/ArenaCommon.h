@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ArenaData.h"
+#include "BWUIEventWedge.h"
+#include "CommonWidgetLookup.h"
 #include "EMObject.h"
 
 namespace ember { namespace brightwork { class BWUIWidget; } }
@@ -55,6 +57,25 @@ bool MayChallenge();
 // Opens "FormationWnd" for a challenge (or a revenge when recordId is not 0) with the controller
 // type the battle returns to; false when the screen is missing or already active.
 bool OpenChallengeFormation(int openControllerType, uint64_t opponentId, uint64_t recordId);
+
+// A click handler on the widget at `panel` + "/" + `path`; a missing widget is passed over.
+template <class C>
+struct ClickBinding
+{
+    const char* path;
+    void (C::*handler)(ember::brightwork::BWUIEvent*);
+};
+
+template <class C, size_t N>
+void BindClicks(ember::brightwork::BWUIEventWedge<C>& wedge, const char* panel, const ClickBinding<C> (&bindings)[N])
+{
+    for (const ClickBinding<C>& binding : bindings) {
+        const std::string path = std::string(panel) + "/" + binding.path;
+        if (ember::brightwork::BWUIWidget* widget = FindWidgetAs<ember::brightwork::BWUIWidget>(path.c_str())) {
+            wedge.AddEventHandler(widget, ember::brightwork::BWUIEventType::Click, binding.handler);
+        }
+    }
+}
 
 // Drops the textures that nothing uses: avatars and frames are loaded per cell.
 void DropUnusedTextures();

@@ -128,11 +128,7 @@ void ArenaController::_FindWidgets()
 void ArenaController::_BindWidgetEvents()
 {
     m_wedge.SetOwner(this);
-    const struct
-    {
-        const char* path;
-        void (ArenaController::*handler)(BWUIEvent*);
-    } bindings[] = {
+    const arena::ClickBinding<ArenaController> bindings[] = {
         { "BtnClose", &ArenaController::OnClose },
         { "Panel_Window_Mask/down_bg/BtnChangeDefFormation", &ArenaController::OnChangeDefence },
         { "Panel_Window_Mask/right_bg/Btn_ChangeTarget", &ArenaController::OnChangeTargets },
@@ -142,11 +138,7 @@ void ArenaController::_BindWidgetEvents()
         { "Panel_Window_Mask/left_bg/BtnRule", &ArenaController::OnRule },
         { "Panel_Window_Mask/right_bg/BtnClearCoolTime", &ArenaController::OnClearCoolTime },
     };
-    for (const auto& binding : bindings) {
-        if (BWUIWidget* widget = FindWidgetAs<BWUIWidget>((std::string(kWindows) + "/" + binding.path).c_str())) {
-            m_wedge.AddEventHandler(widget, EventType::Click, binding.handler);
-        }
-    }
+    arena::BindClicks(m_wedge, kWindows, bindings);
 }
 
 void ArenaController::_OnInit()

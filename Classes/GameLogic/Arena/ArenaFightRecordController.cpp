@@ -26,8 +26,6 @@ namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
 
-const char kMask[] = "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask";
-
 ArenaData* Arena()
 {
     return DynamicData::GetInstance()->GetData<ArenaData>();
@@ -56,59 +54,26 @@ std::string ArenaFightRecordView::Text(size_t at, size_t room) const
 }
 
 ArenaFightRecordController::ArenaFightRecordController(const char* layoutFile, const char* windowId, BWBundle* bundle)
-    : GameController(layoutFile, windowId, bundle)
+    : ArenaListPopup(layoutFile, windowId, bundle, "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows",
+                     "FightRecordGridView", "on_arena_fight_record_data_back_success")
 {
-    AddObserver("on_arena_fight_record_data_back_success");
-}
-
-void ArenaFightRecordController::_FindWidgets()
-{
-    m_mask = FindWidgetAs<BWUIWidget>(kMask);
-    m_grid = FindWidgetAs<BWUIGridView>((std::string(kMask) + "/FightRecordGridView").c_str());
 }
 
 void ArenaFightRecordController::_BindWidgetEvents()
 {
+    ArenaListPopup::_BindWidgetEvents();
     m_wedge.SetOwner(this);
-    if (BWUIWidget* close = FindWidgetAs<BWUIWidget>("ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/BtnClose")) {
-        m_wedge.AddEventHandler(close, EventType::Click, &ArenaFightRecordController::OnClose);
-    }
 }
 
-void ArenaFightRecordController::_OnInit()
+void ArenaFightRecordController::Request(ArenaMessageProcesser& processer)
 {
-    if (m_mask) {
-        m_mask->SetVisible(false);
-    }
-    if (m_grid) {
-        m_grid->SetDataSource(this);
-    }
-}
-
-void ArenaFightRecordController::_OnOpened()
-{
-    GameController::_OnOpened();
-    if (ArenaMessageProcesser* processer = arena::Processer()) {
-        processer->RequestFightRecords();
-    }
+    processer.RequestFightRecords();
 }
 
 void ArenaFightRecordController::_OnDestroy()
 {
     m_wedge.RemoveAllEventHandlers();
-}
-
-void ArenaFightRecordController::OnNotification(const char* name, ember::EMObject*)
-{
-    if (!IsOpened() || !name || std::strcmp(name, "on_arena_fight_record_data_back_success") || !Arena()) {
-        return;
-    }
-    if (m_mask) {
-        m_mask->SetVisible(true);
-    }
-    if (m_grid) {
-        m_grid->ReloadDataDelayed(false, 0.05f);
-    }
+    ArenaListPopup::_OnDestroy();
 }
 
 int ArenaFightRecordController::GetCellCount(BWUIGridView* grid, int)
@@ -197,11 +162,6 @@ void ArenaFightRecordController::FillRow(BWUIWidget* cell, size_t index)
         arena::SetLooks(arrow, "arena_new_up_arrow.png");
     }
     arena::SetLooks(result, r == 1 ? "arena_new_win.png" : "arena_new_fail.png");
-}
-
-void ArenaFightRecordController::OnClose(BWUIEvent*)
-{
-    GameControllerManager::GetInstance()->CloseControllerWithEffect("ArenaFightRecordWnd", 1);
 }
 
 void ArenaFightRecordController::OnRevenge(BWUIEvent* event)

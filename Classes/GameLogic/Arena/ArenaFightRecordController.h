@@ -8,9 +8,8 @@
 #include <string>
 
 #include "ArenaData.h"
+#include "ArenaListPopup.h"
 #include "BWUIEventWedge.h"
-#include "BWUIGridView.h"
-#include "GameController.h"
 
 // The fields of a 376-byte fight record; texts end at their room's end even without a NUL.
 struct ArenaFightRecordView
@@ -35,18 +34,14 @@ struct ArenaFightRecordView
     const uint8_t* bytes;
 };
 
-class ArenaFightRecordController : public GameController, public ember::brightwork::BWUIGridViewDataSource
+class ArenaFightRecordController : public ArenaListPopup
 {
 public:
     ArenaFightRecordController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
     ~ArenaFightRecordController() override = default;
 
-    void _FindWidgets() override;
     void _BindWidgetEvents() override;
-    void _OnInit() override;
-    void _OnOpened() override;
     void _OnDestroy() override;
-    void OnNotification(const char* name, ember::EMObject* data) override;
 
     ember::brightwork::BWUIWidget* GetCell(ember::brightwork::BWUIGridView* grid, int row, int column, int section,
                                            int index, int indexInSection, bool isTitle) override;
@@ -57,13 +52,14 @@ public:
     // Local time, "%Y-%m-%d %X".
     static std::string FormatTime(uint32_t seconds);
 
+protected:
+    void Request(ArenaMessageProcesser& processer) override;
+
 private:
     void FillRow(ember::brightwork::BWUIWidget* cell, size_t index);
-    void OnClose(ember::brightwork::BWUIEvent*);
     void OnCell(ember::brightwork::BWUIEvent*) {}
     void OnRevenge(ember::brightwork::BWUIEvent* event);
 
+    // The rows' buttons.
     ember::brightwork::BWUIEventWedge<ArenaFightRecordController> m_wedge;
-    ember::brightwork::BWUIWidget* m_mask = nullptr;
-    ember::brightwork::BWUIGridView* m_grid = nullptr;
 };

@@ -25,8 +25,6 @@ namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
 
-const char kMask[] = "ArenaRankListWnd/ArenaRankListFrame/Panel_Windows/Panel_Window_Mask";
-
 ArenaData* Arena()
 {
     return DynamicData::GetInstance()->GetData<ArenaData>();
@@ -35,23 +33,9 @@ ArenaData* Arena()
 } // namespace
 
 ArenaRankListController::ArenaRankListController(const char* layoutFile, const char* windowId, BWBundle* bundle)
-    : GameController(layoutFile, windowId, bundle)
+    : ArenaListPopup(layoutFile, windowId, bundle, "ArenaRankListWnd/ArenaRankListFrame/Panel_Windows",
+                     "RankListGridView", "on_arena_rank_list_data_back_success")
 {
-    AddObserver("on_arena_rank_list_data_back_success");
-}
-
-void ArenaRankListController::_FindWidgets()
-{
-    m_mask = FindWidgetAs<BWUIWidget>(kMask);
-    m_grid = FindWidgetAs<BWUIGridView>((std::string(kMask) + "/RankListGridView").c_str());
-}
-
-void ArenaRankListController::_BindWidgetEvents()
-{
-    m_wedge.SetOwner(this);
-    if (BWUIWidget* close = FindWidgetAs<BWUIWidget>("ArenaRankListWnd/ArenaRankListFrame/Panel_Windows/BtnClose")) {
-        m_wedge.AddEventHandler(close, EventType::Click, &ArenaRankListController::OnClose);
-    }
 }
 
 void ArenaRankListController::_OnInit()
@@ -60,38 +44,12 @@ void ArenaRankListController::_OnInit()
     ember::EMClock::gettimeofday(&now, nullptr);
     GameRandom::Seed(static_cast<uint32_t>(now.tv_sec));
     m_avatarIndex = int(GameRandom::Next() % arena::kHeroHeadCount);
-    if (m_mask) {
-        m_mask->SetVisible(false);
-    }
-    if (m_grid) {
-        m_grid->SetDataSource(this);
-    }
+    ArenaListPopup::_OnInit();
 }
 
-void ArenaRankListController::_OnOpened()
+void ArenaRankListController::Request(ArenaMessageProcesser& processer)
 {
-    GameController::_OnOpened();
-    if (ArenaMessageProcesser* processer = arena::Processer()) {
-        processer->RequestRankList();
-    }
-}
-
-void ArenaRankListController::_OnDestroy()
-{
-    m_wedge.RemoveAllEventHandlers();
-}
-
-void ArenaRankListController::OnNotification(const char* name, ember::EMObject*)
-{
-    if (!IsOpened() || !name || std::strcmp(name, "on_arena_rank_list_data_back_success") || !Arena()) {
-        return;
-    }
-    if (m_mask) {
-        m_mask->SetVisible(true);
-    }
-    if (m_grid) {
-        m_grid->ReloadDataDelayed(false, 0.05f);
-    }
+    processer.RequestRankList();
 }
 
 int ArenaRankListController::GetCellCount(BWUIGridView* grid, int)
@@ -135,9 +93,4 @@ BWUIWidget* ArenaRankListController::GetCell(BWUIGridView* grid, int row, int co
         name->SetText(entry.GetNick().c_str());
     }
     return cell;
-}
-
-void ArenaRankListController::OnClose(BWUIEvent*)
-{
-    GameControllerManager::GetInstance()->CloseControllerWithEffect("ArenaRankListWnd", 1);
 }

@@ -3,22 +3,15 @@
 // when the window is built. Each opening asks for the list. Not resident. Main thread only.
 #pragma once
 
-#include "BWUIEventWedge.h"
-#include "BWUIGridView.h"
-#include "GameController.h"
+#include "ArenaListPopup.h"
 
-class ArenaRankListController : public GameController, public ember::brightwork::BWUIGridViewDataSource
+class ArenaRankListController : public ArenaListPopup
 {
 public:
     ArenaRankListController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
     ~ArenaRankListController() override = default;
 
-    void _FindWidgets() override;
-    void _BindWidgetEvents() override;
     void _OnInit() override;
-    void _OnOpened() override;
-    void _OnDestroy() override;
-    void OnNotification(const char* name, ember::EMObject* data) override;
 
     ember::brightwork::BWUIWidget* GetCell(ember::brightwork::BWUIGridView* grid, int row, int column, int section,
                                            int index, int indexInSection, bool isTitle) override;
@@ -26,11 +19,9 @@ public:
 
     int GetAvatarIndex() const { return m_avatarIndex; }
 
-private:
-    void OnClose(ember::brightwork::BWUIEvent*);
+protected:
+    void Request(ArenaMessageProcesser& processer) override;
 
-    ember::brightwork::BWUIEventWedge<ArenaRankListController> m_wedge;
-    ember::brightwork::BWUIWidget* m_mask = nullptr;
-    ember::brightwork::BWUIGridView* m_grid = nullptr;
+private:
     int m_avatarIndex = 0;
 };

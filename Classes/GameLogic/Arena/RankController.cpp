@@ -56,11 +56,7 @@ void RankController::_FindWidgets()
 void RankController::_BindWidgetEvents()
 {
     m_wedge.SetOwner(this);
-    const struct
-    {
-        const char* path;
-        void (RankController::*handler)(BWUIEvent*);
-    } bindings[] = {
+    const arena::ClickBinding<RankController> bindings[] = {
         { "BtnClose", &RankController::OnClose },
         { "PanelWindowMask/PanelDefFormation/BtnViewRule", &RankController::OnRule },
         { "PanelWindowMask/BtnViewRank", &RankController::OnNothing },
@@ -70,11 +66,7 @@ void RankController::_BindWidgetEvents()
         { "PanelWindowMask/PanelDefFormation/PanelDefFormation/PanelCoolTimeBtn/BtnCoolTime", &RankController::OnNothing },
         { "PanelWindowMask/PanelDefFormation/PanelDefFormation/BtnChangeDefFormation", &RankController::OnNothing },
     };
-    for (const auto& binding : bindings) {
-        if (BWUIWidget* widget = FindWidgetAs<BWUIWidget>((std::string(kWindows) + "/" + binding.path).c_str())) {
-            m_wedge.AddEventHandler(widget, EventType::Click, binding.handler);
-        }
-    }
+    arena::BindClicks(m_wedge, kWindows, bindings);
 }
 
 void RankController::_OnInit()

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BWUIRichLabel.h"
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
 
@@ -46,5 +47,13 @@ inline void SetWidgetImage(ember::brightwork::BWUIWidget* widget, const std::str
         widget->ReleaseSingleSprite();
     } else {
         widget->SetSingleSpriteImage(file.c_str());
+    }
+}
+
+// A rich label's text; a missing label is passed over.
+inline void SetLabelText(ember::brightwork::BWUIRichLabel* label, const std::string& text)
+{
+    if (label) {
+        label->SetText(text.c_str());
     }
 }

@@ -60,13 +60,6 @@ LeadingActor* Actor()
     return CharacterManager::GetInstance()->GetLeadingActor();
 }
 
-void SetText(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 std::string Format(const char* format, unsigned value)
 {
     char text[32];
@@ -130,10 +123,10 @@ void CopyController::RefreshNodeInfo()
         return;
     }
     BackPackData* backpack = DynamicData::GetInstance()->GetData<BackPackData>();
-    SetText(m_name, node->name);
-    SetText(m_dscp, node->dscp);
-    SetText(m_cost, Format("%u", node->action));
-    SetText(m_tickets, Format("%u", backpack ? backpack->GetItemCount(kSweepTicket) : 0));
+    SetLabelText(m_name, node->name);
+    SetLabelText(m_dscp, node->dscp);
+    SetLabelText(m_cost, Format("%u", node->action));
+    SetLabelText(m_tickets, Format("%u", backpack ? backpack->GetItemCount(kSweepTicket) : 0));
     if (m_btnRushTen) {
         if (LanguageConfig* language = Language()) {
             m_btnRushTen->SetTitleText(language->GetFormatString(20400016u, m_copyType == 1 ? 3u : 10u).c_str());
@@ -169,7 +162,7 @@ void CopyController::RefreshNodeInfo()
     const uint32_t made = record.words[0] > kEliteAttempts ? kEliteAttempts : record.words[0];
     char left[24];
     std::snprintf(left, sizeof(left), "%d/%d", int(kEliteAttempts - made), int(kEliteAttempts));
-    SetText(m_leftTimes, left);
+    SetLabelText(m_leftTimes, left);
     if (m_monsterGrid) {
         m_monsterGrid->SetAllowScroll(m_monsters.size() >= 6);
         m_monsterGrid->ReloadData(false);
@@ -544,8 +537,8 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
             nums->SetSingleSpriteImage(file);
         }
         const BattleDropEntry gain = k < m_sweepCount ? battle->GetSweepGains()[k] : BattleDropEntry();
-        SetText(FindChildAs<BWUIRichLabel>(cell, "Exp"), Format("+%d", gain.exp));
-        SetText(FindChildAs<BWUIRichLabel>(cell, "Silver"), Format("+%d", gain.silver));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Exp"), Format("+%d", gain.exp));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Silver"), Format("+%d", gain.silver));
         return;
     }
     for (const char* part : { "TitleBkg", "Dscp", "ImgBox", "Img", "NumBkg", "ColorPanel", "AwardBkg" }) {
@@ -586,7 +579,7 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
         if (BWUIWidget* img = FindChildAs<BWUIWidget>(cell, "Img")) {
             img->SetSingleSpriteImage(row->tex.c_str());
         }
-        SetText(FindChildAs<BWUIRichLabel>(cell, "Num"), Format("%d", entry.count));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Num"), Format("%d", entry.count));
         SetQualityFrame(FindChildAs<BWUIWidget>(cell, "ColorPanel"), *row);
     }
     if (!award) {

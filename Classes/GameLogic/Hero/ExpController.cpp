@@ -69,13 +69,6 @@ std::string Text(uint32_t id, const A&... args)
     return texts ? texts->GetFormatString(id, args...) : std::string();
 }
 
-void SetLabel(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 class LevelUpRemover : public ember::EMObject
 {
 public:
@@ -228,7 +221,7 @@ void ExpController::_OnOpened()
     }
     CharacterData::SetHeroCardBackground(m_cardBackground, hero->GetCfgId(), hero->GetClass());
     CharacterData::SetHeroCardFrame(m_cardFrame, hero->GetCfgId(), hero->GetClass());
-    SetLabel(m_name, hero->GetName());
+    SetLabelText(m_name, hero->GetName());
     RefreshHeroInfo();
     for (int i = 0; i < kBoxes; ++i) {
         CharacterData::SetGoodsFrame(m_boxFrame[i], kFirstItem + static_cast<unsigned int>(i));
@@ -248,7 +241,7 @@ void ExpController::RefreshHeroInfo()
     if (!hero) {
         return;
     }
-    SetLabel(m_level, Text(kLevelText, hero->GetLevel()));
+    SetLabelText(m_level, Text(kLevelText, hero->GetLevel()));
     LevelExpConfig* levels = Levels();
     if (!levels) {
         return;
@@ -256,7 +249,7 @@ void ExpController::RefreshHeroInfo()
     const unsigned int need = levels->GetHeroExp(hero->GetLevel());
     char text[32];
     std::snprintf(text, sizeof(text), "%d/%d", static_cast<int>(hero->GetHeroRecord().exp), static_cast<int>(need));
-    SetLabel(m_expLabel, text);
+    SetLabelText(m_expLabel, text);
     if (m_bar) {
         m_bar->SetPercentage(ExpShare(hero->GetHeroRecord().exp, need), true);
     }
@@ -275,22 +268,22 @@ void ExpController::RefreshItemBoxes()
         if (!row) {
             return;
         }
-        SetLabel(m_boxExp[i], Text(kItemExpText, row->heroExp));
+        SetLabelText(m_boxExp[i], Text(kItemExpText, row->heroExp));
         if (m_boxPicture[i]) {
             m_boxPicture[i]->SetSingleSpriteImage(row->tex.c_str());
         }
     }
     for (int i = 0; i < kBoxes; ++i) {
-        SetLabel(m_boxCount[i], UIntToString(backpack->GetItemCount(kFirstItem + static_cast<unsigned int>(i))));
+        SetLabelText(m_boxCount[i], UIntToString(backpack->GetItemCount(kFirstItem + static_cast<unsigned int>(i))));
     }
 }
 
 void ExpController::RefreshLevelAndExp(ember::EMNode*)
 {
-    SetLabel(m_level, Text(kLevelText, m_shownLevel));
+    SetLabelText(m_level, Text(kLevelText, m_shownLevel));
     char text[32];
     std::snprintf(text, sizeof(text), "%d/%d", static_cast<int>(m_shownExp), static_cast<int>(m_shownNeed));
-    SetLabel(m_expLabel, text);
+    SetLabelText(m_expLabel, text);
     if (m_bar) {
         m_bar->SetPercentage(ExpShare(m_shownExp, m_shownNeed), true);
     }

@@ -76,13 +76,6 @@ std::string Text(unsigned int id, int value)
     return language ? language->GetFormatString(id, value) : std::string();
 }
 
-void SetLabel(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 std::string Format(const char* format, unsigned int value)
 {
     char text[32];
@@ -567,11 +560,11 @@ void FormationController::RefreshCombat()
     const double bonusValue =
         (static_cast<double>(first) + 1.75 * static_cast<double>(talents->GetTalentPoints(1))) * m_places.size();
     const unsigned int bonus = static_cast<unsigned int>(bonusValue);
-    SetLabel(m_giftNum, Format("%u", bonus));
-    SetLabel(m_combat, Text(kCombatText, static_cast<int>(sum)));
-    SetLabel(m_combatNum, Format("%d", sum));
-    SetLabel(m_heroCombatNum, Format("%d", sum));
-    SetLabel(m_combatAllNum, Format("%u", sum + bonus));
+    SetLabelText(m_giftNum, Format("%u", bonus));
+    SetLabelText(m_combat, Text(kCombatText, static_cast<int>(sum)));
+    SetLabelText(m_combatNum, Format("%d", sum));
+    SetLabelText(m_heroCombatNum, Format("%d", sum));
+    SetLabelText(m_combatAllNum, Format("%u", sum + bonus));
 }
 
 void FormationController::HeroIdBlock(uint64_t (&ids)[kMaxPlaces]) const

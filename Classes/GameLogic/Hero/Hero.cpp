@@ -344,3 +344,13 @@ unsigned int Hero::CalculatePower()
     m_power = power;
     return m_power;
 }
+
+const char* Hero::TypeIconFile(int type)
+{
+    switch (type) {
+    case 1: return "commn_icon_pow.png";
+    case 2: return "commn_icon_agi.png";
+    case 3: return "commn_icon_wit.png";
+    default: return "";
+    }
+}

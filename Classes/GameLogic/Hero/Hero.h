@@ -19,6 +19,9 @@ struct HeroClassRow;
 class Hero : public Character
 {
 public:
+    // The picture of a hero type (1 strength, 2 agility, 3 wisdom); "" for any other.
+    static const char* TypeIconFile(int type);
+
     typedef std::pair<float, float> AttributePair; // base, bonus
     static constexpr unsigned int kAttributeCount = 25;
 

@@ -64,23 +64,6 @@ LanguageConfig* Language()
     return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
 }
 
-const char* TypeIcon(int type)
-{
-    switch (type) {
-    case 1: return "commn_icon_pow.png";
-    case 2: return "commn_icon_agi.png";
-    case 3: return "commn_icon_wit.png";
-    default: return "";
-    }
-}
-
-void SetText(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 void SetVisible(BWUIWidget* widget, bool on)
 {
     if (widget) {
@@ -426,8 +409,8 @@ void HeroDetailController::RefreshHeroCard()
     if (!row) {
         return;
     }
-    SetWidgetImage(m_typeIcon, TypeIcon(row->type));
-    SetText(m_heroName, hero->GetDisplayName());
+    SetWidgetImage(m_typeIcon, Hero::TypeIconFile(row->type));
+    SetLabelText(m_heroName, hero->GetDisplayName());
     if (m_lvNum) {
         char text[16];
         std::snprintf(text, sizeof(text), "%d", static_cast<int>(hero->GetLevel()));

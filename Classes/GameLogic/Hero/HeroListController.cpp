@@ -69,16 +69,6 @@ HeroConfig* Heroes()
     return GameConfig::GetInstance()->GetConfig<HeroConfig>();
 }
 
-const char* TypeIcon(int type)
-{
-    switch (type) {
-    case 1: return "commn_icon_pow.png";
-    case 2: return "commn_icon_agi.png";
-    case 3: return "commn_icon_wit.png";
-    default: return "";
-    }
-}
-
 void Advance(NewbieGuideManager* guide)
 {
     if (guide->HasNextStep()) {
@@ -305,7 +295,7 @@ void HeroListController::FillOwnedCard(BWUIWidget* cell, const Hero& hero)
         SetWidgetImage(avatar, row->avatar);
         avatar->ApplyNormalShader();
     }
-    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
+    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), Hero::TypeIconFile(row->type));
     if (BWUIWidget* equips = FindChildAs<BWUIWidget>(cell, "EquipPanel")) {
         equips->SetVisible(true);
     }
@@ -350,7 +340,7 @@ void HeroListController::FillUnownedCard(BWUIWidget* cell, unsigned int heroId)
         SetWidgetImage(avatar, row->avatar);
         avatar->ApplyGrayShader();
     }
-    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
+    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), Hero::TypeIconFile(row->type));
     if (BWUIWidget* equips = FindChildAs<BWUIWidget>(cell, "EquipPanel")) {
         equips->SetVisible(false);
     }

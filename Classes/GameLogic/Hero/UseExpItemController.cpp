@@ -48,16 +48,6 @@ CharacterData* Characters()
     return DynamicData::GetInstance()->GetData<CharacterData>();
 }
 
-const char* TypeIcon(int type)
-{
-    switch (type) {
-    case 1: return "commn_icon_pow.png";
-    case 2: return "commn_icon_agi.png";
-    case 3: return "commn_icon_wit.png";
-    default: return "";
-    }
-}
-
 void ExpAmount(BWUIWidget* cell, unsigned int exp, unsigned int need)
 {
     if (BWUIRichLabel* amount = FindChildAs<BWUIRichLabel>(cell, "ExpAmount")) {
@@ -204,7 +194,7 @@ void UseExpItemController::FillHeroCell(const Hero& hero, BWUIWidget* cell)
         SetWidgetImage(avatar, hero.GetAvatar());
         avatar->ApplyNormalShader();
     }
-    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), TypeIcon(row->type));
+    SetWidgetImage(FindChildAs<BWUIImageView>(cell, "TypeIcon"), Hero::TypeIconFile(row->type));
     if (BWUIRichLabel* name = FindChildAs<BWUIRichLabel>(cell, "HeroName")) {
         name->SetText(hero.GetDisplayName().c_str());
     }

@@ -80,23 +80,6 @@ LanguageConfig* Texts()
     return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
 }
 
-const char* TypeIcon(int type)
-{
-    switch (type) {
-    case 1: return "commn_icon_pow.png";
-    case 2: return "commn_icon_agi.png";
-    case 3: return "commn_icon_wit.png";
-    default: return "";
-    }
-}
-
-void SetLabel(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 // The picture again at the widget's own size, so that the sprite takes the layout's size.
 void SetPicture(BWUIWidget* widget, const std::string& file)
 {
@@ -402,8 +385,8 @@ void RuneController::FillPropertyCell(BWUIWidget* cell, int index)
             return;
         }
         SetPicture(FindChildAs<BWUIWidget>(cell, "PanelRuneProperty"), row->tex);
-        SetLabel(FindChildAs<BWUIRichLabel>(cell, "RichLabelRunePropertyName"), row->name);
-        SetLabel(FindChildAs<BWUIRichLabel>(cell, "RichLabelRuneDetail"), RuneText(*row, kv.second.extraId));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "RichLabelRunePropertyName"), row->name);
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "RichLabelRuneDetail"), RuneText(*row, kv.second.extraId));
         return;
     }
 }
@@ -418,7 +401,7 @@ void RuneController::ShowHero(uint64_t heroId, unsigned int cfgId)
         return;
     }
     SetPicture(m_surface, row->illustrate);
-    SetPicture(m_professionIcon, TypeIcon(row->type));
+    SetPicture(m_professionIcon, Hero::TypeIconFile(row->type));
     if (m_name) {
         char text[512];
         ember::brightwork::BWFormat(text, sizeof(text), "<font color=\"FF935d28\">%s</font>", row->name.c_str());
@@ -535,10 +518,10 @@ void RuneController::SelectRunePosition(uint64_t heroId, unsigned int propertyId
             m_bottomOpen->SetVisible(true);
         }
         if (LanguageConfig* texts = Texts()) {
-            SetLabel(m_openTitle, texts->GetFormatString(kOpenTitleText));
-            SetLabel(m_openSilver, texts->GetFormatString(kSilverText, slot->silver_need));
-            SetLabel(m_openSeal, texts->GetFormatString(kSealText, slot->seal_need));
-            SetLabel(m_openLevel, texts->GetFormatString(kHeroLevelText, slot->hero_lv_need));
+            SetLabelText(m_openTitle, texts->GetFormatString(kOpenTitleText));
+            SetLabelText(m_openSilver, texts->GetFormatString(kSilverText, slot->silver_need));
+            SetLabelText(m_openSeal, texts->GetFormatString(kSealText, slot->seal_need));
+            SetLabelText(m_openLevel, texts->GetFormatString(kHeroLevelText, slot->hero_lv_need));
         }
         return;
     }
@@ -555,14 +538,14 @@ void RuneController::SelectRunePosition(uint64_t heroId, unsigned int propertyId
             SetPicture(m_selectSurface, row->tex);
             m_selectSurface->SetRenderType(ember::brightwork::kBWRenderSingleSprite);
         }
-        SetLabel(m_runeName, row->name);
-        SetLabel(m_runeProperty, RuneText(*row, extraId));
+        SetLabelText(m_runeName, row->name);
+        SetLabelText(m_runeProperty, RuneText(*row, extraId));
     } else {
         if (m_selectSurface) {
             m_selectSurface->SetVisible(false);
         }
-        SetLabel(m_runeName, std::string());
-        SetLabel(m_runeProperty, std::string());
+        SetLabelText(m_runeName, std::string());
+        SetLabelText(m_runeProperty, std::string());
     }
     ember::EMTextureCache::sharedTextureCache()->removeUnusedTextures();
 }

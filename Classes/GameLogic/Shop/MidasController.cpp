@@ -32,13 +32,6 @@ std::string Unsigned(uint32_t value)
     return text;
 }
 
-void SetText(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 } // namespace
 
 void PurchasePopup::FindPopupWidgets(const char* prefix)
@@ -63,11 +56,11 @@ void PurchasePopup::FillPopup(uint32_t used, uint32_t allowed, uint32_t cost)
         m_vip->SetVisible(!left);
     }
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    SetText(m_vipTip, language ? language->GetFormatString(kVipTipText) : std::string());
+    SetLabelText(m_vipTip, language ? language->GetFormatString(kVipTipText) : std::string());
     // More uses than allowed (the allowance fell) leaves none, not an unsigned wrap.
     const uint32_t remaining = left ? allowed - used : 0;
-    SetText(m_times, language ? language->GetFormatString(kTimesText, remaining, allowed) : std::string());
-    SetText(m_diamond, Unsigned(cost));
+    SetLabelText(m_times, language ? language->GetFormatString(kTimesText, remaining, allowed) : std::string());
+    SetLabelText(m_diamond, Unsigned(cost));
 }
 
 void PurchasePopup::OpenRecharge()
@@ -123,7 +116,7 @@ void MidasController::_OnDestroy()
 void MidasController::SetInfo(uint32_t used, uint32_t allowed, uint32_t gold, uint32_t silver)
 {
     FillPopup(used, allowed, gold);
-    SetText(m_silver, Unsigned(silver));
+    SetLabelText(m_silver, Unsigned(silver));
 }
 
 void MidasController::OnBtnClose(BWUIEvent*)

@@ -89,13 +89,6 @@ LeadingActor* Actor()
     return CharacterManager::GetInstance()->GetLeadingActor();
 }
 
-void SetLabel(BWUIRichLabel* label, const std::string& text)
-{
-    if (label) {
-        label->SetText(text.c_str());
-    }
-}
-
 unsigned int EffectValue(const TalentRow& row, unsigned int level)
 {
     return row.base_value + row.add_value * (level - 1);
@@ -429,23 +422,23 @@ void TalentController::FillDetailPanel(bool fade)
     if (effectText != 0) {
         auto effect = [&](unsigned int value) { return Text(effectText, row->effect_dscp, value); };
         if (level == 0) {
-            SetLabel(m_currentEffect, Text(kNotLearnedText, 1));
-            SetLabel(m_nextEffect, effect(row->base_value));
-            SetLabel(m_costTip, row->open_need == 0 ? Text(kCostText, row->up_need) : Text(kLockedTipText) + row->open_dscp);
-            SetLabel(m_upgradeRemark, row->open_dscp);
+            SetLabelText(m_currentEffect, Text(kNotLearnedText, 1));
+            SetLabelText(m_nextEffect, effect(row->base_value));
+            SetLabelText(m_costTip, row->open_need == 0 ? Text(kCostText, row->up_need) : Text(kLockedTipText) + row->open_dscp);
+            SetLabelText(m_upgradeRemark, row->open_dscp);
             m_upgrade->SetVisible(true);
         } else if (level == maxLevel) {
-            SetLabel(m_currentEffect, effect(EffectValue(*row, level)));
+            SetLabelText(m_currentEffect, effect(EffectValue(*row, level)));
             const std::string top = Text(kTopLevelText);
-            SetLabel(m_nextEffect, top);
-            SetLabel(m_costTip, top);
-            SetLabel(m_upgradeRemark, top);
+            SetLabelText(m_nextEffect, top);
+            SetLabelText(m_costTip, top);
+            SetLabelText(m_upgradeRemark, top);
             m_upgrade->SetVisible(false);
         } else {
-            SetLabel(m_currentEffect, effect(EffectValue(*row, level)));
-            SetLabel(m_nextEffect, effect(row->base_value + row->add_value * level));
-            SetLabel(m_costTip, Text(kCostText, row->up_need));
-            SetLabel(m_upgradeRemark, Text(kUpgradeText));
+            SetLabelText(m_currentEffect, effect(EffectValue(*row, level)));
+            SetLabelText(m_nextEffect, effect(row->base_value + row->add_value * level));
+            SetLabelText(m_costTip, Text(kCostText, row->up_need));
+            SetLabelText(m_upgradeRemark, Text(kUpgradeText));
             m_upgrade->SetVisible(true);
         }
     }

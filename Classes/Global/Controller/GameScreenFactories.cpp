@@ -21,6 +21,8 @@
 #include "CreateCharacterController.h"
 #include "DetailTipController.h"
 #include "EntranceController.h"
+#include "EquipController.h"
+#include "EquipEnchantController.h"
 #include "ExpController.h"
 #include "FormationController.h"
 #include "HeroDetailController.h"
@@ -70,6 +72,7 @@
 #include "ExpeditionCopyController.h"
 #include "ExpeditionDifficultController.h"
 #include "DaySignController.h"
+#include "ActivityController.h"
 
 using ember::brightwork::BWUIControllerFactory;
 using ember::brightwork::BWUIControllerFactoryOf;
@@ -127,6 +130,7 @@ const Landed kLanded[] = {
     { "ExpeditionCopyWnd", &Make<ExpeditionCopyController> },
     { "ExpeditionDifficultyWnd", &Make<ExpeditionDifficultController> },
     { "DaySignWnd", &Make<DaySignController> },
+    { "ActivityWnd", &Make<ActivityController> },
     { "ArenaWnd", &Make<ArenaController> },
     { "ArenaCharDetailWnd", &Make<ArenaCharDetailController> },
     { "ArenaFightRecordWnd", &Make<ArenaFightRecordController> },
@@ -150,6 +154,8 @@ const Landed kLanded[] = {
     { "UpHeroClassWnd", &Make<UpHeroClassController> },
     { "SkillDetailWnd", &Make<SkillDetailController> },
     { "SelHeroWnd", &Make<SelHeroController> },
+    { "EquipWnd", &Make<EquipController> },
+    { "EnchantWnd", &Make<EquipEnchantController> },
     { "RuneWnd", &Make<RuneController> },
     { "RuneRefreshWnd", &Make<RuneRefreshController> },
     { "TalentWnd", &Make<TalentController> },

@@ -10,6 +10,7 @@
 #include "CopyController.h"
 #include "ExpeditionCopyController.h"
 #include "DaySignController.h"
+#include "ActivityController.h"
 #include "GameControllerManager.h"
 #include "LotteryController.h"
 #include "MainController.h"
@@ -255,6 +256,19 @@ void Deliver(const std::string& operation, const std::vector<uint64_t>& values, 
         auto* days = ExistingScreen<DaySignController>("DaySignWnd");
         if (days && days->IsOpened()) {
             days->ShowSignAward();
+        }
+    } else if (operation.compare(0, 20, "ActivityController::") == 0) {
+        auto* hub = ExistingScreen<ActivityController>("ActivityWnd");
+        if (!hub || !hub->IsOpened()) {
+            return;
+        }
+        if (operation == "ActivityController::RefreshActivityPage") {
+            hub->RefreshActivityPage();
+        } else if (operation == "ActivityController::RefreshAwardList") {
+            hub->RefreshAwardList();
+        } else if (operation == "ActivityController::PlayBoxOpen" && values.size() >= 5) {
+            hub->PlayBoxOpen(uint32_t(values[0]), uint32_t(values[1]), uint32_t(values[2]), uint32_t(values[3]),
+                             uint32_t(values[4]));
         }
     } else if (operation == "BroadcastController::ShowBroadcast") {
         if (auto* strip = Screen<BroadcastController>("BroadcastWnd")) {

@@ -5,14 +5,26 @@
 #include "EMSet.h"
 #include "emArrayStorage.h"
 
+#include <vector>
+
 NS_EM_BEGIN
 
 EMActionManager::~EMActionManager()
 {
-    for (emActionTargetEntry* element = m_head; element;) {
-        emActionTargetEntry* next = element->next;
-        removeAllActionsFromTarget(element->target);
-        element = next;
+    removeAllActions();
+}
+
+void EMActionManager::removeAllActions()
+{
+    // Held while the entries go: a target's release may free another target, and its entry with it.
+    std::vector<EMNode*> targets;
+    for (emActionTargetEntry* element = m_head; element; element = element->next) {
+        element->target->retain();
+        targets.push_back(element->target);
+    }
+    for (EMNode* target : targets) {
+        removeAllActionsFromTarget(target);
+        target->release();
     }
 }
 

@@ -44,6 +44,7 @@ public:
     void removeAction(EMAction* action);
     void removeActionAtIndex(uint32_t index, emActionTargetEntry* element);
     void removeAllActionsFromTarget(EMNode* target);
+    void removeAllActions();
     void removeTargetElement(emActionTargetEntry* element);
     void ensureActionCapacity(emActionTargetEntry* element);
 

@@ -142,3 +142,32 @@ TEST_F(InstantAction, ACallbackThatRemovesTheNodeKeepsTheRunningActionAlive)
     EXPECT_EQ(child->getParent(), nullptr);
     frame(0.1f);
 }
+
+namespace {
+
+// Tells when it is freed.
+class Watched : public EMNode
+{
+public:
+    explicit Watched(bool* gone) : m_gone(gone) {}
+    ~Watched() override { *m_gone = true; }
+
+private:
+    bool* m_gone;
+};
+
+} // namespace
+
+TEST_F(InstantAction, ANodeOutsideTheSceneWithARunningActionGoesWithTheDirector)
+{
+    // The node holds the action manager and the manager holds the node: only the purge ends both.
+    bool gone = false;
+    Watched* node = new Watched(&gone);
+    node->runAction(EMMoveBy::create(1.0f, EMCoord(10.0f, 0.0f)));
+    node->release();
+    ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
+    EXPECT_FALSE(gone);
+    ember::EMDirector::sharedDirector()->purgeDirector();
+    EXPECT_TRUE(gone);
+    m_manager = ember::EMDirector::sharedDirector()->getActionManager();
+}

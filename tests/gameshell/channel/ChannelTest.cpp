@@ -150,7 +150,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     // The five entry screens, the seven common ones, character creation and loading, then the main
     // screen, the NPC talk, the broadcast strip and every feature screen built so far: one factory
     // for each row of the landed table.
-    EXPECT_EQ(manager->GetFactoryCount(), 68u);
+    EXPECT_EQ(manager->GetFactoryCount(), 71u);
     EXPECT_NE(dynamic_cast<CreateCharacterController*>(manager->GetController("CreateCharacterWnd")), nullptr);
     EXPECT_NE(dynamic_cast<LoadingController*>(manager->GetController("LoadingWnd")), nullptr);
     EXPECT_NE(dynamic_cast<ToastController*>(manager->GetController("ToastWnd")), nullptr);
@@ -173,7 +173,7 @@ TEST_F(ChannelTest, FactoriesOfTheLandedScreensRegisterInTableOrder)
     channel->RegisterControllerFactories();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Controller Factory Can't Be Register Twice. Controller ID : ToastWnd."), std::string::npos);
-    EXPECT_EQ(manager->GetFactoryCount(), 68u);
+    EXPECT_EQ(manager->GetFactoryCount(), 71u);
     channel->release();
 }
 

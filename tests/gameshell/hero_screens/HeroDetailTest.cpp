@@ -114,7 +114,8 @@ protected:
                    { 20000030, "none" }, { 20000031, "level short" }, { 20000032, "wear" }, { 20000033, "make" },
                    { 20000115, "Story" }, { 20000116, "Evaluation" }, { 20500115, "Attributes" }, { 20500129, "PA" },
                    { 20500130, "PD" }, { 20500131, "MA" }, { 20500132, "MD" } });
-        StandIns({ "EquipWnd", "HeroStoneCopyWnd", "MagicAwardWnd" });
+        StandIns({ "HeroStoneCopyWnd", "MagicAwardWnd" });
+        Register("Equip");
         Put("box_blink_particle.plist", commontest::ReadResource("particle/box_blink_particle.plist"));
         actor = MakeActor({ 30, 0, 100, 10000 });
         ASSERT_NE(actor, nullptr);

@@ -1,5 +1,5 @@
 // The enchanting screen's hero selection through taps: one card per owned hero, a star-0 hero without
-// stars, a pick that hands the hero to "EnchantWnd" (a recording stand-in until it lands), tells it
+// stars, a pick that hands the hero to the enchanting screen's controller (made, not opened), tells it
 // on the next frame and closes; the close button that leaves the enchanting bundle alone.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
             return;
         }
         PutHeroes({ { 101, 1, 1, 1, 0, 0 }, { 201, 2, 2, 1, 0, 0 } });
-        StandIns({ "EnchantWnd" });
+        Register("Enchant");
         ember::brightwork::BWNotificationCenter::GetInstance()->AddObserver(&listener, "on_enchant_sel_hero_changed");
         BWBundle* before = BWBundle::Create();
         before->PutUInt64("sel_hero_db_id", 5);
@@ -80,7 +80,7 @@ TEST_F(SelHeroTest, APickHandsTheHeroToTheEnchantingScreenAndCloses)
     EXPECT_EQ(listener.names, (std::vector<std::string>{ "on_enchant_sel_hero_changed" }));
     ASSERT_TRUE(WaitFor([this] { return !selection->IsActive(); }));
     // The enchanting screen was not reopened.
-    EXPECT_TRUE(maintest::Opened().empty());
+    EXPECT_FALSE(GameControllerManager::GetInstance()->GetController("EnchantWnd")->IsActive());
 }
 
 TEST_F(SelHeroTest, AStarZeroHeroShowsNoStarAndTheCloseButtonPostsNothing)

@@ -5,13 +5,13 @@
 
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "../LumoKitFixture.h"
+#include "../../support/EmbeddedServer.h"
 #include "EMTestTextures.h"
 #include "LumoBaseWindow.h"
 #include "LumoPayContainerV.h"
@@ -73,8 +73,8 @@ protected:
         for (const char* code : { "tenpaywap", "upmp", "alipaywap", "chinaunicom", "junnet", "giftcard" })
             picture(std::string("Payment/Common/paymentType/") + code);
         writeSettings(9, false);
-        m_port = startServer();
-        ASSERT_GT(m_port, 0) << "the embedded server did not start: " << m_line;
+        m_port = m_server.start(m_dir + "server", m_dir + "config/heroclient/lumo_sdk.plist", { { "LUMO_PAY_KEY", kOrderKey } });
+        ASSERT_GT(m_port, 0) << "the embedded server did not start: " << m_server.readyLine();
         writeSettings(m_port, false);
         ember::UIKitRunLoop::install();
         LumoSDK::instance()->setSdkdelegate(&game);
@@ -84,10 +84,7 @@ protected:
     {
         LumoBaseWindow::purge();
         LumoRequestHandler::shutdown();
-        if (m_server > 0) {
-            ::kill(m_server, SIGTERM);
-            ::waitpid(m_server, nullptr, 0);
-        }
+        m_server.stop();
         ember::EMClock::setTimeSource(nullptr);
         LumoKitTest::TearDown();
     }
@@ -106,41 +103,6 @@ protected:
         std::ofstream(path) << text;
         ::chmod(path.c_str(), 0600);
         LumoSettings::reload();
-    }
-    int startServer()
-    {
-        std::string source = std::getenv("EM_SOURCE_DIR") ? std::getenv("EM_SOURCE_DIR") : "";
-        if (source.empty())
-            source = std::filesystem::path(EM_RESOURCE_DIR).parent_path().string();
-        int out[2];
-        if (::access("/usr/bin/python3", X_OK) != 0 || ::pipe(out) != 0)
-            return 0;
-        const std::string dir = source + "/tools/server";
-        const std::string settings = m_dir + "config/heroclient/lumo_sdk.plist";
-        const std::string data = m_dir + "server";
-        const std::string parent = std::to_string(::getpid());
-        m_server = ::fork();
-        if (m_server == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::setenv("LUMO_PAY_KEY", kOrderKey, 1);
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(2);
-            ::execl("/usr/bin/python3", "python3", "-B", "-m", "heroserver", "--centre-port", "0", "--login-port", "0",
-                    "--character-port", "0", "--game-port", "0", "--http-port", "0", "--data-dir", data.c_str(),
-                    "--lumo-settings", settings.c_str(), "--parent-pid", parent.c_str(), "--log-level", "ERROR",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (line.size() < 4096 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        m_line = line;
-        const size_t at = line.find("\"http\": ");
-        return line.rfind("ready ", 0) == 0 && at != std::string::npos ? std::atoi(line.c_str() + at + 8) : 0;
     }
     // The game server's order, as its 4022 leaves it in the player store.
     void addOrder(const std::string& id)
@@ -219,9 +181,8 @@ protected:
     }
 
     PayDelegate game;
-    pid_t m_server = -1;
+    servertest::EmbeddedServer m_server;
     int m_port = 0;
-    std::string m_line;
 };
 
 TEST_F(LumoPaymentFlowTest, TheOfferedModesFollowThePicturesAndTheSim)

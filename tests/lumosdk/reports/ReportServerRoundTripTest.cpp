@@ -1,10 +1,9 @@
 // The reports against the embedded server's own report servers (Debian's python3 running
 // tools/server on loopback ports): what it stores for each report is exactly the text the SDK built.
 #include "../LumoFixture.h"
+#include "../../support/EmbeddedServer.h"
 
 #include <chrono>
-#include <csignal>
-#include <sys/wait.h>
 #include <thread>
 
 #include "LumoCountTXZlog.h"
@@ -19,51 +18,10 @@ protected:
     void TearDown() override
     {
         LumoRequestHandler::shutdown();
-        if (m_server > 0) {
-            ::kill(m_server, SIGTERM);
-            ::waitpid(m_server, nullptr, 0);
-        }
+        m_server.stop();
         LumoFixture::TearDown();
     }
 
-    // Starts the server with the test's settings file; its HTTP port, or 0.
-    int StartServer()
-    {
-        // The source tree: the test environment's, else the one the build knows (its resources' parent).
-        std::string source = std::getenv("EM_SOURCE_DIR") ? std::getenv("EM_SOURCE_DIR") : "";
-        if (source.empty())
-            source = std::filesystem::path(EM_RESOURCE_DIR).parent_path().string();
-        if (::access("/usr/bin/python3", X_OK) != 0)
-            return 0;
-        int out[2];
-        if (::pipe(out) != 0)
-            return 0;
-        const std::string dir = source + "/tools/server";
-        const std::string settings = m_dir + "config/heroclient/lumo_sdk.plist";
-        const std::string data = m_dir + "server";
-        const std::string parent = std::to_string(::getpid());
-        m_server = ::fork();
-        if (m_server == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(2);
-            ::execl("/usr/bin/python3", "python3", "-B", "-m", "heroserver", "--centre-port", "0", "--login-port", "0",
-                    "--character-port", "0", "--game-port", "0", "--http-port", "0", "--data-dir", data.c_str(),
-                    "--lumo-settings", settings.c_str(), "--parent-pid", parent.c_str(), "--log-level", "ERROR",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (line.size() < 4096 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        m_line = line;
-        size_t at = line.find("\"http\": ");
-        return line.rfind("ready ", 0) == 0 && at != std::string::npos ? std::atoi(line.c_str() + at + 8) : 0;
-    }
 
     std::vector<std::string> StoredLines(size_t count)
     {
@@ -88,14 +46,13 @@ protected:
         return lines;
     }
 
-    pid_t m_server = -1;
-    std::string m_line;
+    servertest::EmbeddedServer m_server;
 };
 
 TEST_F(ReportServerRoundTripTest, TheServerStoresExactlyTheReportText)
 {
-    int port = StartServer();
-    ASSERT_GT(port, 0) << "the embedded server did not start: " << m_line;
+    int port = m_server.start(m_dir + "server", m_dir + "config/heroclient/lumo_sdk.plist");
+    ASSERT_GT(port, 0) << "the embedded server did not start: " << m_server.readyLine();
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
     WriteSettings(lumotest::SettingsText({ { "PassportReportServer", base + "passport/" },
                                            { "StatisticsServer", base + "statistics/" } }));

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "../user/LumoUserFixture.h"
+#include "../../support/EmbeddedServer.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "LumoActionAlertV.h"
@@ -50,8 +50,8 @@ protected:
         LumoKitTest::SetUp();
         ember::EMClock::setTimeSource(uservctest::SteppedClock);
         writeSettings("http://127.0.0.1:9/user/");
-        m_port = startServer();
-        ASSERT_GT(m_port, 0) << "the embedded server did not start: " << m_line;
+        m_port = m_server.start(m_dir + "server", m_dir + "config/heroclient/lumo_sdk.plist");
+        ASSERT_GT(m_port, 0) << "the embedded server did not start: " << m_server.readyLine();
         writeSettings("http://127.0.0.1:" + std::to_string(m_port) + "/user/");
         LumoHandleDataBase::initDataBase();
         ember::UIKitRunLoop::install();
@@ -62,10 +62,7 @@ protected:
         EXPECT_TRUE(until([] { return LumoUserHandle::backgroundFlows() == 0; }));
         LumoBaseWindow::purge();
         LumoRequestHandler::shutdown();
-        if (m_server > 0) {
-            ::kill(m_server, SIGTERM);
-            ::waitpid(m_server, nullptr, 0);
-        }
+        m_server.stop();
         ember::EMClock::setTimeSource(nullptr);
         LumoKitTest::TearDown();
     }
@@ -79,41 +76,6 @@ protected:
         LumoSettings::reload();
     }
 
-    // The server with the test's settings file; its HTTP port, or 0.
-    int startServer()
-    {
-        std::string source = std::getenv("EM_SOURCE_DIR") ? std::getenv("EM_SOURCE_DIR") : "";
-        if (source.empty())
-            source = std::filesystem::path(EM_RESOURCE_DIR).parent_path().string();
-        int out[2];
-        if (::access("/usr/bin/python3", X_OK) != 0 || ::pipe(out) != 0)
-            return 0;
-        const std::string dir = source + "/tools/server";
-        const std::string settings = m_dir + "config/heroclient/lumo_sdk.plist";
-        const std::string data = m_dir + "server";
-        const std::string parent = std::to_string(::getpid());
-        m_server = ::fork();
-        if (m_server == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(2);
-            ::execl("/usr/bin/python3", "python3", "-B", "-m", "heroserver", "--centre-port", "0", "--login-port", "0",
-                    "--character-port", "0", "--game-port", "0", "--http-port", "0", "--data-dir", data.c_str(),
-                    "--lumo-settings", settings.c_str(), "--parent-pid", parent.c_str(), "--log-level", "ERROR",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (line.size() < 4096 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        m_line = line;
-        const size_t at = line.find("\"http\": ");
-        return line.rfind("ready ", 0) == 0 && at != std::string::npos ? std::atoi(line.c_str() + at + 8) : 0;
-    }
 
     // One frame, the clock moved on by the step.
     void step(double seconds = 1.0 / 60)
@@ -202,8 +164,7 @@ protected:
     }
 
     RecordingDelegate game;
-    pid_t m_server = -1;
+    servertest::EmbeddedServer m_server;
     int m_port = 0;
-    std::string m_line;
 };
 

@@ -26,6 +26,9 @@ FIGURE_SIZE = (48, 96)
 # Single running exports: the three-star sample hero's look on the role card (view id 1003) and
 # the coin mini-game's runner, each in a colour of its own.
 RUN_ONLY = {"1003_0_run": (210, 120, 60), "240037_0_run": (230, 70, 90)}
+# The activity hub's showcase hero (view id 1004): the four motions it changes between.
+SHOWCASE_VIEW_ID = 1004
+SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
 
 
 def armature_names():
@@ -36,6 +39,8 @@ def armature_names():
     yield "%u_0_wait" % WAIT_ONLY_VIEW_ID, "wait"
     for name in RUN_ONLY:
         yield name, "run"
+    for motion in SHOWCASE_MOTIONS:
+        yield "%u_0_%s" % (SHOWCASE_VIEW_ID, motion), motion
 
 
 def figure(colour, shade):

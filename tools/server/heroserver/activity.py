@@ -6,7 +6,8 @@ character; a taken award adds its goods to the backpack.
 The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
 hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
 hero with the skills its class opens (no goods, r4 = 0), later draws an item. The news carries go
-numbers 0, 48 (Midas), 59 (strength) and a window's (26, the daily sign-in)."""
+numbers 0, 48 (Midas), 59 (strength) and a window's (26, the daily sign-in). Pictures are named
+"act_list_K.png" (the list), "act_page_K.png" and "act_dscp_K.png" (a page and its description)."""
 import logging
 import struct
 
@@ -28,6 +29,12 @@ NAMES = {1: "Month card", 2: "First recharge", 3: "Growth plan", 4: "Charge awar
 # Broadcast entries' go numbers (0: no button).
 GO_TARGETS = (0, 48, 59, 26)
 CHARGE_GOALS = ((1, 100), (2, 500), (3, 1000))
+# The charge goals' description: bytes 12 to 523; the target follows at 524, the rewards at 528.
+GOAL_TEXT = 512
+# The news' period and daily hours: all day for the first two, 8 to 20 for the others.
+NEWS_PERIOD = (1700000000, 1800000000)
+NEWS_HOURS = ((0, 86400), (0, 86400), (28800, 72000), (28800, 72000))
+ELITE_PLAYERS = ("Brann", "Kessa <b>", "Orrin")
 
 
 def _state(ctx, session):
@@ -46,6 +53,10 @@ def _refused(code, result=errors.BAD_INPUT):
     return [(ACTIVITY_MESSAGE, struct.pack("<II", code, result))]
 
 
+def _pictures(kind):
+    return "act_page_%d.png" % kind, "act_dscp_%d.png" % kind
+
+
 def _texts(*values):
     return b"".join(codec.text(v, TEXT) for v in values)
 
@@ -57,8 +68,8 @@ def _award(goods=GOODS, count=1):
 def _timed_items(kind):
     """Online awards: one at 0 minutes; login awards: one at day 1; charge awards: one at 100 gold."""
     if kind == 4:
-        return [struct.pack("<III", colour, colour, 0) + codec.text("Recharge %d gold" % gold, 516) +
-                _award(GOODS, colour) + bytes(16) for colour, gold in CHARGE_GOALS]
+        return [struct.pack("<III", colour, colour, 0) + codec.text("Recharge %d gold" % gold, GOAL_TEXT) +
+                struct.pack("<I", gold) + _award(GOODS, colour) + bytes(16) for colour, gold in CHARGE_GOALS]
     return [struct.pack("<IIII", 1, 0 if kind == 5 else 1, GOODS, 1) + bytes(16)]
 
 
@@ -70,15 +81,15 @@ def _page(ctx, session, code, kind):
     taken = _state(ctx, session)["taken"]
     items = _timed_items(kind)
     states = [(int(k.split("/")[1]), 1) for k in sorted(taken) if k.startswith("%d/" % kind)]
-    return _ok(code, struct.pack("<I", 1) + _texts(NAMES[kind], "Sample", "All year") + struct.pack("<III", 0, 0, len(items)) +
+    return _ok(code, struct.pack("<I", 1) + _texts(NAMES[kind], *_pictures(kind)) + struct.pack("<III", 0, 0, len(items)) +
                b"".join(items) + struct.pack("<I", len(states)) + b"".join(struct.pack("<II", *s) for s in states))
 
 
 def _draw_hero():
-    """The first hero.xml hero whose skills 0 to 3 are all in skill.xml, or 0."""
+    """The first hero.xml hero whose skills 1 to 4, the four the showcase shows, are all in skill.xml, or 0."""
     skills = {u32(r, "skill_id") for r in rows("skill.xml")}
     for row in rows("hero.xml"):
-        four = [u32(row, "skill_%d" % k) for k in range(4)]
+        four = [u32(row, "skill_%d" % k) for k in range(1, 5)]
         if u32(row, "hero_id") and all(s and s in skills for s in four):
             return u32(row, "hero_id")
     return 0
@@ -111,16 +122,21 @@ def _broadcast():
     entries = []
     for i, go in enumerate(GO_TARGETS):
         entries.append(struct.pack("<I", i + 1) + codec.text("News %d" % (i + 1), 100) + codec.text("Read on", 500) +
-                       struct.pack("<IIIII", go, 0, 0, 0, 0) + bytes(8))
-    return _texts("News") + struct.pack("<I", len(entries)) + b"".join(entries)
+                       struct.pack("<IIIII", go, *NEWS_PERIOD, *NEWS_HOURS[i]) + bytes(8))
+    return _texts(_pictures(8)[0]) + struct.pack("<I", len(entries)) + b"".join(entries)
 
 
 def _elite():
-    """Details 1.. naming an elite node each; one row per node, of one to three players."""
+    """Details 1.. naming an elite node each (as a number at 4 and as decimal text at 172); one row
+    per node, of one to three players. Row keys lie at 244 and 248, past the short icon name."""
     nodes = _elite_nodes()[:3]
-    details = [struct.pack("<II", i + 1, n) + bytes(284) for i, n in enumerate(nodes)]
-    rows_ = [bytes(244) + struct.pack("<II", 1, i + 1) + bytes(120) for i in range(len(nodes))]
-    return (bytes(64) + _texts("Elite awards", "Pass the elite nodes") + struct.pack("<III", 0, 0, len(details)) +
+    details = [struct.pack("<III", i + 1, n, 0) + codec.text("icon_4001.png", 100) +
+               codec.text(ELITE_PLAYERS[i % len(ELITE_PLAYERS)], 60) + codec.text(str(n), 120)
+               for i, n in enumerate(nodes)]
+    rows_ = [struct.pack("<I", i + 1) + codec.text("Elite award %d" % (i + 1), 120) +
+             codec.text("icon_4002.png", 120) + struct.pack("<II", 1, i + 1) + codec.text("act_list_9.png", 120)
+             for i in range(len(nodes))]
+    return (bytes(64) + _texts(*_pictures(9)) + struct.pack("<III", 0, 0, len(details)) +
             b"".join(details) + struct.pack("<I", len(rows_)) + b"".join(rows_))
 
 
@@ -132,7 +148,7 @@ def activity_request(ctx, session, body):
     op = r.u32(0)
     reply = op + 1
     if op == 9107:
-        records = b"".join(struct.pack("<III", k, k, 1) + codec.text(NAMES[k], TEXT) + struct.pack("<I", 0)
+        records = b"".join(struct.pack("<III", k, k, 1) + codec.text("act_list_%d.png" % k, TEXT) + struct.pack("<I", 0)
                            for k in sorted(NAMES))
         return _ok(reply, struct.pack("<I", len(NAMES)) + records)
     if op == 9109:
@@ -164,7 +180,7 @@ def activity_request(ctx, session, body):
         return _ok(reply, struct.pack("<IIIIII", key, 1, f["strength"], f["gold"], f["silver"], 1) + item)
     if op == 9131:
         stored = _state(ctx, session)
-        return _ok(reply, _texts("Hero draw", "Draw a hero", "All year") +
+        return _ok(reply, _texts(NAMES[7], *_pictures(7)) +
                    struct.pack("<IIIIII", 0, 0, _draw_hero(), 0, DRAW_PRICE, stored["free"]))
     if op == 9133:
         stored = _state(ctx, session)

@@ -11,8 +11,6 @@ from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
-NAMES = ["Month card", "First recharge", "Growth plan", "Charge awards", "Online awards", "Login awards",
-         "Hero draw", "News", "Elite awards"]
 
 
 def texts(*values):
@@ -30,11 +28,12 @@ class ActivityTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             listed = struct.pack("<III", 9108, errors.OK, 9) + b"".join(
-                struct.pack("<III", k, k, 1) + codec.text(n, 64) + struct.pack("<I", 0) for k, n in enumerate(NAMES, 1))
+                struct.pack("<III", k, k, 1) + codec.text("act_list_%d.png" % k, 64) + struct.pack("<I", 0)
+                for k in range(1, 10))
             self.assertEqual(game.request(9001, struct.pack("<I", 9107)), (9002, listed))
 
             def online_page(states):
-                return (9002, struct.pack("<III", 9124, errors.OK, 1) + texts("Online awards", "Sample", "All year") +
+                return (9002, struct.pack("<III", 9124, errors.OK, 1) + texts("Online awards", "act_page_5.png", "act_dscp_5.png") +
                         struct.pack("<III", 0, 0, 1) + struct.pack("<IIII", 1, 0, 4001, 1) + bytes(16) +
                         struct.pack("<I", len(states)) + b"".join(struct.pack("<II", *s) for s in states))
             self.assertEqual(game.request(9001, struct.pack("<II", 9123, 5)), online_page([]))
@@ -45,15 +44,16 @@ class ActivityTest(unittest.TestCase):
                              (struct.pack("<I", 9111), 9112)):
                 self.assertEqual(game.request(9001, body), (9002, struct.pack("<II", op, errors.BAD_INPUT)))
 
-            charge = b"".join(struct.pack("<III", c, c, 0) + codec.text("Recharge %d gold" % g, 516) +
-                              struct.pack("<II", 4001, c) + bytes(16) for c, g in ((1, 100), (2, 500), (3, 1000)))
+            # The target at 524, after the 512-byte description.
+            charge = b"".join(struct.pack("<III", c, c, 0) + codec.text("Recharge %d gold" % g, 512) +
+                              struct.pack("<III", g, 4001, c) + bytes(16) for c, g in ((1, 100), (2, 500), (3, 1000)))
             self.assertEqual(game.request(9001, struct.pack("<II", 9127, 4)),
-                             (9002, struct.pack("<III", 9128, errors.OK, 1) + texts("Charge awards", "Sample", "All year") +
+                             (9002, struct.pack("<III", 9128, errors.OK, 1) + texts("Charge awards", "act_page_4.png", "act_dscp_4.png") +
                               struct.pack("<III", 0, 0, 3) + charge + struct.pack("<I", 0)))
 
             # The sage: skills 1001 to 1004 all in skill.xml; class 1 opens all but Cleave.
             self.assertEqual(game.request(9001, struct.pack("<II", 9131, 7)),
-                             (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "Draw a hero", "All year") +
+                             (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "act_page_7.png", "act_dscp_7.png") +
                               struct.pack("<IIIIII", 0, 0, 100401, 0, 20, 1)))
             sage = hero.FIRST_HERO_ID + 3
             record = hero.hero_record(types.SimpleNamespace(character_id=character_id), sage,
@@ -71,13 +71,18 @@ class ActivityTest(unittest.TestCase):
 
             t, body = game.request(9001, struct.pack("<II", 9141, 8))
             r = codec.Reader(body)
-            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "News", 4))
+            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "act_page_8.png", 4))
             self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(4)], [0, 48, 59, 26])
+            self.assertEqual([(r.u32(76 + 632 * i + 616), r.u32(76 + 632 * i + 620)) for i in range(4)],
+                             [(0, 86400), (0, 86400), (28800, 72000), (28800, 72000)])
             t, body = game.request(9001, struct.pack("<II", 9143, 9))
             r = codec.Reader(body)
             details = r.u32(208)
             self.assertGreaterEqual(details, 1)
             self.assertGreaterEqual(r.u32(212 + 4), 20000)
+            # The node as the client reads it: decimal text at 172 of the player record.
+            self.assertEqual(r.text(212 + 172, 120), str(r.u32(212 + 4)))
+            self.assertEqual(r.text(212 + 112, 60), "Brann")
             rows_at = 212 + 292 * details + 4
             self.assertEqual((r.u32(rows_at - 4), r.u32(rows_at + 244), r.u32(rows_at + 248)), (details, 1, 1))
             game.close()

@@ -4,11 +4,13 @@ below its level keeping its share for later, and the refusals."""
 import asyncio
 import calendar
 import struct
+import tempfile
 import unittest
 
-from heroserver import daysign, errors
+from heroserver import codec, daysign, errors
 from heroserver.player import FIGURES, figures, item_record
 from tests.support import RunningServers
+from tests.test_commands import run_command
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -84,6 +86,42 @@ class DaySignTest(unittest.TestCase):
                 store.set_state(character_id, FIGURES, f)
             on_server(raise_vip)
             t, body = game.request(9101, struct.pack("<II", 9105, 5))
+            self.assertEqual(body[24:64], daysign.entry(5, 2))
+            self.assertEqual(body[68:92], item_record(1, goods, 2 * count))
+            game.close()
+
+    def test_a_paid_order_raises_the_level_a_vip_share_waits_for(self):
+        with tempfile.TemporaryDirectory() as data_dir, RunningServers(data_dir=data_dir) as servers:
+            character_id, _, game = enter(servers, "sign_c", "pw", "Pay", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            store = servers.servers.context.store
+
+            def on_server(fn):
+                async def run():
+                    fn()
+                asyncio.run_coroutine_threadsafe(run(), servers.loop).result(5)
+
+            stored = {"month": "%04d-%02d" % daysign.today()[:2], "days": {str(d): 2 for d in range(1, 5)},
+                      "signed_on": 0}
+            on_server(lambda: store.set_state(character_id, daysign.SIGNS, stored))
+            goods, count, vip = daysign.award(5)
+            t, body = game.request(9101, struct.pack("<II", 9105, 5))
+            self.assertEqual(body[24:64], daysign.entry(5, 1))
+            # The recharge screen's order, settled by the operator: the VIP level rises (911 type 18).
+            t, body = game.request(899, struct.pack("<IIII", 4021, 6, 1, 4))
+            self.assertEqual(struct.unpack_from("<II", body), (4022, errors.OK))
+            order_id = codec.Reader(body).text(8, 200)
+            self.assertEqual(run_command(data_dir, "pay", "--order", order_id), 0)
+
+            async def take_up():
+                from heroserver import commands
+                commands.apply_pending(servers.servers.context)
+            asyncio.run_coroutine_threadsafe(take_up(), servers.loop).result(5)
+            pushed = [game.receive() for _ in range(3)]
+            self.assertIn((900, struct.pack("<III", 911, 18, vip)), pushed)
+            t, body = game.request(9101, struct.pack("<II", 9105, 5))
+            self.assertEqual(struct.unpack_from("<II", body), (9106, errors.OK))
             self.assertEqual(body[24:64], daysign.entry(5, 2))
             self.assertEqual(body[68:92], item_record(1, goods, 2 * count))
             game.close()
