@@ -194,7 +194,7 @@ struct World
             if (!hero) {
                 return;
             }
-            layer->AddHero(hero);
+            layer->AddFighter(hero);
             const float row = float((id - 1) % 5);
             hero->GetView()->setPosition(EMCoord(camp == 1 ? 200.0f : 760.0f, 150.0f + row * 70.0f));
             fighters.push_back(hero);
@@ -279,6 +279,13 @@ struct World
         }
         BWNotificationCenter::GetInstance()->PostNotification("on_enter_map");
         Frame(0);
+        // The battle's steps stay off: the frame measured is the screen over these fighters, not a fight.
+        ember::EMScheduler* steps = ember::EMDirector::sharedDirector()->getScheduler();
+        for (ember::ScheduleSelector step :
+             { schedule_selector(BattleLayer::Tick), schedule_selector(BattleLayer::TickClock),
+               schedule_selector(BattleLayer::BigSkillStep), schedule_selector(BattleLayer::UpdateLifeBars) }) {
+            steps->unscheduleSelector(step, layer);
+        }
         BattleHeroManager::GetInstance()->SetBattleRunning(true);
         for (uint64_t id = 1; id <= 5; ++id) {
             fighters[id - 1]->SetMana(100);
@@ -416,7 +423,13 @@ void RunFrames(benchmark::State& state, World& world, bool withScreen)
     }
     state.counters["numbers"] = double(inFlight);
     state.counters["particles"] = double(world.RunningParticles());
-    state.counters["fighters"] = double(world.layer->GetHeroes().size());
+    // The bench's own fighters drawn on the layer (the battle start below the screen finds their ids
+    // taken and makes none of its own, so the layer's list is empty then).
+    size_t onLayer = 0;
+    for (BattleHero* hero : world.fighters) {
+        onLayer += hero->GetView() && hero->GetView()->getParent() == world.layer ? 1 : 0;
+    }
+    state.counters["fighters"] = double(onLayer);
 }
 
 void BM_MapAndFighters(benchmark::State& state)

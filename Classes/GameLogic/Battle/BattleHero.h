@@ -54,6 +54,8 @@ public:
     int32_t GetAttackInterval() const { return static_cast<int32_t>(m_info.Word(96)); }
     int32_t GetManaAfterBigSkill() const { return static_cast<int32_t>(m_info.Word(128)); }
     int32_t GetSilver() const { return static_cast<int32_t>(m_info.Word(136)); }
+    // The skill effects change record words in place (attacks, defences, speeds, life).
+    void SetRecordWord(uint32_t offset, uint32_t value) { SetWord(offset, value); }
 
     // The hero.xml record of the config id, or null.
     const HeroRow* GetHeroConfig() const;

@@ -17,9 +17,11 @@
 #include "GameHelper.h"
 #include "GameRandom.h"
 #include "HeroConfig.h"
+#include "HitEffects.h"
 #include "MapScene.h"
 #include "NewbieGuideManager.h"
 #include "SkillConfig.h"
+#include "SkillEffectActions.h"
 #include "SkillManager.h"
 
 namespace {
@@ -417,8 +419,28 @@ bool BattleHeroManager::ApplyNextSkillEffect(BattleHero* hero)
     if (next < 0 || static_cast<size_t>(next) >= hero->GetPendingEffects().size()) {
         return false;
     }
-    hero->SetAppliedEffects(next + 1);
+    SkillEffects::ApplyNextSkillEffect(hero);
     return true;
+}
+
+void BattleHeroManager::ApplySkillEffect(BattleHero* hero, int32_t code, int32_t value, int32_t apply, uint64_t casterId,
+                                         int32_t dataType, uint32_t scope, const std::string& textureName)
+{
+    SkillEffects::ApplySkillEffect(hero, code, value, apply, casterId, dataType, scope, textureName);
+}
+
+void BattleHeroManager::ApplyDeathSplash(BattleHero* hero, int32_t code, int32_t value, uint32_t scope)
+{
+    SkillEffects::ApplyDeathSplash(hero, code, value, scope);
+}
+
+void BattleHeroManager::PlayHitEffect(const char* name, BattleHero* hero, float time,
+                                      const std::vector<BattleHero*>& targets, const std::vector<int32_t>& damages,
+                                      int32_t type, uint64_t attackerId, uint32_t attackTimes, int32_t damage,
+                                      int32_t damageType, uint32_t size)
+{
+    HitEffects::GetInstance()->PlayHitEffect(name, hero, time, targets, damages, type, attackerId, attackTimes, damage,
+                                             damageType, size);
 }
 
 std::vector<BattleHero*> BattleHeroManager::SelectTargets(BattleHero* actor, const std::vector<BattleHero*>& candidates,

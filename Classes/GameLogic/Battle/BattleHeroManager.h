@@ -94,6 +94,14 @@ public:
     bool RollTrigger(const SkillEffectRow& effect, uint32_t salt);
     // Applies the fighter's next queued skill effect; false when none is left.
     bool ApplyNextSkillEffect(BattleHero* hero);
+    // A skill effect's change (apply 1) or its taking back; a dead fighter's splash (code 46).
+    void ApplySkillEffect(BattleHero* hero, int32_t code, int32_t value, int32_t apply, uint64_t casterId,
+                          int32_t dataType, uint32_t scope, const std::string& textureName);
+    void ApplyDeathSplash(BattleHero* hero, int32_t code, int32_t value, uint32_t scope);
+    // A hit effect on a fighter (type 0), at the caster (1) or at the map's centre (2).
+    void PlayHitEffect(const char* name, BattleHero* hero, float time, const std::vector<BattleHero*>& targets,
+                       const std::vector<int32_t>& damages, int32_t type, uint64_t attackerId, uint32_t attackTimes,
+                       int32_t damage, int32_t damageType, uint32_t size);
 
     // Whom a skill affects. sourceKind 0: the current skill; 1: the unique skill; 3: targetType
     // and reach as given. Only x counts.

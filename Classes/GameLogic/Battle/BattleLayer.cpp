@@ -92,6 +92,7 @@ bool BattleLayer::init()
         return false;
     }
     BattleHeroManager::GetInstance()->SetBattleView(this);
+    BattleStage::SetCurrent(this);
     ClientDebugConfig* debug = Config<ClientDebugConfig>();
     m_showSkillName = debug && debug->IsShowBattleSkillName();
     m_showNumbers = debug ? debug->IsShowBattleBloodEffect() : true;
@@ -104,6 +105,9 @@ BattleLayer::~BattleLayer()
 {
     if (BattleHeroManager::HasInstance() && BattleHeroManager::GetInstance()->GetBattleView() == this) {
         BattleHeroManager::GetInstance()->SetBattleView(nullptr);
+    }
+    if (BattleStage::Current() == this) {
+        BattleStage::SetCurrent(nullptr);
     }
     RemoveNodes(m_flyingNodes);
     RemoveNodes(m_awardChests);
@@ -270,6 +274,8 @@ void BattleLayer::StartBattle()
     m_maxWaveIndex = 0;
     m_frozen = false;
     m_reportEvents.clear();
+    // A report holds one wave.
+    ReportData()->Reset();
     for (int camp = 0; camp < 2; ++camp) {
         for (int stand = 0; stand < 3; ++stand) {
             m_standCount[camp][stand] = 0;
@@ -327,6 +333,7 @@ void BattleLayer::StartBattle()
         if (!hero) {
             continue;
         }
+        AddReportHero(record);
         if (expedition && m_waveIndex == 0 && (record.GetCamp() == 1 || record.GetCamp() == 2)) {
             ExpeditionState state;
             state.heroId = hero->GetDbId();
@@ -356,8 +363,10 @@ bool BattleLayer::PrepareHeroes()
     if (!GameConfig::HasInstance() || !Config<HeroConfig>() || !skills || !ReportData() || !BattleMapScene()) {
         return false;
     }
+    ReportBattleInfoData* report = ReportData();
     for (BattleHero* hero : m_heroes) {
         PlaceOnSlot(hero);
+        report->SetHeroPosition(hero->GetDbId(), hero->GetView()->getPositionX(), hero->GetView()->getPositionY());
     }
     for (BattleHero* hero : m_heroes) {
         for (const BattleSkillEntry& entry : hero->GetInfo().skills) {
@@ -636,54 +645,4 @@ void BattleLayer::CollectWaveChangeResources(NameList& loadMotions, NameList& lo
     }
 }
 
-// Recorded bodies: the skills-and-effects side, the result messages and the report take them over.
-
-void BattleLayer::StopWave()
-{
-    StopAllEffects();
-    m_stopped = true;
-    UnscheduleSteps();
-    m_waveIndex += 1;
-}
-
-void BattleLayer::OnEnemiesBeaten()
-{
-    if (m_waveIndex == m_maxWaveIndex) {
-        m_pendingResult = 2;
-        m_finishTimer = 0.0f;
-        schedule(schedule_selector(BattleLayer::FinishBattle), 0.01f);
-    } else {
-        ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_battle_go_next");
-    }
-}
-
-void BattleLayer::FinishBattle(float dt)
-{
-    m_finishTimer += dt;
-    ++m_finishBattleCalls;
-}
-
-void BattleLayer::ForceWin()
-{
-    StopWave();
-}
-
-void BattleLayer::StartReplay() {}
-
-void BattleLayer::ReplayTick(float) {}
-
-void BattleLayer::RecordReportEvent(const HeroReportEvent& event)
-{
-    m_reportEvents.push_back(event);
-}
-
-void BattleLayer::OnHeroFrameEvent(CharacterView*, ember::extension::EMBone*, const char* event, int, int)
-{
-    m_heroEvents.push_back(std::string("frame ") + (event ? event : ""));
-}
-
-void BattleLayer::OnHeroMovementEvent(CharacterView*, ember::extension::EMArmature*, ember::extension::MovementEventType,
-                                      const char* movementId)
-{
-    m_heroEvents.push_back(std::string("movement ") + (movementId ? movementId : ""));
-}
+// The wave's end, the results, the hero events and the report: BattleLayerSkills.cpp and BattleLayerReplay.cpp.

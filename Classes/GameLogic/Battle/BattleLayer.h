@@ -12,8 +12,10 @@
 
 #include "BattleEvent.h"
 #include "BattleHeroDelegate.h"
+#include "BattleStage.h"
 #include "BattleInfoData.h"
 #include "EMLayerColor.h"
+#include "ExpeditionCopyInfoData.h"
 #include "HeroReportEvent.h"
 #include "MapLayers.h"
 
@@ -34,7 +36,7 @@ class MapScene;
 MapScene* BattleMapScene();
 class CTargetedTouchSprite;
 
-class BattleLayer : public ember::EMLayerColor, public ParallaxObject, public BattleHeroDelegate
+class BattleLayer : public ember::EMLayerColor, public ParallaxObject, public BattleHeroDelegate, public BattleStage
 {
 public:
     typedef std::vector<std::string> NameList;
@@ -57,8 +59,8 @@ public:
     uint32_t GetWave() const { return m_waveIndex; }
     uint32_t GetMaxWave() const { return m_maxWaveIndex; }
     uint32_t GetRemainingSeconds() const { return m_remainingSeconds; }
-    const std::vector<BattleHero*>& GetHeroes() const { return m_heroes; }
-    bool IsStopped() const { return m_stopped; }
+    const std::vector<BattleHero*>& GetHeroes() const override { return m_heroes; }
+    bool IsStopped() const override { return m_stopped; }
     void SetBattleStartData(const void* data) { m_startData = data; }
     const void* GetBattleStartData() const { return m_startData; }
     void SetShowSkillName(bool on) { m_showSkillName = on; }
@@ -98,7 +100,7 @@ public:
     bool CanUseBigSkill(BattleHero* hero);
     bool IsEnemyInRange(BattleHero* hero);
     // 1-based place in the fighter list of the first fighter the fighter may hit now, 0 none.
-    uint32_t FindTargetInRange(BattleHero* hero);
+    uint32_t FindTargetInRange(BattleHero* hero) override;
 
     // The battle hero manager's view side.
     void OnHeroFrameEvent(CharacterView* view, ember::extension::EMBone* bone, const char* event, int originFrame,
@@ -113,8 +115,8 @@ public:
     // Numbers, life boxes and drops.
     ember::EMSprite* CreateLifeBox(uint32_t camp, uint32_t life, uint32_t maximum);
     int ShowHitNumber(BattleHero* hero, BloodEffect* label, ember::EMCoord position, int32_t change,
-                      uint64_t attackerId, int damageType);
-    void ShowSkillName(BattleHero* hero);
+                      uint64_t attackerId, int damageType) override;
+    void ShowSkillName(BattleHero* hero) override;
     void SpawnSilverParticle(const ember::EMCoord& position);
     void SpawnDrops(BattleHero* enemy, const BattleInfoData::RewardList& drops);
     void OnDropTouched(CTargetedTouchSprite* sprite, int kind);
@@ -127,8 +129,32 @@ public:
     // The fighter of the player's camp a heal goes to: the weakest, the later on a tie; null none.
     BattleHero* ChooseHealTarget();
 
-    // The report's side: every event of every fighter (the report itself is built elsewhere).
+    // The report's side: every event of every fighter, into the battle report unless replaying.
     virtual void RecordReportEvent(const HeroReportEvent& event);
+    void AddReportHero(const BattleHeroInfo& record);
+    void SetBigSkillFreeze(bool on);
+
+    // Skills, hits, projectiles, buffs and results.
+    void LaunchSkill(ember::EMNode* view);
+    void ApplyHit(uint64_t attackerId, BattleHero* target) override;
+    void OnMotionComplete(ember::EMNode* view);
+    void UpdateBuffs(float dt, uint64_t fighterId, int32_t effectType);
+    void OnBattleWin();
+    void OnBattleLose();
+    void OnBattleTimeout();
+
+    // The stage the skill side plays on.
+    ember::EMNode* GetStageNode() override { return this; }
+    void RecordHeroEvent(uint64_t heroId, float time, int32_t state, int32_t num, const std::string& fileName,
+                         uint64_t targetId) override;
+    void SetHeroState(BattleHero* hero, int32_t state, uint64_t attackerId, int32_t damageType) override;
+    void ShowLifeNumber(BattleHero* hero, int32_t value, uint64_t attackerId) override;
+    void ShowManaNumber(BattleHero* hero, int32_t value) override;
+    std::vector<BattleHero*> SelectTargets(BattleHero* hero, int32_t sourceKind) override;
+    bool RollTrigger(const SkillEffectRow& effect, uint32_t salt) override;
+    void Shake() override;
+    void OnHeroFaded(BattleHero* hero) override;
+    void RunToEnemy(BattleHero* hero, uint32_t factor) override;
     const std::vector<HeroReportEvent>& GetReportEvents() const { return m_reportEvents; }
 
     // Read-outs.
@@ -136,7 +162,7 @@ public:
     uint32_t GetAliveCount(uint32_t camp) const { return camp >= 1 && camp <= 2 ? m_aliveCount[camp - 1] : 0; }
     uint32_t GetStandCount(uint32_t camp, uint32_t stand) const;
     uint32_t GetOwnHeroesAtStart() const { return m_ownHeroesAtStart; }
-    float GetBattleTime() const { return m_battleTime; }
+    float GetBattleTime() const override { return m_battleTime; }
     float GetClockTotal() const { return m_clockTotal; }
     uint32_t GetPendingResult() const { return m_pendingResult; }
     float GetFinishTimer() const { return m_finishTimer; }
@@ -148,12 +174,16 @@ public:
     const std::vector<ExpeditionState>& GetEnemyStates() const { return m_enemyStates; }
     const std::vector<ember::EMNode*>& GetAwardChests() const { return m_awardChests; }
     const std::vector<ember::EMSprite*>& GetHealDrops() const { return m_healDrops; }
-    std::vector<ember::EMNode*>& GetFlyingNodes() { return m_flyingNodes; }
-    std::vector<ember::extension::EMArmature*>& GetEffectArmatures() { return m_effectArmatures; }
+    std::vector<ember::EMNode*>& GetFlyingNodes() override { return m_flyingNodes; }
+    std::vector<ember::extension::EMArmature*>& GetEffectArmatures() override { return m_effectArmatures; }
     BattleEvent* GetDropSelector() { return &m_dropSelector; }
     // Hero events the skill side has not taken over yet, recorded as "frame <event>" or "movement <id>".
     const std::vector<std::string>& GetHeroEvents() const { return m_heroEvents; }
     int GetFinishBattleCalls() const { return m_finishBattleCalls; }
+
+    // Puts a created fighter on the layer with its life box (the wave start calls it; the battle
+    // frame benchmark too).
+    void AddFighter(BattleHero* hero);
 
     // Map geometry: the visible screen's left and right edges in map units.
     float GetLeftEdge() const;
@@ -162,7 +192,6 @@ public:
 private:
     BattleController* Screen() const;
     BattleHero* CreateFighter(const BattleHeroInfo& record);
-    void AddFighter(BattleHero* hero);
     void PlaceAtCreation(BattleHero* hero);
     void PlaceOnSlot(BattleHero* hero);
     bool PrepareHeroes();
@@ -173,6 +202,8 @@ private:
     void HealChosenFighter(int32_t amount);
     void ShowIndicator(BattleHero* hero, const char* image);
     void SetFighterPaused(BattleHero* hero, bool paused);
+    // The states the expedition's result carries, in its wire form.
+    std::vector<ExpeditionHeroState> WireStates(const std::vector<ExpeditionState>& states) const;
 
     std::vector<BattleHero*> m_heroes;
     std::vector<BattleHeroInfo> m_carriedHeroes;

@@ -340,7 +340,7 @@ void BattleLayer::TickClock(float dt)
         m_remainingSeconds -= 1;
     }
     BW_LOG_DEBUG("now time is '%.1f'", m_clockTotal);
-    // The buff timers run here once the effects side brings them.
+    UpdateBuffs(dt, 0, 0);
 }
 
 void BattleLayer::BigSkillStep(float)

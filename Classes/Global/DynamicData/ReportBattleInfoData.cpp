@@ -54,6 +54,26 @@ const BattleReportHero* ReportBattleInfoData::FindHero(uint64_t heroId) const
     return const_cast<ReportBattleInfoData*>(this)->FindHero(heroId);
 }
 
+bool ReportBattleInfoData::AppendEvent(uint64_t heroId, const BattleReportEvent& event)
+{
+    BattleReportHero* hero = FindHero(heroId);
+    if (!hero) {
+        return false;
+    }
+    hero->events.push_back(event);
+    hero->events.back().index = static_cast<unsigned int>(hero->events.size() - 1);
+    hero->events.back().played = false;
+    return true;
+}
+
+void ReportBattleInfoData::SetHeroPosition(uint64_t heroId, float x, float y)
+{
+    if (BattleReportHero* hero = FindHero(heroId)) {
+        hero->posX = x;
+        hero->posY = y;
+    }
+}
+
 BattleReportEvent* ReportBattleInfoData::FindEvent(uint64_t heroId, unsigned int index, float time)
 {
     BattleReportHero* hero = FindHero(heroId);

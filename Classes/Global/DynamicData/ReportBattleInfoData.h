@@ -84,6 +84,13 @@ public:
     void SetTimeEvents(const std::vector<BattleReportTimeEvent>& events) { m_timeEvents = events; }
     const std::vector<BattleReportHero>& GetHeroes() const { return m_heroes; }
     const std::vector<BattleReportTimeEvent>& GetTimeEvents() const { return m_timeEvents; }
+    // A recorded battle: its fighters are added as each wave starts, their actions as they happen.
+    void AddHero(const BattleReportHero& hero) { m_heroes.push_back(hero); }
+    // Appends the action to the first fighter with the id, its index the list's length; false when
+    // there is no such fighter.
+    bool AppendEvent(uint64_t heroId, const BattleReportEvent& event);
+    // Where the first fighter with the id stood when the wave began.
+    void SetHeroPosition(uint64_t heroId, float x, float y);
 
     // The fighter's first unplayed action of that index due by the time; null when none.
     BattleReportEvent* FindEvent(uint64_t heroId, unsigned int index, float time);

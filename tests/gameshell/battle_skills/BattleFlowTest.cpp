@@ -1,0 +1,306 @@
+// Whole waves on the battle layer with the battle screen: fighters run, attack, take hits and die
+// through the real tick, state machine and skill side (the fighters' "fire" and motion ends come
+// through the battle hero manager as their views would send them); the result after two seconds;
+// the recorded report replayed to the same end.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "BattleEnd.h"
+#include "BattleLayer.h"
+#include "EMArmature.h"
+#include "NewbieGuideManager.h"
+#include "ReportBattleInfoData.h"
+#include "StageFixture.h"
+
+namespace {
+
+struct Side
+{
+    uint64_t id;
+    uint32_t camp;
+    uint32_t life, atk;
+};
+
+class BattleFlowTest : public battletest::BattleScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        BattleScreenFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        MakeActor(maintest::ActorFields());
+        PutProfile();
+        PutHeroes({ { 1, 0, 150, 100, 100, 5 } });
+        Put("skill.xml", "<r><s skill_id=\"310\" view=\"150\" target=\"101\" damage_type=\"1\" atk_ratio=\"10000\" "
+                         "track_time=\"0\" track_effect=\"0\" damage_times=\"1\" hit_motion=\"0\" start_motion=\"attack\" "
+                         "effect_1=\"545\"/></r>");
+        Put("hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" skill_1=\"310\" skill_2=\"310\" "
+                                    "skill_3=\"310\" skill_4=\"310\" replace_skill_id=\"310\"/></r>");
+        // A mana drain at every blow: the replay must bring the mana back as the fight left it.
+        Put("skill_effect.xml", "<r><e skill_effect_id=\"545\" effect_type=\"45\" base_data=\"10\" data_type=\"1\" "
+                                "trigger_rate=\"100\" texture_id=\"0\"/></r>");
+        Put("skill_lv.xml", "<r><l skill_id=\"999\" sub_lv=\"1\"/></r>");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+        PutCopies("<n id=\"11\" node_class=\"5\" start_wave=\"1\" end_wave=\"1\"/>", "", "<w wave_id=\"1\" map_id=\"9001\"/>");
+        motion = ember::extension::EMArmature::create();
+        motion->retain();
+    }
+    void TearDown() override
+    {
+        if (motion) {
+            motion->release();
+        }
+        if (GameMapManager::HasInstance() && GameMapManager::GetInstance()->HasMapScene() &&
+            GameMapManager::GetInstance()->GetMapScene()->isRunning()) {
+            GameMapManager::GetInstance()->GetMapScene()->onExit();
+        }
+        BattleScreenFixture::TearDown();
+    }
+
+    void PutArmature(const std::string& name)
+    {
+        Put(name + ".ExportJson", stagetest::ArmatureExport(name));
+        Put(name + ".plist", stagetest::ArmaturePlist(name));
+        AddImage(name + ".png", 200, 200, 200, 8, 8);
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
+    }
+
+    void PutSides(const std::vector<Side>& sides)
+    {
+        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
+        battle->ClearBattle();
+        for (const Side& s : sides) {
+            battletest::Fighter f;
+            f.id = s.id;
+            f.camp = s.camp;
+            f.life = s.life;
+            f.maxLife = s.life;
+            f.mana = 50;
+            BattleHeroInfo record = battletest::Record(f);
+            std::memcpy(record.record + 68, &s.atk, 4);
+            const uint32_t level = 1, stand = 1, interval = 500;
+            std::memcpy(record.record + 8, &level, 4);
+            std::memcpy(record.record + 132, &stand, 4);
+            std::memcpy(record.record + 96, &interval, 4);
+            record.skills.push_back({ 310, 1 });
+            battle->AddHero(record);
+        }
+    }
+
+    BattleController* Begin()
+    {
+        BattleHeroManager::GetInstance()->SetBattleType(1);
+        BattleHeroManager::GetInstance()->SetCopyNodeId(11);
+        BattleController* battle = OpenBattle();
+        // The map scene counts as running (without taking the screens over), so that the layer's
+        // steps and the fighters' actions run.
+        MapScene* map = GameMapManager::GetInstance()->GetMapScene();
+        if (!map->isRunning()) {
+            map->onEnter();
+        }
+        if (battle) {
+            // The screen's cells refresh first, so the player's camp is known when the wave starts.
+            Post("on_enter_map");
+            Frame(0);
+            // Without a loaded map there is no width to run across: the camps start within reach.
+            for (BattleHero* hero : Layer()->GetHeroes()) {
+                hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 220.0f);
+            }
+        }
+        return battle;
+    }
+
+    // One 0.01 s frame; attacks land 0.3 s into their motion and end there, hits end at once.
+    void Step()
+    {
+        Frame(0.01f);
+        BattleLayer* layer = Layer();
+        BattleHeroManager* manager = BattleHeroManager::GetInstance();
+        const std::vector<BattleHero*> heroes = layer->GetHeroes();
+        for (BattleHero* hero : heroes) {
+            CharacterView* view = hero->GetView();
+            const int state = hero->GetState();
+            if ((state == 2 || state == 5) && hero->IsCasting()) {
+                float& began = castStart[hero->GetDbId()];
+                if (began == 0.0f) {
+                    began = layer->GetBattleTime();
+                } else if (layer->GetBattleTime() - began >= 0.3f) {
+                    began = 0.0f;
+                    manager->OnFrameEvent(view, nullptr, "fire", 0, 0);
+                    manager->OnMovementEvent(view, motion, ember::extension::COMPLETE, "attack");
+                }
+            } else if (state == 3 || (state == 6 && !faded.count(hero->GetDbId()))) {
+                faded.insert(hero->GetDbId());
+                manager->OnMovementEvent(view, motion, ember::extension::COMPLETE, "hit");
+            }
+        }
+    }
+
+    struct Outcome
+    {
+        std::map<uint64_t, uint32_t> life, mana;
+        std::vector<uint64_t> deaths;
+    };
+    // Frames until the wave stops (at most 90 s); what each fighter had and who fell in what order.
+    Outcome Run(bool replay = false)
+    {
+        Outcome out;
+        std::set<uint64_t> dead;
+        for (int i = 0; i < 9000 && !Layer()->IsStopped(); ++i) {
+            if (replay) {
+                Frame(0.01f);
+            } else {
+                Step();
+            }
+            for (BattleHero* hero : Layer()->GetHeroes()) {
+                out.life[hero->GetDbId()] = hero->GetLife();
+                out.mana[hero->GetDbId()] = hero->GetMana();
+                if (hero->GetState() == 6 && dead.insert(hero->GetDbId()).second) {
+                    out.deaths.push_back(hero->GetDbId());
+                }
+            }
+        }
+        return out;
+    }
+
+    ember::extension::EMArmature* motion = nullptr;
+    std::map<uint64_t, float> castStart;
+    std::set<uint64_t> faded;
+};
+
+TEST_F(BattleFlowTest, AWaveIsFoughtToItsEndAndReportedTwoSecondsLater)
+{
+    // The own pair hits harder: the enemies fall, the first the weaker.
+    PutSides({ { 1, 1, 3000, 300 }, { 2, 1, 3000, 300 }, { 11, 2, 1000, 100 }, { 12, 2, 1500, 100 } });
+    BattleController* screen = Begin();
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(4u, Layer()->GetHeroes().size());
+    const Outcome out = Run();
+    ASSERT_TRUE(Layer()->IsStopped());
+    EXPECT_EQ(0u, out.life.at(11));
+    EXPECT_EQ(0u, out.life.at(12));
+    EXPECT_GT(out.life.at(1), 0u);
+    EXPECT_EQ(BattleEnd::kResultWin, Layer()->GetPendingResult());
+    // Two seconds of final poses, then the stars and the request.
+    for (int i = 0; i < 210; ++i) {
+        Frame(0.01f);
+    }
+    EXPECT_EQ(0u, Layer()->GetPendingResult());
+    EXPECT_EQ(3, screen->GetStars());
+    const auto sent = Sent(8000, 2);
+    ASSERT_FALSE(sent.empty());
+    uint32_t op = 0, stars = 0;
+    std::memcpy(&op, sent.back().body.data(), 4);
+    std::memcpy(&stars, sent.back().body.data() + 12, 4);
+    EXPECT_EQ(8012u, op);
+    EXPECT_EQ(3u, stars);
+    // The report holds the wave: every fighter, their states, numbers and mana.
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    ASSERT_EQ(4u, report->GetHeroes().size());
+    for (const BattleReportHero& hero : report->GetHeroes()) {
+        EXPECT_GT(hero.events.size(), 3u) << hero.dbId;
+        EXPECT_NE(0.0f, hero.posX) << hero.dbId;
+    }
+}
+
+TEST_F(BattleFlowTest, ARecordedWaveReplaysToTheSameEnd)
+{
+    PutSides({ { 1, 1, 2000, 300 }, { 2, 1, 1200, 200 }, { 11, 2, 1500, 250 }, { 12, 2, 900, 120 } });
+    ASSERT_NE(nullptr, Begin());
+    const Outcome fought = Run();
+    ASSERT_TRUE(Layer()->IsStopped());
+    ASSERT_FALSE(fought.deaths.empty());
+
+    // The same wave from its report.
+    Layer()->Reset();
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    Layer()->SetWave(0);
+    Layer()->StartReplay();
+    ASSERT_EQ(4u, Layer()->GetHeroes().size());
+    const Outcome replayed = Run(true);
+    BattleHeroManager::GetInstance()->SetReplay(false);
+    EXPECT_TRUE(Layer()->IsStopped());
+    EXPECT_EQ(fought.life, replayed.life);
+    EXPECT_EQ(fought.mana, replayed.mana);
+    EXPECT_EQ(fought.deaths, replayed.deaths);
+}
+
+TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
+{
+    PutArmature("buff_a");
+    PutSides({ { 1, 1, 1000, 100 }, { 11, 2, 1000, 100 } });
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    auto event = [](unsigned index, float time, unsigned state, int num, const char* file = "") {
+        BattleReportEvent e;
+        e.index = index;
+        e.time = time;
+        e.state = state;
+        e.num = num;
+        e.fileName = file;
+        return e;
+    };
+    BattleReportHero own, enemy;
+    own.dbId = 1;
+    own.cfgId = 1;
+    own.camp = 1;
+    own.curHP = own.maxHP = 1000;
+    own.maxMP = 100;
+    own.posX = 100;
+    own.posY = 300;
+    // An attack whose skill has no row, then three late events due in one step, a buff on and off.
+    own.events = { event(0, 0.5f, 3, 999), event(1, 0.52f, 7, -100), event(2, 0.52f, 8, 40),
+                   event(3, 0.6f, 10, 40150, "buff_a"), event(4, 0.7f, 11, 0, "buff_a") };
+    enemy = own;
+    enemy.dbId = 11;
+    enemy.camp = 2;
+    enemy.posX = 220;
+    // Its life runs out long before its last event.
+    enemy.events = { event(0, 0.3f, 7, -5000), event(1, 1.0f, 6, 0) };
+    report->SetHeroes({ own, enemy });
+    BattleReportTimeEvent trigger;
+    trigger.time = 0.4f;
+    trigger.dlgIndex = 7;
+    report->SetTimeEvents({ trigger });
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    ASSERT_NE(nullptr, Begin());
+    BattleLayer* layer = Layer();
+    ASSERT_EQ(2u, layer->GetHeroes().size());
+    BattleHero* hero = layer->GetHeroes()[0];
+    BattleHero* foe = layer->GetHeroes()[1];
+    EXPECT_FLOAT_EQ(100.0f, hero->GetView()->getPositionX());
+
+    layer->ReplayTick(0.35f);
+    EXPECT_EQ(0u, foe->GetLife());
+    EXPECT_FALSE(layer->IsStopped()) << "it counts until its last event";
+    // The trigger at 0.4: the replay pauses for the guide's line, once.
+    layer->ReplayTick(0.1f);
+    ASSERT_FALSE(guide->GetShownDialogs().empty());
+    EXPECT_EQ(7u, guide->GetShownDialogs().back().id);
+    const size_t shown = guide->GetShownDialogs().size();
+    layer->ReplayTick(0.1f);
+    EXPECT_EQ(shown, guide->GetShownDialogs().size());
+    EXPECT_EQ(3, hero->GetReplayPosition());
+    EXPECT_EQ(0, hero->GetState());
+    EXPECT_EQ(900u, hero->GetLife());
+    EXPECT_EQ(40u, hero->GetMana());
+    layer->ReplayTick(0.1f);
+    ASSERT_EQ(1u, layer->GetEffectArmatures().size());
+    EXPECT_FLOAT_EQ(400.0f, layer->GetEffectArmatures()[0]->getPositionY());
+    EXPECT_FLOAT_EQ(1.5f, layer->GetEffectArmatures()[0]->getScaleX());
+    layer->ReplayTick(0.1f);
+    EXPECT_TRUE(layer->GetEffectArmatures().empty());
+    EXPECT_TRUE(report->IsHeroFinished(1));
+    layer->ReplayTick(0.3f);
+    EXPECT_EQ(6, foe->GetState());
+    layer->ReplayTick(0.01f);
+    EXPECT_TRUE(layer->IsStopped());
+    BattleHeroManager::GetInstance()->SetReplay(false);
+}
+
+} // namespace
