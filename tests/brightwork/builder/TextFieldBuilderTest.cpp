@@ -36,7 +36,8 @@ struct TextFieldBuilderTest : ::testing::Test
     void TearDown() override
     {
         BWUISystem::DestroyInstance();
-        EMResourceManager::purgeSharedManager();
+        // The director's end purges the resource manager, after stopping the armature loader that
+        // may still be reading through it.
         EMAutoreleasePoolStack::sharedPoolManager()->pop();
         EMDirector* d = EMDirector::sharedDirector();
         d->end();
