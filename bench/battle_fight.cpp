@@ -1,0 +1,293 @@
+// A 5-against-5 battle fought to its end on the battle layer without drawing, beside as many steps
+// of an empty 0.01 s callback on the same scheduler. The fighters' views have no armatures, so
+// their "fire" frame events and motion ends come through the battle hero manager as a view would
+// send them (an attack lands 0.3 s into its motion). Each fight begins the wave anew through the
+// battle screen; every 0.01 s step runs the timers and actions (the layer's clock, unique-skill step
+// and life bars among them), then the layer's tick, which alone is timed. The counters give the mean
+// and the 99th percentile of a tick (and of a baseline step) in ms, the ticks a fight takes and how
+// the fights ended (won, fighters left on each side, the last result code).
+#include "BenchScreens.h"
+
+#include "BWBundle.h"
+#include "BattleController.h"
+#include "BattleEnd.h"
+#include "BattleHero.h"
+#include "BattleHeroManager.h"
+#include "BattleInfoData.h"
+#include "BattleLayer.h"
+#include "BloodEffect.h"
+#include "CharacterManager.h"
+#include "CharacterView.h"
+#include "DynamicData.h"
+#include "EMArmature.h"
+#include "GameMapManager.h"
+#include "GameRandom.h"
+#include "HeroConfig.h"
+#include "LeadingActor.h"
+#include "MapScene.h"
+#include "ProfileData.h"
+#include "SkillConfig.h"
+#include "SkillManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+const float kStep = 0.01f;
+const int kMaxSteps = 9000; // the wave's 90 s time-out
+
+// Nothing but the callback: the baseline of one scheduled step.
+class EmptyStep : public EMObject
+{
+public:
+    void Step(float) { ++steps; }
+    int steps = 0;
+};
+
+BattleHeroInfo Record(uint64_t id, uint32_t camp, uint32_t life, uint32_t attack)
+{
+    BattleHeroInfo info;
+    const uint32_t words[][2] = { { 0, uint32_t(id) }, { 8, 1 },      { 12, 1 },     { 16, camp },  { 24, life },
+                                  { 28, life },        { 32, 50 },    { 36, 100 },   { 40, 1 },     { 68, attack },
+                                  { 92, 200 },         { 96, 500 },   { 128, 10 },   { 132, 1 },    { 140, 1 } };
+    for (const auto& w : words) {
+        std::memcpy(info.record + w[0], &w[1], 4);
+    }
+    info.skills.push_back({ 310, 1 });
+    return info;
+}
+
+struct World : bench::ScreenWorld
+{
+    World() : ScreenWorld("bench-fight")
+    {
+        if (!surfaceReady) {
+            return;
+        }
+        for (const char* digits : { "fire_number.png", "fire_number_green.png", "fire_number_yellow.png" }) {
+            AddImage(digits, 250, 250, 250, int(BloodEffect::kGlyphWidth) * 15, int(BloodEffect::kGlyphHeight));
+        }
+        for (const char* image : { "hero_life_box.png", "hero_life_cell.png", "hero_life_1.png", "hero_life_2.png",
+                                   "battle_kill_blue.png", "battle_award_close.png", "battle_award_open.png",
+                                   "battle_award_light.png", "drop_heal.png", "drop_box.png", "hero_avatar_1.png",
+                                   "mask_cloud_l.png", "mask_cloud_r.png", "NG_Circle.png", "NG_Hand.png" }) {
+            AddImage(image, 200, 200, 200, 40, 8);
+        }
+        for (const char* plist : { "box_blink_particle.plist", "particle_rotate_main.plist", "particle_exploding_ring.plist" }) {
+            Put(plist, bench::ReadResource(std::string("particle/") + plist));
+        }
+        Put("hero.xml", "<r><h hero_id=\"1\" view_id=\"0\" view=\"150\" stand=\"1\" blow_mana=\"10\" atk_mana=\"10\" "
+                        "scale=\"100\" act_speed=\"100\" avatar=\"hero_avatar_1.png\" name=\"H\"/></r>");
+        Put("hero_star.xml", "<r><s hero_id=\"1\" star=\"1\"/></r>");
+        Put("hero_class.xml", "<r><c hero_id=\"999\" class=\"1\"/></r>");
+        Put("hero_init_attr.xml", "<r><a id=\"999\" data0=\"1\"/></r>");
+        // One damage skill for every blow, with a mana drain so that effects run on each hit.
+        Put("skill.xml", "<r><s skill_id=\"310\" view=\"150\" target=\"101\" damage_type=\"1\" atk_ratio=\"10000\" "
+                         "track_time=\"0\" track_effect=\"0\" damage_times=\"1\" hit_motion=\"0\" start_motion=\"attack\" "
+                         "effect_1=\"545\"/></r>");
+        Put("hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" skill_1=\"310\" skill_2=\"310\" "
+                                    "skill_3=\"310\" skill_4=\"310\" replace_skill_id=\"310\"/></r>");
+        Put("skill_effect.xml", "<r><e skill_effect_id=\"545\" effect_type=\"45\" base_data=\"10\" data_type=\"1\" "
+                                "trigger_rate=\"100\" texture_id=\"0\"/></r>");
+        Put("skill_lv.xml", "<r><l skill_id=\"999\" sub_lv=\"1\"/></r>");
+        GameConfig* config = GameConfig::GetInstance();
+        if (!config->GetConfig<HeroConfig>()->LoadSync() || !config->GetConfig<SkillConfig>()->LoadSync()) {
+            return;
+        }
+        uint8_t actor[LeadingActor::kRecordSize] = {};
+        const uint64_t actorId = 77;
+        const uint32_t level = 1;
+        std::memcpy(actor, &actorId, 8);
+        std::memcpy(actor + 16, "Ayla", 4);
+        std::memcpy(actor + 132, &level, 4);
+        CharacterManager::GetInstance()->CreateLeadingActor(actor);
+        ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+        AccountRecord account;
+        account.SetAccountName("battle");
+        account.GetOrAddProfile(0);
+        store->AddAccount(account, 0);
+        store->SetCurrentAccountName("battle");
+
+        mapScene = GameMapManager::GetInstance()->GetMapScene();
+        layer = mapScene ? dynamic_cast<BattleLayer*>(mapScene->GetLayer(4)) : nullptr;
+        if (!layer) {
+            return;
+        }
+        // The map scene counts as running (without taking the screens over): the fighters' actions run.
+        mapScene->onEnter();
+        motion = extension::EMArmature::create();
+        motion->retain();
+        BattleHeroManager::GetInstance()->SetBattleType(1);
+        PutSides();
+        screen = OpenScreen<BattleController>("Battle");
+        ready = screen != nullptr;
+    }
+
+    // The own five hit harder, so the enemies fall one by one.
+    void PutSides()
+    {
+        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
+        battle->ClearBattle();
+        for (uint64_t i = 0; i < 5; ++i) {
+            battle->AddHero(Record(1 + i, 1, 3000, 300));
+            battle->AddHero(Record(11 + i, 2, 1500 + 100 * uint32_t(i), 120));
+        }
+    }
+
+    // A new wave: the cells refresh first, so camp 1 is the player's; the camps start within reach;
+    // the tick comes off the scheduler, so that the loop below runs and times it (the clock, the
+    // unique-skill step and the life bars stay on their timers).
+    void BeginFight()
+    {
+        layer->Reset();
+        PutSides();
+        GameRandom::Seed(7);
+        SkillManager::GetInstance()->ClearCoolDowns();
+        castStart.clear();
+        faded.clear();
+        layer->SetWave(0);
+        Post("on_enter_map");
+        Frame(0);
+        for (BattleHero* hero : layer->GetHeroes()) {
+            hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 220.0f);
+        }
+        director->getScheduler()->unscheduleSelector(schedule_selector(BattleLayer::Tick), layer);
+    }
+
+    void Post(const char* name) { BWNotificationCenter::GetInstance()->PostNotification(name); }
+
+    // What a view would send: the blow 0.3 s into an attack, the motion's end; a hit ends at once.
+    void SendViewEvents()
+    {
+        BattleHeroManager* manager = BattleHeroManager::GetInstance();
+        const std::vector<BattleHero*> heroes = layer->GetHeroes();
+        for (BattleHero* hero : heroes) {
+            CharacterView* view = hero->GetView();
+            const int state = hero->GetState();
+            if ((state == 2 || state == 5) && hero->IsCasting()) {
+                float& began = castStart[hero->GetDbId()];
+                if (began == 0.0f) {
+                    began = layer->GetBattleTime();
+                } else if (layer->GetBattleTime() - began >= 0.3f) {
+                    began = 0.0f;
+                    manager->OnFrameEvent(view, nullptr, "fire", 0, 0);
+                    manager->OnMovementEvent(view, motion, extension::COMPLETE, "attack");
+                }
+            } else if (state == 3 || (state == 6 && !faded.count(hero->GetDbId()))) {
+                faded.insert(hero->GetDbId());
+                manager->OnMovementEvent(view, motion, extension::COMPLETE, "hit");
+            }
+        }
+    }
+
+    MapScene* mapScene = nullptr;
+    BattleLayer* layer = nullptr;
+    BattleController* screen = nullptr;
+    extension::EMArmature* motion = nullptr;
+    std::map<uint64_t, float> castStart;
+    std::set<uint64_t> faded;
+    bool ready = false;
+};
+
+World& TheWorld()
+{
+    static World* world = new World();
+    return *world;
+}
+
+double Mean(const std::vector<double>& ms)
+{
+    double sum = 0;
+    for (double v : ms) {
+        sum += v;
+    }
+    return ms.empty() ? 0 : sum / double(ms.size());
+}
+
+size_t g_ticks = 0;
+
+void BM_FightToTheEnd(benchmark::State& state)
+{
+    World& world = TheWorld();
+    if (!world.ready) {
+        state.SkipWithError("the battle screen did not open");
+        return;
+    }
+    std::vector<double> ms;
+    ms.reserve(size_t(kMaxSteps) * 4);
+    int fights = 0;
+    int ended = 0;
+    int won = 0;
+    int ownLeft = 0;
+    int enemiesLeft = 0;
+    int lastResult = -1;
+    for (auto _ : state) {
+        world.BeginFight();
+        int step = 0;
+        for (; step < kMaxSteps && !world.layer->IsStopped(); ++step) {
+            world.Frame(kStep);
+            world.SendViewEvents();
+            const auto start = std::chrono::steady_clock::now();
+            world.layer->Tick(kStep);
+            const auto end = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+        ++fights;
+        ended += world.layer->IsStopped() && step < kMaxSteps ? 1 : 0;
+        for (BattleHero* hero : world.layer->GetHeroes()) {
+            (hero->GetCamp() == 1 ? ownLeft : enemiesLeft) += hero->GetLife() > 0 ? 1 : 0;
+        }
+        won += world.layer->GetPendingResult() == BattleEnd::kResultWin ? 1 : 0;
+        lastResult = int(world.layer->GetPendingResult());
+    }
+    g_ticks = ms.size();
+    state.counters["mean_tick_ms"] = Mean(ms);
+    state.counters["p99_tick_ms"] = bench::Percentile(ms, 0.99);
+    state.counters["ticks_per_fight"] = fights ? double(ms.size()) / fights : 0;
+    state.counters["fights_ended"] = ended;
+    state.counters["fights_won"] = won;
+    state.counters["last_result"] = lastResult;
+    state.counters["own_left"] = fights ? double(ownLeft) / fights : 0;
+    state.counters["enemies_left"] = fights ? double(enemiesLeft) / fights : 0;
+}
+BENCHMARK(BM_FightToTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_EmptyCallbackSteps(benchmark::State& state)
+{
+    World& world = TheWorld();
+    EmptyStep* target = new EmptyStep();
+    EMScheduler* scheduler = world.director->getScheduler();
+    scheduler->scheduleSelector(schedule_selector(EmptyStep::Step), target, kStep, false);
+    std::vector<double> ms;
+    const size_t steps = g_ticks ? g_ticks : size_t(kMaxSteps);
+    ms.reserve(steps);
+    for (auto _ : state) {
+        ms.clear();
+        for (size_t i = 0; i < steps; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            scheduler->update(kStep);
+            const auto end = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    scheduler->unscheduleAllForTarget(target);
+    state.counters["mean_step_ms"] = Mean(ms);
+    state.counters["p99_step_ms"] = bench::Percentile(ms, 0.99);
+    state.counters["steps"] = double(steps);
+    target->release();
+}
+BENCHMARK(BM_EmptyCallbackSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
