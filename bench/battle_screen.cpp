@@ -7,13 +7,8 @@
 // screen's share of the median frame (the difference of the two cases over the whole). The first frames (pictures loading) are run
 // before timing. Both cases share one world, set up once: the screen opens for the second case and
 // stays open, so the cases must run in their registered order.
-#include "../tests/ember/images/ImageFixtures.cpp"
-#include "../tests/support/EMTestPackage.h"
+#include "BenchScreens.h"
 
-#include "BWNotificationCenter.h"
-#include "BWRichFontFactory.h"
-#include "BWUILayer.h"
-#include "BWUILayerNode.h"
 #include "BWUIGridView.h"
 #include "BWUISystem.h"
 #include "BattleController.h"
@@ -25,25 +20,14 @@
 #include "CharacterData.h"
 #include "CharacterManager.h"
 #include "DynamicData.h"
-#include "EAGLView.h"
-#include "EMDirector.h"
-#include "EMEGLView.h"
-#include "EMFileUtils.h"
 #include "EMParticleSystemQuad.h"
-#include "EMResourceManager.h"
-#include "EMScene.h"
 #include "EMScheduler.h"
-#include "GameConfig.h"
-#include "GameControllerManager.h"
 #include "GameMapManager.h"
-#include "GameScreenFactories.h"
 #include "HeroConfig.h"
-#include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MapScene.h"
 #include "ProfileData.h"
 
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,25 +47,8 @@ using namespace ember::brightwork;
 
 namespace {
 
-const int kWidth = 960;
-const int kHeight = 640;
 const int kNumbers = 20;
 const float kFrame = 1.0f / 60.0f;
-
-bool LocateDejaVu(std::string& path, long& index)
-{
-    path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    index = 0;
-    return true;
-}
-
-std::string ReadResource(const std::string& path)
-{
-    std::ifstream in(std::string(EM_RESOURCE_DIR) + "/" + path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 BattleHeroInfo Record(uint64_t id, uint32_t camp)
 {
@@ -97,45 +64,13 @@ BattleHeroInfo Record(uint64_t id, uint32_t camp)
 // The battle as the screen tests build it: a private package with the tables and pictures, the UI
 // system's root in a running scene, the leading actor and its profile, the map manager's map scene
 // whose layer 4 holds the fighters. Never torn down: the process ends after the run.
-struct World
+struct World : bench::ScreenWorld
 {
-    World()
+    World() : ScreenWorld("bench-battle")
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "bench-battle-XXXXXX").string();
-        if (!::mkdtemp(&tmpl[0])) {
+        if (!surfaceReady) {
             return;
         }
-        dir = tmpl + "/";
-        ::setenv("EM_CACHES_PATH", (dir + "caches").c_str(), 1);
-        ::setenv("EM_BUNDLE_PATH", (dir + "bundle").c_str(), 1);
-        ::setenv("EM_DOCUMENTS_PATH", (dir + "documents").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir + "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
-        std::filesystem::create_directories(dir + "caches");
-        std::filesystem::create_directories(dir + "bundle");
-        std::filesystem::create_directories(EMFileUtils::sharedFileUtils()->getWritableRootPath());
-
-        view = EAGLView::viewWithHeadlessSurface(kWidth, kHeight);
-        if (!view) {
-            return;
-        }
-        BWRichFontFactory::GetInstance()->SetSystemFontLocator(LocateDejaVu);
-        director = EMDirector::sharedDirector();
-        EMEGLView::sharedOpenGLView()->setFrameSize(float(kWidth), float(kHeight));
-        director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        director->setProjection(emProjection2D);
-        if (!BWUISystem::GetInstance()->Initialize(float(kWidth), float(kHeight), 1)) {
-            return;
-        }
-        uiScene = EMScene::create();
-        uiScene->retain();
-        uiScene->addChild(BWUILayerAsNode(BWUISystem::GetInstance()->GetRootLayer()), 200000);
-        director->runWithScene(uiScene);
-        director->drawScene();
-        BWUISystem::GetInstance()->GetRootLayer()->SetInputBlocked(false);
-
-        Put("Language.xml", ReadResource("Language.xml"));
-        GameConfig::GetInstance()->GetConfig<LanguageConfig>()->LoadSync();
         for (const char* digits : { "fire_number.png", "fire_number_green.png", "fire_number_yellow.png" }) {
             AddImage(digits, 250, 250, 250, int(BloodEffect::kGlyphWidth) * 15, int(BloodEffect::kGlyphHeight));
         }
@@ -146,7 +81,7 @@ struct World
         AddImage("NG_Circle.png", 60, 60, 60, 120, 120);
         AddImage("NG_Hand.png", 60, 60, 60, 101, 115);
         for (const char* plist : { "box_blink_particle.plist", "particle_rotate_main.plist", "particle_exploding_ring.plist" }) {
-            Put(plist, ReadResource(std::string("particle/") + plist));
+            Put(plist, bench::ReadResource(std::string("particle/") + plist));
         }
         Put("hero.xml", "<r><h hero_id=\"1\" view_id=\"0\" view=\"150\" scale=\"100\" act_speed=\"100\" "
                         "avatar=\"hero_avatar_1.png\" name=\"H\"/></r>");
@@ -214,67 +149,15 @@ struct World
         ready = true;
     }
 
-    void Put(const std::string& name, const std::string& text)
-    {
-        entries[name] = text;
-        std::vector<testpkg::Entry> list;
-        for (const auto& e : entries) {
-            testpkg::Entry entry;
-            entry.name = e.first;
-            entry.data = e.second;
-            entry.compressed = e.second.size() > 64;
-            list.push_back(entry);
-        }
-        const std::string path = EMFileUtils::sharedFileUtils()->getResourceRootPath() + "bench.pkg";
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        const std::string bytes = testpkg::buildPackage(list);
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-        EMResourceInfo info;
-        info.name = name;
-        info.sourcePath = name;
-        info.package = "bench.pkg";
-        EMResourceManager::sharedResourceManager()->addResource(name.c_str(), nullptr, info);
-    }
-
-    void AddImage(const std::string& name, unsigned char r, unsigned char g, unsigned char b, int w = 4, int h = 4)
-    {
-        const std::vector<unsigned char> png = imgtest::encodePNG(imgtest::solid(w, h, r, g, b, 255), w, h, true);
-        Put(name, std::string(png.begin(), png.end()));
-    }
-
     // The screen, as the battle map opens it, with every cell's full-mana particles running.
-    bool OpenScreen()
+    bool OpenBattle()
     {
         if (screen) {
             return true;
         }
-        const std::string text = ReadResource("layout/Battle.xml");
-        for (size_t at = text.find(".png"); at != std::string::npos; at = text.find(".png", at + 4)) {
-            const size_t from = text.find_last_of("\"", at) + 1;
-            AddImage(text.substr(from, at + 4 - from), 90, 90, 90);
-        }
-        Put("Battle.xml", text);
-        GameControllerManager* controllers = GameControllerManager::GetInstance();
-        if (!controllers->HasController("BattleWnd")) {
-            auto* factory = FindGameScreenFactoryMaker("BattleWnd")("Battle.xml", "BattleWnd");
-            if (!controllers->RegisterControllerFactory(factory)) {
-                delete factory;
-            }
-        }
-        auto* battle = dynamic_cast<BattleController*>(controllers->GetController("BattleWnd"));
         BattleHeroManager::GetInstance()->SetBattleType(1);
-        if (!battle || !controllers->OpenController("BattleWnd", nullptr)) {
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!battle->GetWindow() && battle->IsOpening() && std::chrono::steady_clock::now() < deadline) {
-            Frame(0);
-            std::this_thread::yield();
-        }
-        for (int i = 0; i < 30 && !battle->IsOpened(); ++i) {
-            Frame(0.01f);
-        }
-        if (!battle->IsOpened()) {
+        BattleController* battle = ScreenWorld::OpenScreen<BattleController>("Battle");
+        if (!battle) {
             return false;
         }
         BWNotificationCenter::GetInstance()->PostNotification("on_enter_map");
@@ -335,9 +218,7 @@ struct World
 
     void Frame(float dt)
     {
-        director->getScheduler()->update(dt);
-        GameControllerManager::GetInstance()->Update(dt);
-        BWNotificationCenter::GetInstance()->DispatchNotifications();
+        ScreenWorld::Frame(dt);
         GameMapManager::GetInstance()->Update(dt);
     }
 
@@ -346,15 +227,10 @@ struct World
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         mapScene->visit();
-        uiScene->visit();
+        scene->visit();
         glFinish();
     }
 
-    std::string dir;
-    std::map<std::string, std::string> entries;
-    EAGLView* view = nullptr;
-    EMDirector* director = nullptr;
-    EMScene* uiScene = nullptr;
     MapScene* mapScene = nullptr;
     BattleLayer* layer = nullptr;
     std::vector<BattleHero*> fighters;
@@ -372,16 +248,6 @@ World& TheWorld()
 
 // The median frame of the map and fighters alone, for the screen's share.
 double g_mapMedian = -1;
-
-double Percentile(std::vector<double> ms, double p)
-{
-    if (ms.empty()) {
-        return 0;
-    }
-    std::sort(ms.begin(), ms.end());
-    const size_t at = std::min(ms.size() - 1, size_t(p * double(ms.size() - 1) + 0.5));
-    return ms[at];
-}
 
 void RunFrames(benchmark::State& state, World& world, bool withScreen)
 {
@@ -405,9 +271,9 @@ void RunFrames(benchmark::State& state, World& world, bool withScreen)
         const auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    const double median = Percentile(ms, 0.5);
+    const double median = bench::Percentile(ms, 0.5);
     state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["p99_ms"] = bench::Percentile(ms, 0.99);
     if (!withScreen) {
         g_mapMedian = median;
     } else if (g_mapMedian >= 0 && median > 0) {
@@ -451,7 +317,7 @@ BENCHMARK(BM_MapAndFighters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void BM_BattleScreen(benchmark::State& state)
 {
     World& world = TheWorld();
-    if (!world.ready || !world.OpenScreen()) {
+    if (!world.ready || !world.OpenBattle()) {
         state.SkipWithError("the battle screen did not open");
         return;
     }
