@@ -25,6 +25,7 @@ import time
 import urllib.parse
 
 from . import report
+from .httpserver import ThreadedHttpServer
 from .store import Store
 
 log = logging.getLogger("heroserver.lumopay")
@@ -312,16 +313,6 @@ def make_handler(service):
     return Handler
 
 
-class PaymentServer:
+class PaymentServer(ThreadedHttpServer):
     def __init__(self, service, host, port):
-        self.httpd = http.server.ThreadingHTTPServer((host, port), make_handler(service))
-        self.httpd.daemon_threads = True
-        self.port = self.httpd.server_address[1]
-        self._thread = threading.Thread(target=self.httpd.serve_forever, name="pay-http", daemon=True)
-
-    def start(self):
-        self._thread.start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        super().__init__(make_handler(service), host, port, "pay-http")

@@ -11,6 +11,7 @@ import threading
 import urllib.parse
 
 from . import lumopay, report, user
+from .httpserver import ThreadedHttpServer
 
 log = logging.getLogger("heroserver.update")
 
@@ -158,16 +159,6 @@ def make_handler(service):
     return Handler
 
 
-class UpdateServer:
+class UpdateServer(ThreadedHttpServer):
     def __init__(self, service, host, port):
-        self.httpd = http.server.ThreadingHTTPServer((host, port), make_handler(service))
-        self.httpd.daemon_threads = True
-        self.port = self.httpd.server_address[1]
-        self._thread = threading.Thread(target=self.httpd.serve_forever, name="update-http", daemon=True)
-
-    def start(self):
-        self._thread.start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        super().__init__(make_handler(service), host, port, "update-http")
