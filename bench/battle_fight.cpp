@@ -6,6 +6,7 @@
 // and life bars among them), then the layer's tick, which alone is timed. The counters give the mean
 // and the 99th percentile of a tick (and of a baseline step) in ms, the ticks a fight takes and how
 // the fights ended (won, fighters left on each side, the last result code).
+#include "../tests/gameshell/battle_skills/ViewEvents.h"
 #include "BenchScreens.h"
 
 #include "BWBundle.h"
@@ -127,6 +128,7 @@ struct World : bench::ScreenWorld
         mapScene->onEnter();
         motion = extension::EMArmature::create();
         motion->retain();
+        views = new battleviews::ViewEvents(motion);
         BattleHeroManager::GetInstance()->SetBattleType(1);
         PutSides();
         screen = OpenScreen<BattleController>("Battle");
@@ -153,8 +155,7 @@ struct World : bench::ScreenWorld
         PutSides();
         GameRandom::Seed(7);
         SkillManager::GetInstance()->ClearCoolDowns();
-        castStart.clear();
-        faded.clear();
+        views->Clear();
         layer->SetWave(0);
         Post("on_enter_map");
         Frame(0);
@@ -166,36 +167,11 @@ struct World : bench::ScreenWorld
 
     void Post(const char* name) { BWNotificationCenter::GetInstance()->PostNotification(name); }
 
-    // What a view would send: the blow 0.3 s into an attack, the motion's end; a hit ends at once.
-    void SendViewEvents()
-    {
-        BattleHeroManager* manager = BattleHeroManager::GetInstance();
-        const std::vector<BattleHero*> heroes = layer->GetHeroes();
-        for (BattleHero* hero : heroes) {
-            CharacterView* view = hero->GetView();
-            const int state = hero->GetState();
-            if ((state == 2 || state == 5) && hero->IsCasting()) {
-                float& began = castStart[hero->GetDbId()];
-                if (began == 0.0f) {
-                    began = layer->GetBattleTime();
-                } else if (layer->GetBattleTime() - began >= 0.3f) {
-                    began = 0.0f;
-                    manager->OnFrameEvent(view, nullptr, "fire", 0, 0);
-                    manager->OnMovementEvent(view, motion, extension::COMPLETE, "attack");
-                }
-            } else if (state == 3 || (state == 6 && !faded.count(hero->GetDbId()))) {
-                faded.insert(hero->GetDbId());
-                manager->OnMovementEvent(view, motion, extension::COMPLETE, "hit");
-            }
-        }
-    }
-
     MapScene* mapScene = nullptr;
     BattleLayer* layer = nullptr;
     BattleController* screen = nullptr;
     extension::EMArmature* motion = nullptr;
-    std::map<uint64_t, float> castStart;
-    std::set<uint64_t> faded;
+    battleviews::ViewEvents* views = nullptr;
     bool ready = false;
 };
 
@@ -236,7 +212,7 @@ void BM_FightToTheEnd(benchmark::State& state)
         int step = 0;
         for (; step < kMaxSteps && !world.layer->IsStopped(); ++step) {
             world.Frame(kStep);
-            world.SendViewEvents();
+            world.views->Send(world.layer);
             const auto start = std::chrono::steady_clock::now();
             world.layer->Tick(kStep);
             const auto end = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "BattleEnd.h"
@@ -13,6 +14,7 @@
 #include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
 #include "StageFixture.h"
+#include "ViewEvents.h"
 
 namespace {
 
@@ -114,30 +116,14 @@ protected:
         return battle;
     }
 
-    // One 0.01 s frame; attacks land 0.3 s into their motion and end there, hits end at once.
+    // One 0.01 s frame and what the views would send in it.
     void Step()
     {
         Frame(0.01f);
-        BattleLayer* layer = Layer();
-        BattleHeroManager* manager = BattleHeroManager::GetInstance();
-        const std::vector<BattleHero*> heroes = layer->GetHeroes();
-        for (BattleHero* hero : heroes) {
-            CharacterView* view = hero->GetView();
-            const int state = hero->GetState();
-            if ((state == 2 || state == 5) && hero->IsCasting()) {
-                float& began = castStart[hero->GetDbId()];
-                if (began == 0.0f) {
-                    began = layer->GetBattleTime();
-                } else if (layer->GetBattleTime() - began >= 0.3f) {
-                    began = 0.0f;
-                    manager->OnFrameEvent(view, nullptr, "fire", 0, 0);
-                    manager->OnMovementEvent(view, motion, ember::extension::COMPLETE, "attack");
-                }
-            } else if (state == 3 || (state == 6 && !faded.count(hero->GetDbId()))) {
-                faded.insert(hero->GetDbId());
-                manager->OnMovementEvent(view, motion, ember::extension::COMPLETE, "hit");
-            }
+        if (!views) {
+            views.reset(new battleviews::ViewEvents(motion));
         }
+        views->Send(Layer());
     }
 
     struct Outcome
@@ -168,8 +154,7 @@ protected:
     }
 
     ember::extension::EMArmature* motion = nullptr;
-    std::map<uint64_t, float> castStart;
-    std::set<uint64_t> faded;
+    std::unique_ptr<battleviews::ViewEvents> views;
 };
 
 TEST_F(BattleFlowTest, AWaveIsFoughtToItsEndAndReportedTwoSecondsLater)
