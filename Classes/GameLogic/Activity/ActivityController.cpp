@@ -854,7 +854,7 @@ void ActivityController::FillGoalCell(BWUIWidget* cell, int index)
     purple->setVisible(type == 1);
     blue->setVisible(type == 3);
     orange->setVisible(type == 2);
-    // 6.125's description ends before the target word at 524.
+    // The stored description ends before the target word at 524.
     dscp->SetText(Field(goal.bytes, 12, 512).c_str());
     for (int slot = 1; slot <= 3; ++slot) {
         const size_t at = 528 + size_t(slot - 1) * 8;
