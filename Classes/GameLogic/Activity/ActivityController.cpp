@@ -35,6 +35,7 @@
 #include "GameRandom.h"
 #include "GoodsConfig.h"
 #include "HeroConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MapScene.h"
@@ -81,19 +82,6 @@ T* Config()
 ActivityMessageProcesser* Activities()
 {
     return MessageProcesserManager::GetInstance()->GetProcesser<ActivityMessageProcesser>();
-}
-
-std::string Text(uint32_t id)
-{
-    LanguageConfig* language = Config<LanguageConfig>();
-    return language ? language->GetFormatString(id) : std::string();
-}
-
-template <class... A>
-std::string Format(uint32_t id, const A&... args)
-{
-    LanguageConfig* language = Config<LanguageConfig>();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 // A char[N] field of a stored record: records are kept as received, so the text ends at N.
@@ -771,10 +759,10 @@ void ActivityController::ShowActivityTime(uint32_t start, BWUIRichLabel* label, 
     }
     label->setVisible(true);
     if (start == 0) {
-        SetLabelText(label, Text(20100403));
+        SetLabelText(label, GameText(20100403));
         return;
     }
-    SetLabelText(label, Format(20000144, FormatServerTime(start).c_str(), FormatServerTime(end).c_str()));
+    SetLabelText(label, GameText(20000144, FormatServerTime(start).c_str(), FormatServerTime(end).c_str()));
 }
 
 int ActivityController::ChargeTimePlace(uint32_t goalType, float* offset)
@@ -1056,10 +1044,10 @@ void ActivityController::FillNoticeCell(BWUIWidget* cell, int index)
     const std::string from = FormatServerDate(start);
     const std::string to = FormatServerDate(end);
     if (dailyEnd - dailyStart == 24) {
-        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "time"), Format(20100402, from.c_str(), to.c_str()));
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, "time"), GameText(20100402, from.c_str(), to.c_str()));
     } else {
         SetLabelText(FindChildAs<BWUIRichLabel>(cell, "time"),
-                Format(20100401, from.c_str(), to.c_str(), unsigned(dailyStart), unsigned(dailyEnd)));
+                GameText(20100401, from.c_str(), to.c_str(), unsigned(dailyStart), unsigned(dailyEnd)));
     }
     if (BWUIWidget* go = FindChildAs<BWUIWidget>(cell, "btn_go")) {
         go->SetUserIntB(int(Word(notice, 604)));
@@ -1166,7 +1154,7 @@ void ActivityController::FillElitePlayer(BWUIWidget* panel, const uint8_t* playe
     if (!nodeRow || !copies->GetCopySection(nodeRow->big_copy_id)) {
         return;
     }
-    dscp->SetText(Format(20100400, unsigned(copies->GetSectionIndex(nodeRow->big_copy_id, 1) + 1), nodeRow->name.c_str()).c_str());
+    dscp->SetText(GameText(20100400, unsigned(copies->GetSectionIndex(nodeRow->big_copy_id, 1) + 1), nodeRow->name.c_str()).c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1263,7 +1251,7 @@ void ActivityController::OnBtnLottery(BWUIEvent*)
 {
     ActivityData* data = Data<ActivityData>();
     const uint32_t price = data ? data->m_heroDrawBlock.drawPrice : 0;
-    const std::string text = Format(20100245, unsigned(price));
+    const std::string text = GameText(20100245, unsigned(price));
     ShowConfirmBox(text.c_str(), LotteryConfirm::GetShared(), messagebox_selector(LotteryConfirm::OnAnswer), nullptr,
                    nullptr, nullptr);
 }
@@ -1336,7 +1324,7 @@ void ActivityController::ShowLotteryAward()
     if (!data || !Data<CharacterData>()) {
         return;
     }
-    SetLabelText(m_awardNeedGold, Format(20100247, unsigned(data->m_heroDrawBlock.drawPrice)));
+    SetLabelText(m_awardNeedGold, GameText(20100247, unsigned(data->m_heroDrawBlock.drawPrice)));
     if (m_boxResult[0] != 0) {
         HeroConfig* heroes = Config<HeroConfig>();
         const HeroRow* hero = heroes ? heroes->GetHero(m_boxResult[1]) : nullptr;
@@ -1354,7 +1342,7 @@ void ActivityController::ShowLotteryAward()
             m_awardIconClass->SetSize(frameSize);
         }
         SetLabelText(m_awardName, hero ? hero->name : std::string());
-        SetLabelText(m_awardNum, Format(20100248, 1u));
+        SetLabelText(m_awardNum, GameText(20100248, 1u));
         BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("have_hero", 0);
         bundle->PutString("hero_name", hero ? hero->name.c_str() : "");
@@ -1371,7 +1359,7 @@ void ActivityController::ShowLotteryAward()
         CharacterData::SetGoodsBackground(m_awardIconBg, m_boxResult[3]);
         CharacterData::SetGoodsFrame(m_awardIconClass, m_boxResult[3]);
         SetLabelText(m_awardName, row->name);
-        SetLabelText(m_awardNum, Format(20100248, unsigned(m_boxResult[4])));
+        SetLabelText(m_awardNum, GameText(20100248, unsigned(m_boxResult[4])));
     }
     if (m_awardPanel) {
         if (m_awardBg) {

@@ -23,6 +23,7 @@
 #include "Hero.h"
 #include "HeroConfig.h"
 #include "HeroListController.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "NewbieGuideManager.h"
 #include "TalentData.h"
@@ -61,12 +62,6 @@ void Show(BWUIWidget* widget, bool on)
     if (widget) {
         widget->SetVisible(on);
     }
-}
-
-std::string Text(uint32_t id)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id) : std::string();
 }
 
 // The guide of the arena (7): its step 1 is the defence button.
@@ -378,7 +373,7 @@ void ArenaController::FillHeroCard(BWUIWidget* cell, size_t index)
     } else {
         avatar->SetRenderType(ember::brightwork::kBWRenderNone);
         for (int i = 0; i < 5; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof(name), "Star%d", i);
             Show(FindChildAs<BWUIImageView>(cell, name), false);
         }
@@ -494,9 +489,9 @@ void ArenaController::OnAddTimes(BWUIEvent*)
                        nullptr, nullptr, nullptr);
         return;
     }
-    const std::string text = Text(limit == 0 ? 20100101u : 20100102u);
+    const std::string text = GameText(limit == 0 ? 20100101u : 20100102u);
     ShowConfirmBox(text.c_str(), ArenaConfirm::GetShared(), messagebox_selector(ArenaConfirm::OnRechargeConfirmed),
-                   Text(20620013u).c_str(), Text(100002u).c_str(), nullptr);
+                   GameText(20620013u).c_str(), GameText(100002u).c_str(), nullptr);
 }
 
 void ArenaController::OnRule(BWUIEvent*)

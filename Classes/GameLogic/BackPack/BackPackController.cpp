@@ -16,6 +16,7 @@
 #include "GameConfig.h"
 #include "GameControllerManager.h"
 #include "GoodsConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "NewbieGuideManager.h"
 
@@ -47,18 +48,6 @@ BackPackData* Pack()
 GoodsConfig* Goods()
 {
     return GameConfig::GetInstance()->GetConfig<GoodsConfig>();
-}
-
-LanguageConfig* Language()
-{
-    return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* language = Language();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 void SetShown(BWUIWidget* widget, bool on)
@@ -271,7 +260,7 @@ BWUIWidget* BackPackController::GetCell(BWUIGridView* grid, int row, int column,
     button->SetUserIntB(static_cast<int>(item.goodsId));
     button->SetUserInt64B(static_cast<int64_t>(item.itemId));
     button->SetUserIntA(indexInSection);
-    number->SetText(Text(kCountText, item.count).c_str());
+    number->SetText(GameText(kCountText, item.count).c_str());
     bg->SetSingleSpriteImage(kCellNormal);
     background->SetVisible(true);
     if (m_tab != 2) {
@@ -370,9 +359,9 @@ void BackPackController::ShowItemDetail(unsigned int goodsId)
     }
     SetItemPicture(m_objImg, goodsId);
     CharacterData::SetGoodsFrame(m_colorFrame, goodsId);
-    m_objNum->SetText(Text(kTotalText, pack->GetItemCount(goodsId)).c_str());
+    m_objNum->SetText(GameText(kTotalText, pack->GetItemCount(goodsId)).c_str());
     m_objName->SetText(row->name.c_str());
-    m_objMagic->SetText(Text(kLevelText, row->lvLimit).c_str());
+    m_objMagic->SetText(GameText(kLevelText, row->lvLimit).c_str());
 
     bool rowsFound = m_descBg && m_desc;
     for (int i = 0; i < kRowCount; ++i) {
@@ -423,7 +412,7 @@ void BackPackController::ShowItemDetail(unsigned int goodsId)
         m_desc->SetOffset(0, 0, 0, 0);
     }
     if (m_price) {
-        m_price->SetText(Text(kCountText, row->price).c_str());
+        m_price->SetText(GameText(kCountText, row->price).c_str());
     }
     if (m_detailButton && m_useButton && m_combineButton) {
         const bool combine = row->type == 5;

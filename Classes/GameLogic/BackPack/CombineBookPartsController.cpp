@@ -14,6 +14,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GoodsConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "MessageProcesserManager.h"
 
@@ -41,13 +42,6 @@ BackPackData* Pack()
 EquipConfig* Equip()
 {
     return GameConfig::GetInstance()->GetConfig<EquipConfig>();
-}
-
-template <typename... A>
-std::string Text(unsigned int id, const A&... args)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 const GoodsRow* Goods(unsigned int goodsId)
@@ -174,12 +168,12 @@ void CombineBookPartsController::Fill()
     if (m_partBkg) {
         CharacterData::SetGoodsBackground(m_partBkg, part);
     }
-    m_partNum->SetText(Text(kCountText, owned, needed).c_str());
+    m_partNum->SetText(GameText(kCountText, owned, needed).c_str());
     const GoodsRow* bookRow = Goods(book);
     m_bookName->SetText(bookRow ? bookRow->name.c_str() : "");
     if (bookRow) {
-        m_tip->SetText(Text(kTipText, bookRow->name.c_str()).c_str());
-        m_cost->SetText(Text(kCostText, GetCombineCost(book)).c_str());
+        m_tip->SetText(GameText(kTipText, bookRow->name.c_str()).c_str());
+        m_cost->SetText(GameText(kCostText, GetCombineCost(book)).c_str());
     }
     m_notEnough->SetVisible(owned < needed);
     if (m_confirm) {
@@ -197,7 +191,7 @@ void CombineBookPartsController::OnNotification(const char* name, ember::EMObjec
     const BackPackItem* item = pack ? pack->GetItem(pack->GetSelectedItem()) : nullptr;
     const GoodsRow* bookRow = item ? Goods(GetBookOfPart(item->goodsId)) : nullptr;
     if (bookRow) {
-        ShowToast(Text(kDoneText, bookRow->name.c_str()).c_str());
+        ShowToast(GameText(kDoneText, bookRow->name.c_str()).c_str());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GoodsConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "MessageProcesserManager.h"
 
@@ -30,13 +31,6 @@ template <class T>
 T* Mask(const char* tail)
 {
     return FindWidgetAs<T>((std::string(kMaskPath) + tail).c_str());
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 } // namespace
@@ -121,20 +115,20 @@ void SaleItemController::ShowItem(uint64_t itemId)
     }
     CharacterData::SetGoodsFrame(m_frame, m_goodsId);
     CharacterData::SetGoodsBackground(m_textureBg, m_goodsId);
-    m_owned->SetText(Text(kOwnedText, m_maxCount).c_str());
-    m_unit->SetText(Text(kCountText, m_unitPrice).c_str());
-    m_count->SetText(Text(kPairText, m_saleCount, m_maxCount).c_str());
-    m_money->SetText(Text(kCountText, m_saleCount * m_unitPrice).c_str());
+    m_owned->SetText(GameText(kOwnedText, m_maxCount).c_str());
+    m_unit->SetText(GameText(kCountText, m_unitPrice).c_str());
+    m_count->SetText(GameText(kPairText, m_saleCount, m_maxCount).c_str());
+    m_money->SetText(GameText(kCountText, m_saleCount * m_unitPrice).c_str());
 }
 
 void SaleItemController::SetSaleCount(uint32_t count)
 {
     m_saleCount = count;
     if (m_count) {
-        m_count->SetText(Text(kPairText, m_saleCount, m_maxCount).c_str());
+        m_count->SetText(GameText(kPairText, m_saleCount, m_maxCount).c_str());
     }
     if (m_money) {
-        m_money->SetText(Text(kCountText, m_saleCount * m_unitPrice).c_str());
+        m_money->SetText(GameText(kCountText, m_saleCount * m_unitPrice).c_str());
     }
 }
 
@@ -181,7 +175,7 @@ void SaleItemController::OnNotification(const char* name, ember::EMObject*)
     if (!name || std::strcmp(name, "on_sale_item_success") || !IsOpened()) {
         return;
     }
-    ShowToast(Text(kSoldText, m_expectedMoney).c_str());
+    ShowToast(GameText(kSoldText, m_expectedMoney).c_str());
     BaseDataConfig* base = GameConfig::GetInstance()->GetConfig<BaseDataConfig>();
     if (!base) {
         return;

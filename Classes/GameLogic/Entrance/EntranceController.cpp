@@ -32,6 +32,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GameMain.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LoginState.h"
 #include "MessageBoxController.h"
@@ -63,13 +64,6 @@ bool Is(const char* name, const char* what)
 LanguageConfig* Language()
 {
     return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* language = Language();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 Channel* CurrentChannel()
@@ -281,7 +275,7 @@ void EntranceController::SetLoadingText(const std::string& text)
 
 void EntranceController::SetLoadingTextId(uint32_t id)
 {
-    SetLoadingText(Text(id));
+    SetLoadingText(GameText(id));
 }
 
 void EntranceController::SetBar(float value)
@@ -472,7 +466,7 @@ void EntranceController::ShowServer(uint16_t number, const ServerRecord& record)
     m_serverName->ClearText();
     const std::string name = record.GetName();
     if (number != 0 && !name.empty()) {
-        m_serverName->SetText(Text(20000001, static_cast<uint32_t>(number), name.c_str()).c_str());
+        m_serverName->SetText(GameText(20000001, static_cast<uint32_t>(number), name.c_str()).c_str());
     }
 }
 
@@ -527,9 +521,9 @@ void EntranceController::OnCheckFinished(int filesToDownload, int bytesToDownloa
     const uint32_t textId = required ? (millions ? 20100261 : 20100262) : (millions ? 20100253 : 20100257);
     BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt32("resCode", static_cast<uint32_t>(resStatus));
-    ShowEntranceBox(Text(textId, static_cast<double>(size)),
-                    messagebox_selector(EntranceController::OnCompareAnswer), Text(20100269),
-                    Text(required ? 20100271 : 20100270), bundle, 1);
+    ShowEntranceBox(GameText(textId, static_cast<double>(size)),
+                    messagebox_selector(EntranceController::OnCompareAnswer), GameText(20100269),
+                    GameText(required ? 20100271 : 20100270), bundle, 1);
 }
 
 void EntranceController::OnFileDownloadProgress(const std::string&, int, int filesTotal, int bytesDone, int bytesTotal)
@@ -540,7 +534,7 @@ void EntranceController::OnFileDownloadProgress(const std::string&, int, int fil
     }
     const float done = static_cast<float>(std::min(bytesDone, bytesTotal));
     const float p = done * 100.0f / static_cast<float>(bytesTotal);
-    SetLoadingText(Text(20100250, static_cast<double>(p)));
+    SetLoadingText(GameText(20100250, static_cast<double>(p)));
     SetUpdateProgress(p);
 }
 
@@ -551,7 +545,7 @@ void EntranceController::OnInstallStarted(int filesToInstall)
     }
     char percent[32];
     std::snprintf(percent, sizeof(percent), "%0.1f%%", 0.0);
-    SetLoadingText(Text(20100251) + percent);
+    SetLoadingText(GameText(20100251) + percent);
     SetUpdateProgress(0);
 }
 
@@ -563,7 +557,7 @@ void EntranceController::OnInstallProgress(int filesInstalled, int filesToInstal
     const float p = static_cast<float>(filesInstalled) * 100.0f / static_cast<float>(filesToInstall);
     char percent[32];
     std::snprintf(percent, sizeof(percent), "%0.1f%%", static_cast<double>(p));
-    SetLoadingText(Text(20100251) + percent);
+    SetLoadingText(GameText(20100251) + percent);
     SetUpdateProgress(p);
 }
 
@@ -592,14 +586,14 @@ void EntranceController::OnAppUpdateAvailable(int appStatus, const char* appUrl)
     BWBundle* bundle = BWBundle::Create();
     bundle->PutString("appUrl", appUrl ? appUrl : "");
     bundle->PutUInt32("appCode", static_cast<uint32_t>(appStatus));
-    ShowEntranceBox(Text(required ? 20100268 : 20100254), messagebox_selector(EntranceController::OnAppUpdateAnswer),
-                    Text(20100269), Text(required ? 20100271 : 20100270), bundle, 1);
+    ShowEntranceBox(GameText(required ? 20100268 : 20100254), messagebox_selector(EntranceController::OnAppUpdateAnswer),
+                    GameText(20100269), GameText(required ? 20100271 : 20100270), bundle, 1);
 }
 
 void EntranceController::OnUpdateInfoFailed()
 {
     SetLoadingTextId(20100265);
-    ShowEntranceBox(Text(20100255), messagebox_selector(EntranceController::OnCheckErrorAnswer), "", "", nullptr, 0);
+    ShowEntranceBox(GameText(20100255), messagebox_selector(EntranceController::OnCheckErrorAnswer), "", "", nullptr, 0);
 }
 
 void EntranceController::OnListDownloadFailed(int resStatus)
@@ -608,7 +602,7 @@ void EntranceController::OnListDownloadFailed(int resStatus)
     BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt32("resCode", static_cast<uint32_t>(resStatus));
     const bool required = static_cast<uint32_t>(resStatus) == kRequiredStatus;
-    ShowEntranceBox(Text(required ? 20100263 : 20100256), messagebox_selector(EntranceController::OnResourceErrorAnswer),
+    ShowEntranceBox(GameText(required ? 20100263 : 20100256), messagebox_selector(EntranceController::OnResourceErrorAnswer),
                     "", "", bundle, 0);
 }
 

@@ -30,7 +30,6 @@ using ember::brightwork::BWUIRichLabel;
 using ember::brightwork::BWUIWidget;
 using equip::SetLabel;
 using equip::SetShown;
-using equip::Text;
 namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
@@ -221,9 +220,7 @@ void EquipController::ShowCombineLevel(int level, unsigned int goodsId)
         const int n = level - 1;
         m_entryButtons[n]->SetUserIntA(static_cast<int>(goodsId));
         m_entryButtons[n]->SetUserIntB(level);
-        equip::SetGoodsPicture(m_entryButtons[n], goodsId);
-        CharacterData::SetGoodsBackground(m_entryBackgrounds[n], goodsId);
-        CharacterData::SetGoodsFrame(m_entryFrames[n], goodsId);
+        SetGoodsLook(m_entryButtons[n], m_entryFrames[n], m_entryBackgrounds[n], goodsId);
         SetLabel(m_combineName, equip::GoodsName(goodsId));
     }
     FillMainSlot(goodsId);
@@ -258,7 +255,7 @@ void EquipController::ShowRecipeTree(unsigned int goodsId)
     SetShown(m_main, true);
     SetShown(m_tree, true);
     SetShown(m_drop, false);
-    SetLabel(m_cost, Text(20500001, recipe->silver));
+    SetLabel(m_cost, GameText(20500001, recipe->silver));
     const int items[kParts] = { recipe->item_1, recipe->item_2, recipe->item_3, recipe->item_4 };
     const int counts[kParts] = { recipe->num_1, recipe->num_2, recipe->num_3, recipe->num_4 };
     // The last pair with both set counts the parts; a gap before it shows as goods 0.
@@ -277,9 +274,7 @@ void EquipController::ShowRecipeTree(unsigned int goodsId)
         const unsigned int part = static_cast<unsigned int>(items[i]);
         const int owned = pack ? static_cast<int>(pack->GetItemCount(part)) : 0;
         m_partButtons[i]->SetUserIntA(items[i]);
-        equip::SetGoodsPicture(m_partButtons[i], part);
-        CharacterData::SetGoodsFrame(m_partFrames[i], part);
-        CharacterData::SetGoodsBackground(m_partBackgrounds[i], part);
+        SetGoodsLook(m_partButtons[i], m_partFrames[i], m_partBackgrounds[i], part);
         char text[32];
         std::snprintf(text, sizeof(text), "%d/%d", owned, counts[i]);
         m_partCounts[i]->SetText(text);
@@ -313,9 +308,7 @@ void EquipController::ShowDropSources(unsigned int goodsId)
         return;
     }
     LoadDropNodes(goodsId);
-    CharacterData::SetGoodsBackground(m_dropBackground, goodsId);
-    equip::SetGoodsPicture(m_dropButton, goodsId);
-    CharacterData::SetGoodsFrame(m_dropFrame, goodsId);
+    SetGoodsLook(m_dropButton, m_dropFrame, m_dropBackground, goodsId);
     m_tree->setVisible(false);
     m_main->setVisible(false);
     m_drop->setVisible(true);
@@ -364,10 +357,10 @@ BWUIWidget* EquipController::GetCell(BWUIGridView* grid, int row, int column, in
     }
     equip::SetPicture(FindChildAs<BWUIWidget>(cell, "Icon_Copy"), record->tex);
     // A node id's hundreds digit is its chapter; ids below 100 count as chapter 0.
-    SetLabel(FindChildAs<BWUIRichLabel>(cell, "Label_Chapter"), Text(20500124, (node / 100) % 10 + 1));
+    SetLabel(FindChildAs<BWUIRichLabel>(cell, "Label_Chapter"), GameText(20500124, (node / 100) % 10 + 1));
     std::string name = record->name;
     if (node > kFirstEliteNode) {
-        name += "<br />" + Text(20500181);
+        name += "<br />" + GameText(20500181);
     }
     SetLabel(FindChildAs<BWUIRichLabel>(cell, "Label_Chapter_Name"), name);
     if (BWUIWidget* button = FindChildAs<BWUIButton>(cell, "Btn_Copy_Item")) {
@@ -445,7 +438,7 @@ void EquipController::OnCombineSuccess()
     if (!IsBundleValid() || !goods) {
         return;
     }
-    ShowToast(Text(20500182, goods->name.c_str()).c_str());
+    ShowToast(GameText(20500182, goods->name.c_str()).c_str());
     if (m_combineTarget == BundleGoods()) {
         HideCombineView();
         RefreshEquipInfo(BundleGoods());

@@ -27,7 +27,6 @@ using ember::brightwork::BWUIRichLabel;
 using ember::brightwork::BWUIWidget;
 using equip::SetLabel;
 using equip::SetShown;
-using equip::Text;
 namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
@@ -226,10 +225,10 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
     }
     EquipConfig* equips = equip::Table<EquipConfig>();
     if (equips && equips->GetEquipCompound(static_cast<int>(goodsId))) {
-        m_combineButton->SetTitleText(Text(20500012).c_str());
+        m_combineButton->SetTitleText(GameText(20500012).c_str());
     } else {
         LoadDropNodes(goodsId);
-        m_combineButton->SetTitleText(Text(20500128).c_str());
+        m_combineButton->SetTitleText(GameText(20500128).c_str());
         m_drop->setVisible(true);
         m_tree->setVisible(false);
     }
@@ -247,7 +246,7 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
     SetLabel(m_description, goods->dscp);
     BackPackData* pack = DynamicData::GetInstance()->GetData<BackPackData>();
     const unsigned int owned = pack ? pack->GetItemCount(goodsId) : 0;
-    SetLabel(m_ownNum, Text(20500106, owned));
+    SetLabel(m_ownNum, GameText(20500106, owned));
     SetShown(m_wearButton, false);
     SetShown(m_combineButton, false);
     SetShown(m_okButton, false);
@@ -266,7 +265,7 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
         SetShown(m_wearButton, false);
         SetShown(m_combineButton, false);
         SetShown(m_tip, false);
-        SetTip(m_tip, Text(20500000, goods->lvLimit), ember::emRgba8{ 104, 176, 48, 255 });
+        SetTip(m_tip, GameText(20500000, goods->lvLimit), ember::emRgba8{ 104, 176, 48, 255 });
         CharacterData::ShowEquipStars(entry, m_stars, 1);
         SetLabel(m_ownNum, CharacterData::GetEquipEnchantName(entry));
         m_ownNum->setVisible(goods->color > 1);
@@ -279,9 +278,9 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
     SetShown(m_enchantButton, false);
     SetShown(m_returnButton, true);
     if (hero->GetLevel() < goods->lvLimit) {
-        SetTip(m_tip, Text(20500000, goods->lvLimit), ember::emRgba8{ 255, 20, 20, 255 });
+        SetTip(m_tip, GameText(20500000, goods->lvLimit), ember::emRgba8{ 255, 20, 20, 255 });
     } else {
-        SetTip(m_tip, Text(20500016), ember::emRgba8{ 95, 73, 53, 255 });
+        SetTip(m_tip, GameText(20500016), ember::emRgba8{ 95, 73, 53, 255 });
     }
     if (owned >= 1) {
         SetShown(m_wearButton, true);
@@ -353,7 +352,7 @@ void EquipController::OnWearClicked(ember::brightwork::BWUIEvent*)
 void EquipController::OnEnchantClicked(ember::brightwork::BWUIEvent*)
 {
     if (EnchantLocked()) {
-        ShowToast(Text(20000155, 30u).c_str());
+        ShowToast(GameText(20000155, 30u).c_str());
         return;
     }
     Hero* hero = SelectedHero();

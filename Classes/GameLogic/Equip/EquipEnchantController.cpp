@@ -31,7 +31,6 @@ using ember::brightwork::BWUIRichLabel;
 using ember::brightwork::BWUIWidget;
 using equip::SetLabel;
 using equip::SetShown;
-using equip::Text;
 namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
@@ -211,7 +210,7 @@ void EquipEnchantController::_OnOpened()
     m_levelTable.clear();
     m_tips.clear();
     for (uint32_t id = kFirstTip; id < kEndTip; ++id) {
-        m_tips.push_back(Text(id));
+        m_tips.push_back(GameText(id));
     }
     ShowNpcTip();
     if (GuideAt(11, -1)) {
@@ -401,7 +400,7 @@ void EquipEnchantController::ShowEquipAttributes(const HeroEquipEntry& entry)
     }
     const GoodsRow* goods = equip::Goods(entry.goodsId);
     if (!goods || goods->color <= 1) {
-        equip::ShowRedToast(Text(20500023));
+        equip::ShowRedToast(GameText(20500023));
         return;
     }
     bool allSlots = true;
@@ -414,7 +413,7 @@ void EquipEnchantController::ShowEquipAttributes(const HeroEquipEntry& entry)
         }
     }
     m_equipName->SetText(goods->name.c_str());
-    m_enchantLevel->SetText(Text(20500019, CharacterData::GetEnchantLevelName(entry.enchantStar).c_str()).c_str());
+    m_enchantLevel->SetText(GameText(20500019, CharacterData::GetEnchantLevelName(entry.enchantStar).c_str()).c_str());
     if (!equips->GetEquipProperty(entry.goodsId)) {
         return;
     }

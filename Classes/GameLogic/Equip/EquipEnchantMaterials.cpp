@@ -25,7 +25,6 @@ using ember::brightwork::BWUIGridView;
 using ember::brightwork::BWUIWidget;
 using equip::SetLabel;
 using equip::SetShown;
-using equip::Text;
 namespace EventType = ember::brightwork::BWUIEventType;
 
 namespace {
@@ -158,7 +157,7 @@ int EquipEnchantController::GetSelectionCount(uint64_t itemId) const
 std::string EquipEnchantController::CountText(uint64_t itemId, unsigned int owned)
 {
     const int selected = m_selection[itemId];
-    return selected != 0 ? Text(20500006, static_cast<unsigned int>(selected), owned) : Text(20500007, owned);
+    return selected != 0 ? GameText(20500006, static_cast<unsigned int>(selected), owned) : GameText(20500007, owned);
 }
 
 int EquipEnchantController::GetCellCount(BWUIGridView* grid, int)
@@ -250,7 +249,7 @@ void EquipEnchantController::UpdateEnchantProgress(const HeroEquipEntry& entry)
     m_progressPanel->setVisible(true);
     m_levelCurrent->SetText(CharacterData::GetEnchantLevelName(predicted).c_str());
     m_levelNext->SetText(CharacterData::GetEnchantLevelName(predicted + 1 < max ? predicted + 1 : max).c_str());
-    SetLabel(m_materialExp, Text(20500006, PredictEnchantExp(entry, x),
+    SetLabel(m_materialExp, GameText(20500006, PredictEnchantExp(entry, x),
                                  static_cast<unsigned int>(Exp(colour, NextEnchantStar(colour, predicted)))));
     if (m_progress) {
         const int y = m_animatedExp;
@@ -267,14 +266,14 @@ void EquipEnchantController::UpdateEnchantProgress(const HeroEquipEntry& entry)
     }
     if (IsEnchantMaxReached(entry, x)) {
         m_bar->SetPercentage(100.0f, true);
-        SetLabel(m_materialExp, Text(20500024));
+        SetLabel(m_materialExp, GameText(20500024));
         if (x > 0) {
             ShowEnchantCost(entry);
         } else {
-            SetLabel(m_cost, Text(20500024));
+            SetLabel(m_cost, GameText(20500024));
         }
     } else if (x == 0) {
-        SetLabel(m_cost, Text(20500034));
+        SetLabel(m_cost, GameText(20500034));
     }
     m_levelCurrent->setVisible(entry.enchantStar != 0);
     m_levelNext->setVisible(NextEnchantStar(colour, predicted) != 0);
@@ -289,8 +288,8 @@ void EquipEnchantController::OnAddMaterial(ember::brightwork::BWUIEvent* event)
     }
     const HeroEquipEntry entry = *selected;
     if (IsEnchantMaxReached(entry, m_selectedExp)) {
-        SetLabel(m_materialExp, Text(20500024));
-        equip::ShowRedToast(Text(20500024));
+        SetLabel(m_materialExp, GameText(20500024));
+        equip::ShowRedToast(GameText(20500024));
         return;
     }
     const GoodsRow* goods = equip::Goods(static_cast<unsigned int>(sender->GetUserIntB()));
@@ -303,7 +302,7 @@ void EquipEnchantController::OnAddMaterial(ember::brightwork::BWUIEvent* event)
     BWUIWidget* cell = sender->GetParentWidget();
     int& count = m_selection[itemId];
     if (count == static_cast<int>(item->count)) {
-        equip::ShowRedToast(Text(20500025));
+        equip::ShowRedToast(GameText(20500025));
         equip::Tint(cell, 180);
         return;
     }
@@ -317,7 +316,7 @@ void EquipEnchantController::OnAddMaterial(ember::brightwork::BWUIEvent* event)
     SetLabel(FindChildAs<ember::brightwork::BWUIRichLabel>(cell, "Label_Num"), CountText(itemId, owned));
     ShowEnchantCost(entry);
     if (m_selection[itemId] == static_cast<int>(owned)) {
-        equip::ShowRedToast(Text(20500025));
+        equip::ShowRedToast(GameText(20500025));
         equip::Tint(cell, 180);
     }
 }
@@ -377,11 +376,11 @@ void EquipEnchantController::OnEnchantClicked(ember::brightwork::BWUIEvent*)
         return;
     }
     if (IsEnchantMaxReached(*selected, 0)) {
-        equip::ShowRedToast(Text(20500036));
+        equip::ShowRedToast(GameText(20500036));
         return;
     }
     if (m_selectedExp == 0) {
-        equip::ShowRedToast(Text(20500034));
+        equip::ShowRedToast(GameText(20500034));
         return;
     }
     SendEnchantRequest();

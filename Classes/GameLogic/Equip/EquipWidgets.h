@@ -9,6 +9,7 @@
 #include "BWUIRichLabel.h"
 #include "BWUIWidget.h"
 #include "GameConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 
 struct GoodsRow;
@@ -19,13 +20,6 @@ template <class T>
 T* Table()
 {
     return GameConfig::GetInstance()->GetConfig<T>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* texts = Table<LanguageConfig>();
-    return texts ? texts->GetFormatString(id, args...) : std::string();
 }
 
 inline void SetLabel(ember::brightwork::BWUIRichLabel* label, const std::string& text)

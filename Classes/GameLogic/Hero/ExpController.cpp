@@ -26,6 +26,7 @@
 #include "GameHelper.h"
 #include "GoodsConfig.h"
 #include "Hero.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LevelExpConfig.h"
 #include "MessageProcesserManager.h"
@@ -60,13 +61,6 @@ CharacterData* Characters()
 LevelExpConfig* Levels()
 {
     return GameConfig::GetInstance()->GetConfig<LevelExpConfig>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* texts = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return texts ? texts->GetFormatString(id, args...) : std::string();
 }
 
 class LevelUpRemover : public ember::EMObject
@@ -241,7 +235,7 @@ void ExpController::RefreshHeroInfo()
     if (!hero) {
         return;
     }
-    SetLabelText(m_level, Text(kLevelText, hero->GetLevel()));
+    SetLabelText(m_level, GameText(kLevelText, hero->GetLevel()));
     LevelExpConfig* levels = Levels();
     if (!levels) {
         return;
@@ -268,7 +262,7 @@ void ExpController::RefreshItemBoxes()
         if (!row) {
             return;
         }
-        SetLabelText(m_boxExp[i], Text(kItemExpText, row->heroExp));
+        SetLabelText(m_boxExp[i], GameText(kItemExpText, row->heroExp));
         if (m_boxPicture[i]) {
             m_boxPicture[i]->SetSingleSpriteImage(row->tex.c_str());
         }
@@ -280,7 +274,7 @@ void ExpController::RefreshItemBoxes()
 
 void ExpController::RefreshLevelAndExp(ember::EMNode*)
 {
-    SetLabelText(m_level, Text(kLevelText, m_shownLevel));
+    SetLabelText(m_level, GameText(kLevelText, m_shownLevel));
     char text[32];
     std::snprintf(text, sizeof(text), "%d/%d", static_cast<int>(m_shownExp), static_cast<int>(m_shownNeed));
     SetLabelText(m_expLabel, text);

@@ -27,6 +27,7 @@
 #include "GoodsConfig.h"
 #include "Hero.h"
 #include "HeroConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MessageBoxController.h"
@@ -53,12 +54,6 @@ CharacterMessageProcesser* Requests()
     return MessageProcesserManager::GetInstance()->GetProcesser<CharacterMessageProcesser>();
 }
 
-std::string Text(unsigned int id)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id) : std::string();
-}
-
 unsigned int RequiredItem(const HeroClassRow* record, int position)
 {
     if (!record) {
@@ -72,7 +67,7 @@ unsigned int RequiredItem(const HeroClassRow* record, int position)
 void SetCaption(ember::brightwork::BWUIButton* button, unsigned int textId)
 {
     if (button) {
-        button->SetTitleText(Text(textId).c_str());
+        button->SetTitleText(GameText(textId).c_str());
     }
 }
 
@@ -185,7 +180,7 @@ void HeroDetailController::RefreshEquipSlots()
             picture = "hd_equip_a.png";
             textId = 20000033;
         }
-        m_equipLabels[n]->SetText(Text(textId).c_str());
+        m_equipLabels[n]->SetText(GameText(textId).c_str());
         if (*picture) {
             SetWidgetImage(m_stateIcons[n], picture);
             m_stateIcons[n]->SetVisible(true);
@@ -402,7 +397,7 @@ void HeroDetailController::RefreshUpgradeTips()
         m_soul->SetPercentage(100.0f, true);
     }
     if (m_stoneAmount) {
-        m_stoneAmount->SetText(Text(20500186).c_str());
+        m_stoneAmount->SetText(GameText(20500186).c_str());
     }
     SetVisible(m_btnAddStone, false);
 }

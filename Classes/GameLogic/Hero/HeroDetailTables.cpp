@@ -29,6 +29,7 @@
 #include "GameHelper.h"
 #include "Hero.h"
 #include "HeroConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MessageBoxController.h"
@@ -71,12 +72,6 @@ SkillConfig* Skills()
 CharacterMessageProcesser* Requests()
 {
     return MessageProcesserManager::GetInstance()->GetProcesser<CharacterMessageProcesser>();
-}
-
-std::string Text(unsigned int id)
-{
-    LanguageConfig* language = Language();
-    return language ? language->GetFormatString(id) : std::string();
 }
 
 void Show(BWUIWidget* widget, bool on)
@@ -143,7 +138,7 @@ void HeroDetailController::BuildPropertyRows()
         m_propertyRows.push_back(r);
     };
     if (!row->dscp.empty() || !row->hero_say.empty()) {
-        add(0, 40.0f, 1, Text(20000115), -1, 0.0f);
+        add(0, 40.0f, 1, GameText(20000115), -1, 0.0f);
         for (const std::string* free : { &row->dscp, &row->hero_say }) {
             if (!free->empty()) {
                 scratch->SetText(free->c_str());
@@ -151,13 +146,13 @@ void HeroDetailController::BuildPropertyRows()
             }
         }
     }
-    add(3, 60.0f, 1, Text(20000116), -1, 0.0f);
+    add(3, 60.0f, 1, GameText(20000116), -1, 0.0f);
     const unsigned int evaluations[4] = { row->evaluate_phy_atk, row->evaluate_phy_def, row->evaluate_magic_atk,
                                           row->evaluate_magic_def };
     for (int i = 0; i < 4; ++i) {
-        add(3, 36.0f, 0, Text(20500129 + i), i, static_cast<float>(evaluations[i]));
+        add(3, 36.0f, 0, GameText(20500129 + i), i, static_cast<float>(evaluations[i]));
     }
-    add(1, 60.0f, 1, Text(20500115), -1, 0.0f);
+    add(1, 60.0f, 1, GameText(20500115), -1, 0.0f);
     const float height = m_propertyTable->GetVerticalHeight();
     for (unsigned int i = 0; i < hero->GetAttributeCount(); ++i) {
         const Hero::AttributePair* pair = hero->GetAttribute(i);
@@ -297,7 +292,7 @@ std::string HeroDetailController::GetSkillOpenClassText(unsigned int skillId)
     }
     for (const auto& entry : *classes) {
         if (entry.second.skill_id == skillId) {
-            return Text(static_cast<unsigned int>(entry.second.colour) + 100010);
+            return GameText(static_cast<unsigned int>(entry.second.colour) + 100010);
         }
     }
     return std::string();

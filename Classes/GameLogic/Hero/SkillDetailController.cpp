@@ -9,6 +9,7 @@
 #include "DynamicData.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "RuneData.h"
 #include "SkillConfig.h"
@@ -26,12 +27,6 @@ template <class T>
 T* Find(const char* tail)
 {
     return FindWidgetAs<T>((std::string(kFrame) + tail).c_str());
-}
-
-std::string Text(unsigned int id)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id) : std::string();
 }
 
 } // namespace
@@ -137,18 +132,18 @@ void SkillDetailController::BuildSections()
         m_sections.push_back(section);
     };
     if (!m_skill->base_dscp.empty()) {
-        add(Text(20000122), m_skill->base_dscp);
+        add(GameText(20000122), m_skill->base_dscp);
     }
     const unsigned int level = m_learned ? m_skillLevel : 1;
     const std::string one = FormatSkillValue(m_skill->base_val_1, m_skill->add_val_1, level, m_skill->add_dscp_1);
     const std::string two = FormatSkillValue(m_skill->base_val_2, m_skill->add_val_2, level, m_skill->add_dscp_2);
     if (!one.empty() && !two.empty()) {
-        add(Text(20000123), "<![CDATA[" + one + "]]><br /><![CDATA[" + two + "]]>");
+        add(GameText(20000123), "<![CDATA[" + one + "]]><br /><![CDATA[" + two + "]]>");
     } else if (!one.empty() || !two.empty()) {
-        add(Text(20000123), "<![CDATA[" + (one.empty() ? two : one) + "]]>");
+        add(GameText(20000123), "<![CDATA[" + (one.empty() ? two : one) + "]]>");
     }
     if (!m_learned && !m_skill->open_dscp.empty()) {
-        add(Text(20000124), "<font color=\"FFFF0000\">" + m_skill->open_dscp + "</font>");
+        add(GameText(20000124), "<font color=\"FFFF0000\">" + m_skill->open_dscp + "</font>");
     }
     if (m_sections.empty() || !m_detailView) {
         return;
@@ -175,7 +170,7 @@ void SkillDetailController::ShowSkillLevel()
     }
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
     if (!m_learned) {
-        m_level->SetText(Text(20000022).c_str());
+        m_level->SetText(GameText(20000022).c_str());
         return;
     }
     RuneData* runes = DynamicData::GetInstance()->GetData<RuneData>();

@@ -21,6 +21,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "HeroConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "NewbieGuideManager.h"
 #include "SkillConfig.h"
@@ -42,21 +43,9 @@ T* Find(const std::string& tail)
     return FindWidgetAs<T>((std::string(kFrame) + tail).c_str());
 }
 
-LanguageConfig* Language()
-{
-    return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-}
-
 CharacterData* Characters()
 {
     return DynamicData::GetInstance()->GetData<CharacterData>();
-}
-
-template <class... A>
-std::string Format(unsigned int id, const A&... args)
-{
-    LanguageConfig* language = Language();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 void Show(BWUIWidget* widget, bool on)
@@ -77,12 +66,12 @@ unsigned int StatsWord(const CharacterData::StatsBlock& block, size_t at)
 // the hero name, which formats it with the name alone, so it gets no grade.
 std::string ColourText(const HeroClassRow& record)
 {
-    const std::string colour = Format(100010 + static_cast<unsigned int>(record.colour));
+    const std::string colour = GameText(100010 + static_cast<unsigned int>(record.colour));
     if (record.grade == 0) {
         return colour;
     }
     const unsigned int id = 20500141 + static_cast<unsigned int>(record.colour);
-    return record.colour == 1 ? Format(id, colour) : Format(id, colour, record.grade);
+    return record.colour == 1 ? GameText(id, colour) : GameText(id, colour, record.grade);
 }
 
 } // namespace
@@ -200,7 +189,7 @@ void UpHeroClassController::ShowHeroUpgrade()
     const unsigned int starTitles[5] = { 20500138, 20500152, 20500153, 20500154, 20500155 };
     const unsigned int classTitles[5] = { 20500137, 20500152, 20500133, 20500135, 20500134 };
     for (int r = 0; r < 5; ++r) {
-        SetRow(r + 1, 0, Format(starMode ? starTitles[r] : classTitles[r]));
+        SetRow(r + 1, 0, GameText(starMode ? starTitles[r] : classTitles[r]));
     }
     for (int r = 3; r <= 5; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -253,13 +242,13 @@ void UpHeroClassController::ShowHeroUpgrade()
         if (oldAttrs.size() != 4 || newAttrs.size() != 4) {
             return;
         }
-        SetRow(2, 1, Format(20500162, oldCombat));
-        SetRow(2, 2, Format(20500162, newCombat));
+        SetRow(2, 1, GameText(20500162, oldCombat));
+        SetRow(2, 2, GameText(20500162, newCombat));
         // Pairs 0, 1 and 2 go to rows 3, 5 and 4.
         const int rowOfPair[3] = { 3, 5, 4 };
         for (int p = 0; p < 3; ++p) {
-            SetRow(rowOfPair[p], 1, Format(20500161, static_cast<double>(oldAttrs[p].first + oldAttrs[p].second)));
-            SetRow(rowOfPair[p], 2, Format(20500161, static_cast<double>(newAttrs[p].first + newAttrs[p].second)));
+            SetRow(rowOfPair[p], 1, GameText(20500161, static_cast<double>(oldAttrs[p].first + oldAttrs[p].second)));
+            SetRow(rowOfPair[p], 2, GameText(20500161, static_cast<double>(newAttrs[p].first + newAttrs[p].second)));
         }
         SkillConfig* skills = GameConfig::GetInstance()->GetConfig<SkillConfig>();
         const SkillLevelRow* skill =
@@ -273,25 +262,25 @@ void UpHeroClassController::ShowHeroUpgrade()
             }
             m_smallArrows[r - 3]->SetVisible(false);
         }
-        m_skillTitle->SetText(Format(20500151, skill->name).c_str());
+        m_skillTitle->SetText(GameText(20500151, skill->name).c_str());
         m_skillDesc->SetText(skill->base_dscp.c_str());
         SetWidgetImage(m_skillIcon, skill->tex);
         m_skillPanel->SetVisible(true);
         m_lines[3]->SetVisible(false);
         return;
     }
-    SetRow(1, 1, Format(20500139, oldStar));
-    SetRow(1, 2, Format(20500139, newStar));
-    SetRow(2, 1, Format(20500162, oldCombat));
-    SetRow(2, 2, Format(20500162, newCombat));
-    SetRow(3, 1, Format(20500161, static_cast<double>(oldStarRow->grow_pow)));
-    SetRow(4, 1, Format(20500161, static_cast<double>(oldStarRow->grow_wit)));
-    SetRow(5, 1, Format(20500161, static_cast<double>(oldStarRow->grow_agi)));
-    SetRow(3, 2, Format(20500156, static_cast<double>(newStarRow->grow_pow),
+    SetRow(1, 1, GameText(20500139, oldStar));
+    SetRow(1, 2, GameText(20500139, newStar));
+    SetRow(2, 1, GameText(20500162, oldCombat));
+    SetRow(2, 2, GameText(20500162, newCombat));
+    SetRow(3, 1, GameText(20500161, static_cast<double>(oldStarRow->grow_pow)));
+    SetRow(4, 1, GameText(20500161, static_cast<double>(oldStarRow->grow_wit)));
+    SetRow(5, 1, GameText(20500161, static_cast<double>(oldStarRow->grow_agi)));
+    SetRow(3, 2, GameText(20500156, static_cast<double>(newStarRow->grow_pow),
                         static_cast<double>(newStarRow->grow_pow - oldStarRow->grow_pow)));
-    SetRow(4, 2, Format(20500157, static_cast<double>(newStarRow->grow_wit),
+    SetRow(4, 2, GameText(20500157, static_cast<double>(newStarRow->grow_wit),
                         static_cast<double>(newStarRow->grow_wit - oldStarRow->grow_wit)));
-    SetRow(5, 2, Format(20500158, static_cast<double>(newStarRow->grow_agi),
+    SetRow(5, 2, GameText(20500158, static_cast<double>(newStarRow->grow_agi),
                         static_cast<double>(newStarRow->grow_agi - oldStarRow->grow_agi)));
 }
 
@@ -361,8 +350,8 @@ void UpHeroClassController::ShowPlayerLevelUp()
     const CharacterData::LevelBlock& after = character->GetPlayerLevelAfter();
     SetWidgetImage(m_charAvatar, PlayerAvatar(before[0]));
     for (int r = 0; r < 4; ++r) {
-        m_levelRows[r][0]->SetText(Format(20500007, before[r + 1]).c_str());
-        m_levelRows[r][1]->SetText(Format(20500007, after[r + 1]).c_str());
+        m_levelRows[r][0]->SetText(GameText(20500007, before[r + 1]).c_str());
+        m_levelRows[r][1]->SetText(GameText(20500007, after[r + 1]).c_str());
     }
     character->SetClassUpPending(false);
 }

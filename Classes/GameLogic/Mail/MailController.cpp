@@ -20,6 +20,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GoodsConfig.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "MailData.h"
 #include "MailMessageProcesser.h"
@@ -52,13 +53,6 @@ T* Part(const char* tail)
 MailData* Mails()
 {
     return DynamicData::GetInstance()->GetData<MailData>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    return language ? language->GetFormatString(id, args...) : std::string();
 }
 
 uint32_t Now()
@@ -319,10 +313,10 @@ std::string MailController::LeftTimeText(uint32_t expiry, uint32_t now)
     // An expiry already past would wrap in unsigned seconds to about 49,710 days.
     const uint32_t left = expiry > now ? expiry - now : 0;
     if (left >= kSecondsPerDay) {
-        return Text(kDaysText, left / kSecondsPerDay);
+        return GameText(kDaysText, left / kSecondsPerDay);
     }
     const uint32_t hours = left > 0 && left < kSecondsPerHour ? 1 : left / kSecondsPerHour;
-    return Text(kHoursText, hours);
+    return GameText(kHoursText, hours);
 }
 
 void MailController::FillListCell(BWUIWidget* cell, int index)
@@ -347,7 +341,7 @@ void MailController::FillListCell(BWUIWidget* cell, int index)
     }
     title->SetText(std::string(mail->title, strnlen(mail->title, sizeof(mail->title))).c_str());
     const std::string name(mail->senderName, strnlen(mail->senderName, sizeof(mail->senderName)));
-    sender->SetText(Text(kSenderText, name.c_str()).c_str());
+    sender->SetText(GameText(kSenderText, name.c_str()).c_str());
     BWUIRichLabel* date = FindChildAs<BWUIRichLabel>(bg, "date");
     if (!date) {
         return;
@@ -438,7 +432,7 @@ float MailController::FillContentCell(BWUIWidget* cell, BWUITableView*, int, int
     std::snprintf(date, sizeof(date), "%d-%d-%d %02d:%02d:%02d", expiry.tm_year + 1900, expiry.tm_mon + 1,
                   expiry.tm_mday, expiry.tm_hour, expiry.tm_min, expiry.tm_sec);
     const float top = running + 10;
-    const float height = TextHeight(overdue, Text(hasAttachments ? kTakeBeforeText : kExpiresText, date), measure);
+    const float height = TextHeight(overdue, GameText(hasAttachments ? kTakeBeforeText : kExpiresText, date), measure);
     if (!measure) {
         overdue->SetOffsetTop(top);
     }

@@ -17,6 +17,7 @@
 #include "GameConfig.h"
 #include "GameControllerManager.h"
 #include "GameHelper.h"
+#include "GameText.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MessageProcesserManager.h"
@@ -57,18 +58,6 @@ TalentConfig* Talents()
 TalentData* Data()
 {
     return DynamicData::GetInstance()->GetData<TalentData>();
-}
-
-LanguageConfig* Texts()
-{
-    return GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-}
-
-template <typename... A>
-std::string Text(uint32_t id, const A&... args)
-{
-    LanguageConfig* texts = Texts();
-    return texts ? texts->GetFormatString(id, args...) : std::string();
 }
 
 const std::vector<TalentRow>* ListOf(TalentConfig* table, int section)
@@ -312,7 +301,7 @@ BWUIWidget* TalentController::GetCell(BWUIGridView* grid, int row, int column, i
 void TalentController::FillSectionTitle(BWUIWidget* cell, int section)
 {
     TalentData* data = Data();
-    const std::string text = Text(kSectionPointsText, data ? data->GetTalentPoints(section) : 0u);
+    const std::string text = GameText(kSectionPointsText, data ? data->GetTalentPoints(section) : 0u);
     BWUIWidget* picture = FindChildAs<BWUIWidget>(cell, "Panel_Font_Title");
     BWUIRichLabel* label = FindChildAs<BWUIRichLabel>(cell, "Label_Point_Info");
     BWUIWidget* reset = FindChildAs<BWUIWidget>(cell, "Btn_Reset");
@@ -342,7 +331,7 @@ void TalentController::FillTalentCell(BWUIWidget* cell, int section, int i)
     if (i >= 0 && static_cast<size_t>(i) < list.size()) {
         const TalentRow& row = list[static_cast<size_t>(i)];
         texture->SetSingleSpriteImage(row.tex.c_str());
-        number->SetText(Text(kLevelText, data->GetTalentLevel(row.talent_id), row.max_lv).c_str());
+        number->SetText(GameText(kLevelText, data->GetTalentLevel(row.talent_id), row.max_lv).c_str());
         button->SetUserIntB(static_cast<int>(row.talent_id));
         SetWidgetGray(texture, !IsTalentOpen(row.talent_id));
     }
@@ -408,7 +397,7 @@ void TalentController::FillDetailPanel(bool fade)
     m_name->SetText(row->name.c_str());
     const unsigned int level = data->GetTalentLevel(m_selectedTalent);
     const unsigned int maxLevel = row->max_lv;
-    m_level->SetText(Text(kLevelText, level, maxLevel).c_str());
+    m_level->SetText(GameText(kLevelText, level, maxLevel).c_str());
     // A talent without levels (max_lv 0) would divide by zero: its bar is full.
     float percent = maxLevel == 0 ? 100.0f : static_cast<float>(level) / static_cast<float>(maxLevel) * 100.0f;
     percent = percent < 0.0f ? 0.0f : (percent > 100.0f ? 100.0f : percent);
@@ -420,16 +409,16 @@ void TalentController::FillDetailPanel(bool fade)
         effectText = kPercentEffectText;
     }
     if (effectText != 0) {
-        auto effect = [&](unsigned int value) { return Text(effectText, row->effect_dscp, value); };
+        auto effect = [&](unsigned int value) { return GameText(effectText, row->effect_dscp, value); };
         if (level == 0) {
-            SetLabelText(m_currentEffect, Text(kNotLearnedText, 1));
+            SetLabelText(m_currentEffect, GameText(kNotLearnedText, 1));
             SetLabelText(m_nextEffect, effect(row->base_value));
-            SetLabelText(m_costTip, row->open_need == 0 ? Text(kCostText, row->up_need) : Text(kLockedTipText) + row->open_dscp);
+            SetLabelText(m_costTip, row->open_need == 0 ? GameText(kCostText, row->up_need) : GameText(kLockedTipText) + row->open_dscp);
             SetLabelText(m_upgradeRemark, row->open_dscp);
             m_upgrade->SetVisible(true);
         } else if (level == maxLevel) {
             SetLabelText(m_currentEffect, effect(EffectValue(*row, level)));
-            const std::string top = Text(kTopLevelText);
+            const std::string top = GameText(kTopLevelText);
             SetLabelText(m_nextEffect, top);
             SetLabelText(m_costTip, top);
             SetLabelText(m_upgradeRemark, top);
@@ -437,8 +426,8 @@ void TalentController::FillDetailPanel(bool fade)
         } else {
             SetLabelText(m_currentEffect, effect(EffectValue(*row, level)));
             SetLabelText(m_nextEffect, effect(row->base_value + row->add_value * level));
-            SetLabelText(m_costTip, Text(kCostText, row->up_need));
-            SetLabelText(m_upgradeRemark, Text(kUpgradeText));
+            SetLabelText(m_costTip, GameText(kCostText, row->up_need));
+            SetLabelText(m_upgradeRemark, GameText(kUpgradeText));
             m_upgrade->SetVisible(true);
         }
     }
@@ -455,7 +444,7 @@ void TalentController::RefreshPointsLabel()
         return;
     }
     m_cachedPoints = actor->GetTalentExp();
-    m_points->SetText(Text(kPointsText, m_cachedPoints).c_str());
+    m_points->SetText(GameText(kPointsText, m_cachedPoints).c_str());
 }
 
 void TalentController::RefreshFightPowerLabel()
@@ -464,7 +453,7 @@ void TalentController::RefreshFightPowerLabel()
     if (!data) {
         return;
     }
-    const std::string text = Text(kFightPowerText, data->GetFightPower());
+    const std::string text = GameText(kFightPowerText, data->GetFightPower());
     if (m_fightPower) {
         m_fightPower->SetText(text.c_str());
     }
@@ -493,11 +482,11 @@ void TalentController::OnBtnUpgradeClicked(ember::brightwork::BWUIEvent*)
         return;
     }
     if (!IsTalentOpen(m_selectedTalent)) {
-        ShowToast(Text(kClosedText, row->open_dscp).c_str());
+        ShowToast(GameText(kClosedText, row->open_dscp).c_str());
         return;
     }
     if (m_cachedPoints < row->up_need) {
-        ShowToast(Text(kPointsShortText, row->up_need).c_str());
+        ShowToast(GameText(kPointsShortText, row->up_need).c_str());
         return;
     }
     if (TalentMessageProcesser* talents = MessageProcesserManager::GetInstance()->GetProcesser<TalentMessageProcesser>()) {
@@ -519,11 +508,11 @@ void TalentController::OnBtnAddClicked(ember::brightwork::BWUIEvent*)
     const unsigned int price = data->GetBuyPointPrice();
     const unsigned int limit = table->GetBuyTalentPointCount(actor->GetLevel());
     if (bought >= limit) {
-        ShowToast(Text(kBuyLimitText).c_str());
+        ShowToast(GameText(kBuyLimitText).c_str());
         return;
     }
     if (actor->GetGold() < price) {
-        ShowToast(Text(kGoldShortText).c_str());
+        ShowToast(GameText(kGoldShortText).c_str());
         return;
     }
     GameControllerManager::GetInstance()->OpenController("BuyTalentPointWnd", nullptr);
@@ -550,8 +539,8 @@ void TalentController::OnBtnResetClicked(ember::brightwork::BWUIEvent* event)
     }
     BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt32("talent_type", static_cast<uint32_t>(kind));
-    const std::string name = kind >= 0 && kind < 3 ? Text(kSectionNameTexts[kind]) : std::string();
-    const std::string question = Text(kResetQuestionText, name);
+    const std::string name = kind >= 0 && kind < 3 ? GameText(kSectionNameTexts[kind]) : std::string();
+    const std::string question = GameText(kResetQuestionText, name);
     ShowConfirmBox(question.c_str(), this, messagebox_selector(TalentController::OnResetConfirmed), nullptr, nullptr,
                    bundle);
 }
