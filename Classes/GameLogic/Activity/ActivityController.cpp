@@ -1115,7 +1115,7 @@ void ActivityController::FillEliteRow(BWUIWidget* cell, int index)
     }
     const EliteAwardEntry& entry = entries[size_t(index)];
     SetPicture(FindChildAs<BWUIWidget>(cell, "title"), Field(entry.row.bytes, 252, 120));
-    SetPicture(FindChildAs<BWUIWidget>(cell, "obj_icon"), Field(entry.row.bytes, 124, 128));
+    SetPicture(FindChildAs<BWUIWidget>(cell, "obj_icon"), Field(entry.row.bytes, 124, 120));
     SetLabelText(FindChildAs<BWUIRichLabel>(cell, "obj_name"), Field(entry.row.bytes, 4, 120));
     const char* const names[6] = { "player_1_1", "player_2_1", "player_2_2", "player_3_1", "player_3_2", "player_3_3" };
     BWUIWidget* panels[6];

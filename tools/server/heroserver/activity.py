@@ -128,7 +128,7 @@ def _broadcast():
 
 def _elite():
     """Details 1.. naming an elite node each (as a number at 4 and as decimal text at 172); one row
-    per node, of one to three players. Row keys lie at 244 and 248, past the short icon name."""
+    per node, of one to three players. Row keys lie at 244 and 248, after the 120-byte icon name."""
     nodes = _elite_nodes()[:3]
     details = [struct.pack("<III", i + 1, n, 0) + codec.text("icon_4001.png", 100) +
                codec.text(ELITE_PLAYERS[i % len(ELITE_PLAYERS)], 60) + codec.text(str(n), 120)
