@@ -161,6 +161,14 @@ void Keep(std::vector<T*>& list, T* item)
 
 } // namespace
 
+BattleController* BattleController::GetOpen()
+{
+    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController("BattleWnd")) {
+        return nullptr;
+    }
+    return dynamic_cast<BattleController*>(GameControllerManager::GetInstance()->GetController("BattleWnd"));
+}
+
 BattleController::BattleController(const char* layoutFile, const char* windowId, BWBundle* bundle)
     : GameController(layoutFile, windowId, bundle)
 {

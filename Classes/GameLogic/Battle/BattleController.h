@@ -40,6 +40,9 @@ public:
     static constexpr float kRefreshSeconds = 0.01f;
     static constexpr int kHeroCellsLaidOut = 5;
 
+    // The open battle screen, or null; never creates one.
+    static BattleController* GetOpen();
+
     // One award of the result: item id (two words), goods id, two words kept, gained count.
     struct AwardEntry
     {

@@ -13,7 +13,6 @@
 #include "BattleStage.h"
 #include "CharacterView.h"
 #include "DynamicData.h"
-#include "GameControllerManager.h"
 #include "NewbieGuideManager.h"
 #include "Projectiles.h"
 #include "SkillEffectActions.h"
@@ -21,11 +20,6 @@
 using ember::brightwork::BWNotificationCenter;
 
 namespace BattleEnd {
-
-BattleController* Screen()
-{
-    return dynamic_cast<BattleController*>(GameControllerManager::GetInstance()->GetController("BattleWnd"));
-}
 
 uint32_t RateStars(const BattleStage& stage, uint32_t ownHeroesAtStart)
 {
@@ -63,7 +57,7 @@ void StopFighters(BattleStage& stage, bool replay)
 void OnBattleWin(const BattleStage& stage, uint32_t ownHeroesAtStart, const std::vector<ExpeditionHeroState>& own,
                  const std::vector<ExpeditionHeroState>& enemies)
 {
-    BattleController* screen = Screen();
+    BattleController* screen = BattleController::GetOpen();
     if (!DynamicData::GetInstance()->GetData<BattleInfoData>() || !screen) {
         return;
     }
@@ -76,7 +70,7 @@ void OnBattleWin(const BattleStage& stage, uint32_t ownHeroesAtStart, const std:
 void OnBattleLost(uint32_t result, const std::vector<ExpeditionHeroState>& own,
                   const std::vector<ExpeditionHeroState>& enemies)
 {
-    BattleController* screen = Screen();
+    BattleController* screen = BattleController::GetOpen();
     if (!DynamicData::GetInstance()->GetData<BattleInfoData>() || !screen) {
         return;
     }
@@ -99,7 +93,7 @@ void ReportFailedLevel(uint32_t result)
 
 bool ForceWin(const std::vector<ExpeditionHeroState>& own, const std::vector<ExpeditionHeroState>& enemies)
 {
-    BattleController* screen = Screen();
+    BattleController* screen = BattleController::GetOpen();
     if (!DynamicData::GetInstance()->GetData<BattleInfoData>() || !screen) {
         return false;
     }

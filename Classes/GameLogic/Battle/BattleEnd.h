@@ -20,8 +20,6 @@ constexpr uint32_t kResultLose = 1;
 constexpr uint32_t kResultWin = 2;
 constexpr uint32_t kResultTimeout = 3;
 
-// The battle screen, or null.
-BattleController* Screen();
 // Camp 1 fighters with life left against the camp 1 fighters of the first wave.
 uint32_t RateStars(const BattleStage& stage, uint32_t ownHeroesAtStart);
 // The fighters' side of a wave's end: life left waits (in a replay only its view), the dead lie;

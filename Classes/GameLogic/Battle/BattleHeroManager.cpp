@@ -26,14 +26,6 @@
 
 namespace {
 
-BattleController* BattleScreen()
-{
-    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController("BattleWnd")) {
-        return nullptr;
-    }
-    return dynamic_cast<BattleController*>(GameControllerManager::GetInstance()->GetController("BattleWnd"));
-}
-
 SkillConfig* Skills()
 {
     return GameConfig::HasInstance() ? GameConfig::GetInstance()->GetConfig<SkillConfig>() : nullptr;
@@ -209,7 +201,7 @@ void BattleHeroManager::SetHeroState(BattleHero* hero, int state, float time, ui
     }
     MapScene* scene = BattleMapScene();
     BattleLayer* layer = scene ? dynamic_cast<BattleLayer*>(scene->GetLayer(4)) : nullptr;
-    BattleController* screen = BattleScreen();
+    BattleController* screen = BattleController::GetOpen();
     const HeroRow* row = hero->GetHeroConfig();
     if (!layer || !screen || !row) {
         return;

@@ -128,10 +128,7 @@ BattleLayer::~BattleLayer()
 
 BattleController* BattleLayer::Screen() const
 {
-    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController("BattleWnd")) {
-        return nullptr;
-    }
-    return dynamic_cast<BattleController*>(GameControllerManager::GetInstance()->GetController("BattleWnd"));
+    return BattleController::GetOpen();
 }
 
 float BattleLayer::GetLeftEdge() const
