@@ -177,9 +177,6 @@ public:
     std::vector<ember::EMNode*>& GetFlyingNodes() override { return m_flyingNodes; }
     std::vector<ember::extension::EMArmature*>& GetEffectArmatures() override { return m_effectArmatures; }
     BattleEvent* GetDropSelector() { return &m_dropSelector; }
-    // Hero events the skill side has not taken over yet, recorded as "frame <event>" or "movement <id>".
-    const std::vector<std::string>& GetHeroEvents() const { return m_heroEvents; }
-    int GetFinishBattleCalls() const { return m_finishBattleCalls; }
 
     // Puts a created fighter on the layer with its life box (the wave start calls it; the battle
     // frame benchmark too).
@@ -198,7 +195,7 @@ private:
     void ScheduleSteps();
     void UnscheduleSteps();
     void RefreshExpeditionStates();
-    void ExamineFighter(BattleHero* hero, BattleController* screen, const BattleInfoData::EnemyDropMap& drops);
+    void ExamineFighter(BattleHero* hero, BattleController* screen);
     void HealChosenFighter(int32_t amount);
     void ShowIndicator(BattleHero* hero, const char* image);
     void SetFighterPaused(BattleHero* hero, bool paused);
@@ -237,6 +234,4 @@ private:
     const void* m_startData = nullptr;
 
     std::vector<HeroReportEvent> m_reportEvents;
-    std::vector<std::string> m_heroEvents;
-    int m_finishBattleCalls = 0;
 };

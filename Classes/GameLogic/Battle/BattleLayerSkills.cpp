@@ -19,7 +19,6 @@
 
 void BattleLayer::OnHeroFrameEvent(CharacterView* view, ember::extension::EMBone*, const char* event, int, int)
 {
-    m_heroEvents.push_back(std::string("frame ") + (event ? event : ""));
     if (event && std::string(event) == "fire") {
         LaunchSkill(view);
     }
@@ -28,7 +27,6 @@ void BattleLayer::OnHeroFrameEvent(CharacterView* view, ember::extension::EMBone
 void BattleLayer::OnHeroMovementEvent(CharacterView* view, ember::extension::EMArmature* armature,
                                       ember::extension::MovementEventType type, const char* movementId)
 {
-    m_heroEvents.push_back(std::string("movement ") + (movementId ? movementId : ""));
     SkillLaunch::GetInstance()->OnHeroMovementEvent(view, armature, type);
 }
 
@@ -175,7 +173,6 @@ void BattleLayer::OnEnemiesBeaten()
 
 void BattleLayer::FinishBattle(float dt)
 {
-    ++m_finishBattleCalls;
     m_finishTimer += dt;
     if (m_finishTimer < 2.0f) {
         return;

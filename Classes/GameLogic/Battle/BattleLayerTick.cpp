@@ -133,7 +133,7 @@ void BattleLayer::Tick(float dt)
     if (!BattleMapScene() || !GameConfig::HasInstance() || !Config<CopyConfig>() || !Config<GoodsConfig>()) {
         return;
     }
-    const BattleInfoData::EnemyDropMap drops = data->GetEnemyDrops();
+    const BattleInfoData::EnemyDropMap& drops = data->GetEnemyDrops();
     // Index walk: a removed fighter's place is taken by the next, which waits for the next tick.
     for (size_t i = 0; i < m_heroes.size(); ++i) {
         BattleHero* hero = m_heroes[i];
@@ -171,11 +171,11 @@ void BattleLayer::Tick(float dt)
             }
             break;
         }
-        ExamineFighter(hero, screen, drops);
+        ExamineFighter(hero, screen);
     }
 }
 
-void BattleLayer::ExamineFighter(BattleHero* hero, BattleController* screen, const BattleInfoData::EnemyDropMap&)
+void BattleLayer::ExamineFighter(BattleHero* hero, BattleController* screen)
 {
     CharacterView* view = hero->GetView();
     if (view) {
