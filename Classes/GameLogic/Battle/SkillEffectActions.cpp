@@ -357,10 +357,15 @@ void TakeBackBuffs()
             continue;
         }
         const std::vector<BuffEntry> entries = hero->GetActiveEffects();
-        for (const BuffEntry& entry : entries) {
+        for (BuffEntry entry : entries) {
             if (!entry.expired) {
                 // In the entry's own data type, as the buff step takes it back.
                 ApplySkillEffect(hero, entry.effectType, entry.value, 0, entry.casterId, entry.dataType, 0, std::string());
+                // Marked as the buff step marks it, so a second wave stop takes nothing back twice.
+                entry.elapsed = 0.0f;
+                entry.value = 0;
+                entry.expired = true;
+                hero->AddActiveEffect(entry);
             }
         }
     }
