@@ -46,14 +46,11 @@ DaySignData* Days()
     return DynamicData::GetInstance()->GetData<DaySignData>();
 }
 
-void SetNumber(BWUIAtlasLabel* label, const char* format, long long value)
+void SetNumber(BWUIAtlasLabel* label, const char* prefix, long long value)
 {
-    if (!label) {
-        return;
+    if (label) {
+        label->SetText((prefix + std::to_string(value)).c_str());
     }
-    char text[24];
-    std::snprintf(text, sizeof(text), format, value);
-    label->SetText(text);
 }
 
 } // namespace
@@ -141,10 +138,10 @@ void DaySignController::UpdateTexts()
     if (!days) {
         return;
     }
-    SetNumber(m_month, "%u", days->GetMonth());
-    SetNumber(m_curDay, "%u", days->GetSignedCount());
-    SetNumber(m_allDay, "%u", (long long)(days->GetSignEntries().size()));
-    SetNumber(m_year, "%u", days->GetYear());
+    SetNumber(m_month, "", days->GetMonth());
+    SetNumber(m_curDay, "", days->GetSignedCount());
+    SetNumber(m_allDay, "", (long long)(days->GetSignEntries().size()));
+    SetNumber(m_year, "", days->GetYear());
 }
 
 void DaySignController::OnNotification(const char* name, ember::EMObject*)
@@ -210,7 +207,7 @@ void DaySignController::FillDay(BWUIWidget* cell, uint32_t day)
     if (BWUIWidget* mask = FindChildAs<BWUIWidget>(cell, "mask")) {
         mask->setVisible(entry->signedFlag == 0 && entry->day < days->GetToday());
     }
-    SetNumber(FindChildAs<BWUIAtlasLabel>(cell, "day"), "%u", entry->day);
+    SetNumber(FindChildAs<BWUIAtlasLabel>(cell, "day"), "", entry->day);
 }
 
 BWUIWidget* DaySignController::GetCell(BWUITableView* table, int index)
@@ -252,7 +249,7 @@ void DaySignController::FillRow(BWUIWidget* cell, uint32_t day)
     icon->SetUserIntB(int(day));
     m_wedge.AddEventHandler(icon, EventType::Click, &DaySignController::OnBtnAwardIcon);
     canGetBg->setVisible(false);
-    SetNumber(dayNum, "%u", entry->day);
+    SetNumber(dayNum, "", entry->day);
     const uint32_t reachable = days->GetSignedCount() + (days->GetSignedToday() ? 0 : 1);
     LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
     if (day > reachable) {
@@ -282,7 +279,7 @@ void DaySignController::FillRow(BWUIWidget* cell, uint32_t day)
     icon->SetSingleSpriteImage(row->tex.c_str());
     icon->SetSize(size);
     CharacterData::SetGoodsBackground(iconBg, entry->goodsId);
-    SetNumber(num, "/%d", (long long)int32_t(entry->awardCount));
+    SetNumber(num, "/", (long long)int32_t(entry->awardCount));
     if (entry->vipLevel > 0) {
         char picture[48];
         std::snprintf(picture, sizeof(picture), "daysign_vip_double_%u.png", entry->vipLevel);
