@@ -38,9 +38,6 @@ namespace {
 
 const char* const kWindow = "RechargeWnd";
 const char* const kPrefix = "RechargeWnd/RechargeFrame/PanelWindows/";
-// The offer's picture lies in the record's last 64 bytes.
-constexpr size_t kIconOffset = 340;
-constexpr size_t kIconSize = 64;
 
 template <class T>
 T* W(const char* tail)
@@ -73,12 +70,6 @@ void SetPicture(BWUIWidget* widget, const char* file)
     widget->SetRenderType(ember::brightwork::kBWRenderNone);
     widget->SetSingleSpriteImage(file);
     widget->SetRenderType(ember::brightwork::kBWRenderSingleSprite);
-}
-
-std::string OfferIcon(const RechargeItem& item)
-{
-    const char* bytes = reinterpret_cast<const char*>(&item) + kIconOffset;
-    return std::string(bytes, strnlen(bytes, kIconSize));
 }
 
 std::string Bounded(const char* text, size_t size)
@@ -274,7 +265,7 @@ BWUIWidget* RechargeController::GetCell(BWUIGridView* grid, int row, int column,
     BWBundle* key = BWBundle::Create();
     key->PutUInt32("idx", static_cast<uint32_t>(index));
     buy->SetUserObject(key);
-    const std::string picture = OfferIcon(*item);
+    const std::string picture = Bounded(item->iconName, sizeof(item->iconName));
     if (!picture.empty()) {
         SetPicture(icon, picture.c_str());
     }

@@ -4,6 +4,7 @@
 // the chosen offer by its id. Main thread only (the payment's callbacks come back on it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -20,7 +21,7 @@ struct RechargeItem
     uint32_t rechargeWord = 0;
     char presentText[256] = {};
     uint32_t recommended = 0;
-    unsigned char unread[64] = {};
+    char iconName[64] = {}; // the offer's picture
 };
 
 // One VIP level description: 2108 bytes, of which the client reads the level.
@@ -32,6 +33,7 @@ struct VipInfo
 };
 #pragma pack(pop)
 static_assert(sizeof(RechargeItem) == 404, "RechargeItem is the 404-byte offer record");
+static_assert(offsetof(RechargeItem, iconName) == 340, "the offer's picture travels at byte 340");
 static_assert(sizeof(VipInfo) == 2108, "VipInfo is the 2108-byte VIP record");
 
 class RechargeData : public IData

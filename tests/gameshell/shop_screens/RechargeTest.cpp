@@ -48,7 +48,7 @@ std::vector<uint8_t> OfferRecord(const Offer& o)
     item.rechargePrice = o.price;
     std::snprintf(item.presentText, sizeof(item.presentText), "+%u bonus", o.price);
     item.recommended = o.recommended;
-    std::snprintf(reinterpret_cast<char*>(item.unread), sizeof(item.unread), "offer_%u.png", o.id);
+    std::snprintf(item.iconName, sizeof(item.iconName), "offer_%u.png", o.id);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&item);
     return std::vector<uint8_t>(bytes, bytes + sizeof(item));
 }
