@@ -7,7 +7,7 @@ the start reply."""
 import logging
 import struct
 
-from . import battle, codec, cooling, errors
+from . import battle, codec, cooling, errors, task
 from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
@@ -80,6 +80,6 @@ def answer(ctx, session, op, r):
         items = battle.goods_records(ctx, session, battle.node_items(row))
         reply = (struct.pack("<IIIIIIIIII", 8022, errors.OK, 0, f["level"], f["exp"], f["strength"], 0, f["silver"], 1, 0) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
-        return [(battle.BATTLE_MESSAGE, reply)]
+        return [(battle.BATTLE_MESSAGE, reply)] + task.level_reached(ctx, session)
     log.warning("activity dungeon operation %d has no answer", op)
     return []

@@ -220,7 +220,7 @@ def battle_request(ctx, session, body):
                  struct.pack("<I", len(heroes)) + b"".join(heroes) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
         from . import task
-        return [(BATTLE_MESSAGE, reply)] + task.node_won(ctx, session, node_id)
+        return [(BATTLE_MESSAGE, reply)] + task.node_won(ctx, session, node_id) + task.level_reached(ctx, session)
     if op == 8015:
         node_id, count = r.u32(4), r.u32(8)
         row = _node(node_id)
@@ -244,7 +244,8 @@ def battle_request(ctx, session, body):
                  struct.pack("<I", count) + gains + struct.pack("<I", len(items)) + b"".join(items) +
                  struct.pack("<IIIIII", f["exp"], f["silver"], f["gold"], f["level"], f["strength"], 0) +
                  struct.pack("<I", 1) + _records(ctx, session, [node_id]))
-        return [(BATTLE_MESSAGE, reply)] + timer
+        from . import task
+        return [(BATTLE_MESSAGE, reply)] + timer + task.level_reached(ctx, session)
     if op == 8006:
         node_id = r.u32(4)
         f = figures(ctx, session)

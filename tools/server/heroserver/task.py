@@ -2,7 +2,8 @@
 (749 with operation 780, answered by 750 / 781 with the rewards of "task_cfg.xml", then 752), the
 task list after the login (751), and a talk task finished by talking to its NPC (a 751 of that
 entry). Every task of the table starts in progress (state 1), but a level task (task_type 3) whose
-level (num) the character has reached starts finished; finished is 3."""
+level (num) the character has reached starts finished, and one still in progress finishes when a
+fight's experience or the next login finds the level reached; finished is 3."""
 import logging
 import struct
 
@@ -48,6 +49,8 @@ def _entry(task_id, state):
 
 @game_data(400)
 def task_list(ctx, session):
+    # A level reached while the session did not look (an older store) shows finished.
+    level_reached(ctx, session)
     states = _states(ctx, session)
     held = sorted((int(t), s) for t, s in states.items() if s)
     return [(TASK_MESSAGE, struct.pack("<II", 751, len(held)) + b"".join(_entry(t, s) for t, s in held))]
@@ -55,19 +58,25 @@ def task_list(ctx, session):
 
 def talked_to(ctx, session, npc_id):
     """The talk tasks of the NPC finish: a 751 of each."""
-    return _finish(ctx, session, TALK_TASK, npc_id)
+    return _finish(ctx, session, lambda row: row["task_type"] == TALK_TASK and row["target_data"] == npc_id)
 
 
 def node_won(ctx, session, node_id):
     """The dungeon tasks of the node finish: a 751 of each."""
-    return _finish(ctx, session, COPY_NODE_TASK, node_id)
+    return _finish(ctx, session, lambda row: row["task_type"] == COPY_NODE_TASK and row["target_data"] == node_id)
 
 
-def _finish(ctx, session, task_type, target):
+def level_reached(ctx, session):
+    """The level tasks whose level the character has reached finish: a 751 of each."""
+    level = figures(ctx, session)["level"]
+    return _finish(ctx, session, lambda row: row["task_type"] == LEVEL_TASK and row["num"] <= level)
+
+
+def _finish(ctx, session, matches):
     states = _states(ctx, session)
     done = []
     for task_id, row in table().items():
-        if row["task_type"] == task_type and row["target_data"] == target and states.get(str(task_id)) == IN_PROGRESS:
+        if matches(row) and states.get(str(task_id)) == IN_PROGRESS:
             states[str(task_id)] = FINISHED
             done.append(task_id)
     if not done:

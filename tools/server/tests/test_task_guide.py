@@ -1,10 +1,16 @@
 """Tasks, NPC talk and the saved guide, byte by byte: the game data after 313 in its order, a talk
 task finished by talking to its NPC and then awarded from "task_cfg.xml", talk options checked
 against the last talk, and guide steps saved and given back at the next login."""
+import os
 import struct
+import tempfile
+import types
 import unittest
+from unittest import mock
 
-from heroserver import codec, errors
+from heroserver import codec, errors, task
+from heroserver.player import set_figures
+from heroserver.store import Store
 from tests.support import RunningServers
 from tests.test_road import enter
 
@@ -73,6 +79,23 @@ class TaskGuideTest(unittest.TestCase):
                              entry(101, 3) + b"".join(entry(t, 1) for t in (102, 103, 104, 105, 106, 107)))
             self.assertEqual(bodies[18003], struct.pack("<II", 18003, 1) + saved)
             again.close()
+
+
+class LevelTaskTest(unittest.TestCase):
+    def test_a_level_task_finishes_once_when_the_level_is_reached(self):
+        level_task = {"task_type": task.LEVEL_TASK, "target_data": 0, "exp": 0, "gold": 0, "silver": 0, "obj": 0,
+                      "obj_num": 0, "num": 3}
+        with tempfile.TemporaryDirectory() as data, mock.patch.object(task, "table", return_value={900: level_task}):
+            store = Store(os.path.join(data, "players.sqlite"))
+            ctx = types.SimpleNamespace(store=store)
+            session = types.SimpleNamespace(character_id=5)
+            set_figures(ctx, session, {"level": 2})
+            self.assertEqual(task.level_reached(ctx, session), [])
+            set_figures(ctx, session, {"level": 3})
+            self.assertEqual(task.level_reached(ctx, session), [(750, struct.pack("<II", 751, 1) + entry(900, 3))])
+            self.assertEqual(task.level_reached(ctx, session), [])
+            self.assertEqual(task.task_list(ctx, session), [(750, struct.pack("<II", 751, 1) + entry(900, 3))])
+            store.close()
 
 
 if __name__ == "__main__":
