@@ -27,14 +27,17 @@ SILVER_TIMER, GOLD_TIMER = 6, 7
 def free_state(ctx, session, now=None):
     """The stored free-draw state, the day's silver draws renewed on a new (UTC) day."""
     now = time.time() if now is None else now
-    state = ctx.store.state(session.character_id, FREE) or {}
+    stored = ctx.store.state(session.character_id, FREE) or {}
+    state = dict(stored)
     day = int(now // 86400)
     if state.get("day") != day:
         state["day"] = day
         state["left"] = SILVER_FREE_PER_DAY
     state.setdefault("silver_at", now)
     state.setdefault("gold_at", now + GOLD_FREE_SECONDS)
-    ctx.store.set_state(session.character_id, FREE, state)
+    # Written only when renewed or first made: every info request and login reads it.
+    if state != stored:
+        ctx.store.set_state(session.character_id, FREE, state)
     return state
 
 
