@@ -49,10 +49,6 @@ private:
     void RefreshRedPoint();
     void FillHeroCard(ember::brightwork::BWUIWidget* cell, size_t index);
     void FillTargetCard(ember::brightwork::BWUIWidget* cell, size_t index);
-    void ReloadChallengesLater();
-    void ReloadDefenceLater();
-    void ReloadChallenges(float);
-    void ReloadDefence(float);
 
     void OnClose(ember::brightwork::BWUIEvent*);
     void OnChangeDefence(ember::brightwork::BWUIEvent*);

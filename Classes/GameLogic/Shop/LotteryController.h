@@ -127,7 +127,6 @@ private:
     std::string FreeTimesText() const;
     void MarkReady(uint32_t index) { m_readySet[index] = 1; }
     bool AllReady() const;
-    void AfterBoxOpenedWithoutAwards();
     void GuideOnOpened();
     void GuideOnClose();
     void GuideOnHeroShown();
