@@ -71,14 +71,20 @@ double FullList(BackPackData& pack, size_t n)
     return bench::SecondsSince(start);
 }
 
-void BM_BackPackFullList(benchmark::State& state)
+// A backpack pass at 1,000 and 10,000 entries.
+void BackPackGrowth(benchmark::State& state, double (*pass)(BackPackData&, size_t))
 {
     if (ShippedGoods().empty()) {
         state.SkipWithError("the shipped goods table did not load");
         return;
     }
     BackPackData& pack = *DynamicData::GetInstance()->GetData<BackPackData>();
-    bench::GrowthRatio(state, 1000, kGoal, [&pack](size_t n) { return FullList(pack, n); });
+    bench::GrowthRatio(state, 1000, kGoal, [&pack, pass](size_t n) { return pass(pack, n); });
+}
+
+void BM_BackPackFullList(benchmark::State& state)
+{
+    BackPackGrowth(state, FullList);
 }
 BENCHMARK(BM_BackPackFullList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -100,12 +106,7 @@ double Updates(BackPackData& pack, size_t n)
 
 void BM_BackPackUpdates(benchmark::State& state)
 {
-    if (ShippedGoods().empty()) {
-        state.SkipWithError("the shipped goods table did not load");
-        return;
-    }
-    BackPackData& pack = *DynamicData::GetInstance()->GetData<BackPackData>();
-    bench::GrowthRatio(state, 1000, kGoal, [&pack](size_t n) { return Updates(pack, n); });
+    BackPackGrowth(state, Updates);
 }
 BENCHMARK(BM_BackPackUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
