@@ -125,11 +125,8 @@ void EMLayerColor::draw()
     if (!program) {
         return;
     }
-    // Four corners at alpha 0 under the usual blend leave every pixel as it was: a full-screen mask
-    // faded out costs no fill.
-    const bool clear = m_pSquareColors[0].a == 0.0f && m_pSquareColors[1].a == 0.0f &&
-                       m_pSquareColors[2].a == 0.0f && m_pSquareColors[3].a == 0.0f;
-    if (clear && m_tBlendFunc.src == GL_SRC_ALPHA && m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA) {
+    // A full-screen mask faded out costs no fill.
+    if (emQuadLeavesPixels(m_pSquareColors, m_tBlendFunc.src, m_tBlendFunc.dst)) {
         return;
     }
     emGLEnable(m_glServerState);
