@@ -46,7 +46,12 @@ void MailData::SortIfNeeded() const
         sorted.push_back(std::move(m_mails[key.second]));
     }
     m_mails.swap(sorted);
-    IndexPositions();
+    // The same ids at new places: the index's entries are overwritten, none made anew.
+    for (size_t i = 0; i < m_mails.size(); ++i) {
+        if (m_mails[i].mailId != 0) {
+            m_positions[m_mails[i].mailId] = i;
+        }
+    }
 }
 
 void MailData::IndexPositions() const
