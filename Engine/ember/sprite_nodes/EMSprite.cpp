@@ -775,7 +775,17 @@ void EMSprite::draw()
     emGLEnable(m_glServerState);
     m_shaderProgram->use();
     m_shaderProgram->setBuiltinUniforms();
-    emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    // An opaque picture at full opacity under the usual blend gives exactly what it would give
+    // unblended: the framebuffer need not be read.
+    const bool opaque = m_texture && m_texture->isOpaque() && m_quad.bl.colors.a == 255 && m_quad.br.colors.a == 255 &&
+                        m_quad.tl.colors.a == 255 && m_quad.tr.colors.a == 255 &&
+                        m_blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA &&
+                        (m_blendFunc.src == GL_ONE || m_blendFunc.src == GL_SRC_ALPHA);
+    if (opaque) {
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    }
     emGLBindTexture2D(m_texture ? m_texture->getName() : 0);
     if (m_texture) {
         m_texture->setExactDraw(DrawsOneToOne(m_quad, m_texture));

@@ -4,6 +4,7 @@
 #include "SpriteFixture.h"
 
 #include "EMGLProgram.h"
+#include "EMImage.h"
 #include "EMShaderCache.h"
 #include "EMSprite.h"
 #include "EMSpriteFrame.h"
@@ -155,6 +156,47 @@ TEST_F(SpriteTest, APictureDrawnOneToOneSamplesTheNearestTexel)
     EXPECT_EQ(GL_LINEAR, filterAt(40, 30, 1, 30));
     t->setAliasTexParameters();
     EXPECT_EQ(GL_NEAREST, filterAt(40, 30, 1.5f, 0)) << "an aliased texture stays aliased";
+}
+
+// An opaque picture at full opacity is drawn without blending (the same pixels, no framebuffer
+// read); faded, or with a picture that has any alpha below 255, it blends.
+TEST_F(SpriteTest, AnOpaquePictureAtFullOpacityIsDrawnUnblended)
+{
+    auto pictureOf = [](unsigned char alpha) {
+        std::vector<unsigned char> px(4 * 4 * 4, 200);
+        for (size_t i = 3; i < px.size(); i += 4) {
+            px[i] = 255;
+        }
+        px[3] = alpha;
+        EMImage* image = new EMImage();
+        EMTexture2D* t = new EMTexture2D();
+        EXPECT_TRUE(image->initWithRawData(px.data(), 4, 4, 8));
+        EXPECT_TRUE(t->initWithImage(image));
+        image->release();
+        t->autorelease();
+        return t;
+    };
+    EMTexture2D* opaque = pictureOf(255);
+    EMTexture2D* seeThrough = pictureOf(254);
+    EXPECT_TRUE(opaque->isOpaque());
+    EXPECT_FALSE(seeThrough->isOpaque());
+    EMSprite* s = EMSprite::createFromTexture(opaque);
+    s->setPosition(EMCoord(20, 30));
+    auto blends = [&] {
+        s->visit();
+        glFinish();
+        return glIsEnabled(GL_BLEND) == GL_TRUE;
+    };
+    EXPECT_FALSE(blends());
+    EXPECT_EQ(gl.pixel(20, 30), (std::array<uint8_t, 4>{ 200, 200, 200, 255 }));
+    s->setOpacity(200);
+    EXPECT_TRUE(blends());
+    s->setOpacity(255);
+    s->setTexture(seeThrough);
+    EXPECT_TRUE(blends());
+    s->setTexture(opaque);
+    s->setBlendFunc({ GL_ONE, GL_ONE });
+    EXPECT_TRUE(blends());
 }
 
 TEST_F(SpriteTest, NullTextureShowsTheWhiteTexture)
