@@ -7,13 +7,13 @@
 #include "CBufferResolve.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "LanguageConfig.h"
 #include "NetMessages.h"
 #include "ReplyDispatch.h"
 #include "SystemData.h"
 #include "WireText.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 
@@ -136,7 +136,7 @@ void SystemMessageProcesser::OpenScreen(uint32_t controllerType, const char* jso
     }
     BWBundle* bundle = nullptr;
     JsonToBundle(bundle, json);
-    WorldCalls::OpenScreen(name, kOpenEffect, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect(name, kOpenEffect, bundle);
 }
 
 void SystemMessageProcesser::OnConnectionNotice(uint32_t reason)

@@ -15,7 +15,6 @@
 #include "FormationInfoData.h"
 #include "HeroScreensFixture.h"
 #include "MapMessageProcesser.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWUIWidget;
@@ -312,8 +311,8 @@ TEST_F(FormationTest, TheStartReplyEntersTheBattleOnceAndClosesThePreparationScr
     ASSERT_NE(Open(bundle), nullptr);
     TapPath("BtnFight");
     ASSERT_EQ(Sent(8000).size(), 1u);
-    WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
-    WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
+    formation->EnterBattle(2);
+    formation->EnterBattle(2);
     Settle();
     EXPECT_EQ(BattleManager::GetInstance()->GetWaveCount(), 2u) << "copy_type 1 is the elite table";
     EXPECT_EQ(BattleManager::GetInstance()->GetCurrentWaveMapId(), 4101u);
@@ -330,7 +329,7 @@ TEST_F(FormationTest, TheArenaAndExpeditionStartsEnterThePkMap)
     for (unsigned int mode : { 4u, 3u }) {
         SCOPED_TRACE(mode);
         ASSERT_NE(Open(Bundle(mode)), nullptr);
-        WorldCalls::CallScreen("FormationController::EnterBattle", { 1 });
+        formation->EnterBattle(1);
         Settle();
         const auto entries = Sent(MapMessageProcesser::kEnterBattleMapType, ++entered);
         ASSERT_EQ(entries.size(), entered);
