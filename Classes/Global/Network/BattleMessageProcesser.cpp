@@ -257,7 +257,8 @@ bool BattleMessageProcesser::ReadBattleStart(CBufferResolve& body, bool logSkill
             battle->AddHero(hero);
         }
     }
-    waveCount = h == 0 ? 1 : lastWave + 1;
+    // The last wave's index plus one, held at its bound: index 0xFFFFFFFF would wrap the count to 0.
+    waveCount = h == 0 ? 1 : lastWave == UINT32_MAX ? UINT32_MAX : lastWave + 1;
 
     GameMapManager* maps = GameMapManager::GetInstance();
     MapScene* scene = maps && maps->HasMapScene() ? maps->GetMapScene() : nullptr;

@@ -3,8 +3,12 @@
 // battle from an open one), a refusal's toast, and 8020's cooling records.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "BattleFixture.h"
 #include "BattleInfoData.h"
+#include "CBufferResolve.h"
+#include "CNetMsg.h"
 #include "CoolingData.h"
 #include "ExpeditionCopyInfoData.h"
 #include "FormationInfoData.h"
@@ -49,6 +53,39 @@ TEST_F(BattleStart, AFighterWithoutHitPointsIsLeftOutButItsWaveCounts)
     EXPECT_EQ(2u, Data<FormationInfoData>()->GetFormationPlaceCount(1));
     EXPECT_EQ(42u, actor->GetStrength());
     EXPECT_FALSE(Made("FormationWnd"));
+}
+
+TEST_F(BattleStart, TheWaveCountIsTheLastWavesIndexPlusOneHeldAtItsBound)
+{
+    MakeActor();
+    MakeMapScene();
+    struct Case
+    {
+        std::vector<uint32_t> waves;
+        uint32_t count;
+    };
+    const Case cases[] = { { {}, 1 }, { { 0 }, 1 }, { { 2, 0 }, 3 }, { { 0xFFFFFFFFu }, 0xFFFFFFFFu },
+                           { { 0xFFFFFFFEu }, 0xFFFFFFFFu } };
+    for (const Case& c : cases) {
+        std::vector<Fighter> fighters(c.waves.size());
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            fighters[i].id = 5 + i;
+            fighters[i].wave = c.waves[i];
+        }
+        // The frame from the battle word on, as the start handlers hand it over.
+        const std::vector<uint8_t> body = StartBody(8011, 10000, fighters, { Slot(1, 5) }).U32(9).bytes;
+        std::vector<uint8_t> frame(8);
+        const uint16_t header[4] = { 1, static_cast<uint16_t>(8 + body.size() - 8), 8001, 0 };
+        std::memcpy(frame.data(), header, 8);
+        frame.insert(frame.end(), body.begin() + 8, body.end());
+        CNetMsg msg;
+        ASSERT_TRUE(msg.Decode(frame.data(), static_cast<uint32_t>(frame.size())));
+        CBufferResolve reader;
+        reader.SetBody(msg);
+        uint32_t count = 0;
+        EXPECT_TRUE(BattleMessageProcesser::ReadBattleStart(reader, false, count));
+        EXPECT_EQ(c.count, count) << c.waves.size();
+    }
 }
 
 TEST_F(BattleStart, WhatEachStartDoesByScreenAndScene)
