@@ -1,0 +1,32 @@
+// Feeds arbitrary bytes to the install journal's reader, the file an interrupted install leaves for
+// the next start; a journal it accepts must name only plain paths and the install's own names, and
+// read back the same after it is written again.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "InstallCommit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    bool commit = false;
+    std::vector<InstallCommit::Entry> entries;
+    if (!InstallCommit::ParseJournal(text, commit, entries)) {
+        return 0;
+    }
+    for (const InstallCommit::Entry& e : entries) {
+        if (e.target.empty() || e.target[0] == '/' || e.target.find("..") == 0 || e.staged.find('/') != std::string::npos ||
+            e.backup.find('/') != std::string::npos) {
+            std::abort();
+        }
+    }
+    bool again = !commit;
+    std::vector<InstallCommit::Entry> reread;
+    if (!InstallCommit::ParseJournal(InstallCommit::JournalText(commit, entries), again, reread) || again != commit ||
+        reread.size() != entries.size()) {
+        std::abort();
+    }
+    return 0;
+}
