@@ -52,6 +52,25 @@ std::string Hex(MD5& md5)
     return digest;
 }
 
+// A retained slot: the new object is retained before the old one goes.
+template <typename T>
+void ReleaseObject(T*& slot)
+{
+    if (slot) {
+        T* object = slot;
+        slot = nullptr;
+        object->release();
+    }
+}
+
+template <typename T>
+void HoldObject(T*& slot, T* object)
+{
+    object->retain();
+    ReleaseObject(slot);
+    slot = object;
+}
+
 } // namespace
 
 ResourceUpdate::~ResourceUpdate()
@@ -83,36 +102,26 @@ bool ResourceUpdate::RecoverInstall()
 
 void ResourceUpdate::HoldDownload(DownLoad* download)
 {
-    download->retain();
-    DropDownload();
-    m_download = download;
+    HoldObject(m_download, download);
 }
 
 void ResourceUpdate::DropDownload()
 {
-    if (m_download) {
-        DownLoad* download = m_download;
-        m_download = nullptr;
-        download->release();
-    }
+    ReleaseObject(m_download);
 }
 
 void ResourceUpdate::HoldRequest(UpdateRequest* request)
 {
-    request->retain();
-    DropRequest();
-    m_request = request;
+    HoldObject(m_request, request);
 }
 
 void ResourceUpdate::DropRequest()
 {
     if (m_request) {
-        UpdateRequest* request = m_request;
-        m_request = nullptr;
         // Its answer may still arrive: it finds no delegate.
-        request->SetDelegate(nullptr);
-        request->release();
+        m_request->SetDelegate(nullptr);
     }
+    ReleaseObject(m_request);
 }
 
 void ResourceUpdate::StopPollers()
