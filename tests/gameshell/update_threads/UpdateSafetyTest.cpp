@@ -261,30 +261,32 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
 TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
 {
     // "temp" is a plain name to the path rules, but the temp folder stands there: the package
-    // switched before it and the list must go back.
-    const File blocked{"zz.bin", "", "temp", Bytes(500, 14)};
-    for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
-        SCOPED_TRACE(mode == HttpPeer::Mode::kPlain ? "http" : "https");
-        ResourceUpdate::DestroyInstance();
-        ResourceLoader::DestroyInstance();
-        delegate->events.clear();
-        std::filesystem::remove_all(m_resRoot);
-        std::filesystem::create_directories(m_resRoot);
-        HttpPeer peer(mode);
-        ASSERT_TRUE(peer.isListening());
-        InstallOld({config});
-        Serve(peer, 1, {newConfig, blocked});
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd()) << delegate->Path();
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(delegate->events.back().state, 12) << delegate->Path();
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
-        EXPECT_FALSE(Exists(InstallCommit::kJournalName));
-        ExpectTempWithin({{"tables.pkg", 3100}, {"temp", 500}, {"res_hash", ResourceUpdate::kListSizeLimit}});
+    // switched before it and the list must go back. The journal's own name is refused outright.
+    const File blockers[] = {{"zz.bin", "", "temp", Bytes(500, 14)}, {"zz.bin", "", "install.journal", Bytes(500, 15)}};
+    for (const File& blocked : blockers) {
+        for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
+            SCOPED_TRACE(blocked.dst + (mode == HttpPeer::Mode::kPlain ? " http" : " https"));
+            ResourceUpdate::DestroyInstance();
+            ResourceLoader::DestroyInstance();
+            delegate->events.clear();
+            std::filesystem::remove_all(m_resRoot);
+            std::filesystem::create_directories(m_resRoot);
+            HttpPeer peer(mode);
+            ASSERT_TRUE(peer.isListening());
+            InstallOld({config});
+            Serve(peer, 1, {newConfig, blocked});
+            testing::internal::CaptureStdout();
+            StartRun();
+            ASSERT_TRUE(RunToEnd()) << delegate->Path();
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(delegate->events.back().state, 12) << delegate->Path();
+            EXPECT_EQ(Installed(), SetOf({config}, oldList));
+            EXPECT_FALSE(Exists(InstallCommit::kJournalName));
+            ExpectTempWithin({{"tables.pkg", 3100}, {blocked.dst, 500}, {"res_hash", ResourceUpdate::kListSizeLimit}});
 
-        NextStartEnds(peer);
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+            NextStartEnds(peer);
+            EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        }
     }
 }
 

@@ -134,7 +134,9 @@ int InstallCommit::OpenFolder(const std::string& folder)
 
 int InstallCommit::FolderOf(const std::string& relative, std::string& name)
 {
-    if (!PlainPath(relative)) {
+    // The journal's own names are never a target: a list naming them would undo its own install.
+    if (!PlainPath(relative) || relative == kJournalName || relative == kJournalTemp) {
+        errno = EINVAL;
         return -1;
     }
     const size_t slash = relative.rfind('/');
