@@ -473,7 +473,7 @@ TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageWritesItOnce)
         }
     }
     ASSERT_GT(names.size(), 500u);
-    HttpPeer peer;
+    HttpPeer peer(HttpPeer::Mode::kTlsTrusted);
     ASSERT_TRUE(peer.isListening());
     Serve(peer, 1, {names.front()});
     newList = ListOf(names, kNewWords);

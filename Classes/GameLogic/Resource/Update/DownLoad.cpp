@@ -506,7 +506,7 @@ void DownLoad::UpdateThreadProgress(float delta)
         return;
     }
     if (progress && m_delegate) {
-        m_delegate->OnDownloadProgress(m_targetPath.c_str(), static_cast<int>(answerBytes), static_cast<int>(expected));
+        m_delegate->OnDownloadProgress(m_targetPath.c_str(), answerBytes, expected);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     virtual ~DownLoadDelegate() = default;
     virtual void OnDownloadFinished() = 0;
     // Thread downloads only: bytes of this run, the length the answer announced.
-    virtual void OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total) = 0;
+    virtual void OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total) = 0;
     // The HTTP code (client downloads) or the transfer's result (thread downloads); text may be empty.
     virtual void OnDownloadFailed(int code, const char* text) = 0;
 };

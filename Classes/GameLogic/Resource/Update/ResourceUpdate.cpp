@@ -509,7 +509,7 @@ void ResourceUpdate::OnDownloadFinished()
     DownloadNext(true);
 }
 
-void ResourceUpdate::OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total)
+void ResourceUpdate::OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total)
 {
     if (m_listDownload || !m_delegate) {
         return;

@@ -124,7 +124,7 @@ public:
     void OnUpdateRequestFailed(int code, const char* text) override;
     // DownLoadDelegate
     void OnDownloadFinished() override;
-    void OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total) override;
+    void OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total) override;
     void OnDownloadFailed(int code, const char* text) override;
 
     // Fingerprint of a file read through the file layer: MD5 of the whole file up to 1280 bytes,
