@@ -8,6 +8,28 @@
 
 #include "InstallCommit.h"
 
+namespace {
+
+// No empty, "." or ".." part and no leading "/".
+bool StaysUnderTheRoot(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -17,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const InstallCommit::Entry& e : entries) {
-        if (e.target.empty() || e.target[0] == '/' || e.target.find("..") == 0 || e.staged.find('/') != std::string::npos ||
+        if (!StaysUnderTheRoot(e.target) || e.staged.find('/') != std::string::npos ||
             e.backup.find('/') != std::string::npos) {
             std::abort();
         }
