@@ -1,7 +1,7 @@
-// The soft reset and the teardown with a resource update under way: the reset drops the battle,
-// effect, skill and armature singletons and leaves the update running; the teardown stops the
-// update's transfer thread before it frees the loader and the file layer. Run under
-// ThreadSanitizer as well.
+// The resource update at the shell's start and end: the start settles an install that a stopped
+// process left half done before the list is read; the soft reset drops the battle, effect, skill
+// and armature singletons and leaves a running update alone; the teardown stops the update's
+// transfer thread before it frees the loader and the file layer. Run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include "../GameFixture.h"
@@ -10,6 +10,7 @@
 #include "BattleManager.h"
 #include "EffectManager.h"
 #include "HttpPeer.h"
+#include "InstallCommit.h"
 #include "ServerConfig.h"
 #include "SkillManager.h"
 
@@ -77,4 +78,33 @@ TEST_F(UpdateTeardownThreadsTest, ResetKeepsTheUpdateAndTeardownStopsItBeforeFre
     EXPECT_FALSE(ResourceUpdate::HasInstance());
     EXPECT_FALSE(ResourceLoader::HasInstance());
     EXPECT_FALSE(ArmatureHelper::HasInstance());
+}
+
+TEST_F(UpdateTeardownThreadsTest, TheStartFinishesAnInstallWhoseSwitchWasDecided)
+{
+    // A process stopped after its journal and the first of two moves.
+    const std::string root = ember::EMFileUtils::sharedFileUtils()->getResourceRootPath();
+    std::filesystem::create_directories(root + "pkg");
+    std::ofstream(root + "pkg/a.pkg", std::ios::binary) << "new a";
+    std::ofstream(root + "pkg/.b.pkg.stage.9.1", std::ios::binary) << "new b";
+    std::ofstream(root + "pkg/b.pkg", std::ios::binary) << "old b";
+    std::filesystem::create_hard_link(root + "pkg/b.pkg", root + "pkg/.b.pkg.backup.9.1");
+    std::ofstream(root + "pkg/.a.pkg.backup.9.0", std::ios::binary) << "old a";
+    const std::vector<InstallCommit::Entry> entries = {{"pkg/a.pkg", ".a.pkg.stage.9.0", ".a.pkg.backup.9.0"},
+                                                       {"pkg/b.pkg", ".b.pkg.stage.9.1", ".b.pkg.backup.9.1"}};
+    std::ofstream(root + InstallCommit::kJournalName, std::ios::binary) << InstallCommit::JournalText(true, entries);
+
+    CreateGame();
+    auto read = [&](const std::string& relative) {
+        std::ifstream in(root + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read("pkg/a.pkg"), "new a");
+    EXPECT_EQ(read("pkg/b.pkg"), "new b");
+    EXPECT_FALSE(std::filesystem::exists(root + InstallCommit::kJournalName));
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root + "pkg")) {
+        files += e.is_regular_file();
+    }
+    EXPECT_EQ(files, 2u);
 }
