@@ -38,6 +38,10 @@ public:
         bool ignoreRange = false;
         // No Content-Length line: the body ends with the connection.
         bool omitContentLength = false;
+        // The connection stays open for the next request (Connection: keep-alive).
+        bool keepAlive = false;
+        // Read the request, then close the connection without a byte of answer.
+        bool hangUp = false;
     };
 
     struct Request
