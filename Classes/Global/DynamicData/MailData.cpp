@@ -5,7 +5,8 @@
 
 void MailData::AddMail(const MailEntry& mail)
 {
-    auto known = mail.mailId != 0 ? m_positions.find(mail.mailId) : m_positions.end();
+    // One entry per mail id, 0 included: a second record of an id replaces the first.
+    auto known = m_positions.find(mail.mailId);
     if (known != m_positions.end()) {
         MailEntry& entry = m_mails[known->second];
         const size_t at = known->second;
@@ -22,9 +23,7 @@ void MailData::AddMail(const MailEntry& mail)
         m_unsorted = true;
     }
     m_mails.push_back(mail);
-    if (mail.mailId != 0) {
-        m_positions[mail.mailId] = m_mails.size() - 1;
-    }
+    m_positions[mail.mailId] = m_mails.size() - 1;
 }
 
 // The keys sorted apart from the entries (larger time first, equal times in list order), then one
@@ -48,9 +47,7 @@ void MailData::SortIfNeeded() const
     m_mails.swap(sorted);
     // The same ids at new places: the index's entries are overwritten, none made anew.
     for (size_t i = 0; i < m_mails.size(); ++i) {
-        if (m_mails[i].mailId != 0) {
-            m_positions[m_mails[i].mailId] = i;
-        }
+        m_positions[m_mails[i].mailId] = i;
     }
 }
 
@@ -58,9 +55,7 @@ void MailData::IndexPositions() const
 {
     m_positions.clear();
     for (size_t i = 0; i < m_mails.size(); ++i) {
-        if (m_mails[i].mailId != 0) {
-            m_positions[m_mails[i].mailId] = i;
-        }
+        m_positions[m_mails[i].mailId] = i;
     }
 }
 
