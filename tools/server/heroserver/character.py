@@ -164,13 +164,19 @@ def _state(ctx, session, kind, default):
 
 @registry.game_data(100)
 def character_info(ctx, session):
+    # A level reached before its functions had an opening level (an older store) opens them now; the
+    # record carries them, so no 904 is needed.
+    f = player.figures(ctx, session)
+    if player.open_functions(f):
+        player.set_figures(ctx, session, f)
     return [(CHARACTER_REPLY, struct.pack("<I", 901) + player.character_record(ctx, session))]
 
 
 @registry.game_data(600)
 def unlock_levels(ctx, session):
-    # The functions and the levels they open at: the dungeon's elite nodes (12) at 10, the arena (13) at 15.
-    pairs = [(12, 10), (13, 15)]
+    """The functions and the levels they open at, as "function_open.xml" gives them: the main menu's
+    lock texts name these levels."""
+    pairs = player.function_levels()
     return [(CHARACTER_REPLY, struct.pack("<II", 4019, len(pairs)) + b"".join(struct.pack("<iI", *p) for p in pairs))]
 
 
