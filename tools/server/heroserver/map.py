@@ -7,7 +7,7 @@ import logging
 import struct
 
 from . import codec
-from .tables import rows as _rows, u32 as _u32
+from .tables import base_value, rows as _rows, u32 as _u32
 from .registry import GAME, game_data, handles
 
 log = logging.getLogger("heroserver.map")
@@ -134,10 +134,18 @@ def enter_map(ctx, session, body):
 
 @handles(1013, GAME)
 def enter_market_map(ctx, session, body):
+    """The market portal's request: only base_data.xml's MARKET_MAP_ID is the market."""
     if session.character_id is None:
         return []
-    session.return_map = getattr(session, "map_id", None)
-    return _enter(ctx, session, codec.Reader(body).u32(0))
+    asked = codec.Reader(body).u32(0)
+    market = base_value("MARKET_MAP_ID")
+    if market == 0 or asked != market:
+        log.warning("market entry asked for map %d, the market is %d", asked, market)
+        return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, asked, 0, ENTER_UNKNOWN_MAP, 0, 0))]
+    if getattr(session, "map_id", None) != market:
+        session.return_map = getattr(session, "map_id", None)
+        session.return_cell = getattr(session, "cell", None)
+    return _enter(ctx, session, market)
 
 
 @handles(8012, GAME)
@@ -161,10 +169,14 @@ def leave_to_previous_map(ctx, session, body):
     if session.character_id is None:
         return []
     back = getattr(session, "return_map", None) or getattr(session, "map_id", None) or login_map(ctx, session)
-    session.return_map = None
+    cell = getattr(session, "return_cell", None)
+    session.return_map = session.return_cell = None
     if back is None:
         return []
-    return _enter(ctx, session, back, cell=getattr(session, "cell", None) if back == getattr(session, "map_id", None) else None)
+    if back == getattr(session, "map_id", None):
+        cell = getattr(session, "cell", None)
+    # Back from the market the client stands where it left the map.
+    return _enter(ctx, session, back, cell=cell)
 
 
 @handles(1006, GAME)

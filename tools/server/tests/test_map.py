@@ -83,6 +83,26 @@ class MapTest(unittest.TestCase):
             self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 4242, 0, 4, 0, 0)))
             a.close()
 
+    def test_the_market_portal_enters_the_market_and_its_way_out_returns(self):
+        with RunningServers() as servers:
+            a_id, _, a = enter(servers, "map_m", "pw", "Mona", register=True, keep_game=True)
+            a.send(313)
+            until(a, 1000, 1003)
+            a.send(1006, struct.pack("<QIIII", a_id, 1001, 35, 4, 1001))
+            # Only the base data's market map is the market.
+            self.assertEqual(a.request(1013, struct.pack("<I", 1002)),
+                             (1000, struct.pack("<IIIIII", 1002, 1002, 0, 4, 0, 0)))
+            self.assertEqual(a.request(1013, struct.pack("<I", 1005)),
+                             (1000, struct.pack("<IIIIII", 1002, 1005, 0, 1, 8, 6)))
+            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 0) + struct.pack("<I", 1) +
+                                           record(a_id, "Mona", 8, 6, BERT_VIEW)))
+            # Asked again inside the market, the way out still leads to Greenvale, where the client left it.
+            a.request(1013, struct.pack("<I", 1005))
+            a.receive()
+            a.send(1014)
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 1001, 0, 1, 35, 4)))
+            a.close()
+
     def test_a_record_carries_the_vip_level_and_the_gender_look(self):
         with tempfile.TemporaryDirectory() as data:
             store = Store(os.path.join(data, "players.sqlite"))
