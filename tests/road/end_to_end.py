@@ -63,7 +63,7 @@ SECOND = _ENTER + _LOGIN + _HOLD
 
 _LOGGED_IN = re.compile(r"account (\S+) logged in \(id (\d+)\)")
 _ENTERED = re.compile(r"character (\d+) entered the game server")
-_CREATED = re.compile(r"character (.+) created \(id (\d+)\)")
+_CREATED = re.compile(r"character (\S+) created \(id (\d+)\)")
 
 
 def _log_since(road, offset):

@@ -41,14 +41,14 @@ class LevelTest(unittest.TestCase):
 
             game.request(700, struct.pack("<I", 1))
             game.receive()  # the talk task finished
-            # 50 of the 100 level 1 needs: no level, nothing opens.
+            # 50 of the 80 level 1 needs: no level, nothing opens.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
                              (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
             self.assertTrue(heartbeat(game))
-            # 80 more: level 2 with 30 over; heroes, backpack and settings open, in the table's order.
+            # 80 more: level 2 with 50 over; heroes, backpack and settings open, in the table's order.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 101)),
-                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 101, 2, 30, 60, 100, 1100, 0)))
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 101, 2, 50, 60, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 101)))
             self.assertEqual([game.receive() for _ in range(3)], opened(1, 2, 8))
             self.assertTrue(heartbeat(game))
