@@ -17,7 +17,7 @@ def _actor():
     return img
 
 
-# The portals' armatures (written by tools/resources/portal_exports.py) and their ring colours: the
+# The portals' armatures (written by tools/resources/character_exports.py) and their ring colours: the
 # arena's gate, the dungeon, the world map, the market and the market's way out.
 PORTALS = {
     "portal_gate": ((120, 200, 255), (160, 220, 255)),
