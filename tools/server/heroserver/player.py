@@ -1,7 +1,8 @@
 """The character's figures (level, experience, strength, gold, silver, VIP level, function switches)
 and backpack as the features' handlers share them, kept in the store. Experience raises the level by
-"level_exp.xml", and a level reached opens the functions "function_open.xml" gives it: their switch
-bits are set and each reaches the client as 904."""
+"level_exp.xml", and a level reached opens the functions "function_open.xml" gives it (their switch
+bits are set and each reaches the client as 904) and gives its award, after which the client gets
+the whole item list again (6002)."""
 import logging
 import struct
 
@@ -14,6 +15,8 @@ FIGURES = "figures"
 BACKPACK = "backpack"
 CHARACTER_INFO = 900
 FUNCTION_OPENED = 904
+OBJ_MESSAGE = 6000
+ITEM_LIST = 6002
 # The 64-bit switches hold the functions 1 to 64.
 MAX_FUNCTION = 64
 # What a new character starts with; its switches are the functions open at its level.
@@ -56,6 +59,12 @@ def level_needs():
     return {u32(r, "lv"): u32(r, "exp") for r in rows("level_exp.xml") if u32(r, "lv")}
 
 
+def level_awards():
+    """(goods, count) given on reaching each level that has an award."""
+    return {u32(r, "lv"): (u32(r, "award_id"), u32(r, "award_num")) for r in rows("level_exp.xml")
+            if u32(r, "lv") and u32(r, "award_id") and u32(r, "award_num")}
+
+
 def gain(ctx, session, exp=0, silver=0, gold=0):
     """Adds experience, silver and gold; the level rises while the experience covers the level's need
     and the table has the next level (the rest is kept at the top level). Returns the saved figures
@@ -65,11 +74,19 @@ def gain(ctx, session, exp=0, silver=0, gold=0):
     f["exp"] += exp
     f["silver"] += silver
     f["gold"] += gold
+    reached = []
     while f["level"] + 1 in needs and needs.get(f["level"], 0) > 0 and f["exp"] >= needs[f["level"]]:
         f["exp"] -= needs[f["level"]]
         f["level"] += 1
+        reached.append(f["level"])
     pushes = open_functions(f)
     set_figures(ctx, session, f)
+    awards = level_awards()
+    given = [awards[lv] for lv in reached if lv in awards]
+    for goods, count in given:
+        add_goods(ctx, session, goods, count)
+    if given:
+        pushes.append((OBJ_MESSAGE, item_list_body(ctx, session)))
     return f, pushes
 
 
@@ -117,6 +134,12 @@ def add_goods(ctx, session, goods_id, count):
 
 def item_record(item_id, goods_id, count):
     return struct.pack("<QIIII", item_id, goods_id, 0, 0, count)
+
+
+def item_list_body(ctx, session):
+    """6002: every backpack item, by item id."""
+    items = sorted((int(i), g, c) for i, (g, c) in backpack(ctx, session)["items"].items())
+    return struct.pack("<II", ITEM_LIST, len(items)) + b"".join(item_record(*i) for i in items)
 
 
 def character_record(ctx, session):

@@ -1,7 +1,8 @@
 """Levels and the functions they open, over the shipped tables: a new character has the level-1
 functions only and learns every opening level (4019); task awards raise the level by level_exp.xml and
 each function the new level opens comes as 904 and stays in the switches of the next login's record;
-experience worth several levels climbs them all at once and stops at the table's top."""
+experience worth several levels climbs them all at once, gives the awards of the levels passed and
+stops at the table's top."""
 import os
 import struct
 import tempfile
@@ -70,7 +71,9 @@ class LevelTest(unittest.TestCase):
             # Exactly levels 1 to 4 and 5 more: level 5, and every function of levels 2 to 5 opens once.
             f, pushes = player.gain(ctx, session, sum(needs[lv] for lv in range(1, 5)) + 5)
             self.assertEqual((f["level"], f["exp"]), (5, 5))
-            self.assertEqual(pushes, opened(1, 2, 8, 7, 12, 5, 6, 3, 13))
+            # Level 4's award (two herbs) comes with the whole item list behind the openings.
+            self.assertEqual(pushes, opened(1, 2, 8, 7, 12, 5, 6, 3, 13) +
+                             [(6000, struct.pack("<II", 6002, 1) + player.item_record(1, 4001, 2))])
             self.assertEqual(player.figures(ctx, session)["switches"], player.switches_at(5))
             self.assertEqual(player.gain(ctx, session, 1)[1], [])
             # Far more than the table holds: the top level, the rest kept as experience.
