@@ -1,8 +1,8 @@
 """A new character played up to level 10 through the shipped tables only, as the client's requests
 would: talk, fight the first two chapters, claim the tasks they finish, sweep and buy strength. Each
 function opens (904) at the level function_open.xml gives it, in level order, and no level opens
-one early; the player earns the guard stones a recruit costs and recruits, and the lottery and the
-arena answer once open."""
+one early; the player earns the guard stones a recruit costs and recruits, combines the book of the
+pages the den drops, and the lottery, the expedition and the arena answer once open."""
 import struct
 import unittest
 
@@ -113,7 +113,15 @@ class ProgressionTest(unittest.TestCase):
             self.assertEqual(ops(recruit)[0], (7001, 7012))
             self.assertEqual(codec.Reader(recruit[0][1]).u32(4), errors.OK)
 
+            # Three pages of the den's third node make its book.
+            while sum(c for g, c in player.backpack(ctx, me)["items"].values() if g == 6101) < 3:
+                self.assertTrue(sweep(10003, 1) or (buy_strength() and sweep(10003, 1)))
+            combined = exchange(game, 5999, struct.pack("<II", 6009, 6001))
+            self.assertEqual((ops(combined)[0], codec.Reader(combined[0][1]).u32(4)), ((6000, 6010), errors.OK))
+
             self.assertEqual(codec.Reader(exchange(game, 4100, struct.pack("<II", 4102, 0))[0][1]).u32(4), errors.OK)
+            expedition = exchange(game, 19001, struct.pack("<III", 19005, 1, 1) + struct.pack("<5Q", *heroes))
+            self.assertEqual(codec.Reader(expedition[0][1]).u32(4), errors.OK)
             self.assertEqual(codec.Reader(exchange(game, 14001, struct.pack("<I", 14003))[0][1]).u32(4), errors.OK)
             game.close()
 
