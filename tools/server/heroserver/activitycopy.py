@@ -63,7 +63,7 @@ def answer(ctx, session, op, r):
             return _refused(8020, errors.BAD_INPUT)
         f, timer = battle.pay_strength(ctx, session, battle.u32(row, "action"))
         if f is None:
-            return _refused(8020, errors.BAD_INPUT)
+            return _refused(8020, errors.NOT_ENOUGH_STRENGTH)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
         enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
@@ -73,7 +73,7 @@ def answer(ctx, session, op, r):
     if op == 8021:
         fought = (r.u32(4), r.u32(8))
         if getattr(session, "activity_battle", None) != fought:
-            return _refused(8022, errors.BAD_INPUT)
+            return _refused(8022, errors.NO_FIGHT)
         session.activity_battle = None
         row = battle._node(_node_of(*fought))
         f = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))

@@ -47,7 +47,7 @@ def create_character(ctx, session, body):
         return [(401, struct.pack("<QI", 0, errors.NAME_REFUSED))]
     if ctx.store.characters(session.account_id, session.server_id):
         # One character per account and game server.
-        return [(401, struct.pack("<QI", 0, errors.BAD_INPUT))]
+        return [(401, struct.pack("<QI", 0, errors.HAS_CHARACTER))]
     character_id = ctx.store.create_character(session.account_id, session.server_id, name, gender)
     if character_id is None:
         return [(401, struct.pack("<QI", 0, errors.NAME_TAKEN))]
@@ -158,6 +158,22 @@ def _reply(op, fmt, *values):
     return (CHARACTER_REPLY, struct.pack("<I" + fmt, op, *values))
 
 
+def _price_and_times(ctx, session, kind):
+    """Values A, B and C of 4015: what the purchase the kind names costs now, as its own request
+    charges it. 1: an elite reset (price, resets done today, resets a day); 2: the next talent point
+    (price, points bought, points the level allows); 3: skill points (price, 0, points a purchase
+    gives)."""
+    from . import battle, hero, talent
+    if kind == 1:
+        return battle.reset_quote(ctx, session)
+    if kind == 2:
+        bought = talent.state(ctx, session)["bought"]
+        return talent.point_price(bought), bought, talent.purchase_limit(player.figures(ctx, session)["level"])
+    if kind == 3:
+        return hero.SKILL_POINTS_PRICE, 0, hero.SKILL_POINTS_BOUGHT
+    return None
+
+
 def _state(ctx, session, kind, default):
     return ctx.store.state(session.character_id, kind, default)
 
@@ -193,8 +209,10 @@ def character_request(ctx, session, body):
     if op == 4004:
         times = _state(ctx, session, "strength_buys", 0)
         price = _strength_price(times)
-        if times >= STRENGTH_BUYS or f["gold"] < price:
-            return [_reply(4005, "I", errors.BAD_INPUT)]
+        if times >= STRENGTH_BUYS:
+            return [_reply(4005, "I", errors.DAILY_LIMIT)]
+        if f["gold"] < price:
+            return [_reply(4005, "I", errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= price
         f["strength"] += STRENGTH_PER_BUY
         player.set_figures(ctx, session, f)
@@ -206,8 +224,10 @@ def character_request(ctx, session, body):
         cost, gain = _midas(times)
         if op == 4006:
             return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
-        if times >= MIDAS_EXCHANGES or f["gold"] < cost:
-            return [_reply(4009, "I", errors.BAD_INPUT)]
+        if times >= MIDAS_EXCHANGES:
+            return [_reply(4009, "I", errors.DAILY_LIMIT)]
+        if f["gold"] < cost:
+            return [_reply(4009, "I", errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= cost
         f["silver"] += gain
         player.set_figures(ctx, session, f)
@@ -229,7 +249,7 @@ def character_request(ctx, session, body):
                  codec.text(f["avatar"], AVATAR_TEXT))]
     if op == 4014:
         kind = r.u32(4)
-        values = {1: (50, 0, 3), 2: (20, 0, 0), 3: (10, 0, 10)}.get(kind)
+        values = _price_and_times(ctx, session, kind)
         if values is None:
             return [_reply(4015, "I", errors.BAD_INPUT)]
         return [_reply(4015, "IIIIII", errors.OK, kind, 0, *values)]
@@ -250,7 +270,7 @@ def character_request(ctx, session, body):
                  b"".join(codec.text(t, ROLE_CENTRE_TEXT) for t in texts) + struct.pack("<I", taken))]
     if op == 17007:
         if _state(ctx, session, "role_centre_reward", 0):
-            return [_reply(17008, "I", errors.BAD_INPUT)]
+            return [_reply(17008, "I", errors.TAKEN_ALREADY)]
         f["gold"] += ROLE_CENTRE_REWARD_GOLD
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "role_centre_reward", 1)

@@ -12,14 +12,13 @@ the maximum."""
 import asyncio
 import logging
 import math
-import os
 import struct
 import time
 
 from . import tables
 from .player import figures, set_figures
 from .registry import game_data
-from .tables import TABLE_DIR, rows
+from .tables import base_uint
 
 log = logging.getLogger("heroserver.cooling")
 
@@ -140,13 +139,7 @@ def _forget(ctx, session):
 
 def skill_point_max():
     """base_data.xml's SKILL_MAX (0 when the table or key is missing)."""
-    for row in rows(os.path.join("..", "base_data.xml"), TABLE_DIR):
-        if row.get("key") == "SKILL_MAX":
-            try:
-                return max(0, int(row.get("value", "0")))
-            except ValueError:
-                return 0
-    return 0
+    return base_uint("SKILL_MAX")
 
 
 def _skill_due(ctx, session):

@@ -76,7 +76,7 @@ def _draw(ctx, session, kind):
     free = (kind == 1 and state["left"] > 0 and state["silver_at"] <= now) or (kind == 3 and state["gold_at"] <= now)
     f = player.figures(ctx, session)
     if not free and f[field] < price:
-        return [_reply(4105, errors.BAD_INPUT)]
+        return [_reply(4105, errors.NOT_ENOUGH_GOLD if field == "gold" else errors.NOT_ENOUGH_SILVER)]
     if free and kind == 1:
         state["left"] -= 1
         state["silver_at"] = now + SILVER_FREE_SECONDS

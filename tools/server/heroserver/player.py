@@ -65,5 +65,7 @@ def character_record(ctx, session):
                      f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
     struct.pack_into("<I", record, 148, f.get("skill_points", 0))
+    from . import talent
+    struct.pack_into("<I", record, 156, talent.state(ctx, session)["points"])
     struct.pack_into("<Q", record, 172, f["switches"])
     return bytes(record)

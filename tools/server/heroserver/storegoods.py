@@ -105,8 +105,10 @@ def _buy(ctx, session, store_type, position):
     if store_type not in STORE_TYPES:
         return [_reply(11006, errors.BAD_INPUT)]
     shown = shown_offers(ctx, session, store_type)
-    if position >= len(shown) or shown[position]["bought"]:
+    if position >= len(shown):
         return [_reply(11006, errors.BAD_INPUT)]
+    if shown[position]["bought"]:
+        return [_reply(11006, errors.TAKEN_ALREADY)]
     offer = shown[position]
     field = MONEY.get(offer["money"])
     f = player.figures(ctx, session)

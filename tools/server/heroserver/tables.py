@@ -24,3 +24,11 @@ def u32(element, key):
         return int(element.get(key, "0") or "0") & 0xFFFFFFFF
     except ValueError:
         return 0
+
+
+def base_uint(key):
+    """A base_data.xml value read as unsigned, as the client reads it; 0 when missing or bad."""
+    for row in rows(os.path.join("..", "base_data.xml")):
+        if row.get("key") == key:
+            return u32(row, "value")
+    return 0

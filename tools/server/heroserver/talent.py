@@ -15,6 +15,8 @@ RECORD_SIZE = 28
 FIRST_ENTRY_ID = (1 << 32) + 1
 START_POINTS = 3
 MAX_TYPE = 3
+# The most points one purchase asks for (the purchase screen counts up to 10,000,000).
+MAX_PURCHASE = 10000000
 
 
 def state(ctx, session):
@@ -41,6 +43,15 @@ def point_price(bought):
     for row in rows("talent_point_price.xml"):
         if u32(row, "min_num") <= bought + 1 <= u32(row, "max_num"):
             return u32(row, "cost")
+    return 0
+
+
+def purchase_limit(level):
+    """Talent points a player of that level may buy in all: the buy_num of the buy_talent_point.xml
+    row whose min_lv..max_lv holds the level (0 when none does)."""
+    for row in rows("buy_talent_point.xml"):
+        if u32(row, "min_lv") <= level <= u32(row, "max_lv"):
+            return u32(row, "buy_num")
     return 0
 
 
@@ -74,8 +85,10 @@ def _invest(ctx, session, talent_id, points):
     stored = state(ctx, session)
     if row is None:
         return [_reply(12008, errors.NOT_FOUND)]
-    if points == 0 or points > stored["points"]:
+    if points == 0:
         return [_reply(12008, errors.BAD_INPUT)]
+    if points > stored["points"]:
+        return [_reply(12008, errors.NO_TALENT_POINTS)]
     t = stored["talents"].get(str(talent_id))
     if t is None:
         t = {"id": stored["next_id"], "level": 0, "points": 0}
@@ -83,7 +96,7 @@ def _invest(ctx, session, talent_id, points):
     need = max(u32(row, "up_need"), 1)
     top = u32(row, "max_lv")
     if t["level"] >= top:
-        return [_reply(12008, errors.BAD_INPUT)]
+        return [_reply(12008, errors.TOP_TALENT)]
     t = dict(t, points=t["points"] + points)
     while t["points"] >= need and t["level"] < top:
         t["points"] -= need
@@ -98,11 +111,15 @@ def _invest(ctx, session, talent_id, points):
 def _buy(ctx, session, count):
     stored = state(ctx, session)
     f = player.figures(ctx, session)
+    if count == 0 or count > MAX_PURCHASE:
+        return [_reply(12010, errors.BAD_INPUT)]
+    if stored["bought"] + count > purchase_limit(f["level"]):
+        return [_reply(12010, errors.TALENT_BUY_LIMIT)]
     prices = [point_price(stored["bought"] + i) for i in range(count)]
-    if count == 0 or 0 in prices:
+    if 0 in prices:
         return [_reply(12010, errors.BAD_INPUT)]
     if sum(prices) > f["gold"]:
-        return [_reply(12010, errors.BAD_INPUT)]
+        return [_reply(12010, errors.NOT_ENOUGH_GOLD)]
     f["gold"] -= sum(prices)
     player.set_figures(ctx, session, f)
     stored["points"] += count

@@ -99,7 +99,7 @@ class MailTest(unittest.TestCase):
         self.assertEqual(self.game.receive()[1][:12], struct.pack("<IQ", 2407, kept + 1))
         stored = mail._mails(self.ctx, self.character_id)["mails"][str(kept)]
         self.assertEqual(stored["expires"], now + int(self.ctx.config.mail_expiry_seconds))
-        self.assertEqual(self.ask(2404, kept), (2401, struct.pack("<II", 2405, errors.BAD_INPUT)))
+        self.assertEqual(self.ask(2404, kept), (2401, struct.pack("<II", 2405, errors.TAKEN_ALREADY)))
         self.game.close()
 
         _, _, self.game = enter(self.servers, "mail_a", "pw", None, keep_game=True)
