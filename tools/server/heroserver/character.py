@@ -155,7 +155,9 @@ def _midas(times):
 
 
 def _reply(op, fmt, *values):
-    return (CHARACTER_REPLY, struct.pack("<I" + fmt, op, *values))
+    """The 900 reply of the operation: its words after the code packed as fmt (the first of them the
+    result code, where the reply has one)."""
+    return codec.reply(CHARACTER_REPLY, op, values[0], struct.pack("<" + fmt[1:], *values[1:]))
 
 
 def _price_and_times(ctx, session, kind):

@@ -123,7 +123,7 @@ def skill_list(ctx, session):
 
 # Hero requests (7000), each answered under 7001 with its code + 1. Equipment and skill entries are
 # kept as the stored 40- and 32-byte records the pushes above send.
-from . import cooling, errors, player  # noqa: E402
+from . import codec, cooling, errors, player  # noqa: E402
 from .registry import GAME, handles  # noqa: E402
 
 EQUIP_FMT, SKILL_FMT = "<QQQIIII", "<QQQII"
@@ -136,7 +136,7 @@ POSITIONS = range(6)
 
 
 def _reply(op, result, rest=b""):
-    return [(HERO_MESSAGE, struct.pack("<II", op, result) + rest)]
+    return [codec.reply(HERO_MESSAGE, op, result, rest)]
 
 
 def _counted(records):

@@ -8,7 +8,7 @@ import math
 import struct
 import time
 
-from . import cooling, errors, player
+from . import codec, cooling, errors, player
 from .registry import GAME, game_data, handles
 
 LOTTERY_MESSAGE = 4101
@@ -57,7 +57,7 @@ def _list(records):
 
 
 def _reply(op, result, rest=b""):
-    return (LOTTERY_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(LOTTERY_MESSAGE, op, result, rest)
 
 
 @game_data(255)

@@ -4,7 +4,7 @@ slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping t
 from rune_open.xml and rune_property.xml; the runes are kept in the store."""
 import struct
 
-from . import errors, hero, player
+from . import codec, errors, hero, player
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -53,7 +53,7 @@ def _list(records):
 
 
 def _reply(op, result, rest=b""):
-    return (RUNE_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(RUNE_MESSAGE, op, result, rest)
 
 
 def _key(hero_id, position):

@@ -8,7 +8,7 @@ import logging
 import struct
 import time
 
-from . import cooling, errors, player, tables
+from . import codec, cooling, errors, player, tables
 from .registry import GAME, handles
 
 log = logging.getLogger("heroserver.storegoods")
@@ -45,7 +45,7 @@ def offer_record(store_type, offer):
 
 
 def _reply(op, result, rest=b""):
-    return (STORE_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(STORE_MESSAGE, op, result, rest)
 
 
 def _due(ctx, session, store_type):

@@ -4,7 +4,7 @@ and resetting one type or all (12011). Talents and points are kept in the store;
 come from talent.xml and talent_point_price.xml."""
 import struct
 
-from . import errors, hero, player
+from . import codec, errors, hero, player
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -69,7 +69,7 @@ def _heroes(ctx, session):
 
 
 def _reply(op, result, rest=b""):
-    return (TALENT_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(TALENT_MESSAGE, op, result, rest)
 
 
 @game_data(254)
