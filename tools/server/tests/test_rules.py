@@ -7,13 +7,12 @@ import glob
 import os
 import re
 import struct
-import types
 import unittest
 import xml.etree.ElementTree as ET
 
 from heroserver import battle, codec, errors, hero, player, talent
 from heroserver.tables import base_uint
-from tests.support import RunningServers
+from tests.game_case import GameCase
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -72,18 +71,8 @@ class RefusalTextsTest(unittest.TestCase):
             self.assertIn(text_id, texts)
 
 
-class RulesTest(unittest.TestCase):
-    def setUp(self):
-        self.servers = RunningServers().__enter__()
-        self.character_id, _, self.game = enter(self.servers, "rules_a", "pw", "Ru", register=True, keep_game=True)
-        self.game.send(313)
-        _order, self.bodies = game_data(self.game)
-        self.ctx = self.servers.servers.context
-        self.owner = types.SimpleNamespace(character_id=self.character_id)
-
-    def tearDown(self):
-        self.game.close()
-        self.servers.__exit__(None, None, None)
+class RulesTest(GameCase):
+    ACCOUNT, NAME = "rules_a", "Ru"
 
     def answer(self, msg_type, body, reply_type):
         """The reply of the request (its code plus 1), read past the pushes before it."""
