@@ -151,7 +151,8 @@ def arena_request(ctx, session, body):
         awards = [(4001, 1 + me["rank"] // 10)]
         return [(ARENA_MESSAGE, struct.pack("<IIIII", 14004, errors.OK, me["rank"], me["best"], len(awards)) +
                  b"".join(struct.pack("<II", *a) for a in awards) + _targets(ctx, session, players) +
-                 struct.pack("<IIII", me["challenges"], 0, me["bought"], PURCHASE_LIMIT))]
+                 struct.pack("<IIII", me["challenges"], defence_power(ctx, session.character_id, me["defence"]),
+                             me["bought"], PURCHASE_LIMIT))]
     if op == 14005:
         if me["bought"] >= PURCHASE_LIMIT:
             return _refused(14006, errors.DAILY_LIMIT)

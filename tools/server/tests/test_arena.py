@@ -49,6 +49,9 @@ class ArenaTest(unittest.TestCase):
                                  (14002, struct.pack("<II", 14012, errors.NOT_YOUR_HERO)))
             self.assertEqual(game.request(14001, struct.pack("<I", 14011) + heroes),
                              (14002, struct.pack("<III", 14012, errors.OK, 1) + slot(HERO)))
+            # Her info's defence power, after the challenges left, is her placed hero's.
+            self.assertEqual(game.request(14001, struct.pack("<I", 14003))[1][-16:],
+                             struct.pack("<IIII", 5, POWER, 0, 5))
             game.close()
 
             second, _, game = enter(servers, "arena_b", "pw", "Bob", register=True, keep_game=True)
