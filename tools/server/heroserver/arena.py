@@ -18,6 +18,7 @@ from .battle import fighter, participant, remember_formation
 from .cooling import entry as cooling_entry
 from .player import figures, set_figures
 from .registry import GAME, game_data, handles
+from .tables import base_uint
 
 log = logging.getLogger("heroserver.arena")
 
@@ -26,8 +27,8 @@ ARENA = "arena"
 FORMATION_TYPE = 4
 CHALLENGES = 5
 PURCHASE_LIMIT = 5
-BUY_PRICE = 10
-COOL_PRICE = 10
+# Gold of a challenge purchase and of clearing the fight cool-down, as the hub quotes them.
+BUY_PRICE_KEY, COOL_PRICE_KEY = "ARENA_FIGHT_TIMES_PRICE", "ARENA_FIGHT_COOL_PRICE"
 COOL_TYPE = 5
 FIGHT_COOL_SECONDS = 60
 TARGETS = 3
@@ -156,9 +157,9 @@ def arena_request(ctx, session, body):
     if op == 14005:
         if me["bought"] >= PURCHASE_LIMIT:
             return _refused(14006, errors.DAILY_LIMIT)
-        if f["gold"] < BUY_PRICE:
+        if f["gold"] < base_uint(BUY_PRICE_KEY):
             return _refused(14006, errors.NOT_ENOUGH_GOLD)
-        f["gold"] -= BUY_PRICE
+        f["gold"] -= base_uint(BUY_PRICE_KEY)
         set_figures(ctx, session, f)
         me["bought"] += 1
         me["challenges"] += CHALLENGES
@@ -179,9 +180,9 @@ def arena_request(ctx, session, body):
         slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
         return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
     if op == 14013:
-        if f["gold"] < COOL_PRICE:
+        if f["gold"] < base_uint(COOL_PRICE_KEY):
             return _refused(14014, errors.NOT_ENOUGH_GOLD)
-        f["gold"] -= COOL_PRICE
+        f["gold"] -= base_uint(COOL_PRICE_KEY)
         set_figures(ctx, session, f)
         return [(ARENA_MESSAGE, struct.pack("<IIII", 14014, errors.OK, f["gold"], 1) + cooling_entry(COOL_TYPE, 0, 0))]
     if op == 14015:

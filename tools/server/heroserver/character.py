@@ -9,6 +9,7 @@ import struct
 
 from . import codec, errors, player, registry
 from .registry import CHARACTER, GAME, handles
+from .tables import base_uint
 
 log = logging.getLogger("heroserver.character")
 
@@ -138,7 +139,8 @@ def npc_talk_option(ctx, session, body):
 CHARACTER_REPLY = 900
 # Strength purchases and gold-to-silver exchanges per day, and their prices.
 STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
-STRENGTH_PER_BUY = 60
+# Strength one purchase brings, as the purchase toast quotes it.
+STRENGTH_PER_BUY_KEY = "STRENGTH_BUY_NUM"
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
 AVATAR_TEXT = 40
@@ -216,7 +218,7 @@ def character_request(ctx, session, body):
         if f["gold"] < price:
             return [_reply(4005, "I", errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= price
-        f["strength"] += STRENGTH_PER_BUY
+        f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "strength_buys", times + 1)
         return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),

@@ -22,7 +22,8 @@ TIP_SIZE = 120
 # Money types: the figures they are kept in.
 MONEY = {100: "silver", 101: "gold"}
 GOLD = 101
-REFRESH_PRICE = 20
+# Gold of a paid refresh, as the store screen quotes it.
+REFRESH_PRICE_KEY = "STORE_REFRESH_PRICE"
 # The free-refresh cooling type of each store that has one.
 REFRESH_TIMER = {1: 2, 4: 9}
 
@@ -145,9 +146,9 @@ def _refresh(ctx, session, store_type):
     if store_type not in STORE_TYPES:
         return [_reply(11008, errors.BAD_INPUT)]
     f = player.figures(ctx, session)
-    if f["gold"] < REFRESH_PRICE:
+    if f["gold"] < tables.base_uint(REFRESH_PRICE_KEY):
         return [_reply(11008, errors.NOT_ENOUGH_GOLD)]
-    f["gold"] -= REFRESH_PRICE
+    f["gold"] -= tables.base_uint(REFRESH_PRICE_KEY)
     player.set_figures(ctx, session, f)
     timer = restart_refresh_timer(ctx, session, store_type)
     shown = _fresh(ctx, session, _stored(ctx, session), store_type)

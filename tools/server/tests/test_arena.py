@@ -6,6 +6,7 @@ import struct
 import unittest
 
 from heroserver import arena, codec, errors, hero
+from heroserver.tables import base_uint
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -60,10 +61,12 @@ class ArenaTest(unittest.TestCase):
             info = (struct.pack("<IIIIIII", 14004, errors.OK, 2, 2, 1, 4001, 1) + struct.pack("<I", 1) +
                     target(1, first, "Ann", POWER) + struct.pack("<IIII", 5, 0, 0, 5))
             self.assertEqual(game.request(14001, struct.pack("<I", 14003)), (14002, info))
+            # The prices the hub quotes from base_data.xml: 20 gold for challenges, 10 for the cool-down.
+            self.assertEqual((base_uint("ARENA_FIGHT_TIMES_PRICE"), base_uint("ARENA_FIGHT_COOL_PRICE")), (20, 10))
             self.assertEqual(game.request(14001, struct.pack("<I", 14005)),
-                             (14002, struct.pack("<IIIIII", 14006, errors.OK, 90, 10, 1, 5)))
+                             (14002, struct.pack("<IIIIII", 14006, errors.OK, 80, 10, 1, 5)))
             self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
-                             (14002, struct.pack("<IIII", 14014, errors.OK, 80, 1) + cooling(0)))
+                             (14002, struct.pack("<IIII", 14014, errors.OK, 70, 1) + cooling(0)))
 
             mine = 7
             start = (struct.pack("<IIII", 14008, errors.OK, 1, 2) + struct.pack("<QI", mine, 1) + bytes(32) +
