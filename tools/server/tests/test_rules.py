@@ -49,7 +49,10 @@ class RefusalTextsTest(unittest.TestCase):
         # Codes the client itself shows through the error toast (or, for 17, the same refusal's toast)
         # share their text with the server; every other text id of a server code belongs to it alone.
         shared = {int(c) for c in re.findall(r"ShowErrorCode\((\d+)\)", sources)}
-        shared |= {int(c) for c in re.findall(r"\bk\w+Code\s*=\s*(\d+)", sources)} | {errors.NAME_REFUSED}
+        named = set(re.findall(r"ShowErrorCode\((k\w+)\)", sources))
+        shared |= {int(v) for k, v in re.findall(r"\b(k\w+)\s*=\s*(\d+)", sources) if k in named}
+        shared |= {errors.NAME_REFUSED}
+        self.assertTrue({15001, 15004, 80003, 82001, 91003} <= shared)
         client_ids = {int(i) for i in re.findall(r"\b(200\d{5})\b", sources)}
         seen = {}
         for name, code in sorted(codes.items()):
