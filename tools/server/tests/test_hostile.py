@@ -4,7 +4,7 @@ import random
 import struct
 import unittest
 
-from heroserver import codec, player
+from heroserver import codec, errors, player
 from tests.game_case import GameCase
 from tests.support import Client, RunningServers, login_body, register_body
 
@@ -24,6 +24,9 @@ GAME_REQUESTS = {
     19001: (19005, 19007, 19009, 19011),
     2400: tuple(range(2400, 2420)),
 }
+# Requests whose reply carries no result code after its own (the mail's, the hint state, the
+# ranking lists).
+WITHOUT_RESULT = {2400, 4016, 4023, 4025}
 
 
 class HostileFramesTest(unittest.TestCase):
@@ -74,10 +77,12 @@ class HostileGameRequestsTest(GameCase):
         heroes = [(1 << 32) + 1, (1 << 32) + 2]
         f = player.figures(self.ctx, self.owner)
         player.set_figures(self.ctx, self.owner, dict(f, gold=100000, silver=100000, strength=500))
+        results = set()
         with self.assertNoLogs("heroserver", "ERROR"):
             for _ in range(1500):
                 msg_type = rng.choice(sorted(GAME_REQUESTS))
-                body = struct.pack("<I", rng.choice(GAME_REQUESTS[msg_type]))
+                op = rng.choice(GAME_REQUESTS[msg_type])
+                body = struct.pack("<I", op)
                 for _ in range(rng.randrange(0, 16)):
                     pick = rng.random()
                     if pick < 0.2:
@@ -89,8 +94,14 @@ class HostileGameRequestsTest(GameCase):
                 self.game.send(msg_type, body)
                 self.game.send(202)
                 for _ in range(400):
-                    if self.game.receive()[0] == 202:
+                    t, reply = self.game.receive()
+                    if t == 202:
                         break
+                    if msg_type not in WITHOUT_RESULT and op not in WITHOUT_RESULT and codec.Reader(reply).u32(0) == op + 1:
+                        results.add(codec.Reader(reply).u32(4))
+        # Every result these replies carried is a code of the server's, with its own text.
+        self.assertLessEqual(results, set(errors.refusals().values()) | {errors.OK})
+        self.assertGreater(len(results), 10)
 
 
 if __name__ == "__main__":
