@@ -9,10 +9,9 @@ The heroes are not kept by this server: a fight's heroes are the ids its request
 result's hero records carry only those ids, which the client then leaves as they were."""
 import logging
 import struct
-import time
 
 from . import codec, errors
-from .player import add_goods, backpack, figures, item_record, set_figures
+from .player import add_goods, backpack, daily_count, figures, item_record, set_daily_count, set_figures, today
 from .registry import GAME, game_data, handles
 from .tables import base_uint, rows, u32
 
@@ -63,10 +62,6 @@ def gain(ctx, session, exp=0, silver=0):
     return f
 
 
-def today():
-    return time.strftime("%Y-%m-%d", time.gmtime())
-
-
 def _progress(ctx, session):
     """{node id text: {"stars", "today", "day"}}; a count of another day reads as 0."""
     stored = ctx.store.state(session.character_id, PROGRESS, {})
@@ -85,8 +80,7 @@ def _attempts_left(ctx, session, node_id):
 
 def resets(ctx, session):
     """Elite resets bought today."""
-    stored = ctx.store.state(session.character_id, RESETS, {})
-    return stored.get("count", 0) if stored.get("day") == today() else 0
+    return daily_count(ctx, session, RESETS)
 
 
 def reset_quote(ctx, session):
@@ -326,7 +320,7 @@ def battle_request(ctx, session, body):
         price, done, _limit = reset_quote(ctx, session)
         f["gold"] -= price
         set_figures(ctx, session, f)
-        ctx.store.set_state(session.character_id, RESETS, {"day": today(), "count": done + 1})
+        set_daily_count(ctx, session, RESETS, done + 1)
         stored = _progress(ctx, session)
         entry = stored.get(str(node_id), {})
         entry["today"] = 0

@@ -137,7 +137,7 @@ def npc_talk_option(ctx, session, body):
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------
 
 CHARACTER_REPLY = 900
-# Strength purchases and gold-to-silver exchanges per day, and their prices.
+# Strength purchases and gold-to-silver exchanges per day (counted afresh each day), and their prices.
 STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
 # Strength one purchase brings, as the purchase toast quotes it.
 STRENGTH_PER_BUY_KEY = "STRENGTH_BUY_NUM"
@@ -208,10 +208,10 @@ def character_request(ctx, session, body):
         return recharge.pay_order(ctx, session, r)
     f = player.figures(ctx, session)
     if op == 4002:
-        times = _state(ctx, session, "strength_buys", 0)
+        times = player.daily_count(ctx, session, "strength_buys")
         return [_reply(4003, "IIII", errors.OK, times, _strength_price(times), STRENGTH_BUYS)]
     if op == 4004:
-        times = _state(ctx, session, "strength_buys", 0)
+        times = player.daily_count(ctx, session, "strength_buys")
         price = _strength_price(times)
         if times >= STRENGTH_BUYS:
             return [_reply(4005, "I", errors.DAILY_LIMIT)]
@@ -220,11 +220,11 @@ def character_request(ctx, session, body):
         f["gold"] -= price
         f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
-        ctx.store.set_state(session.character_id, "strength_buys", times + 1)
+        player.set_daily_count(ctx, session, "strength_buys", times + 1)
         return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
                         STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session))
     if op in (4006, 4008):
-        times = _state(ctx, session, "midas", 0)
+        times = player.daily_count(ctx, session, "midas")
         cost, gain = _midas(times)
         if op == 4006:
             return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
@@ -235,7 +235,7 @@ def character_request(ctx, session, body):
         f["gold"] -= cost
         f["silver"] += gain
         player.set_figures(ctx, session, f)
-        ctx.store.set_state(session.character_id, "midas", times + 1)
+        player.set_daily_count(ctx, session, "midas", times + 1)
         cost, next_gain = _midas(times + 1)
         return [_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
                        MIDAS_EXCHANGES, 1)]

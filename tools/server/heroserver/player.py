@@ -1,6 +1,7 @@
 """The character's figures (level, experience, strength, gold, silver, VIP level, function switches)
 and backpack as the features' handlers share them, kept in the store."""
 import struct
+import time
 
 from . import codec
 
@@ -46,6 +47,21 @@ def add_goods(ctx, session, goods_id, count):
     pack["items"][str(item_id)] = [goods_id, count]
     ctx.store.set_state(session.character_id, BACKPACK, pack)
     return item_id, goods_id, count
+
+
+def today():
+    """The server's day (UTC) that daily counts belong to."""
+    return time.strftime("%Y-%m-%d", time.gmtime())
+
+
+def daily_count(ctx, session, kind):
+    """A count of today's (purchases of the day, say); a count of another day reads as 0."""
+    stored = ctx.store.state(session.character_id, kind)
+    return stored.get("count", 0) if isinstance(stored, dict) and stored.get("day") == today() else 0
+
+
+def set_daily_count(ctx, session, kind, count):
+    ctx.store.set_state(session.character_id, kind, {"day": today(), "count": count})
 
 
 def item_record(item_id, goods_id, count):

@@ -148,6 +148,20 @@ class RulesTest(GameCase):
         reply = self.answer(7000, struct.pack("<I", 7023), 7001)
         self.assertEqual(struct.unpack_from("<IIII", reply), (7024, errors.OK, 500 - price, amount))
 
+    def test_daily_purchases_count_afresh_each_day(self):
+        from heroserver import character
+        self.set_figures(gold=5000)
+        for op, reply, limit, kind in ((4004, 4005, character.STRENGTH_BUYS, "strength_buys"),
+                                       (4008, 4009, character.MIDAS_EXCHANGES, "midas")):
+            with self.subTest(op=op):
+                for _ in range(limit):
+                    self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.OK)
+                self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.DAILY_LIMIT)
+                # The next day the purchases of the day start again.
+                self.ctx.store.set_state(self.character_id, kind, {"day": "2000-01-01", "count": limit})
+                self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.OK)
+                self.assertEqual(player.daily_count(self.ctx, self.owner, kind), 1)
+
     def win(self, node_id):
         heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
         result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
