@@ -46,6 +46,17 @@ def point_price(bought):
     return 0
 
 
+def invested(stored, talent_type):
+    """Points put into the talents of the type: level x up_need + points over them, as the talent
+    screen counts them to open a talent."""
+    total = 0
+    for key, t in stored["talents"].items():
+        row = _row(int(key))
+        if row is not None and u32(row, "type") == talent_type:
+            total += t["level"] * max(u32(row, "up_need"), 1) + t["points"]
+    return total
+
+
 def purchase_limit(level):
     """Talent points a player of that level may buy in all: the buy_num of the buy_talent_point.xml
     row whose min_lv..max_lv holds the level (0 when none does)."""
@@ -89,6 +100,8 @@ def _invest(ctx, session, talent_id, points):
         return [_reply(12008, errors.BAD_INPUT)]
     if points > stored["points"]:
         return [_reply(12008, errors.NO_TALENT_POINTS)]
+    if invested(stored, u32(row, "type")) < u32(row, "open_need"):
+        return [_reply(12008, errors.TALENT_CLOSED)]
     t = stored["talents"].get(str(talent_id))
     if t is None:
         t = {"id": stored["next_id"], "level": 0, "points": 0}

@@ -64,14 +64,16 @@ class HeroFeaturesTest(unittest.TestCase):
             # A level-1 player may buy five points in all (buy_talent_point.xml).
             (struct.pack("<II", 12009, 6), struct.pack("<II", 12010, errors.TALENT_BUY_LIMIT)),
             (struct.pack("<II", 12009, 2), struct.pack("<IIIIII", 12010, errors.OK, 60, 3, 2, 20)),
-            (struct.pack("<III", 12007, 2, 1),
-             struct.pack("<III", 12008, errors.OK, 2) + counted(talent(TALENT_ID + 1, 2, 1, 0)) + heroes),
+            # Talent 2 opens at one point invested in its own type (talent.xml open_need), which has none.
+            (struct.pack("<III", 12007, 2, 1), struct.pack("<II", 12008, errors.TALENT_CLOSED)),
             (struct.pack("<II", 12011, 4), struct.pack("<II", 12012, errors.BAD_INPUT)),
             (struct.pack("<II", 12011, 1),
-             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID, 1, 0, 0)) + struct.pack("<I", 4) +
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID, 1, 0, 0)) + struct.pack("<I", 5) +
              heroes),
+            (struct.pack("<III", 12007, 1, 1),
+             struct.pack("<III", 12008, errors.OK, 4) + counted(talent(TALENT_ID + 1, 1, 1, 0)) + heroes),
             (struct.pack("<II", 12011, 0),
-             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID + 1, 2, 0, 0)) +
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID + 1, 1, 0, 0)) +
              struct.pack("<I", 5) + heroes),
         ]
         for request, reply in cases:
