@@ -116,7 +116,14 @@ def _challenge_refusal(ctx, session, me, opponent, hero_ids):
         return errors.NOT_FOUND
     if not any(hero_ids):
         return errors.BAD_INPUT
-    return errors.NO_CHALLENGES if me["challenges"] == 0 else 0
+    if me["challenges"] == 0:
+        return errors.NO_CHALLENGES
+    return errors.ARENA_COOLING if _cooling(me) else 0
+
+
+def _cooling(me):
+    """Whether the cool-down after the last challenge still runs."""
+    return me.get("cool_until", 0) > time.time()
 
 
 def _refused(op, result=errors.BAD_INPUT):
@@ -180,10 +187,14 @@ def arena_request(ctx, session, body):
         slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
         return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
     if op == 14013:
+        if not _cooling(me):
+            return _refused(14014, errors.NO_COOL_DOWN)
         if f["gold"] < base_uint(COOL_PRICE_KEY):
             return _refused(14014, errors.NOT_ENOUGH_GOLD)
         f["gold"] -= base_uint(COOL_PRICE_KEY)
         set_figures(ctx, session, f)
+        me["cool_until"] = 0
+        ctx.store.set_state(session.character_id, ARENA, me)
         return [(ARENA_MESSAGE, struct.pack("<IIII", 14014, errors.OK, f["gold"], 1) + cooling_entry(COOL_TYPE, 0, 0))]
     if op == 14015:
         records = [bytes.fromhex(h) for h in me["records"]]
@@ -213,6 +224,7 @@ def arena_request(ctx, session, body):
         if refused:
             return _refused(14008, refused)
         me["challenges"] -= 1
+        me["cool_until"] = time.time() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
         defence = _entry(ctx, opponent[0], players)["defence"]

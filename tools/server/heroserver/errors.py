@@ -2,8 +2,8 @@
 as language text 20000000 + code, so each code here has a text of its own in the language table
 that says what went wrong. The low ids 20000000..20009999 hold the client's own texts (the server
 list label, the map level toast), so the server's codes live from 10001 up, beside the few codes the
-client also shows on its own (17, 15001, 15002, 15004, 80003, 82001, 91003), which keep its
-meaning."""
+client also shows on its own (17, 15001, 15002, 15004, 80003, 81001, 82001, 91003), which keep
+its meaning."""
 OK = 10000
 NOT_FOUND = 10001        # an item, book or hero the player does not have
 BAD_INPUT = 10002        # a field is empty, too long or out of range: no screen sends such a request
@@ -45,6 +45,7 @@ NOT_ENOUGH_GOLD = 15002    # offers the recharge screen
 NO_SKILL_POINT = 15004
 NO_CHALLENGES = 80003      # the arena challenges of the day are used
 ARENA_COOLING = 82001      # the next arena challenge is not ready yet
+NO_COOL_DOWN = 81001       # clearing the arena cool-down when none runs
 NO_REROLL = 91003          # keeping a rerolled rune before any reroll
 # Exchange codes answer with a language text id rather than a result code.
 EXCHANGE_DONE = 20000301

@@ -65,8 +65,9 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual((base_uint("ARENA_FIGHT_TIMES_PRICE"), base_uint("ARENA_FIGHT_COOL_PRICE")), (20, 10))
             self.assertEqual(game.request(14001, struct.pack("<I", 14005)),
                              (14002, struct.pack("<IIIIII", 14006, errors.OK, 80, 10, 1, 5)))
+            # No fight yet: no cool-down to clear.
             self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
-                             (14002, struct.pack("<IIII", 14014, errors.OK, 70, 1) + cooling(0)))
+                             (14002, struct.pack("<II", 14014, errors.NO_COOL_DOWN)))
 
             mine = 7
             start = (struct.pack("<IIII", 14008, errors.OK, 1, 2) + struct.pack("<QI", mine, 1) + bytes(32) +
@@ -76,6 +77,11 @@ class ArenaTest(unittest.TestCase):
                                           struct.pack("<Q", first)), (14002, start))
             self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, first, 3)),
                              (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            # The next challenge waits for the cool-down, which gold clears.
+            challenge = struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) + struct.pack("<Q", first)
+            self.assertEqual(game.request(14001, challenge), (14002, struct.pack("<II", 14008, errors.ARENA_COOLING)))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
+                             (14002, struct.pack("<IIII", 14014, errors.OK, 70, 1) + cooling(0)))
             # The ranks swapped; the fight is on record with a zeroed room behind each text.
             ranks = struct.pack("<III", 14010, errors.OK, 2) + target(1, second, "Bob") + target(2, first, "Ann", POWER)
             self.assertEqual(game.request(14001, struct.pack("<I", 14009)), (14002, ranks))
