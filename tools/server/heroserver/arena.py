@@ -16,7 +16,7 @@ import time
 from . import codec, errors, hero as heroes
 from .battle import fighter, participant, remember_formation
 from .cooling import entry as cooling_entry
-from .player import figures, set_figures
+from .player import figures, set_figures, today
 from .registry import GAME, game_data, handles
 from .tables import base_uint
 
@@ -71,8 +71,15 @@ def _entry(ctx, character_id, players):
         taken = [s["rank"] for s in (ctx.store.state(p[0], ARENA) for p in players) if s]
         rank = max(taken, default=0) + 1
         stored = {"rank": rank, "best": rank, "challenges": CHALLENGES, "bought": 0, "records": [], "defence": [],
-                  "wins": 0}
+                  "wins": 0, "day": today()}
         ctx.store.set_state(character_id, ARENA, stored)
+    return _new_day(stored)
+
+
+def _new_day(stored):
+    """The challenges and purchases of a stored day that is over start again."""
+    if stored.get("day") != today():
+        stored.update(challenges=CHALLENGES, bought=0, day=today())
     return stored
 
 

@@ -162,6 +162,19 @@ class RulesTest(GameCase):
                 self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.OK)
                 self.assertEqual(player.daily_count(self.ctx, self.owner, kind), 1)
 
+    def test_arena_challenges_and_purchases_start_again_each_day(self):
+        from heroserver import arena
+        info = self.answer(14001, struct.pack("<I", 14003), 14002)
+        self.assertEqual(struct.unpack_from("<IIII", info, len(info) - 16), (arena.CHALLENGES, 0, 0, arena.PURCHASE_LIMIT))
+        stored = self.ctx.store.state(self.character_id, arena.ARENA)
+        stored.update(challenges=0, bought=arena.PURCHASE_LIMIT)
+        self.ctx.store.set_state(self.character_id, arena.ARENA, stored)
+        self.assertEqual(self.result(14001, struct.pack("<I", 14005), 14002), errors.DAILY_LIMIT)
+        stored["day"] = "2000-01-01"
+        self.ctx.store.set_state(self.character_id, arena.ARENA, stored)
+        info = self.answer(14001, struct.pack("<I", 14003), 14002)
+        self.assertEqual(struct.unpack_from("<IIII", info, len(info) - 16), (arena.CHALLENGES, 0, 0, arena.PURCHASE_LIMIT))
+
     def win(self, node_id):
         heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
         result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
