@@ -175,6 +175,34 @@ class RulesTest(GameCase):
         info = self.answer(14001, struct.pack("<I", 14003), 14002)
         self.assertEqual(struct.unpack_from("<IIII", info, len(info) - 16), (arena.CHALLENGES, 0, 0, arena.PURCHASE_LIMIT))
 
+    def test_activity_dungeon_level_attempts_and_cool_down(self):
+        from heroserver import activitycopy
+        self.set_figures(strength=200)
+        heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
+
+        def fight(difficulty):
+            return self.result(8000, struct.pack("<III", 8019, 101, difficulty) + heroes, 8001)
+
+        def left():
+            listed = self.answer(8000, struct.pack("<II", 8017, 100), 8001)
+            record = 12 + len(activitycopy.activity_record(101))
+            return struct.unpack_from("<I", listed, record - 8 - activitycopy.TEXT)[0]
+
+        self.assertEqual(left(), activitycopy.ATTEMPTS)
+        # Difficulty 2 asks for level 5.
+        self.assertEqual(fight(2), errors.LEVEL_TOO_LOW)
+        for n in range(activitycopy.ATTEMPTS):
+            self.assertEqual(fight(1), errors.OK)
+            self.assertEqual(left(), activitycopy.ATTEMPTS - n - 1)
+            # The cool-down the start reply names holds the next fight (while attempts are left).
+            self.assertEqual(fight(1), errors.ACTIVITY_COOLING if n < activitycopy.ATTEMPTS - 1 else errors.NO_ATTEMPTS)
+            stored = self.ctx.store.state(self.character_id, activitycopy.FIGHTS)
+            stored["101"]["cool_until"] = 0
+            self.ctx.store.set_state(self.character_id, activitycopy.FIGHTS, stored)
+        strength = self.figures()["strength"]
+        self.assertEqual(fight(1), errors.NO_ATTEMPTS)
+        self.assertEqual(self.figures()["strength"], strength)
+
     def win(self, node_id):
         heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
         result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
