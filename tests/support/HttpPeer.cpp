@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -433,7 +434,9 @@ void HttpPeer::serve(int fd)
         m_changed.notify_all();
     }
     // A Range request on a whole answer gets the rest of the body.
-    const long from = complete && !answer.ignoreRange && answer.status == 200 ? rangeStart(request.headerLines) : -1;
+    const long from = complete && !answer.ignoreRange && answer.fillerBytes == 0 && answer.status == 200
+                          ? rangeStart(request.headerLines)
+                          : -1;
     if (from >= 0) {
         const size_t total = answer.body.size();
         if (size_t(from) < total) {
@@ -465,13 +468,19 @@ void HttpPeer::serve(int fd)
             out += h + "\r\n";
         }
         if (!answer.omitContentLength) {
-            out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+            out += "Content-Length: " + std::to_string(int64_t(answer.body.size()) + answer.fillerBytes) + "\r\n";
         }
         out += "Connection: close\r\n\r\n";
         size_t bodyBytes = answer.sendBodyBytes < 0 ? answer.body.size()
                                                     : std::min(answer.body.size(), size_t(answer.sendBodyBytes));
         out.append(answer.body, 0, bodyBytes);
         answered = !stopping() && writeAll(out);
+        const std::string filler(64 * 1024, 'x');
+        for (int64_t left = answer.fillerBytes; answered && left > 0 && !stopping();) {
+            const size_t n = size_t(std::min<int64_t>(left, int64_t(filler.size())));
+            answered = writeAll(n == filler.size() ? filler : filler.substr(0, n));
+            left -= int64_t(n);
+        }
     }
     if (ssl) {
         SSL_shutdown(ssl);

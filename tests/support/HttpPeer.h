@@ -38,6 +38,9 @@ public:
         bool ignoreRange = false;
         // No Content-Length line: the body ends with the connection.
         bool omitContentLength = false;
+        // Bytes made up as they are sent after the body and counted in its Content-Length: a
+        // hostile answer of any size that the peer never holds. Ranges are ignored for it.
+        int64_t fillerBytes = 0;
     };
 
     struct Request
