@@ -111,6 +111,11 @@ class RulesTest(GameCase):
         _order, bodies = game_data(self.game)
         return bodies[901][4:]
 
+    def test_a_refusal_is_logged_with_its_code(self):
+        with self.assertLogs("heroserver", "INFO") as logged:
+            self.assertEqual(self.result(7000, struct.pack("<IQ", 7013, 99), 7001), errors.NOT_FOUND)
+        self.assertIn("operation 7013 of type 7000 refused with code %d" % errors.NOT_FOUND, "\n".join(logged.output))
+
     def test_character_record_carries_the_talent_points(self):
         # Byte 156 of the record: the points the talent screen spends.
         record = self.bodies[901][4:]
