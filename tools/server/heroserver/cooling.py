@@ -18,7 +18,7 @@ import time
 from . import tables
 from .player import figures, set_figures
 from .registry import game_data
-from .tables import base_uint
+from .tables import base_value
 
 log = logging.getLogger("heroserver.cooling")
 
@@ -139,7 +139,7 @@ def _forget(ctx, session):
 
 def skill_point_max():
     """base_data.xml's SKILL_MAX (0 when the table or key is missing)."""
-    return base_uint("SKILL_MAX")
+    return base_value("SKILL_MAX")
 
 
 def _skill_due(ctx, session):

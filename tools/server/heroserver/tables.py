@@ -26,9 +26,18 @@ def u32(element, key):
         return 0
 
 
-def base_uint(key):
-    """A base_data.xml value read as unsigned, as the client reads it; 0 when missing or bad."""
-    for row in rows(os.path.join("..", "base_data.xml")):
+def base_value(key, table_dir=TABLE_DIR):
+    """The base_data.xml value of the key as a number of at least 0: 0 when the table, the key or a
+    number is missing."""
+    for row in rows(os.path.join("..", "base_data.xml"), table_dir):
         if row.get("key") == key:
-            return u32(row, "value")
+            try:
+                return max(0, int(row.get("value", "0")))
+            except ValueError:
+                return 0
     return 0
+
+
+def base_uint(key):
+    """A base_data.xml value as the screens read it: a number of at least 0, else 0."""
+    return base_value(key)

@@ -91,7 +91,8 @@ class HeroRequestsTest(unittest.TestCase):
                          self.reply(7012, errors.OK, struct.pack("<I", 4000 - u32(first, "next_star_req_silver")) +
                                     counted(player.item_record(stones, 4103, 12 - u32(first, "next_star_req_item_amount"))) +
                                     counted(self.record(new, 100301, 1, 1)) +
-                                    counted(skill(self.character_id, ENTRY, new, 1004, 1)) + counted()))
+                                    counted(skill(self.character_id, ENTRY + 3, new, 1004, 1)) + counted()))
+        # The hero list after a new login carries it.
         owned = hero.heroes(self.ctx, self.owner)["heroes"]
         self.assertEqual(owned[str(new)]["cfg"], 100301)
 
@@ -113,27 +114,33 @@ class HeroRequestsTest(unittest.TestCase):
         self.assertEqual(self.ask("<IQ", 7013, new), self.reply(7014, errors.TOP_STAR))
         self.assertEqual(self.ask("<IQ", 7013, new + 1), self.reply(7014, errors.NOT_FOUND))
 
-    def test_wear_and_class_up(self):
-        wanderer = FIRST + 1  # 100101: class 1 names a sword at 0 and a cap at 1
+    def test_wear_class_up_enchant_and_skill(self):
+        wanderer = FIRST + 1  # 100101: class 1 names the pieces 5001 to 5006 at positions 0 to 5
+        # The three starting heroes know one skill each (entries ENTRY to ENTRY + 2); equipment follows.
+        strike = ENTRY + 1
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0), self.reply(7018, errors.NOT_FOUND))
-        self.assertEqual(self.ask("<IQI", 7017, wanderer, 2), self.reply(7018, errors.BAD_INPUT))
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 6), self.reply(7018, errors.BAD_INPUT))
         sword = self.give(5001, 1)
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0),
                          self.reply(7018, errors.OK, counted(player.item_record(sword, 5001, 0)) +
-                                    counted(equip(self.character_id, ENTRY, wanderer, 0, 5001)) +
+                                    counted(equip(self.character_id, ENTRY + 3, wanderer, 0, 5001)) +
                                     counted(self.record(wanderer, 100101, 1, 1))))
         self.give(5001, 1)
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0), self.reply(7018, errors.PLACE_TAKEN))
         # Only the sword worn: no class rise yet.
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.PIECES_MISSING))
-        cap = self.give(5002, 1)
-        self.assertEqual(self.ask("<IQI", 7017, wanderer, 1)[1][:20],
-                         struct.pack("<IIIQ", 7018, errors.OK, 1, cap))
+        pieces = {position: self.give(5001 + position, 1) for position in range(1, 6)}
+        # The ring needs hero level 3: refused at level 1, worn at 5 with the rest.
+        self.assertEqual(self.ask("<IQI", 7017, wanderer, 4), self.reply(7018, errors.HERO_LEVEL_LOW))
+        hero.set_hero(self.ctx, self.owner, wanderer, dict(hero.hero(self.ctx, self.owner, wanderer), level=5))
+        for position, item_id in pieces.items():
+            self.assertEqual(self.ask("<IQI", 7017, wanderer, position)[1][:20],
+                             struct.pack("<IIIQ", 7018, errors.OK, 1, item_id), position)
         # Class 2 opens Cleave beside Strike; the reply lists all of the hero's skills.
         self.assertEqual(self.ask("<IQ", 7015, wanderer),
-                         self.reply(7016, errors.OK, counted() + counted(self.record(wanderer, 100101, 1, 2)) +
-                                    counted(skill(self.character_id, ENTRY + 2, wanderer, 1001, 1), skill(self.character_id, ENTRY + 3, wanderer, 1002, 1)) +
+                         self.reply(7016, errors.OK, counted() + counted(self.record(wanderer, 100101, 1, 2, 5)) +
+                                    counted(skill(self.character_id, strike, wanderer, 1001, 1),
+                                            skill(self.character_id, ENTRY + 9, wanderer, 1002, 1)) +
                                     counted()))
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.TOP_CLASS))
 
@@ -203,11 +210,7 @@ class HeroRequestsTest(unittest.TestCase):
 
     def test_skill_rise_holds_points_level_cap_and_silver(self):
         wanderer = FIRST + 1
-        # The class rise opens the hero's skills (Strike at ENTRY + 2).
-        for position, goods in enumerate((5001, 5002)):
-            self.give(goods, 1)
-            self.ask("<IQI", 7017, wanderer, position)
-        self.assertEqual(self.ask("<IQ", 7015, wanderer)[1][4:8], struct.pack("<I", errors.OK))
+        # The starting hero knows Strike (entry ENTRY + 1).
         # Without points the rise is refused first, as the skill panel checks.
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1001), self.reply(7020, errors.NO_SKILL_POINT))
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1003), self.reply(7020, errors.NOT_FOUND))
@@ -221,8 +224,8 @@ class HeroRequestsTest(unittest.TestCase):
         # basc_silver + add_silver x (level - 1): 10 at level 1.
         self.set_figures(silver=100)
         head = self.reply(7020, errors.OK, struct.pack("<II", 90, 2) +
-                          skill(self.character_id, ENTRY + 2, wanderer, 1001, 2) +
-                          counted(self.record(wanderer, 100101, 1, 2, level=3)))
+                          skill(self.character_id, ENTRY + 1, wanderer, 1001, 2) +
+                          counted(self.record(wanderer, 100101, 1, 1, level=3)))
         t, body = self.ask("<IQI", 7019, wanderer, 1001)
         self.assertEqual((t, body[:len(head[1])]), head)
         self.assertEqual((self.figures()["silver"], self.figures()["skill_points"]), (90, 2))
