@@ -24,6 +24,7 @@ import os
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -359,6 +360,43 @@ def refresh(name, shots, kept):
             f.write("%g %g %02X%02X%02X\n" % ((x, y) + tuple(probe_colour(image, x, y))))
 
 
+def check_store(script, data_dir):
+    """The problems of the server's store after a road against SCRIPT.store beside the script, when
+    there is one: a line a value of the road's one character, "figures NAME VALUE" (a figure such
+    as gold) or "goods ID COUNT" (the backpack's count of a goods); "#" lines are comments."""
+    path = os.path.splitext(script)[0] + ".store"
+    if not os.path.exists(path):
+        return []
+    db = sqlite3.connect(os.path.join(data_dir, "players.sqlite"))
+    try:
+        ids = [r[0] for r in db.execute("SELECT id FROM character").fetchall()]
+        if len(ids) != 1:
+            return ["the store holds %d characters, not the road's one" % len(ids)]
+
+        def state(kind, default):
+            row = db.execute("SELECT data FROM character_state WHERE character_id = ? AND kind = ?",
+                             (ids[0], kind)).fetchone()
+            return json.loads(row[0]) if row else default
+
+        problems = []
+        with open(path, encoding="utf-8") as f:
+            lines = [line.split() for line in f if line.strip() and not line.startswith("#")]
+        for number, words in enumerate(lines, 1):
+            if len(words) != 3 or words[0] not in ("figures", "goods") or not words[2].isdigit():
+                problems.append("%s: line %d is not \"figures NAME VALUE\" or \"goods ID COUNT\"" % (path, number))
+                continue
+            if words[0] == "figures":
+                found = state("figures", {}).get(words[1])
+            else:
+                items = state("backpack", {"items": {}})["items"].values()
+                found = sum(count for goods, count in items if str(goods) == words[1])
+            if found != int(words[2]):
+                problems.append("store: %s %s is %s, the road expects %s" % (words[0], words[1], found, words[2]))
+        return problems
+    finally:
+        db.close()
+
+
 def run_script(args):
     script = os.path.abspath(args.script)
     kept = args.kept or os.path.dirname(script)
@@ -373,6 +411,9 @@ def run_script(args):
         if rc != 0:
             raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                             % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
+        stored = check_store(script, road.data_dir)
+        if stored:
+            raise RoadError("\n".join(stored))
         if args.refresh:
             for name in names:
                 refresh(name, shots, kept)
