@@ -12,6 +12,12 @@ window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in desi
 bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
 (tools/test --refresh-road does it for every script).
 
+A script with the line "# shotcheck" also has every shot it names read by the shot check
+(tests/road/shotcheck.py: texts at no size, texts that do not fit, missing pictures, texts over
+each other), and any finding fails the run; its shots are put side by side on one contact sheet,
+BUILD/road/SCRIPT.png. The keys the check reads ("textbox", "lines", "missing") are not compared
+with the kept trees.
+
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
 
@@ -259,6 +265,41 @@ def read_probes(path):
     return probes
 
 
+# What the shot check reads from a tree; the kept trees are compared without them.
+CHECK_KEYS = ("textbox", "lines", "missing")
+
+
+def without_check_keys(tree):
+    if isinstance(tree, dict):
+        return {k: without_check_keys(v) for k, v in tree.items() if k not in CHECK_KEYS}
+    if isinstance(tree, list):
+        return [without_check_keys(v) for v in tree]
+    return tree
+
+
+def wants_check(script):
+    with open(script, encoding="utf-8") as f:
+        return any(line.strip() == "# shotcheck" for line in f)
+
+
+def contact_sheet(shots, names, out, columns=6, width=320):
+    """The named shots side by side, each with its name under it, into one PNG."""
+    from PIL import Image, ImageDraw
+    height = width * DESIGN[1] // DESIGN[0]
+    caption = 18
+    rows = max(1, (len(names) + columns - 1) // columns)
+    sheet = Image.new("RGB", (columns * width, rows * (height + caption)), (24, 24, 24))
+    draw = ImageDraw.Draw(sheet)
+    for i, name in enumerate(names):
+        path = os.path.join(shots, name + ".png")
+        x, y = (i % columns) * width, (i // columns) * (height + caption)
+        if os.path.exists(path):
+            sheet.paste(Image.open(path).convert("RGB").resize((width, height)), (x, y))
+        draw.text((x + 4, y + height + 2), name, fill=(230, 230, 230))
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    sheet.save(out, "PNG")
+
+
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
@@ -288,7 +329,7 @@ def compare(name, shots, kept):
         new_text = f.read()
     with open(kept_json, encoding="utf-8") as f:
         kept_text = f.read()
-    if not same_tree(json.loads(kept_text), json.loads(new_text)):
+    if not same_tree(without_check_keys(json.loads(kept_text)), without_check_keys(json.loads(new_text))):
         diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
                                     "new/" + name + ".json", lineterm="", n=2)
         problems.append("%s: the window tree differs:\n%s" % (name, "\n".join(list(diff)[:60])))
@@ -363,13 +404,21 @@ def run_script(args):
         if rc != 0:
             raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                             % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
+        problems = []
+        if wants_check(script):
+            import shotcheck
+            contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
+            problems += ["%s: %s: %s" % finding for finding in
+                         shotcheck.check_files([os.path.join(shots, name + ".json") for name in names
+                                                               if os.path.exists(os.path.join(shots, name + ".json"))])]
+        if problems:
+            raise RoadError("the shot check found:\n" + "\n".join(problems) + "\n(the new shots: %s)" % shots)
         if args.refresh:
             for name in names:
                 refresh(name, shots, kept)
             print("road: %d kept shots of %s rewritten" % (len(names), os.path.basename(script)))
             ok = True
             return 0
-        problems = []
         for name in names:
             problems += compare(name, shots, kept)
         if problems:

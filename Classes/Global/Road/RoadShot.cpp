@@ -25,7 +25,11 @@
 #include "BWUIToggleButton.h"
 #include "BWUIWebView.h"
 #include "BWUIWindow.h"
+#include "BWRichLayout.h"
+#include "EMLabelAtlas.h"
+#include "EMResourceManager.h"
 #include "EMScreenshot.h"
+#include "EMTextureCache.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -72,6 +76,76 @@ std::string Mask(const std::string& text)
     return out;
 }
 
+// A design-point box as the tree writes it: "[x, y, width, height]".
+std::string BoxText(float x, float y, float width, float height)
+{
+    const long left = Round(x);
+    const long bottom = Round(y);
+    return "[" + std::to_string(left) + ", " + std::to_string(bottom) + ", " + std::to_string(Round(x + width) - left) +
+           ", " + std::to_string(Round(y + height) - bottom) + "]";
+}
+
+// The picture the widget's look names when neither the texture cache nor the catalogue knows it
+// (it is drawn as nothing or a stand-in); empty otherwise.
+std::string MissingPicture(BWUIWidget* w)
+{
+    const int type = w->GetRenderType();
+    if (type != kBWRenderSingleSprite && type != kBWRenderNineSprite) {
+        return std::string();
+    }
+    const std::string& name = type == kBWRenderSingleSprite ? w->GetSingleSpriteState().GetImage(w->GetLook())
+                                                             : w->GetNineSpriteState().GetImage(w->GetLook());
+    if (name.empty() || EMTextureCache::sharedTextureCache()->textureForName(name.c_str()) ||
+        EMResourceManager::sharedResourceManager()->findResource(name.c_str())) {
+        return std::string();
+    }
+    return name;
+}
+
+// Where a rich label's laid-out lines lie, in design points (the widget's box and scale, the
+// lines aligned in it as the layout aligns them), and how many lines there are.
+void DescribeRichText(BWUIRichLabel* label, float x, float y, float width, float height, std::string& out)
+{
+    BWRichLabel* rich = label->GetRichLabel();
+    BWRichLayout* layout = rich ? rich->GetLayout() : nullptr;
+    if (!layout) {
+        return;
+    }
+    const std::vector<BWRichLineMetrics>& lines = layout->GetLineMetrics();
+    float textWidth = 0;
+    float textHeight = 0;
+    for (const BWRichLineMetrics& m : lines) {
+        textWidth = std::max(textWidth, float(m.width));
+        textHeight += float(m.height);
+    }
+    if (lines.size() > 1) {
+        textHeight += float(rich->GetLineSpace()) * float(lines.size() - 1);
+    }
+    const EMExtent& size = label->GetSize();
+    const float k = size.width > 0 ? width / size.width : 1.0f;
+    textWidth *= k;
+    textHeight *= k;
+    const int h = rich->GetHorizontalAlign();
+    const int v = rich->GetVerticalAlign();
+    const float left = x + (h == 2 ? (width - textWidth) / 2 : h == 3 ? width - textWidth : 0.0f);
+    const float bottom = y + (v == 1 ? height - textHeight : v == 2 ? (height - textHeight) / 2 : 0.0f);
+    out += ", \"lines\": " + std::to_string(lines.size()) + ", \"textbox\": " + BoxText(left, bottom, textWidth, textHeight);
+}
+
+// The box the atlas label's characters cover, in design points.
+void DescribeAtlasText(BWUIAtlasLabel* atlas, float scale, const EMCoord& origin, std::string& out)
+{
+    EMLabelAtlas* label = atlas->GetLabel();
+    if (!label) {
+        return;
+    }
+    const EMExtent& size = label->getContentSize();
+    const EMCoord a = label->convertToWorldSpace(EMCoord(0, 0));
+    const EMCoord b = label->convertToWorldSpace(EMCoord(size.width, size.height));
+    out += ", \"textbox\": " + BoxText((std::min(a.x, b.x) - origin.x) / scale, (std::min(a.y, b.y) - origin.y) / scale,
+                                        std::fabs(b.x - a.x) / scale, std::fabs(b.y - a.y) / scale);
+}
+
 void Describe(BWUIWidget* w, std::string& out, int depth)
 {
     BWUISystem* ui = BWUISystem::GetInstance();
@@ -102,6 +176,11 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
            std::to_string(top - y) + "]";
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    const std::string missing = MissingPicture(w);
+    if (!missing.empty()) {
+        out += ", \"missing\": ";
+        AppendEscaped(out, missing);
+    }
     if (BWUITextField* field = dynamic_cast<BWUITextField*>(w)) {
         const std::string text = field->GetText();
         out += field->IsPassword() ? ", \"mask\": " : ", \"text\": ";
@@ -109,9 +188,12 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, label->GetText());
+        DescribeRichText(label, (minX - origin.x) / scale, (minY - origin.y) / scale, (maxX - minX) / scale,
+                         (maxY - minY) / scale, out);
     } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, atlas->GetText());
+        DescribeAtlasText(atlas, scale, origin, out);
     }
     EMArray* children = w->GetChildWidgets();
     const uint32_t count = children ? children->count() : 0;

@@ -173,6 +173,19 @@ TEST_P(RoadRunnerTest, SwipeBeginsMovesAFrameAlongTheLineAndEndsAtItsEnd)
     }
 }
 
+TEST_P(RoadRunnerTest, IdleLetsItsFramesPassWithoutATouch)
+{
+    Recorder recorder;
+    director->getTouchDispatcher()->addTargetedDelegate(&recorder, -100000, true);
+    ASSERT_TRUE(runner.LoadText("idle 5\ntap 10 10\n"));
+    EXPECT_EQ(Run(100), 7);
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    director->getTouchDispatcher()->removeDelegate(&recorder);
+    // Only the tap touched, after the five idle frames.
+    ASSERT_EQ(recorder.points.size(), 2u);
+    EXPECT_EQ(recorder.points[0].first, 'b');
+}
+
 TEST_P(RoadRunnerTest, TypedTextGoesIntoTheFocusedFieldAndAShotHoldsOnlyAPasswordsMask)
 {
     box->Show("name?", 3, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,

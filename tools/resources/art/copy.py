@@ -5,7 +5,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 _CHAPTERS = {2: ((60, 40, 35), (120, 60, 40)), 3: ((50, 60, 80), (200, 210, 230))}
 _ACTIVITIES = {101: (180, 120, 40), 102: (120, 80, 160), 201: (60, 140, 170), 202: (170, 60, 60), 203: (80, 150, 80)}
@@ -37,7 +37,7 @@ def pictures():
         yield "copy_rush_index_%d.png" % number, _draw.centred_text(badge, "Sweep %d" % number, 18)
     badge = _draw.panel((120, 36), (40, 90, 40, 230), (200, 230, 140, 255), radius=10, width=2)
     yield "copy_rush_finish_word.png", _draw.centred_text(badge, "Bonus", 18)
-    yield "icon_105.png", _draw.icon(80, (200, 200, 90), "T")
+    yield "icon_105.png", _pictogram.icon(80, (150, 130, 70), "ticket")
     for activity, colour in _ACTIVITIES.items():
         card = _draw.panel((520, 110), colour + (255,), (40, 30, 20, 255), radius=14)
         yield "activity_%d.png" % activity, _draw.centred_text(card, "Dungeon %d" % activity, 28)
