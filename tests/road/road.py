@@ -27,6 +27,7 @@ import argparse
 import difflib
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -212,10 +213,11 @@ class Road:
         self.server.stdout.close()
         self.server = None
 
-    def run_client(self, script, shots):
+    def run_client(self, script, shots, size=None):
         os.makedirs(shots, exist_ok=True)
+        command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
         try:
-            done = subprocess.run([self.client, "--script", script, "--shots", shots], env=self.env,
+            done = subprocess.run(command, env=self.env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   timeout=CLIENT_SECONDS)
         except subprocess.TimeoutExpired as e:
@@ -280,6 +282,16 @@ def without_check_keys(tree):
 def wants_check(script):
     with open(script, encoding="utf-8") as f:
         return any(line.strip() == "# shotcheck" for line in f)
+
+
+def window_size(script):
+    """The window size a "# size WxH" line of the script asks for, or None for the client's own."""
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            m = re.fullmatch(r"# size (\d+)x(\d+)", line.strip())
+            if m:
+                return "%sx%s" % m.groups()
+    return None
 
 
 def contact_sheet(shots, names, out, columns=6, width=320):
@@ -400,7 +412,7 @@ def run_script(args):
         road.make_bundle()
         road.start_server()
         shots = os.path.join(road.tmp, "shots")
-        rc, out, err = road.run_client(script, shots)
+        rc, out, err = road.run_client(script, shots, window_size(script))
         if rc != 0:
             raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                             % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))

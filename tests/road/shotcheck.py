@@ -6,7 +6,8 @@ player would see as broken:
 - a label or atlas label with a text that draws at no size ("zero size"),
 - a text wider or taller than its widget, or a word broken over two lines ("does not fit"),
 - a widget whose picture the client could not find ("missing picture"),
-- two texts of one window drawn over each other ("overlap").
+- two texts of one window drawn over each other, or a text that runs over the edge of a button
+  ("overlap").
 
 Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
 holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -18,6 +19,7 @@ import sys
 
 TEXT_KINDS = ("RichLabel", "AtlasLabel")
 VIEW_KINDS = ("ScrollView", "GridView", "TableView", "PageGridView")
+BUTTON_KINDS = ("Button", "ToggleButton")
 # Rounding of whole design points on each side of a box.
 SLACK = 2
 TAG = re.compile(r"<[^>]*>")
@@ -44,6 +46,11 @@ def intersect(a, b):
     w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
     h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
     return (w, h) if w > 0 and h > 0 else (0, 0)
+
+
+def contains(outer, box):
+    return (box[0] >= outer[0] - SLACK and box[1] >= outer[1] - SLACK and
+            box[0] + box[2] <= outer[0] + outer[2] + SLACK and box[1] + box[3] <= outer[1] + outer[3] + SLACK)
 
 
 def inside(box, clip):
@@ -74,6 +81,12 @@ def shown_nodes(window):
     return out
 
 
+def fit_slack(length):
+    """How far a text may pass its widget's edge: the rounding, and the space that ends a wrapped
+    line, which the layout counts in the line's width but draws as nothing."""
+    return max(SLACK, 0.02 * length)
+
+
 def word_count(text):
     return len(text.split())
 
@@ -98,12 +111,20 @@ def check_tree(doc):
                 findings.append((n.path, "zero size: %r draws at %dx%d" % (text, box[2], box[3])))
                 continue
             rect = t.get("rect", [0, 0, 0, 0])
-            if box[2] > rect[2] + SLACK or box[3] > rect[3] + SLACK:
+            if box[2] > rect[2] + fit_slack(rect[2]) or box[3] > rect[3] + fit_slack(rect[3]):
                 findings.append((n.path, "does not fit: %r needs %dx%d in %dx%d" % (text, box[2], box[3], rect[2], rect[3])))
             elif n.kind == "RichLabel" and t.get("lines", 0) > word_count(text) + text.count("\n"):
                 findings.append((n.path, "does not fit: %r breaks a word over %d lines" % (text, t["lines"])))
             if n.clip is None or inside(box, n.clip):
                 texts.append((n, text, box))
+        buttons = [n for n in nodes if n.kind in BUTTON_KINDS and n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
+        for a, text, box in texts:
+            for b in buttons:
+                rect = b.tree["rect"]
+                w, h = intersect(box, rect)
+                if a.path.startswith(b.path + "/") or w <= SLACK or h <= SLACK or contains(rect, box):
+                    continue
+                findings.append((a.path, "overlap: %r runs over the edge of %s" % (text, b.path)))
         for i, (a, text_a, box_a) in enumerate(texts):
             for b, text_b, box_b in texts[i + 1:]:
                 w, h = intersect(box_a, box_b)

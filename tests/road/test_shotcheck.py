@@ -47,6 +47,10 @@ class ShotCheckTest(unittest.TestCase):
             ("a missing picture", [widget("icon", "ImageView", missing="comm_frame_hero_0_1.png")], ["missing picture"]),
             ("two texts over each other", [label("a", "Smith Oren", (0, 0, 100, 20), (0, 0, 100, 20)),
                                            label("b", "M", (50, 0, 20, 20), (50, 0, 20, 20))], ["overlap"]),
+            ("a text over the edge of a button", [label("a", "Recharge 100 more", (500, 0, 200, 20), (500, 0, 200, 20)),
+                                                  widget("vip", "Button", (650, 0, 130, 50))], ["overlap"]),
+            ("a text inside a button it does not belong to", [widget("buy", "Button", (0, 0, 160, 160)),
+                                                              label("price", "12", (40, 10, 40, 20), (40, 10, 40, 20))], []),
             ("texts side by side", [label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20)),
                                     label("b", "12", (52, 0, 30, 20), (52, 0, 30, 20), "AtlasLabel")], []),
             ("a hidden parent hides its faults", [widget("p", visible=False, children=[

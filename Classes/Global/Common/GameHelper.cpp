@@ -256,7 +256,7 @@ const ProfileRecord* GetCurrentProfile()
     }
     ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
     AccountRecord* account = store ? store->GetCurrentAccount() : nullptr;
-    return account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
+    return account ? account->GetProfile(actor->GetProfileId()) : nullptr;
 }
 
 const char* UIntToString(uint32_t value)

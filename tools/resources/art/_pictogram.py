@@ -337,6 +337,20 @@ def _cross(p):
     p.line([(76, 24), (24, 76)], fill=WHITE, width=12)
 
 
+def _plus(p):
+    p.line([(50, 18), (50, 82)], fill=WHITE, width=16)
+    p.line([(18, 50), (82, 50)], fill=WHITE, width=16)
+
+
+def _lock(p):
+    p.arc((30, 12, 70, 56), 180, 360, fill=STEEL, width=9)
+    p.line([(30, 34), (30, 48)], fill=STEEL, width=9)
+    p.line([(70, 34), (70, 48)], fill=STEEL, width=9)
+    p.rect((20, 44, 80, 88), GOLD, radius=6)
+    p.ellipse((44, 56, 56, 68), DARK, width=1)
+    p.rect((47, 62, 53, 78), DARK, radius=2, width=1)
+
+
 def _person(p):
     face(p, hair=(70, 50, 40, 255))
 
@@ -354,7 +368,7 @@ SYMBOLS = {
     "sound_on": lambda p: _speaker(p, True), "sound_off": lambda p: _speaker(p, False),
     "music_on": lambda p: _note(p, True), "music_off": lambda p: _note(p, False),
     "effect_on": lambda p: _sparkle(p, True), "effect_off": lambda p: _sparkle(p, False), "close": _cross,
-    "star": _star,
+    "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
 }
 
 
@@ -366,12 +380,19 @@ def symbol(name, px):
     return img.resize((px, px), Image.LANCZOS)
 
 
-def icon(size, colour, name, border=(40, 30, 20), inset=0.12):
-    """A rounded tile of the colour with the symbol over most of it."""
+def icon(size, colour, name, border=(40, 30, 20), inset=0.12, word_room=0):
+    """A rounded tile of the colour with the symbol over most of it; `word_room` pixels at the
+    bottom stay free for the word the layout writes there."""
     img = _draw.panel((size, size), colour + (255,), border + (255,), radius=size // 6, width=max(2, size // 24))
     margin = int(size * inset)
-    art = symbol(name, size - 2 * margin)
-    img.alpha_composite(art, (margin, margin))
+    side = size - 2 * margin - word_room
+    art = symbol(name, side)
+    img.alpha_composite(art, ((size - side) // 2, margin))
+    if word_room:
+        strip = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+        ImageDraw.Draw(strip).rounded_rectangle([3, size - word_room - 3, size - 4, size - 4], radius=size // 10,
+                                                fill=(0, 0, 0, 110))
+        img = Image.alpha_composite(img, strip)
     return img
 
 

@@ -28,8 +28,8 @@ def pictures():
         yield "copy_map_%d.png" % chapter, _draw.vertical_gradient((900, 500), top, (20, 20, 25))
         yield "copy_road_%d.png" % chapter, _draw.panel((760, 40), road + (255,), (60, 50, 40, 255), radius=18)
     # Road nodes: the next or passed look, and the locked one.
-    yield "copy_elite_1.png", _draw.icon(64, (200, 150, 60), "")
-    yield "copy_elite_2.png", _draw.icon(64, (90, 90, 90), "")
+    yield "copy_elite_1.png", _pictogram.icon(64, (200, 150, 60), "crossed_swords")
+    yield "copy_elite_2.png", _pictogram.icon(64, (90, 90, 90), "lock")
     yield "copy_star.png", _star(24, (255, 210, 40, 255))
     yield "copy_getTaskAward_btn.png", _draw.icon(48, (230, 190, 60), "!")
     for number in range(1, 11):

@@ -28,7 +28,8 @@ def pictures():
             yield "bust_%d.png" % hero, _pictogram.icon(200, colour, "wolf", inset=0.06)
         card = _draw.vertical_gradient((240, 360), colour, (20, 20, 30))
         yield "hero_card_%d.png" % hero, _draw.centred_text(card, letter, 160)
-    yield "bust_3001.png", _draw.icon(200, (150, 130, 100), "E")
+    # The sample NPCs share one bust: an elder of the village.
+    yield "bust_3001.png", _pictogram.hero_face(200, (150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True))
     for item, (colour, name) in _ITEMS.items():
         yield "icon_%d.png" % item, _pictogram.icon(80, colour, name)
     for skill, colour in _SKILLS.items():
