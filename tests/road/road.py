@@ -15,8 +15,9 @@ bottom left) must have its colour within a small tolerance. --refresh rewrites t
 A script with the line "# shotcheck" also has every shot it names read by the shot check
 (tests/road/shotcheck.py: texts at no size, texts that do not fit, missing pictures, texts over
 each other), and any finding fails the run; its shots are put side by side on one contact sheet,
-BUILD/road/SCRIPT.png. The keys the check reads ("textbox", "lines", "missing") are not compared
-with the kept trees.
+BUILD/road/SCRIPT.png, and are not compared with kept ones (such a road opens screens whose tips
+and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
+with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
@@ -417,7 +418,8 @@ def run_script(args):
             raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                             % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
         problems = []
-        if wants_check(script):
+        checked = wants_check(script)
+        if checked:
             import shotcheck
             contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
             problems += ["%s: %s: %s" % finding for finding in
@@ -425,6 +427,11 @@ def run_script(args):
                                                                if os.path.exists(os.path.join(shots, name + ".json"))])]
         if problems:
             raise RoadError("the shot check found:\n" + "\n".join(problems) + "\n(the new shots: %s)" % shots)
+        if checked:
+            # Its shots are read by the check, not kept: its screens move (tips, particles).
+            print("road: %s: %d shots checked" % (os.path.basename(script), len(names)))
+            ok = True
+            return 0
         if args.refresh:
             for name in names:
                 refresh(name, shots, kept)

@@ -102,8 +102,9 @@ std::string MissingPicture(BWUIWidget* w)
     return name;
 }
 
-// Where a rich label's laid-out lines lie, in design points (the widget's box and scale, the
-// lines aligned in it as the layout aligns them), and how many lines there are.
+// Where a rich label's laid-out text lies, in design points: the union of the boxes of the
+// glyphs and pictures on its lines, as the layout placed them inside the widget's box, and how many
+// lines there are. (The line metrics' widths run from the line's end pen, so they overstate.)
 void DescribeRichText(BWUIRichLabel* label, float x, float y, float width, float height, std::string& out)
 {
     BWRichLabel* rich = label->GetRichLabel();
@@ -111,25 +112,32 @@ void DescribeRichText(BWUIRichLabel* label, float x, float y, float width, float
     if (!layout) {
         return;
     }
-    const std::vector<BWRichLineMetrics>& lines = layout->GetLineMetrics();
-    float textWidth = 0;
-    float textHeight = 0;
-    for (const BWRichLineMetrics& m : lines) {
-        textWidth = std::max(textWidth, float(m.width));
-        textHeight += float(m.height);
-    }
-    if (lines.size() > 1) {
-        textHeight += float(rich->GetLineSpace()) * float(lines.size() - 1);
+    const float s = BWRichLayout::UIScale() > 0 ? BWRichLayout::UIScale() : 1.0f;
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const std::vector<BWRichElement*>& line : layout->GetLines()) {
+        for (const BWRichElement* e : line) {
+            const BWRichMetrics& m = e->GetMetrics();
+            const bool points = e->HasLayoutKind(BWRichElement::kLayoutPointMetrics);
+            const float w = points ? float(m.width) : float(m.width) / s;
+            const float h = points ? float(m.height) : float(m.height) / s;
+            if (w <= 0 || h <= 0) {
+                continue;
+            }
+            const float ex = float(e->GetPositionX());
+            const float ey = float(e->GetPositionY());
+            x0 = any ? std::min(x0, ex) : ex;
+            y0 = any ? std::min(y0, ey) : ey;
+            x1 = any ? std::max(x1, ex + w) : ex + w;
+            y1 = any ? std::max(y1, ey + h) : ey + h;
+            any = true;
+        }
     }
     const EMExtent& size = label->GetSize();
-    const float k = size.width > 0 ? width / size.width : 1.0f;
-    textWidth *= k;
-    textHeight *= k;
-    const int h = rich->GetHorizontalAlign();
-    const int v = rich->GetVerticalAlign();
-    const float left = x + (h == 2 ? (width - textWidth) / 2 : h == 3 ? width - textWidth : 0.0f);
-    const float bottom = y + (v == 1 ? height - textHeight : v == 2 ? (height - textHeight) / 2 : 0.0f);
-    out += ", \"lines\": " + std::to_string(lines.size()) + ", \"textbox\": " + BoxText(left, bottom, textWidth, textHeight);
+    const float kx = size.width > 0 ? width / size.width : 1.0f;
+    const float ky = size.height > 0 ? height / size.height : kx;
+    out += ", \"lines\": " + std::to_string(layout->GetLines().size()) + ", \"textbox\": " +
+           BoxText(x + x0 * kx, y + y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
 }
 
 // The box the atlas label's characters cover, in design points.
