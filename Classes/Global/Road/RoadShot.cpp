@@ -262,6 +262,11 @@ std::string RoadShot::DescribeWidget(BWUIWidget* widget)
     return out;
 }
 
+void RoadShot::AppendJsonText(std::string& out, const std::string& text)
+{
+    AppendEscaped(out, text);
+}
+
 std::string RoadShot::DescribeWindows()
 {
     if (!BWUISystem::HasInstance()) {

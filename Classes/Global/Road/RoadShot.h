@@ -25,6 +25,8 @@ public:
     // frame in overlay points from the top left, hidden flag, text (a password field: one '*' a
     // character) and children.
     static std::string DescribeOverlay();
+    // TEXT as a JSON string, quotes and escapes included, appended to OUT.
+    static void AppendJsonText(std::string& out, const std::string& text);
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);
     // The widget's kind as the layouts name it ("Button", "RichLabel", ...).
     static const char* KindOf(ember::brightwork::BWUIWidget* widget);

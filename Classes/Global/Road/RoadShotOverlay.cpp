@@ -9,7 +9,6 @@
 #include "UIView.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -18,29 +17,6 @@
 USING_NS_EM;
 
 namespace {
-
-void Escaped(std::string& out, const std::string& s)
-{
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof(buf), "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
 
 std::string ClassOf(const UIView* v)
 {
@@ -57,20 +33,20 @@ void Describe(UIView* v, const EMCoord& origin, std::string& out, int depth)
     const EMBounds f = v->frame();
     const EMCoord at(origin.x + f.origin.x, origin.y + f.origin.y);
     out += std::string(size_t(depth) * 2, ' ') + "{\"class\": ";
-    Escaped(out, ClassOf(v));
+    RoadShot::AppendJsonText(out, ClassOf(v));
     out += ", \"frame\": [" + std::to_string(std::lround(at.x)) + ", " + std::to_string(std::lround(at.y)) + ", " +
            std::to_string(std::lround(f.size.width)) + ", " + std::to_string(std::lround(f.size.height)) + "]";
     out += std::string(", \"hidden\": ") + (v->isHidden() ? "true" : "false");
     if (auto* label = dynamic_cast<UILabel*>(v)) {
         out += ", \"text\": ";
-        Escaped(out, label->text());
+        RoadShot::AppendJsonText(out, label->text());
     } else if (auto* button = dynamic_cast<UIButton*>(v)) {
         out += ", \"text\": ";
-        Escaped(out, button->titleForState(kUIControlStateNormal));
+        RoadShot::AppendJsonText(out, button->titleForState(kUIControlStateNormal));
     } else if (auto* field = dynamic_cast<UITextField*>(v)) {
         // A password field gives its length in bullets, never its text.
         out += ", \"text\": ";
-        Escaped(out, field->isSecureTextEntry() ? std::string(size_t(UITextField::utf16Length(field->text())), '*')
+        RoadShot::AppendJsonText(out, field->isSecureTextEntry() ? std::string(size_t(UITextField::utf16Length(field->text())), '*')
                                                : field->text());
     }
     const std::vector<UIView*>& children = v->subviews();
