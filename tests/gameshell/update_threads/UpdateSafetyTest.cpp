@@ -125,6 +125,16 @@ struct UpdateSafetyTest : UpdateFixture
         big = File{"big.png", "", "pkg/big.pkg", Bytes(20000, 13)};
     }
 
+    // Each case starts with no update, no loader, no events and an empty install.
+    void StartFresh()
+    {
+        ResourceUpdate::DestroyInstance();
+        ResourceLoader::DestroyInstance();
+        delegate->events.clear();
+        std::filesystem::remove_all(m_resRoot);
+        std::filesystem::create_directories(m_resRoot);
+    }
+
     // The old set: its files installed and its list in place.
     void InstallOld(const std::vector<File>& files)
     {
@@ -266,11 +276,7 @@ TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
     for (const File& blocked : blockers) {
         for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
             SCOPED_TRACE(blocked.dst + (mode == HttpPeer::Mode::kPlain ? " http" : " https"));
-            ResourceUpdate::DestroyInstance();
-            ResourceLoader::DestroyInstance();
-            delegate->events.clear();
-            std::filesystem::remove_all(m_resRoot);
-            std::filesystem::create_directories(m_resRoot);
+            StartFresh();
             HttpPeer peer(mode);
             ASSERT_TRUE(peer.isListening());
             InstallOld({config});
@@ -312,11 +318,7 @@ TEST_F(UpdateSafetyTest, AnInstallStoppedByTheEndOfTheProcessIsSettledAtTheNextS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResourceUpdate::DestroyInstance();
-        ResourceLoader::DestroyInstance();
-        delegate->events.clear();
-        std::filesystem::remove_all(m_resRoot);
-        std::filesystem::create_directories(m_resRoot);
+        StartFresh();
         InstallOld({config});
         newList = ListOf({newConfig}, kNewWords);
         const std::vector<InstallCommit::Entry> entries = {
@@ -374,11 +376,7 @@ TEST_F(UpdateSafetyTest, ABodyLongerThanItsEntryIsRefusedAtThatSize)
     for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (mode == HttpPeer::Mode::kPlain ? " http" : " https"));
-            ResourceUpdate::DestroyInstance();
-            ResourceLoader::DestroyInstance();
-            delegate->events.clear();
-            std::filesystem::remove_all(m_resRoot);
-            std::filesystem::create_directories(m_resRoot);
+            StartFresh();
             HttpPeer peer(mode);
             ASSERT_TRUE(peer.isListening());
             InstallOld({config});
@@ -426,11 +424,7 @@ TEST_F(UpdateSafetyTest, AnswersOfFourHundredMegabytesStayOutOfMemory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResourceUpdate::DestroyInstance();
-        ResourceLoader::DestroyInstance();
-        delegate->events.clear();
-        std::filesystem::remove_all(m_resRoot);
-        std::filesystem::create_directories(m_resRoot);
+        StartFresh();
         HttpPeer peer(HttpPeer::Mode::kTlsTrusted, 60000);
         ASSERT_TRUE(peer.isListening());
         InstallOld({config});
