@@ -61,13 +61,16 @@ def answer(ctx, session, op, r):
         row = battle._node(node_id) if node_id else None
         if row is None or not any(hero_ids):
             return _refused(8020, errors.BAD_INPUT)
+        enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
+        fighters = battle.monster_start(ctx, session, 8020, hero_ids, enemies, copy_id)
+        if fighters is None:
+            return _refused(8020, errors.BAD_INPUT)
         f, timer = battle.pay_strength(ctx, session, battle.u32(row, "action"))
         if f is None:
             return _refused(8020, errors.BAD_INPUT)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
-        enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
-        start = (battle.battle_start(8020, hero_ids, enemies, copy_id) + struct.pack("<I", 1) +
+        start = (fighters + struct.pack("<I", 1) +
                  cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
         return [(battle.BATTLE_MESSAGE, start)] + timer
     if op == 8021:
