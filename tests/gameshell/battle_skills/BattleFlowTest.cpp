@@ -11,6 +11,9 @@
 #include "BattleEnd.h"
 #include "BattleLayer.h"
 #include "EMArmature.h"
+#include "EMDirector.h"
+#include "EMFixedStep.h"
+#include "EMScheduler.h"
 #include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
 #include "StageFixture.h"
@@ -190,6 +193,67 @@ TEST_F(BattleFlowTest, AWaveIsFoughtToItsEndAndReportedTwoSecondsLater)
         EXPECT_GT(hero.events.size(), 3u) << hero.dbId;
         EXPECT_NE(0.0f, hero.posX) << hero.dbId;
     }
+}
+
+// What the views send, from inside the scheduler's pass as an armature's events come: under the
+// battle's fixed step it runs once a 0.01 s step, whatever the frame rate.
+class SteppedViews : public ember::EMObject
+{
+public:
+    SteppedViews(battleviews::ViewEvents* views, BattleLayer* layer) : m_views(views), m_layer(layer) {}
+    void update(float) override { m_views->Send(m_layer); }
+
+private:
+    battleviews::ViewEvents* m_views;
+    BattleLayer* m_layer;
+};
+
+TEST_F(BattleFlowTest, TheSameFightEndsAtTheSameTimeWithTheSameLivesAtThirtySixtyAndAHundredFortyFourFrames)
+{
+    PutSides({ { 1, 1, 2000, 300 }, { 2, 1, 1200, 200 }, { 11, 2, 1500, 250 }, { 12, 2, 900, 120 } });
+    ASSERT_NE(nullptr, Begin());
+    struct End
+    {
+        float time;
+        std::map<uint64_t, uint32_t> life;
+    };
+    std::vector<End> ends;
+    for (int rate : { 100, 30, 60, 144 }) {
+        if (!ends.empty()) {
+            Layer()->Reset();
+            Layer()->SetWave(0);
+            Layer()->StartBattle();
+            for (BattleHero* hero : Layer()->GetHeroes()) {
+                hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 220.0f);
+            }
+        }
+        ASSERT_EQ(4u, Layer()->GetHeroes().size()) << rate;
+        EXPECT_EQ(BattleLayer::kStepSeconds, ember::emGetFixedSchedulerStep()) << rate;
+        battleviews::ViewEvents views(motion);
+        SteppedViews* driver = new SteppedViews(&views, Layer());
+        ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+        scheduler->scheduleUpdateForTarget(driver, 0, false);
+        // The game's frame: the scheduler as the director runs it, then the screens and notices.
+        const float dt = 1.0f / static_cast<float>(rate);
+        for (int i = 0; i < 90 * rate && !Layer()->IsStopped(); ++i) {
+            ember::emRunScheduler(scheduler, dt);
+            GameControllerManager::GetInstance()->Update(dt);
+            ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
+        }
+        scheduler->unscheduleUpdateForTarget(driver);
+        driver->release();
+        ASSERT_TRUE(Layer()->IsStopped()) << rate;
+        End end{ Layer()->GetBattleTime(), {} };
+        for (BattleHero* hero : Layer()->GetHeroes()) {
+            end.life[hero->GetDbId()] = hero->GetLife();
+        }
+        ends.push_back(end);
+    }
+    for (size_t i = 1; i < ends.size(); ++i) {
+        EXPECT_FLOAT_EQ(ends[i].time, ends[0].time) << i;
+        EXPECT_EQ(ends[i].life, ends[0].life) << i;
+    }
+    EXPECT_GT(ends[0].time, 1.0f);
 }
 
 TEST_F(BattleFlowTest, ARecordedWaveReplaysToTheSameEnd)

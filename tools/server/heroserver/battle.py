@@ -122,16 +122,25 @@ def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
     return out
 
 
-def monster_fighters(enemies, camp=2):
-    return [(fid, fighters.monster_record(fid, m, camp, wave)) for fid, m, wave in enemies]
+def monster_fighters(enemies, camp=2, lives=None):
+    """lives: a fighter id's life left in ten-thousandths of its maximum (the expedition's wounded;
+    0 a fallen one, which the client leaves out); full life without an entry."""
+    out = []
+    for fid, m, wave in enemies:
+        record = bytearray(fighters.monster_record(fid, m, camp, wave))
+        if lives and fid in lives:
+            full = struct.unpack_from("<I", record, 28)[0]
+            struct.pack_into("<I", record, 24, full * min(lives[fid], FULL) // FULL)
+        out.append((fid, bytes(record)))
+    return out
 
 
-def monster_start(ctx, session, code, hero_ids, enemies, formation_type):
+def monster_start(ctx, session, code, hero_ids, enemies, formation_type, lives=None):
     """A battle start of the session's heroes against monsters; None when a hero is not the player's."""
     own = owned_fighters(ctx, session, hero_ids, 1)
     if own is None:
         return None
-    return battle_start(code, own, monster_fighters(enemies), formation_type, hero_ids)
+    return battle_start(code, own, monster_fighters(enemies, lives=lives), formation_type, hero_ids)
 
 
 def battle_start(code, own, foes, formation_type, hero_ids):

@@ -134,7 +134,9 @@ def expedition_request(ctx, session, body):
         if opponent["state"] == 2:
             return _refused(19006, errors.BAD_INPUT)
         enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
-        fighters = battle.monster_start(ctx, session, 19006, hero_ids, enemies, 3)
+        # The opponent's wounded stay wounded from one fight to the next.
+        lives = {h[0]: h[1] for h in opponent["heroes"]}
+        fighters = battle.monster_start(ctx, session, 19006, hero_ids, enemies, 3, lives)
         if fighters is None:
             return _refused(19006, errors.BAD_INPUT)
         opponent["state"] = 1

@@ -185,9 +185,24 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8020, 101, ENEMIES)),
                              (8001, struct.pack("<I", 1) + cooling + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
-            # The client's result upload: 50,012 bytes of body in one frame.
+            # The client's result upload: 50,012 bytes of body in one frame; not sooner than two
+            # waves can be fought.
+            now = [1000.0]
+            clock = mock.patch.object(battle, "clock", lambda: now[0])
+            clock.start()
+            self.addCleanup(clock.stop)
+            game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
+            for _ in range(2):
+                game.receive()
+            now[0] += 1.0
+            self.assertEqual(game.request(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000)),
+                             (8001, struct.pack("<II", 8022, errors.BAD_INPUT)))
+            game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
+            for _ in range(2):
+                game.receive()
+            now[0] += 30.0
             game.send(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000))
-            reply = (struct.pack("<10I", 8022, errors.OK, 0, 1, 30, 54, 0, 1100, 1, 0) + struct.pack("<I", 1) +
+            reply = (struct.pack("<10I", 8022, errors.OK, 0, 1, 30, 42, 0, 1100, 1, 0) + struct.pack("<I", 1) +
                      item(1, 4002, 1) + struct.pack("<I", 100))
             self.assertEqual(game.receive(), (8001, reply))
             game.close()
@@ -220,6 +235,13 @@ class BattleTest(unittest.TestCase):
                              (19002, struct.pack("<II", 19006, errors.BAD_INPUT)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.BAD_INPUT)))
+            # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 200.
+            lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
+                    struct.pack("<III", 1, 3000, 500))
+            self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
+            t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
+            wounded = fr.read_start(body)["fighters"][2]
+            self.assertEqual((wounded["life"], wounded["max_life"]), (60, 200))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
