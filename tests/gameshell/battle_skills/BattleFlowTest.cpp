@@ -353,3 +353,90 @@ TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
 }
 
 } // namespace
+
+namespace {
+
+// The shipped battle tables (resources/config): the first dungeon node's first wave as the game
+// server sends it, the new character's three heroes against two wolves.
+class ShippedTablesFlowTest : public BattleFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleFlowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const char* table : { "hero.xml", "hero_star.xml", "hero_class.xml", "hero_init_attr.xml" }) {
+            Put(table, commontest::ReadResource(std::string("config/") + table));
+        }
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
+        for (const char* table : { "skill.xml", "hero_fight_order.xml", "skill_effect.xml", "skill_lv.xml" }) {
+            Put(table, commontest::ReadResource(std::string("config/") + table));
+        }
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+    }
+
+    struct Sample
+    {
+        uint64_t id;
+        uint32_t cfg, camp, life, phyAtk, magAtk, phyDef, blow, stand, skill;
+    };
+    // The records the server's fighters.py makes of the sample tables (its tests work them out).
+    void PutSamples(const std::vector<Sample>& samples)
+    {
+        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
+        battle->ClearBattle();
+        for (const Sample& s : samples) {
+            battletest::Fighter f;
+            f.id = s.id;
+            f.cfgId = s.cfg;
+            f.camp = s.camp;
+            f.life = f.maxLife = s.life;
+            f.mana = 0;
+            f.maxMana = 1000;
+            f.star = 1;
+            BattleHeroInfo record = battletest::Record(f);
+            const uint32_t words[][2] = { { 8, 1 }, { 68, s.phyAtk }, { 72, s.magAtk }, { 76, s.phyDef }, { 96, s.blow },
+                                          { 132, s.stand } };
+            for (const auto& w : words) {
+                std::memcpy(record.record + w[0], &w[1], 4);
+            }
+            record.skills.push_back({ s.skill, 1 });
+            battle->AddHero(record);
+        }
+    }
+};
+
+TEST_F(ShippedTablesFlowTest, TheFirstNodesFirstWaveIsWonWithBlowsBothWays)
+{
+    const uint64_t first = (1ull << 32) + 1;
+    const uint64_t wolf = 0x8001ull << 32;
+    PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, 1001 },
+                 { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, 1001 },
+                 { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, 1003 },
+                 { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 },
+                 { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 } });
+    ASSERT_NE(nullptr, Begin());
+    ASSERT_EQ(5u, Layer()->GetHeroes().size());
+    // No map to run across here: the camps start 90 points apart, within every sample reach.
+    for (BattleHero* hero : Layer()->GetHeroes()) {
+        hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 190.0f);
+    }
+    const Outcome out = Run();
+    ASSERT_TRUE(Layer()->IsStopped());
+    EXPECT_EQ(BattleEnd::kResultWin, Layer()->GetPendingResult());
+    EXPECT_EQ(0u, out.life.at(wolf | 1));
+    EXPECT_EQ(0u, out.life.at(wolf | 2));
+    // The wolves' bites reached the party (their target type finds the nearest hero in reach), and
+    // nobody of it fell: three stars.
+    uint32_t lost = 0;
+    for (uint64_t id : { first, first + 1, first + 2 }) {
+        EXPECT_GT(out.life.at(id), 0u) << id;
+        lost += (id == first ? 520u : id == first + 1 ? 588u : 294u) - out.life.at(id);
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_LT(Layer()->GetBattleTime(), 30.0f);
+}
+
+} // namespace
