@@ -246,17 +246,22 @@ def probe_colour(image, x, y):
     return image.getpixel((px, py))[:3]
 
 
-def read_probes(path):
-    probes = []
+def data_lines(path):
+    """(line number, text) of a kept file's lines, "#" comments and blank lines left out."""
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            words = line.split()
-            if len(words) != 3 or len(words[2]) != 6:
-                raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
-            probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
+            if line:
+                yield n, line
+
+
+def read_probes(path):
+    probes = []
+    for n, line in data_lines(path):
+        words = line.split()
+        if len(words) != 3 or len(words[2]) != 6:
+            raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
+        probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
     return probes
 
 
@@ -354,19 +359,15 @@ def read_store_checks(path):
     """(line, kind, path, value) of a NAME.store file beside a script: "KIND PATH VALUE" a line, the
     character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value."""
     checks = []
-    with open(path, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            words = line.split(None, 2)
-            if len(words) != 3:
-                raise RoadError("%s:%d: a store check is KIND PATH VALUE" % (path, n))
-            try:
-                value = json.loads(words[2])
-            except ValueError:
-                raise RoadError("%s:%d: the value is not JSON" % (path, n))
-            checks.append((n, words[0], words[1], value))
+    for n, line in data_lines(path):
+        words = line.split(None, 2)
+        if len(words) != 3:
+            raise RoadError("%s:%d: a store check is KIND PATH VALUE" % (path, n))
+        try:
+            value = json.loads(words[2])
+        except ValueError:
+            raise RoadError("%s:%d: the value is not JSON" % (path, n))
+        checks.append((n, words[0], words[1], value))
     return checks
 
 

@@ -74,10 +74,21 @@ protected:
         ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
     }
 
+    // One fighter of the battle data: the record's head from f, then (offset, word) pairs and one skill.
+    static void AddFighter(const battletest::Fighter& f, std::initializer_list<std::pair<uint32_t, uint32_t>> words,
+                           uint32_t skill)
+    {
+        BattleHeroInfo record = battletest::Record(f);
+        for (const auto& w : words) {
+            std::memcpy(record.record + w.first, &w.second, 4);
+        }
+        record.skills.push_back({ skill, 1 });
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->AddHero(record);
+    }
+
     void PutSides(const std::vector<Side>& sides)
     {
-        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
-        battle->ClearBattle();
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->ClearBattle();
         for (const Side& s : sides) {
             battletest::Fighter f;
             f.id = s.id;
@@ -85,14 +96,8 @@ protected:
             f.life = s.life;
             f.maxLife = s.life;
             f.mana = 50;
-            BattleHeroInfo record = battletest::Record(f);
-            std::memcpy(record.record + 68, &s.atk, 4);
-            const uint32_t level = 1, stand = 1, interval = 500;
-            std::memcpy(record.record + 8, &level, 4);
-            std::memcpy(record.record + 132, &stand, 4);
-            std::memcpy(record.record + 96, &interval, 4);
-            record.skills.push_back({ 310, 1 });
-            battle->AddHero(record);
+            // Level 1, stand 1, a blow each 500 ms.
+            AddFighter(f, { { 68, s.atk }, { 8, 1 }, { 132, 1 }, { 96, 500 } }, 310);
         }
     }
 
@@ -385,8 +390,7 @@ protected:
     // The records the server's fighters.py makes of the sample tables (its tests work them out).
     void PutSamples(const std::vector<Sample>& samples)
     {
-        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
-        battle->ClearBattle();
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->ClearBattle();
         for (const Sample& s : samples) {
             battletest::Fighter f;
             f.id = s.id;
@@ -396,14 +400,8 @@ protected:
             f.mana = 0;
             f.maxMana = 1000;
             f.star = 1;
-            BattleHeroInfo record = battletest::Record(f);
-            const uint32_t words[][2] = { { 8, 1 }, { 68, s.phyAtk }, { 72, s.magAtk }, { 76, s.phyDef }, { 96, s.blow },
-                                          { 132, s.stand } };
-            for (const auto& w : words) {
-                std::memcpy(record.record + w[0], &w[1], 4);
-            }
-            record.skills.push_back({ s.skill, 1 });
-            battle->AddHero(record);
+            AddFighter(f, { { 8, 1 }, { 68, s.phyAtk }, { 72, s.magAtk }, { 76, s.phyDef }, { 96, s.blow }, { 132, s.stand } },
+                       s.skill);
         }
     }
 };
