@@ -268,8 +268,11 @@ def read_probes(path):
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds)."""
+    width, and its height with the glyphs it holds). A kept rect "*" stands for a widget that keeps
+    moving in a phase the run's network waits set (a pulse begun by a reply): any rect matches it."""
     if isinstance(kept, dict) and isinstance(new, dict):
+        if kept.get("rect") == "*" and "rect" in new:
+            kept = dict(kept, rect=new["rect"])
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
@@ -312,13 +315,14 @@ def compare(name, shots, kept):
 
 
 def keep_wildcards(old, new):
-    """The new tree with the kept "*" texts of the old one where both trees have the same shape;
-    whether any was kept."""
+    """The new tree with the kept "*" texts and rects of the old one where both trees have the same
+    shape; whether any was kept."""
     if isinstance(old, dict) and isinstance(new, dict):
         kept = False
-        if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
-            new["text"] = "*"
-            kept = True
+        for key in ("text", "rect"):
+            if old.get(key) == "*" and key in new and old.get("name") == new.get("name"):
+                new[key] = "*"
+                kept = True
         for k in new:
             if k in old:
                 kept = keep_wildcards(old[k], new[k]) or kept
