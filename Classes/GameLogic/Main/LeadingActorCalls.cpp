@@ -3,7 +3,6 @@
 #include "GameControllerManager.h"
 #include "LeadingActor.h"
 #include "MainController.h"
-#include "WorldCalls.h"
 
 namespace LeadingActorCalls {
 
@@ -12,7 +11,7 @@ void GoToNpc(LeadingActor* actor, uint32_t mapNpcId)
     if (!actor || mapNpcId == 0) {
         return;
     }
-    WorldCalls::CallScreen("LeadingActor::GoToNpc", { mapNpcId });
+    actor->GoToNpc(mapNpcId);
 }
 
 void ShowAutoPath(LeadingActor* actor, bool on)

@@ -1,7 +1,6 @@
 // What the main screen and the guide ask of the leading actor's walk and auto-path sign, in one
-// replaceable place until the leading actor's view half holds them: the walk to a map NPC is
-// recorded (WorldCalls), the auto-path sign reaches the main screen, and the default-look test
-// reads the actor's gender and view id. Main thread only.
+// place: the walk to a map NPC goes to the actor, the auto-path sign reaches the main screen, and
+// the default-look test reads the actor's gender and view id. Main thread only.
 #pragma once
 
 #include <cstdint>

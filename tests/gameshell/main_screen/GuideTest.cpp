@@ -3,6 +3,8 @@
 // continue lock and the reveal of a full-screen text, read back as pixels.
 #include "MainScreenFixture.h"
 
+#include <algorithm>
+
 #include "BWUIRichLabel.h"
 #include "BackPackData.h"
 #include "BWUIWindow.h"
@@ -36,11 +38,13 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        PutTexts({ { 20000130, "Me" } });
         StandIns({ "DaySignWnd", "CopyWnd" });
         guide = NewbieGuideManager::GetInstance();
-        // The guide's NPCs 1 to 5 stand on the map now shown.
-        Put("map.xml", "<root><m map_id=\"1001\" name=\"G\" type=\"0\"/></root>");
+        // The guide's NPCs 1 to 5 stand on the map now shown. The map scene has loaded no map, so a
+        // walk to one of them is a walk to another map, which level 99 refuses with a toast: the
+        // sign that the walk reached the leading actor.
+        PutTexts({ { 20000130, "Me" }, { LeadingActor::kLevelTooLowText, "Too low" } });
+        Put("map.xml", "<root><m map_id=\"1001\" name=\"G\" type=\"0\" req_level=\"99\"/></root>");
         Put("map_npc.xml", "<root><n map_npc_id=\"11\" npc_id=\"1\" map_id=\"1001\"/>"
                            "<n map_npc_id=\"12\" npc_id=\"2\" map_id=\"1001\"/>"
                            "<n map_npc_id=\"13\" npc_id=\"3\" map_id=\"1001\"/>"
@@ -114,7 +118,6 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         CharacterManager::DestroyInstance();
         DynamicData::DestroyInstance();
         NewbieGuideManager::DestroyInstance();
-        WorldCalls::ClearCalls();
         Opened().clear();
         RegisterCommonScreens();
         StandIns({ "DaySignWnd", "CopyWnd" });
@@ -147,7 +150,8 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
             EXPECT_EQ(guide->GetStepId(), c.stepId);
         }
         EXPECT_EQ(Lines(), c.lines);
-        EXPECT_EQ(WorldCalls::GetCalls("LeadingActor::GoToNpc").size(), c.walks ? 1u : 0u);
+        const std::vector<std::string> refusals = Toasts() ? Toasts()->GetTexts() : std::vector<std::string>();
+        EXPECT_EQ(std::count(refusals.begin(), refusals.end(), "Too low"), c.walks ? 1 : 0);
         auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };
         if (c.daySignOpened) {
             WaitFor(signed_);

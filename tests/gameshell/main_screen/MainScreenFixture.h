@@ -23,7 +23,6 @@
 #include "MessageProcesserManager.h"
 #include "Network.h"
 #include "NewbieGuideManager.h"
-#include "WorldCalls.h"
 
 namespace maintest {
 
@@ -71,7 +70,6 @@ protected:
             return;
         }
         Opened().clear();
-        WorldCalls::ClearCalls();
         MainScreenData::Reset();
         RegisterCommonScreens();
         AddImage("mn_bar.png", 250, 200, 80, 24, 8);
@@ -87,7 +85,6 @@ protected:
     void TearDown() override
     {
         NewbieGuideManager::DestroyInstance();
-        WorldCalls::ClearCalls();
         MainScreenData::Reset();
         CommonFixture::TearDown();
     }
