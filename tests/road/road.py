@@ -268,8 +268,8 @@ def read_probes(path):
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds). A kept rect "*" stands for a widget that keeps
-    moving in a phase the run's network waits set (a pulse begun by a reply): any rect matches it."""
+    width, and its height with the glyphs it holds). A kept rect "*" stands for a widget that pulses
+    on its own clock while the road waits for the server a varying number of frames."""
     if isinstance(kept, dict) and isinstance(new, dict):
         if kept.get("rect") == "*" and "rect" in new:
             kept = dict(kept, rect=new["rect"])
@@ -297,7 +297,11 @@ def compare(name, shots, kept):
         new_text = f.read()
     with open(kept_json, encoding="utf-8") as f:
         kept_text = f.read()
-    if not same_tree(json.loads(kept_text), json.loads(new_text)):
+    kept_tree, new_tree = json.loads(kept_text), json.loads(new_text)
+    # The overlay's views (the channel's window) are compared where the kept shot holds them.
+    if isinstance(kept_tree, dict) and isinstance(new_tree, dict) and "overlay" not in kept_tree:
+        new_tree.pop("overlay", None)
+    if not same_tree(kept_tree, new_tree):
         diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
                                     "new/" + name + ".json", lineterm="", n=2)
         problems.append("%s: the window tree differs:\n%s" % (name, "\n".join(list(diff)[:60])))
@@ -319,10 +323,12 @@ def keep_wildcards(old, new):
     shape; whether any was kept."""
     if isinstance(old, dict) and isinstance(new, dict):
         kept = False
-        for key in ("text", "rect"):
-            if old.get(key) == "*" and key in new and old.get("name") == new.get("name"):
-                new[key] = "*"
-                kept = True
+        if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
+            new["text"] = "*"
+            kept = True
+        if old.get("rect") == "*" and "rect" in new and old.get("name") == new.get("name"):
+            new["rect"] = "*"
+            kept = True
         for k in new:
             if k in old:
                 kept = keep_wildcards(old[k], new[k]) or kept

@@ -29,6 +29,10 @@ RUN_ONLY = {"1003_0_run": (210, 120, 60), "240037_0_run": (230, 70, 90)}
 # The activity hub's showcase hero (view id 1004): the four motions it changes between.
 SHOWCASE_VIEW_ID = 1004
 SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
+# The map NPCs (npc.xml's view ids): one standing figure each, in its own robe colour.
+NPC_STANDS = {2001: (150, 110, 60), 2002: (110, 70, 160), 2003: (90, 90, 100)}
+# The mark that tells the two player looks apart in every motion: a hat and a belt of the view's colour.
+VIEW_MARKS = {100001: (250, 240, 230), 100101: (40, 40, 50)}
 
 
 # The battle looks (hero.xml view_id): the motions a fighter plays, by the names the battle asks for
@@ -88,6 +92,21 @@ def armature_names():
         yield "%u_0_%s" % (SHOWCASE_VIEW_ID, motion), motion
     for name, motion, _view_id in battle_names():
         yield name, motion
+    for view_id in NPC_STANDS:
+        yield "%u_0_stand" % view_id, "stand"
+
+
+def colour_of(name, motion):
+    view_id = int(name.split("_", 1)[0])
+    return NPC_STANDS.get(view_id) or RUN_ONLY.get(name) or COLOURS[motion]
+
+
+def mark(image, colour):
+    """A hat over the head and a belt at the waist."""
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((10, 2, 38, 8), fill=colour + (255,))
+    draw.rectangle((10, 50, 38, 54), fill=colour + (255,))
+    return image
 
 
 def figure(colour, shade):
@@ -126,7 +145,9 @@ def pictures():
     for name, motion in armature_names():
         if name in battle:
             yield name + ".png", battle_figure(battle[name][1], motion)
-        else:
-            yield name + ".png", figure(RUN_ONLY.get(name, COLOURS[motion]), 50)
+            continue
+        picture = figure(colour_of(name, motion), 50)
+        view_id = int(name.split("_", 1)[0])
+        yield name + ".png", mark(picture, VIEW_MARKS[view_id]) if view_id in VIEW_MARKS else picture
     yield "shadow.png", shadow()
     yield "recharge_vip_3.png", vip_badge(3)
