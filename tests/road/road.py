@@ -3,14 +3,16 @@
     road.py --build DIR --script FILE [--refresh] [--keep-dir DIR]
     road.py --build DIR --end-to-end
 
-A run gets its own folders and free ports: the sample bundle packed again from the build's item
+A line "restart" in a script ends the client's run there and starts the client again on the same
+server store and folders. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
 ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
 time. Each shot the script names is compared with the one kept beside the script: NAME.json, the
 window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
 bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
-(tools/test --refresh-road does it for every script).
+(tools/test --refresh-road does it for every script). A NAME.store file beside the script names
+what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks).
 
 A script with the line "# shotcheck" also has every shot it names read by the shot check
 (tests/road/shotcheck.py: texts at no size, texts that do not fit, missing pictures, texts over
@@ -93,6 +95,19 @@ def replace_item(items, name, path):
     if not found:
         raise RoadError("the bundle has no %s" % name)
     return out
+
+
+def script_parts(script):
+    """The script's runs: a line "restart" ends one client run and starts the next on the same
+    server store and client folders, as a player's restart of the game."""
+    parts = [[]]
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() == "restart":
+                parts.append([])
+            else:
+                parts[-1].append(line)
+    return ["".join(p) for p in parts]
 
 
 def shot_names(script):
@@ -255,17 +270,22 @@ def probe_colour(image, x, y):
     return image.getpixel((px, py))[:3]
 
 
-def read_probes(path):
-    probes = []
+def data_lines(path):
+    """(line number, text) of a kept file's lines, "#" comments and blank lines left out."""
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            words = line.split()
-            if len(words) != 3 or len(words[2]) != 6:
-                raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
-            probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
+            if line:
+                yield n, line
+
+
+def read_probes(path):
+    probes = []
+    for n, line in data_lines(path):
+        words = line.split()
+        if len(words) != 3 or len(words[2]) != 6:
+            raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
+        probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
     return probes
 
 
@@ -368,8 +388,8 @@ def compare(name, shots, kept):
 
 
 def keep_wildcards(old, new):
-    """The new tree with the kept "*" texts of the old one where both trees have the same shape;
-    whether any was kept."""
+    """The new tree with the kept "*" texts and rects of the old one where both trees have the same
+    shape; whether any was kept."""
     if isinstance(old, dict) and isinstance(new, dict):
         kept = False
         if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
@@ -414,41 +434,47 @@ def refresh(name, shots, kept):
             f.write("%g %g %02X%02X%02X\n" % ((x, y) + tuple(probe_colour(image, x, y))))
 
 
-def check_store(script, data_dir):
-    """The problems of the server's store after a road against SCRIPT.store beside the script, when
-    there is one: a line a value of the road's one character, "figures NAME VALUE" (a figure such
-    as gold) or "goods ID COUNT" (the backpack's count of a goods); "#" lines are comments."""
-    path = os.path.splitext(script)[0] + ".store"
-    if not os.path.exists(path):
-        return []
-    db = sqlite3.connect(os.path.join(data_dir, "players.sqlite"))
+def read_store_checks(path):
+    """(line, kind, path, value) of a NAME.store file beside a script: "KIND PATH VALUE" a line, the
+    character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value;
+    "goods ID COUNT" is the backpack's count of a goods."""
+    checks = []
+    for n, line in data_lines(path):
+        words = line.split(None, 2)
+        if len(words) != 3:
+            raise RoadError("%s:%d: a store check is KIND PATH VALUE" % (path, n))
+        try:
+            value = json.loads(words[2])
+        except ValueError:
+            raise RoadError("%s:%d: the value is not JSON" % (path, n))
+        checks.append((n, words[0], words[1], value))
+    return checks
+
+
+def check_store(road, checks):
+    """The server store after the run: the one character the road made, its state as the checks say."""
+    sys.path.insert(0, SERVER)
+    from heroserver.store import Store
+    store = Store(os.path.join(road.data_dir, "players.sqlite"))
     try:
-        ids = [r[0] for r in db.execute("SELECT id FROM character").fetchall()]
+        ids = [r[0] for r in store._db.execute("SELECT id FROM character").fetchall()]
         if len(ids) != 1:
-            return ["the store holds %d characters, not the road's one" % len(ids)]
-
-        def state(kind, default):
-            row = db.execute("SELECT data FROM character_state WHERE character_id = ? AND kind = ?",
-                             (ids[0], kind)).fetchone()
-            return json.loads(row[0]) if row else default
-
+            return ["the store holds %d characters, not one" % len(ids)]
         problems = []
-        with open(path, encoding="utf-8") as f:
-            lines = [line.split() for line in f if line.strip() and not line.startswith("#")]
-        for number, words in enumerate(lines, 1):
-            if len(words) != 3 or words[0] not in ("figures", "goods") or not words[2].isdigit():
-                problems.append("%s: line %d is not \"figures NAME VALUE\" or \"goods ID COUNT\"" % (path, number))
-                continue
-            if words[0] == "figures":
-                found = state("figures", {}).get(words[1])
+        for n, kind, path, want in checks:
+            if kind == "goods":
+                # "goods ID COUNT": the backpack's count of that goods over all its entries.
+                items = (store.state(ids[0], "backpack") or {}).get("items", {}).values()
+                got = sum(count for goods, count in items if str(goods) == path)
             else:
-                items = state("backpack", {"items": {}})["items"].values()
-                found = sum(count for goods, count in items if str(goods) == words[1])
-            if found != int(words[2]):
-                problems.append("store: %s %s is %s, the road expects %s" % (words[0], words[1], found, words[2]))
+                got = store.state(ids[0], kind)
+                for key in path.split(".") if path != "." else []:
+                    got = got.get(key) if isinstance(got, dict) else None
+            if got != want:
+                problems.append("store line %d: %s %s is %s, not %s" % (n, kind, path, json.dumps(got), json.dumps(want)))
         return problems
     finally:
-        db.close()
+        store.close()
 
 
 def run_script(args):
@@ -461,13 +487,24 @@ def run_script(args):
         road.make_bundle()
         road.start_server()
         shots = os.path.join(road.tmp, "shots")
-        rc, out, err = road.run_client(script, shots, window_size(script))
-        if rc != 0:
-            raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
-                            % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
-        stored = check_store(script, road.data_dir)
-        if stored:
-            raise RoadError("\n".join(stored))
+        parts = script_parts(script)
+        for number, text in enumerate(parts, 1):
+            played = script
+            if len(parts) > 1:
+                played = os.path.join(road.tmp, "run%d.road" % number)
+                with open(played, "w", encoding="utf-8") as f:
+                    f.write(text)
+            rc, out, err = road.run_client(played, shots, window_size(script))
+            if rc != 0:
+                raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
+                                % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
+                                   road.tail(road.server_log)))
+        store_file = os.path.splitext(script)[0] + ".store"
+        if os.path.exists(store_file):
+            road.stop_server()
+            wrong = check_store(road, read_store_checks(store_file))
+            if wrong:
+                raise RoadError("\n".join(wrong))
         problems = []
         checked = wants_check(script)
         if checked:
