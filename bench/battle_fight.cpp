@@ -1,11 +1,14 @@
-// A 5-against-5 battle fought to its end on the battle layer without drawing, beside as many steps
-// of an empty 0.01 s callback on the same scheduler. The fighters' views have no armatures, so
-// their "fire" frame events and motion ends come through the battle hero manager as a view would
-// send them (an attack lands 0.3 s into its motion). Each fight begins the wave anew through the
-// battle screen; every 0.01 s step runs the timers and actions (the layer's clock, unique-skill step
-// and life bars among them), then the layer's tick, which alone is timed. The counters give the mean
-// and the 99th percentile of a tick (and of a baseline step) in ms, the ticks a fight takes and how
-// the fights ended (won, fighters left on each side, the last result code).
+// A 5-against-5 battle fought to its end on the battle layer without drawing. The fighters' views
+// have no armatures, so their "fire" frame events and motion ends come through the battle hero
+// manager as a view would send them (an attack lands 0.3 s into its motion). Each fight begins the
+// wave anew through the battle screen; every 0.01 s step runs the timers and actions (the layer's
+// clock, unique-skill step and life bars among them), the screens' update, the notifications, the
+// view events and the layer's tick, and the whole step is timed. After each fight, as many empty
+// steps of the same scheduler (every other target paused, one empty callback scheduled) are timed,
+// so each fight's "ratio" is its step over the bare scheduler step measured beside it. The counters
+// give the mean and the 99th percentile of a step and of an empty step in ms, the mean ratio, the
+// steps a fight takes and how the fights ended (won, fighters left on each side, the last result
+// code).
 #include "../tests/gameshell/battle_skills/ViewEvents.h"
 #include "BenchScreens.h"
 
@@ -21,6 +24,8 @@
 #include "CharacterView.h"
 #include "DynamicData.h"
 #include "EMArmature.h"
+#include "EMScheduler.h"
+#include "EMSet.h"
 #include "GameMapManager.h"
 #include "GameRandom.h"
 #include "HeroConfig.h"
@@ -190,7 +195,33 @@ double Mean(const std::vector<double>& ms)
     return ms.empty() ? 0 : sum / double(ms.size());
 }
 
-size_t g_ticks = 0;
+// `steps` 0.01 s steps of the world's scheduler with nothing on it but one empty callback: every
+// other target paused for the while and resumed after.
+std::vector<double> EmptySteps(World& world, size_t steps)
+{
+    EMScheduler* scheduler = world.director->getScheduler();
+    EMSet* paused = scheduler->pauseAllTargets();
+    if (paused) {
+        paused->retain();
+    }
+    EmptyStep* target = new EmptyStep();
+    scheduler->scheduleSelector(schedule_selector(EmptyStep::Step), target, kStep, false);
+    std::vector<double> ms;
+    ms.reserve(steps);
+    for (size_t i = 0; i < steps; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        scheduler->update(kStep);
+        const auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    scheduler->unscheduleAllForTarget(target);
+    target->release();
+    if (paused) {
+        scheduler->resumeTargets(paused);
+        paused->release();
+    }
+    return ms;
+}
 
 void BM_FightToTheEnd(benchmark::State& state)
 {
@@ -200,7 +231,9 @@ void BM_FightToTheEnd(benchmark::State& state)
         return;
     }
     std::vector<double> ms;
+    std::vector<double> emptyMs;
     ms.reserve(size_t(kMaxSteps) * 4);
+    double ratioSum = 0;
     int fights = 0;
     int ended = 0;
     int won = 0;
@@ -209,15 +242,21 @@ void BM_FightToTheEnd(benchmark::State& state)
     int lastResult = -1;
     for (auto _ : state) {
         world.BeginFight();
+        const size_t first = ms.size();
         int step = 0;
         for (; step < kMaxSteps && !world.layer->IsStopped(); ++step) {
+            const auto start = std::chrono::steady_clock::now();
             world.Frame(kStep);
             world.views->Send(world.layer);
-            const auto start = std::chrono::steady_clock::now();
             world.layer->Tick(kStep);
             const auto end = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
+        const std::vector<double> fightMs(ms.begin() + long(first), ms.end());
+        const std::vector<double> empty = EmptySteps(world, fightMs.size());
+        emptyMs.insert(emptyMs.end(), empty.begin(), empty.end());
+        const double emptyMean = Mean(empty);
+        ratioSum += emptyMean > 0 ? Mean(fightMs) / emptyMean : 0;
         ++fights;
         ended += world.layer->IsStopped() && step < kMaxSteps ? 1 : 0;
         for (BattleHero* hero : world.layer->GetHeroes()) {
@@ -226,10 +265,12 @@ void BM_FightToTheEnd(benchmark::State& state)
         won += world.layer->GetPendingResult() == BattleEnd::kResultWin ? 1 : 0;
         lastResult = int(world.layer->GetPendingResult());
     }
-    g_ticks = ms.size();
-    state.counters["mean_tick_ms"] = Mean(ms);
-    state.counters["p99_tick_ms"] = bench::Percentile(ms, 0.99);
-    state.counters["ticks_per_fight"] = fights ? double(ms.size()) / fights : 0;
+    state.counters["mean_step_ms"] = Mean(ms);
+    state.counters["p99_step_ms"] = bench::Percentile(ms, 0.99);
+    state.counters["empty_step_ms"] = Mean(emptyMs);
+    state.counters["p99_empty_ms"] = bench::Percentile(emptyMs, 0.99);
+    state.counters["ratio"] = fights ? ratioSum / fights : 0;
+    state.counters["steps_per_fight"] = fights ? double(ms.size()) / fights : 0;
     state.counters["fights_ended"] = ended;
     state.counters["fights_won"] = won;
     state.counters["last_result"] = lastResult;
@@ -237,32 +278,6 @@ void BM_FightToTheEnd(benchmark::State& state)
     state.counters["enemies_left"] = fights ? double(enemiesLeft) / fights : 0;
 }
 BENCHMARK(BM_FightToTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_EmptyCallbackSteps(benchmark::State& state)
-{
-    World& world = TheWorld();
-    EmptyStep* target = new EmptyStep();
-    EMScheduler* scheduler = world.director->getScheduler();
-    scheduler->scheduleSelector(schedule_selector(EmptyStep::Step), target, kStep, false);
-    std::vector<double> ms;
-    const size_t steps = g_ticks ? g_ticks : size_t(kMaxSteps);
-    ms.reserve(steps);
-    for (auto _ : state) {
-        ms.clear();
-        for (size_t i = 0; i < steps; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            scheduler->update(kStep);
-            const auto end = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        }
-    }
-    scheduler->unscheduleAllForTarget(target);
-    state.counters["mean_step_ms"] = Mean(ms);
-    state.counters["p99_step_ms"] = bench::Percentile(ms, 0.99);
-    state.counters["steps"] = double(steps);
-    target->release();
-}
-BENCHMARK(BM_EmptyCallbackSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

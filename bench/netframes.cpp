@@ -9,6 +9,10 @@
 // and dispatched, beside its floor in the same run: per frame, one block of the frame's own size
 // allocated, zero-filled, given the frame and freed. Messages sized to their frames keep the first
 // within 1.5 times the second (BM_SmallFramesOverTheirFloor runs both in turn and reports the ratio).
+//
+// The frames carry the chat line's type, but message processing is off: these cases measure the
+// cutter, the decoding and the dispatch loop. What a chat line costs once processed is
+// bench_chat's.
 #include "CNetMsg.h"
 #include "Network.h"
 
@@ -49,8 +53,16 @@ size_t StreamSize()
     return n;
 }
 
+// Processing off for one case's life: the messages are cut, decoded and dispatched, not processed.
+struct ProcessingOff
+{
+    ProcessingOff() { Network::SetDispatchProcessing(false); }
+    ~ProcessingOff() { Network::SetDispatchProcessing(true); }
+};
+
 void BM_NetFrames(benchmark::State& state)
 {
+    ProcessingOff off;
     Network net;
     const std::vector<uint16_t>& lengths = Lengths();
     std::vector<uint8_t> body(2000, 0x5A);
@@ -173,6 +185,7 @@ void ZeroFillAndCopySmallFrames()
 
 void BM_NetSmallFrames(benchmark::State& state)
 {
+    ProcessingOff off;
     Network net;
     for (auto _ : state) {
         CutAndDispatchSmallFrames(net);
@@ -196,6 +209,7 @@ BENCHMARK(BM_ZeroFillAndCopyPerSmallFrame)->Unit(benchmark::kMillisecond);
 void BM_SmallFramesOverTheirFloor(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    ProcessingOff off;
     Network net;
     double bestReal = 1e30;
     double bestFloor = 1e30;

@@ -165,7 +165,7 @@ int ChatController::GetCellCount(BWUITableView*)
 float ChatController::GetRowHeight(BWUITableView*, int index)
 {
     const ChatRecord* record = MessageAt(index);
-    return record ? record->chatHeight : 0.0f;
+    return record ? ChatData::ChatHeightOf(*record) : 0.0f;
 }
 
 BWUIWidget* ChatController::GetCell(BWUITableView* table, int index)

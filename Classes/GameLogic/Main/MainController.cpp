@@ -542,7 +542,7 @@ float MainController::GetRowHeight(BWUITableView*, int index)
     if (!m_chatData || index < 0 || static_cast<size_t>(index) >= m_chatData->GetMainMessages().size()) {
         return 0.0f;
     }
-    const float height = m_chatData->GetMainMessages()[static_cast<size_t>(index)].mainHeight;
+    const float height = ChatData::MainHeightOf(m_chatData->GetMainMessages()[static_cast<size_t>(index)]);
     return height > kMinChatRowHeight ? height : kMinChatRowHeight;
 }
 

@@ -99,7 +99,9 @@ void GameControllerManager::Update(float dt)
 
 void GameControllerManager::RemoveUnusedController()
 {
+    ember::EMTextureCache* textures = ember::EMTextureCache::sharedTextureCache();
     if (m_factories.empty()) {
+        textures->removeUnusedTexturesIfAsked();
         return;
     }
     bool removed = false;
@@ -115,8 +117,11 @@ void GameControllerManager::RemoveUnusedController()
             removed = true;
         }
     }
+    // Also the removal the frame's labels asked for: once here, not once a label.
     if (removed) {
-        ember::EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+        textures->removeUnusedTextures();
+    } else {
+        textures->removeUnusedTexturesIfAsked();
     }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "IData.h"
@@ -28,6 +30,7 @@ public:
     void AddItem(const BackPackItem& item);
     void UpdateItem(const BackPackItem& item);
     void RemoveItem(uint64_t itemId);
+    // Sorts every list again from the goods table, with the table's row looked up once an entry.
     void SortAll();
 
     const BackPackItem* GetItem(uint64_t itemId) const;
@@ -54,13 +57,35 @@ public:
 
     void _Clear() override;
 
+    // Order keys: the goods' place in the list's order, then the arrival number, so entries with
+    // equal goods keys keep the order they came in through every update.
+    typedef std::pair<long long, uint64_t> OrderKey;
+
 private:
+    struct Placement
+    {
+        long long backPackKey = 0;
+        long long enchantKey = 0;
+        uint64_t arrival = 0;
+        int tab = -1;
+        bool enchant = false;
+    };
+
+    OrderKey BackPackOrder(uint64_t itemId) const;
+    OrderKey EnchantOrder(uint64_t itemId) const;
+    void SortList(ItemList& list, bool enchant);
     bool CanComposeOnChain(unsigned int goodsId, uint64_t amount, std::vector<unsigned int>& chain) const;
 
     ItemList m_items;
     ItemList m_tabs[4];
     ItemList m_enchantItems;
     ItemList m_bonusItems;
+    // Every entry of the full list by id: its cached keys, arrival number and lists. Each list is
+    // kept in its order on every change, so an entry is found and placed by a binary search.
+    std::unordered_map<uint64_t, Placement> m_placements;
+    uint64_t m_nextArrival = 0;
+    // Set when AddItem left a list out of its order; SortAll clears it.
+    bool m_unsorted = false;
     int m_bonusKind = 0;
     uint64_t m_selectedItem = 0;
 };

@@ -68,12 +68,33 @@ void ChatData::AddSystemMessage(const char* text)
     ChatRecord record;
     record.channel = kSystemChannel;
     record.text = text;
-    MeasureRecord(record);
     AddMessage(record);
 }
 
 void ChatData::MeasureRecord(ChatRecord& record)
 {
+    Measure(record);
+}
+
+float ChatData::ChatHeightOf(const ChatRecord& record)
+{
+    if (!record.measured) {
+        Measure(record);
+    }
+    return record.chatHeight;
+}
+
+float ChatData::MainHeightOf(const ChatRecord& record)
+{
+    if (!record.measured) {
+        Measure(record);
+    }
+    return record.mainHeight;
+}
+
+void ChatData::Measure(const ChatRecord& record)
+{
+    record.measured = true;
     BWUIRichLabel* label = BWUIRichLabel::create();
     if (!label) {
         return;
@@ -100,6 +121,9 @@ void ChatData::AddMessage(const ChatRecord& record)
     if (!m_mainMessages.empty() && m_mainMessages.size() >= m_mainLimit) {
         m_mainMessages.erase(m_mainMessages.begin());
     }
+    if (m_allMessages.size() >= kMaxAllMessages) {
+        DropOldestLine();
+    }
     m_allMessages.push_back(record);
     ChatRecord shown = record;
     shown.stayTime = m_mainStayTime;
@@ -108,6 +132,19 @@ void ChatData::AddMessage(const ChatRecord& record)
     BWBundle* bundle = BWBundle::CreateRetained();
     bundle->PutInt32("chat_message_channel", static_cast<int32_t>(record.channel));
     BWNotificationCenter::GetInstance()->PostNotification(kReceived, bundle);
+}
+
+void ChatData::DropOldestLine()
+{
+    m_allMessages.erase(m_allMessages.begin());
+    for (std::vector<uint32_t>& channel : m_channelMessages) {
+        if (!channel.empty() && channel.front() == 0) {
+            channel.erase(channel.begin());
+        }
+        for (uint32_t& position : channel) {
+            --position;
+        }
+    }
 }
 
 void ChatData::Update(float dt)

@@ -1,4 +1,4 @@
-// Every chat line since the player entered the game: all lines in arrival order, one index list per
+// The chat lines since the player entered the game (the newest kMaxAllMessages): all lines in arrival order, one index list per
 // channel, the short list the main screen shows with its stay timers, the local flood guard, the
 // private-chat target and the texts and colours a line is drawn with. Lines come from
 // ChatMessageProcesser and, once the map scene is entered, from the language table. Main thread only.
@@ -21,10 +21,13 @@ struct ChatRecord
     std::string extraName;
     uint64_t senderId = 0;
     uint32_t vipLevel = 0;
-    float chatHeight = 0.0f;
-    float mainHeight = 0.0f;
+    // Measured on first use (ChatData::ChatHeightOf, ChatData::MainHeightOf): a line no screen
+    // shows builds no label.
+    mutable float chatHeight = 0.0f;
+    mutable float mainHeight = 0.0f;
     float stayTime = 0.0f;
     bool flag = false;
+    mutable bool measured = false;
 };
 
 class ChatData : public IData
@@ -32,6 +35,9 @@ class ChatData : public IData
 public:
     static constexpr uint32_t kChannelCount = 5;
     static constexpr uint32_t kSystemChannel = 4;
+    // The all-lines list keeps the newest lines up to this count (the oldest go first, with their
+    // places in the channel lists), so a long session neither grows without end nor slows.
+    static constexpr size_t kMaxAllMessages = 200;
 
     ChatData();
 
@@ -55,6 +61,9 @@ public:
     // out. Another player's text is measured as plain text (its mark-up escaped) so that it can name
     // no resource; system lines keep their mark-up. Without a label both stay 0.
     static void MeasureRecord(ChatRecord& record);
+    // The heights, measured the first time they are asked for.
+    static float ChatHeightOf(const ChatRecord& record);
+    static float MainHeightOf(const ChatRecord& record);
 
     ChatRecord* GetPrivateTarget() { return &m_privateTarget; }
     const std::vector<ChatRecord>& GetPartners() const { return m_partners; }
@@ -83,6 +92,9 @@ public:
     void _Clear() override;
 
 private:
+    static void Measure(const ChatRecord& record);
+    void DropOldestLine();
+
     std::vector<ChatRecord> m_partners;
     std::vector<ChatRecord> m_allMessages;
     std::vector<ChatRecord> m_mainMessages;

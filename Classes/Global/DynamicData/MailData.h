@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "IData.h"
@@ -38,16 +39,24 @@ class MailData : public IData
 {
 public:
     // A known id takes the new record and attachments (a list record without content clears a
-    // content already read); then the list is sorted by send time, larger first, unsigned.
+    // content already read); the list reads sorted by send time, larger first, unsigned. A list
+    // reply of many mails is sorted once, when the list is next read, not after every mail.
     void AddMail(const MailEntry& mail);
     MailEntry* FindMail(uint64_t mailId);
     void RemoveMail(uint64_t mailId);
     const MailEntry* GetMail(size_t index) const;
-    const std::vector<MailEntry>& GetMails() const { return m_mails; }
+    const std::vector<MailEntry>& GetMails() const;
     uint32_t CountUnread() const;
 
-    void _Clear() override { m_mails.clear(); }
+    void _Clear() override;
 
 private:
-    std::vector<MailEntry> m_mails;
+    void SortIfNeeded() const;
+    void IndexPositions() const;
+
+    // Sorted on the first read after a change that left it out of order.
+    mutable std::vector<MailEntry> m_mails;
+    // Mail id to its position in m_mails.
+    mutable std::unordered_map<uint64_t, size_t> m_positions;
+    mutable bool m_unsorted = false;
 };

@@ -1,7 +1,11 @@
 #include "AppDelegate.h"
 
+#include <GLES2/gl2.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "EMClock.h"
 #include "EMCommon.h"
@@ -30,6 +34,26 @@ void DeleteGameMain()
 AppDelegate::~AppDelegate()
 {
     DeleteGameMain();
+    if (m_frameTimes) {
+        std::fclose(m_frameTimes);
+    }
+}
+
+bool AppDelegate::SetFrameTimes(const std::string& path)
+{
+    if (m_frameTimes) {
+        std::fclose(m_frameTimes);
+        m_frameTimes = nullptr;
+    }
+    if (path.empty()) {
+        return true;
+    }
+    m_frameTimes = std::fopen(path.c_str(), "w");
+    if (!m_frameTimes) {
+        ember::EMLog("frame times: %s cannot be written: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 void AppDelegate::SetExitHandler(ExitHandler handler)
@@ -93,6 +117,9 @@ int AppDelegate::GetExitStatus() const
 
 void AppDelegate::applicationWillUpdateFrame()
 {
+    if (m_frameTimes) {
+        m_frameStart = std::chrono::steady_clock::now();
+    }
     if (m_roadRunner) {
         // Every frame is 1/60 s on the fixed clock, and this frame's touches come before the
         // game's update, as the event pump gives a finger's.
@@ -108,6 +135,13 @@ void AppDelegate::applicationDidUpdateFrame()
 {
     if (GameMain::HasInstance()) {
         GameMain::GetInstance()->AfterFrame();
+    }
+    if (m_frameTimes) {
+        // A pbuffer's swap presents nothing: the frame's GL work is done only when it finishes.
+        glFinish();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_frameStart).count();
+        std::fprintf(m_frameTimes, "%.3f %d\n", ms, m_roadRunner ? m_roadRunner->GetStepLine() : 0);
     }
     ++m_frames;
     if (m_roadRunner && !m_roadReported) {

@@ -6,6 +6,8 @@
 // (status 2 when a step failed). Main thread only.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "EMApplication.h"
@@ -38,6 +40,10 @@ public:
     RoadRunner* GetRoadRunner() const { return m_roadRunner; }
     // 2 for a failed road step, 1 for an unwritten picture, else 0.
     int GetExitStatus() const;
+    // Writes one line a frame to the file: the frame's work time in ms, from the start of its
+    // update to the end of its swap (the GL work finished first), and the script line being
+    // played (0 without a script). False, with a log line, when the file cannot be opened.
+    bool SetFrameTimes(const std::string& path);
 
 private:
     long m_frameLimit = 0;
@@ -46,4 +52,6 @@ private:
     bool m_screenshotFailed = false;
     RoadRunner* m_roadRunner = nullptr;
     bool m_roadReported = false;
+    std::FILE* m_frameTimes = nullptr;
+    std::chrono::steady_clock::time_point m_frameStart;
 };

@@ -1,7 +1,8 @@
 // The game client. It opens a window when a display is there (DISPLAY or WAYLAND_DISPLAY) and runs
 // headless on a pbuffer otherwise; a bounded run stops after N frames and can save the last one; a
-// scripted run plays a road script headless on the fixed clock and writes its shots.
-// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]]
+// scripted run plays a road script headless on the fixed clock and writes its shots; a frame-time
+// record writes each frame's work time to a file.
+// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]] [--frame-times FILE]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,7 @@ AppDelegate s_appDelegate;
 constexpr long kRoadClockStart = 1700000000;
 
 const char* const kUsage =
-    "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]]\n";
+    "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]] [--frame-times FILE]\n";
 
 struct Options
 {
@@ -35,6 +36,7 @@ struct Options
     std::string screenshot;
     std::string script;
     std::string shots;
+    std::string frameTimes;
 };
 
 bool Parse(int argc, char** argv, Options* o)
@@ -67,6 +69,8 @@ bool Parse(int argc, char** argv, Options* o)
             o->script = argv[++i];
         } else if (a == "--shots" && hasValue) {
             o->shots = argv[++i];
+        } else if (a == "--frame-times" && hasValue) {
+            o->frameTimes = argv[++i];
         } else {
             std::fprintf(stderr, kUsage, argv[0]);
             return false;
@@ -120,6 +124,10 @@ int main(int argc, char** argv)
         options.frames = 120;
     }
     s_appDelegate.SetFrameLimit(options.frames, options.screenshot);
+    if (!s_appDelegate.SetFrameTimes(options.frameTimes)) {
+        std::fprintf(stderr, "0: the frame times file %s cannot be written\n", options.frameTimes.c_str());
+        return 2;
+    }
     AppController controller;
     if (!controller.applicationDidFinishLaunchingWithOptions(options.launch)) {
         return 1;

@@ -62,7 +62,6 @@ void ChatMessageProcesser::OnChat(CBufferResolve& body)
     record.extraName = ReadField(body, kExtraNameSize);
     // Up to its 0 or the frame's end: a full-sized frame may carry no 0.
     record.text = ReadZeroText(body);
-    ChatData::MeasureRecord(record);
     chat->AddMessage(record);
 }
 

@@ -30,6 +30,8 @@ public:
     const std::string& GetError() const { return m_error; }
     size_t GetStepIndex() const { return m_index; }
     size_t GetStepCount() const { return m_steps.size(); }
+    // The script line of the step being played; 0 after the last.
+    int GetStepLine() const { return m_index < m_steps.size() ? m_steps[m_index].line : 0; }
 
     // Open, neither opening nor closing, and shown up to its screen; or an SDK view class
     // ("LumoLoginV") shown in the key SDK window.

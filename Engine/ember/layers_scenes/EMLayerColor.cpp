@@ -125,6 +125,10 @@ void EMLayerColor::draw()
     if (!program) {
         return;
     }
+    // A full-screen mask faded out costs no fill.
+    if (emQuadLeavesPixels(m_pSquareColors, m_tBlendFunc.src, m_tBlendFunc.dst)) {
+        return;
+    }
     emGLEnable(m_glServerState);
     program->use();
     program->setBuiltinUniforms();

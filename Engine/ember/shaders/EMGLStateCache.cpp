@@ -1,11 +1,30 @@
 #include "EMGLStateCache.h"
 
+#include "emColorTypes.h"
+
 #include "EMCommon.h"
 #include "matrix.h"
 
 NS_EM_BEGIN
 
 unsigned int g_uNumberOfDraws = 0;
+
+bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
+{
+    if (dfactor != GL_ONE_MINUS_SRC_ALPHA || (sfactor != GL_SRC_ALPHA && sfactor != GL_ONE)) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (colors[i].a != 0.0f) {
+            return false;
+        }
+        // Under GL_ONE the colour itself is added.
+        if (sfactor == GL_ONE && (colors[i].r != 0.0f || colors[i].g != 0.0f || colors[i].b != 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 namespace {
 

@@ -31,6 +31,11 @@ static const int kEMMaxActiveTexture = 16;
 extern unsigned int g_uNumberOfDraws;
 #define EM_INCREMENT_GL_DRAWS(n) (::ember::g_uNumberOfDraws += (n))
 
+struct emRgbaF;
+// True when a quad of these four corner colours, blended so, leaves every pixel it covers as it
+// was (alpha 0 under the usual blend, or all zero under the premultiplied one): it need not be drawn.
+bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor);
+
 void emGLUseProgram(GLuint program);
 void emGLDeleteProgram(GLuint program);
 void emGLBlendFunc(GLenum sfactor, GLenum dfactor);

@@ -1,5 +1,6 @@
 #include "EMSprite.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -17,6 +18,8 @@
 #include "EMTexture2D.h"
 #include "EMTextureAtlas.h"
 #include "EMTextureCache.h"
+#include "mat4.h"
+#include "matrix.h"
 
 NS_EM_BEGIN
 
@@ -704,6 +707,62 @@ void EMSprite::setFlipY(bool flipY)
 
 // ---- drawing ----
 
+namespace {
+
+bool Whole(float v)
+{
+    return std::fabs(v - std::round(v)) < 1e-3f;
+}
+
+bool Same(float a, float b)
+{
+    return std::fabs(a - b) < 1e-3f;
+}
+
+// True when the quad lands on the window unrotated, on whole pixels, one pixel a texel: the
+// matrices of this draw, the viewport and the texture's size in texels decide it.
+bool DrawsOneToOne(const emVertexPCT_Quad& quad, EMTexture2D* texture)
+{
+    mkMat4 projection;
+    mkMat4 modelView;
+    mkMat4 mvp;
+    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
+    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
+    mkMat4Multiply(&mvp, &projection, &modelView);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = mvp.mat;
+    auto toWindow = [&](const emVertex3F& v, float* x, float* y) {
+        const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+        if (!Same(w, 1.0f)) {
+            return false;
+        }
+        const float nx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+        const float ny = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+        *x = viewport[0] + (nx + 1.0f) * 0.5f * float(viewport[2]);
+        *y = viewport[1] + (ny + 1.0f) * 0.5f * float(viewport[3]);
+        return true;
+    };
+    float blX, blY, brX, brY, tlX, tlY, trX, trY;
+    if (!toWindow(quad.bl.vertices, &blX, &blY) || !toWindow(quad.br.vertices, &brX, &brY) ||
+        !toWindow(quad.tl.vertices, &tlX, &tlY) || !toWindow(quad.tr.vertices, &trX, &trY)) {
+        return false;
+    }
+    // Axis-aligned on whole pixels, texture coordinates unrotated.
+    if (!Same(blY, brY) || !Same(tlY, trY) || !Same(blX, tlX) || !Same(brX, trX) || !Whole(blX) ||
+        !Whole(blY) || !Whole(trX) || !Whole(trY) || !Same(quad.bl.texCoords.v, quad.br.texCoords.v) ||
+        !Same(quad.tl.texCoords.v, quad.tr.texCoords.v) || !Same(quad.bl.texCoords.u, quad.tl.texCoords.u) ||
+        !Same(quad.br.texCoords.u, quad.tr.texCoords.u)) {
+        return false;
+    }
+    const float texelsWide = std::fabs(quad.br.texCoords.u - quad.bl.texCoords.u) * float(texture->getPixelsWide());
+    const float texelsHigh = std::fabs(quad.tl.texCoords.v - quad.bl.texCoords.v) * float(texture->getPixelsHigh());
+    return Same(std::fabs(brX - blX), texelsWide) && Same(std::fabs(tlY - blY), texelsHigh) && Whole(texelsWide) &&
+           Whole(texelsHigh);
+}
+
+} // namespace
+
 void EMSprite::draw()
 {
     if (m_hslMode) {
@@ -716,8 +775,21 @@ void EMSprite::draw()
     emGLEnable(m_glServerState);
     m_shaderProgram->use();
     m_shaderProgram->setBuiltinUniforms();
-    emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    // An opaque picture at full opacity under the usual blend gives exactly what it would give
+    // unblended: the framebuffer need not be read.
+    const bool opaque = m_texture && m_texture->isOpaque() && m_quad.bl.colors.a == 255 && m_quad.br.colors.a == 255 &&
+                        m_quad.tl.colors.a == 255 && m_quad.tr.colors.a == 255 &&
+                        m_blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA &&
+                        (m_blendFunc.src == GL_ONE || m_blendFunc.src == GL_SRC_ALPHA);
+    if (opaque) {
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    }
     emGLBindTexture2D(m_texture ? m_texture->getName() : 0);
+    if (m_texture) {
+        m_texture->setExactDraw(DrawsOneToOne(m_quad, m_texture));
+    }
     emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
 
     const GLsizei stride = sizeof(emVertexPCT);

@@ -111,6 +111,9 @@ bool EMTexture2D::initWithData(const void* data, EMPixelFormat pixelFormat, unsi
     emGLBindTexture2D(m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_aliased = false;
+    m_nearestForExactDraw = false;
+    m_opaque = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
@@ -206,6 +209,14 @@ bool EMTexture2D::initWithImage(EMImage* image)
     initWithData(pixels, format, width, height, EMExtent(float(width), float(height)));
     std::free(converted);
     m_hasPremultipliedAlpha = image->isPremultipliedAlpha();
+    m_opaque = true;
+    if (image->hasAlpha()) {
+        const unsigned char* rgba = image->getData();
+        const size_t count = size_t(width) * height;
+        for (size_t i = 0; i < count && m_opaque; ++i) {
+            m_opaque = rgba[4 * i + 3] == 255;
+        }
+    }
     return true;
 }
 
@@ -244,8 +255,20 @@ bool EMTexture2D::initWithString(const char* text, const _emFontDefinition& defi
     return ok;
 }
 
+void EMTexture2D::setExactDraw(bool exact)
+{
+    if (m_aliased || m_hasMipmaps || exact == m_nearestForExactDraw) {
+        return;
+    }
+    m_nearestForExactDraw = exact;
+    const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void EMTexture2D::setAliasTexParameters()
 {
+    m_aliased = true;
     emGLBindTexture2D(m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -266,6 +289,8 @@ void EMTexture2D::adoptGLTexture(GLuint name, EMPixelFormat format, unsigned int
     m_hasPremultipliedAlpha = premultiplied;
     m_pixelFormat = format;
     m_hasMipmaps = mipmaps;
+    m_aliased = false;
+    m_nearestForExactDraw = false;
 }
 
 void EMTexture2D::setDefaultAlphaPixelFormat(EMPixelFormat format) { g_defaultAlphaPixelFormat = format; }

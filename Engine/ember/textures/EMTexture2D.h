@@ -78,6 +78,9 @@ public:
     const EMExtent& getContentSizeInPixels() const { return m_contentSize; }
     bool hasPremultipliedAlpha() const { return m_hasPremultipliedAlpha; }
     bool hasMipmaps() const { return m_hasMipmaps; }
+    // True for a picture made from an image without alpha or with every alpha at 255: drawn at
+    // full opacity it hides whatever was drawn under it.
+    bool isOpaque() const { return m_opaque; }
 
     // Always true: uploads level 0 for formats 0 to 7.
     bool initWithData(const void* data, EMPixelFormat pixelFormat, unsigned int pixelsWide,
@@ -87,6 +90,10 @@ public:
     // Renders the text into an image first; false for a vertical alignment outside the three.
     bool initWithString(const char* text, const _emFontDefinition& definition);
     void setAliasTexParameters();
+    // For the bound texture: a picture drawn 1:1 on whole pixels samples the nearest texel (the
+    // same colours as linear filtering there, at less of the rasteriser's work); any other draw
+    // samples linearly again. Nothing for an aliased or mipmapped texture; GL is told only of a change.
+    void setExactDraw(bool exact);
 
     // Takes over a GL texture made elsewhere (the PVR road); the texture deletes it when destroyed.
     void adoptGLTexture(GLuint name, EMPixelFormat format, unsigned int wide, unsigned int high,
@@ -111,6 +118,9 @@ private:
     EMExtent m_contentSize;
     bool m_hasPremultipliedAlpha = false;
     bool m_hasMipmaps = false;
+    bool m_aliased = false;
+    bool m_nearestForExactDraw = false;
+    bool m_opaque = false;
     EMGLProgram* m_shaderProgram = nullptr;
 };
 

@@ -93,8 +93,18 @@ void EMTextureCache::removeTextureForKey(const char* key)
     m_textures->removeObjectForKey(fullPathOf(key));
 }
 
+bool EMTextureCache::removeUnusedTexturesIfAsked()
+{
+    if (!m_removalAsked) {
+        return false;
+    }
+    removeUnusedTextures();
+    return true;
+}
+
 void EMTextureCache::removeUnusedTextures()
 {
+    m_removalAsked = false;
     if (m_textures->count() == 0) {
         return;
     }

@@ -29,14 +29,21 @@ public:
     // Without a key: a new texture the caller owns.
     EMTexture2D* addImageForKey(EMImage* image, const char* key);
     void removeTextureForKey(const char* key);
-    // Frees every texture that nothing but the cache holds.
+    // Frees every texture that nothing but the cache holds (and answers a removal asked for).
     void removeUnusedTextures();
+    // Asks for one removeUnusedTextures at the frame's end, from the after-frame step: a release
+    // in the middle of a frame (a label's text changing while a screen is built) then neither
+    // walks the cache each time nor drops a picture the rest of the frame is about to hold.
+    void removeUnusedTexturesLater() { m_removalAsked = true; }
+    // The after-frame step: runs the removal asked for, if any; true when it ran.
+    bool removeUnusedTexturesIfAsked();
     void removeAllTextures();
 
     unsigned int count() const;
 
 private:
     EMDictionary* m_textures = nullptr;
+    bool m_removalAsked = false;
 };
 
 NS_EM_END

@@ -346,9 +346,12 @@ TEST_F(RichLabelTest, WidgetCloneCopiesStyleAndText)
     EXPECT_EQ(copy->getChildrenCount(), 1u);
 }
 
-TEST_F(RichLabelTest, EveryChangePurgesUnusedTextures)
+// A change asks the cache for one purge at the frame's end (the after-frame step runs it), so a
+// picture loaded earlier in the same frame survives until whatever holds it has taken it.
+TEST_F(RichLabelTest, EveryChangeAsksForTheUnusedTexturesPurgeAtTheFrameEnd)
 {
     BWRichLabel* label = makeLabel("a");
+    EMTextureCache::sharedTextureCache()->removeUnusedTexturesIfAsked(); // the frame that made it ends
     std::vector<unsigned char> px(4 * 4 * 4, 255);
     EMTexture2D* t = new EMTexture2D();
     t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 4, 4, EMExtent(4, 4));
@@ -357,8 +360,14 @@ TEST_F(RichLabelTest, EveryChangePurgesUnusedTextures)
     ASSERT_NE(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr);
     label->SetText("a");
     EXPECT_NE(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr); // no change
+    EXPECT_FALSE(EMTextureCache::sharedTextureCache()->removeUnusedTexturesIfAsked());
     label->SetText("b");
+    label->SetText("c");
+    EXPECT_NE(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr)
+        << "not within the frame";
+    EXPECT_TRUE(EMTextureCache::sharedTextureCache()->removeUnusedTexturesIfAsked());
     EXPECT_EQ(EMTextureCache::sharedTextureCache()->textureForName("ui/unused.png"), nullptr);
+    EXPECT_FALSE(EMTextureCache::sharedTextureCache()->removeUnusedTexturesIfAsked()) << "asked once, run once";
 }
 
 TEST_F(RichLabelTest, ALayoutLetsGoOfTheFontsOfAGoneFactory)

@@ -38,7 +38,8 @@ struct RenderTest : uitest::UISceneFixture
     }
 };
 
-TEST_F(RenderTest, ColourQuadsOneDrawEach)
+// One draw a visible colour quad; the quad at alpha 0 (an invisible frame) is not drawn at all.
+TEST_F(RenderTest, ColourQuadsOneDrawEachAndNoneAtAlphaZero)
 {
     scene->addChild(quad(0, 0, 32, 32, "FF000000"));
     scene->addChild(quad(32, 0, 32, 32, "000000"));
@@ -50,7 +51,7 @@ TEST_F(RenderTest, ColourQuadsOneDrawEach)
     EXPECT_TRUE(near(gl.pixel(40, 40), 0, 0, 255));
     EMTestGL::resetCallCounts();
     drawFrame();
-    EXPECT_EQ(EMTestGL::callCount("glDrawArrays"), 3u);
+    EXPECT_EQ(EMTestGL::callCount("glDrawArrays"), 2u);
 }
 
 TEST_F(RenderTest, GradientAndFlatGradient)

@@ -5,6 +5,7 @@
 #include "AccelerometerDispatcher.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
+#include "EMTestGL.h"
 #include "EMKeypadDispatcher.h"
 #include "EMLayerColor.h"
 #include "EMScene.h"
@@ -184,6 +185,29 @@ TEST_F(LayerTest, OpaqueColourLayerFillsTheSurface)
     for (auto xy : { std::pair<int, int>{ 0, 0 }, { kW - 1, 0 }, { 0, kH - 1 }, { kW - 1, kH - 1 }, { kW / 2, kH / 2 } }) {
         EXPECT_TRUE(near(gl.pixel(xy.first, xy.second), 30, 140, 220, 255)) << xy.first << "," << xy.second;
     }
+}
+
+// A mask faded out to alpha 0 under the usual blend is not drawn at all (no draw, the picture
+// unchanged); another blend, or a corner above 0, still draws.
+TEST_F(LayerTest, AColourLayerAtAlphaZeroDrawsNothing)
+{
+    EMLayerColor* under = EMLayerColor::create(emc4(30, 140, 220, 255));
+    EMLayerColor* mask = EMLayerColor::create(emc4(250, 10, 10, 0));
+    scene->addChild(under);
+    scene->addChild(mask);
+    auto drawsOf = [&] {
+        test::EMTestGL::resetCallCounts();
+        drawFrame(0, 0, 0);
+        return test::EMTestGL::callCount("glDrawArrays");
+    };
+    EXPECT_EQ(1u, drawsOf());
+    EXPECT_TRUE(near(gl.pixel(kW / 2, kH / 2), 30, 140, 220, 255));
+    mask->setOpacity(128);
+    EXPECT_EQ(2u, drawsOf());
+    EXPECT_FALSE(near(gl.pixel(kW / 2, kH / 2), 30, 140, 220, 255));
+    mask->setOpacity(0);
+    mask->setBlendFunc({ GL_ONE, GL_ONE });
+    EXPECT_EQ(2u, drawsOf()) << "an additive blend adds the colour whatever its alpha";
 }
 
 TEST_F(LayerTest, GradientLayerReadsBackStartAtTopEndAtBottom)

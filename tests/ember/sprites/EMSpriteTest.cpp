@@ -4,10 +4,13 @@
 #include "SpriteFixture.h"
 
 #include "EMGLProgram.h"
+#include "EMImage.h"
 #include "EMShaderCache.h"
 #include "EMSprite.h"
 #include "EMSpriteFrame.h"
 #include "EMTextureCache.h"
+
+#include <vector>
 
 using namespace ember;
 using spritetest::Fixture;
@@ -112,6 +115,88 @@ TEST_F(SpriteTest, DrawsWhereItIsPlaced)
     EXPECT_EQ(gl.pixel(20, 30), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
     EXPECT_EQ(gl.pixel(16, 26), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
     EXPECT_EQ(gl.pixel(25, 30), (std::array<uint8_t, 4>{ 0, 0, 0, 0 }));
+}
+
+// A picture drawn 1:1 on whole pixels samples the nearest texel, with the texels' own colours; moved
+// half a pixel, scaled or turned it samples linearly again.
+TEST_F(SpriteTest, APictureDrawnOneToOneSamplesTheNearestTexel)
+{
+    std::vector<unsigned char> px;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const unsigned char v = (x + y) % 2 ? 250 : 10;
+            px.insert(px.end(), { v, static_cast<unsigned char>(255 - v), 40, 255 });
+        }
+    }
+    EMTexture2D* t = new EMTexture2D();
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 8, 8, EMExtent(8, 8));
+    t->autorelease();
+    EMSprite* s = EMSprite::createFromTexture(t);
+    auto filterAt = [&](float x, float y, float scale, float rotation) {
+        s->setPosition(EMCoord(x, y));
+        s->setScale(scale);
+        s->setRotation(rotation);
+        s->visit();
+        glFinish();
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, t->getName());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+        return filter;
+    };
+    EXPECT_EQ(GL_NEAREST, filterAt(20, 30, 1, 0));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const auto p = gl.pixel(16 + x, 26 + y);
+            EXPECT_EQ(p[0], px[size_t(4 * (8 * (7 - y) + x))]) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(GL_LINEAR, filterAt(20.5f, 30, 1, 0));
+    EXPECT_EQ(GL_NEAREST, filterAt(40, 30, 1, 0));
+    EXPECT_EQ(GL_LINEAR, filterAt(40, 30, 1.5f, 0));
+    EXPECT_EQ(GL_LINEAR, filterAt(40, 30, 1, 30));
+    t->setAliasTexParameters();
+    EXPECT_EQ(GL_NEAREST, filterAt(40, 30, 1.5f, 0)) << "an aliased texture stays aliased";
+}
+
+// An opaque picture at full opacity is drawn without blending (the same pixels, no framebuffer
+// read); faded, or with a picture that has any alpha below 255, it blends.
+TEST_F(SpriteTest, AnOpaquePictureAtFullOpacityIsDrawnUnblended)
+{
+    auto pictureOf = [](unsigned char alpha) {
+        std::vector<unsigned char> px(4 * 4 * 4, 200);
+        for (size_t i = 3; i < px.size(); i += 4) {
+            px[i] = 255;
+        }
+        px[3] = alpha;
+        EMImage* image = new EMImage();
+        EMTexture2D* t = new EMTexture2D();
+        EXPECT_TRUE(image->initWithRawData(px.data(), 4, 4, 8));
+        EXPECT_TRUE(t->initWithImage(image));
+        image->release();
+        t->autorelease();
+        return t;
+    };
+    EMTexture2D* opaque = pictureOf(255);
+    EMTexture2D* seeThrough = pictureOf(254);
+    EXPECT_TRUE(opaque->isOpaque());
+    EXPECT_FALSE(seeThrough->isOpaque());
+    EMSprite* s = EMSprite::createFromTexture(opaque);
+    s->setPosition(EMCoord(20, 30));
+    auto blends = [&] {
+        s->visit();
+        glFinish();
+        return glIsEnabled(GL_BLEND) == GL_TRUE;
+    };
+    EXPECT_FALSE(blends());
+    EXPECT_EQ(gl.pixel(20, 30), (std::array<uint8_t, 4>{ 200, 200, 200, 255 }));
+    s->setOpacity(200);
+    EXPECT_TRUE(blends());
+    s->setOpacity(255);
+    s->setTexture(seeThrough);
+    EXPECT_TRUE(blends());
+    s->setTexture(opaque);
+    s->setBlendFunc({ GL_ONE, GL_ONE });
+    EXPECT_TRUE(blends());
 }
 
 TEST_F(SpriteTest, NullTextureShowsTheWhiteTexture)

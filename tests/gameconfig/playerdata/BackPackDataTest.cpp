@@ -1,5 +1,7 @@
 // The backpack: tabs and orders by goods type and colour, counts, removal, the recipe check and
 // what a clear keeps.
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "BackPackData.h"
@@ -204,4 +206,56 @@ TEST_F(BackPack, ClearKeepsTheBonusListAndKind)
     EXPECT_EQ(2, pack->GetBonusKind());
     pack->SetBonusKind(0);
     EXPECT_FALSE(pack->ShowBonus());
+}
+
+// Entries with equal keys (same type and colour) keep the order they came in, through a full list,
+// count changes, new entries and removals: the player's list never reorders itself.
+TEST_F(BackPack, EqualKeysKeepTheirArrivalOrderAcrossUpdates)
+{
+    std::mt19937 random(89);
+    const unsigned int goods[] = {Goods(1, 3), Goods(1, 3), Goods(2, 2), Goods(43, 1), Goods(7, 4), Goods(7, 1)};
+    // A full list as the objects reply gives it: added in server order, sorted once.
+    std::vector<uint64_t> arrival;
+    for (uint64_t id = 500; id > 300; --id) {
+        BackPackItem item;
+        item.itemId = id;
+        item.goodsId = goods[random() % 6];
+        item.count = 1;
+        pack->AddItem(item);
+        arrival.push_back(id);
+    }
+    pack->SortAll();
+    // Equal keys here are equal goods: within each goods the entries stand in arrival order.
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const BackPackData::ItemList* list : {&pack->GetItems(), &pack->GetFirstTabItems(),
+                                                   &pack->GetFourthTabItems(), &pack->GetEnchantItems()}) {
+            std::map<unsigned int, long> lastArrival;
+            for (const BackPackItem& item : *list) {
+                const long at = std::find(arrival.begin(), arrival.end(), item.itemId) - arrival.begin();
+                auto last = lastArrival.find(item.goodsId);
+                if (last != lastArrival.end()) {
+                    EXPECT_LT(last->second, at) << "entry " << item.itemId << " of goods " << item.goodsId;
+                }
+                lastArrival[item.goodsId] = at;
+            }
+        }
+    };
+    check("after the full list");
+    const std::vector<uint64_t> before = Ids(pack->GetItems());
+    for (int round = 0; round < 300; ++round) {
+        Put(301 + random() % 200, goods[0], 2 + round);
+    }
+    EXPECT_EQ(before, Ids(pack->GetItems())) << "count changes move nothing";
+    check("after count changes");
+    for (uint64_t id = 600; id < 640; ++id) {
+        Put(id, goods[random() % 6]);
+        arrival.push_back(id);
+    }
+    check("after new entries");
+    for (uint64_t id = 310; id < 500; id += 7) {
+        Put(id, goods[0], 0);
+    }
+    check("after removals");
+    EXPECT_EQ(200u + 40u - 28u, pack->GetItems().size());
 }

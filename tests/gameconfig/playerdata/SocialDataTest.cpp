@@ -151,6 +151,29 @@ TEST_F(SocialData, MailsSortBySendTimeLargerFirstUnsigned)
     }
 }
 
+// A list reply of many mails in any order reads sorted, equal times in arrival order, and a known
+// id found and replaced between reads lands at its new time.
+TEST_F(SocialData, ABatchOfMailsReadsSortedWithEqualTimesInArrivalOrder)
+{
+    MailData* mails = Data<MailData>();
+    for (uint64_t id = 1; id <= 300; ++id) {
+        mails->AddMail(Mail(id, uint32_t((id * 37) % 11)));
+    }
+    ASSERT_EQ(300u, mails->GetMails().size());
+    for (size_t i = 1; i < 300; ++i) {
+        const MailEntry* a = mails->GetMail(i - 1);
+        const MailEntry* b = mails->GetMail(i);
+        EXPECT_TRUE(a->sendTime > b->sendTime || (a->sendTime == b->sendTime && a->mailId < b->mailId)) << i;
+    }
+    mails->AddMail(Mail(150, 100));
+    EXPECT_EQ(150u, mails->GetMail(0)->mailId);
+    ASSERT_NE(nullptr, mails->FindMail(299));
+    EXPECT_EQ(299u, mails->FindMail(299)->mailId);
+    mails->RemoveMail(150);
+    EXPECT_EQ(nullptr, mails->FindMail(150));
+    EXPECT_EQ(299u, mails->GetMails().size());
+}
+
 TEST_F(SocialData, AKnownMailIdReplacesRecordAndAttachments)
 {
     MailData* mails = Data<MailData>();
@@ -195,6 +218,39 @@ TEST_F(SocialData, AFourthLineDropsTheOldestMainLineAndChannelFiveNothing)
     EXPECT_EQ((std::vector<uint32_t>{ 1, 3 }), *chat->GetChannelMessages(1));
     EXPECT_EQ(nullptr, chat->GetChannelMessages(5));
     EXPECT_EQ((std::vector<int>{ 0, 1, 0, 1 }), received.channels);
+}
+
+// A long session keeps the newest lines up to the bound; every channel list still names its own
+// lines, oldest first, and nothing is measured until a screen asks.
+TEST_F(SocialData, TheAllLinesListKeepsTheNewestUpToItsBound)
+{
+    ChatData* chat = Data<ChatData>();
+    const size_t total = ChatData::kMaxAllMessages + 57;
+    for (size_t i = 0; i < total; ++i) {
+        chat->AddMessage(Line(uint32_t(i % 3 == 0 ? 2 : i % 5), "line " + std::to_string(i)));
+    }
+    const std::vector<ChatRecord>& all = chat->GetAllMessages();
+    ASSERT_EQ(ChatData::kMaxAllMessages, all.size());
+    EXPECT_EQ("line 57", all.front().text);
+    EXPECT_EQ("line " + std::to_string(total - 1), all.back().text);
+    size_t listed = 0;
+    for (uint32_t channel = 0; channel < ChatData::kChannelCount; ++channel) {
+        const std::vector<uint32_t>& positions = *chat->GetChannelMessages(channel);
+        listed += positions.size();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            ASSERT_LT(positions[i], all.size());
+            EXPECT_EQ(channel, all[positions[i]].channel);
+            EXPECT_TRUE(i == 0 || positions[i - 1] < positions[i]);
+        }
+    }
+    EXPECT_EQ(all.size(), listed);
+    for (const ChatRecord& line : all) {
+        EXPECT_FALSE(line.measured);
+    }
+    for (size_t i = 0; i < total; ++i) {
+        BWNotificationCenter::GetInstance()->DispatchNotifications();
+    }
+    EXPECT_EQ(total, received.channels.size());
 }
 
 TEST_F(SocialData, MainLinesExpireOnlyAfterStart)

@@ -7,6 +7,7 @@
 
 #include "../common/CommonFixture.h"
 #include "DynamicLayer.h"
+#include "EMImage.h"
 #include "EMSprite.h"
 #include "EMTexture2D.h"
 #include "EMTextureCache.h"
@@ -276,3 +277,52 @@ TEST_F(DynamicLayerTest, LateArrivalOfTheCurrentDataIsStillAddedAndDroppedByTheN
 }
 
 } // namespace
+
+// Opaque tiles at full opacity cover the window; a window reaching past the loaded tiles, a tile
+// faded or drawn with another blend, a picture with any alpha below 255 or a hidden layer do not.
+// A covered layer draws nothing.
+TEST_F(DynamicLayerTest, OpaqueTilesCoverTheWindowAndACoveredLayerDrawsNothing)
+{
+    AddTiles("b");
+    Start(Data());
+    ASSERT_TRUE(Loaded(15));
+    const EMBounds window(0, 0, 960, 640);
+    EXPECT_TRUE(layer->CoversOpaquely(window));
+    EXPECT_TRUE(layer->CoversOpaquely(EMBounds(300, 200, 10, 10)));
+    EXPECT_FALSE(layer->CoversOpaquely(EMBounds(0, 0, 5 * kTile + 10, 640))) << "column 5 is not loaded";
+    layer->setPosition(EMCoord(0.5f, 0));
+    EXPECT_FALSE(layer->CoversOpaquely(window)) << "half a pixel of the window's left edge is bare";
+    layer->setPosition(EMCoord(0, 0));
+
+    EMSprite* tile = dynamic_cast<EMSprite*>(layer->getChildByTag(DynamicLayer::TileTag(2, 1)));
+    ASSERT_NE(tile, nullptr);
+    tile->setOpacity(254);
+    EXPECT_FALSE(layer->CoversOpaquely(window));
+    tile->setOpacity(255);
+    tile->setBlendFunc({ GL_ONE, GL_ONE });
+    EXPECT_FALSE(layer->CoversOpaquely(window));
+    tile->setBlendFunc({ GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA });
+    layer->setVisible(false);
+    EXPECT_FALSE(layer->CoversOpaquely(window));
+    layer->setVisible(true);
+
+    // A picture with one pixel below full alpha is not opaque.
+    std::vector<unsigned char> rgba = imgtest::solid(4, 4, 10, 20, 30, 255);
+    rgba[3] = 254;
+    EMImage* image = new EMImage();
+    const std::vector<unsigned char> png = imgtest::encodePNG(rgba, 4, 4, true);
+    ASSERT_TRUE(image->initWithImageData(png.data(), int(png.size())));
+    EMTexture2D* seeThrough = new EMTexture2D();
+    ASSERT_TRUE(seeThrough->initWithImage(image));
+    EXPECT_FALSE(seeThrough->isOpaque());
+    tile->setTexture(seeThrough);
+    EXPECT_FALSE(layer->CoversOpaquely(window));
+    seeThrough->release();
+    image->release();
+
+    Draw();
+    const auto shown = Pixel(100.0f, 100.0f);
+    layer->SetCoveredAbove(true);
+    Draw();
+    EXPECT_NE(Pixel(100.0f, 100.0f), shown) << "a covered layer leaves the clear colour";
+}

@@ -67,8 +67,9 @@ TEST_F(Chat, ReceivedLinesKeepTheirFieldsAndTheTextAtItsOffset)
         EXPECT_EQ(6u, r.senderType);
         EXPECT_EQ(2u, r.channel);
         EXPECT_EQ(0.0f, r.stayTime);
-        EXPECT_GT(r.mainHeight, 0.0f);
-        EXPECT_GT(r.chatHeight, 0.0f);
+        EXPECT_FALSE(r.measured) << "measured when first shown";
+        EXPECT_GT(ChatData::MainHeightOf(r), 0.0f);
+        EXPECT_GT(ChatData::ChatHeightOf(r), 0.0f);
     }
     EXPECT_EQ(3, Posted("on_receive_chat_message"));
     EXPECT_EQ(2, notes.Last("on_receive_chat_message")->GetInt32("chat_message_channel"));
@@ -100,13 +101,13 @@ TEST_F(Chat, AnotherPlayersMarkUpMeasuresAsTextASystemLinesAsMarkUp)
     plain.channel = 4;
     plain.text = ember::brightwork::BWRichParser::EscapeText(picture);
     ChatData::MeasureRecord(plain);
-    EXPECT_FLOAT_EQ(plain.chatHeight, shown.chatHeight);
-    EXPECT_FLOAT_EQ(plain.mainHeight, shown.mainHeight);
+    EXPECT_FLOAT_EQ(plain.chatHeight, ChatData::ChatHeightOf(shown));
+    EXPECT_FLOAT_EQ(plain.mainHeight, ChatData::MainHeightOf(shown));
 
     Play(1101, Line(1, 1, "Eve", "").ZText("a<br/>b<br/>c").bytes);
-    const float asText = Data<ChatData>()->GetAllMessages().back().chatHeight;
+    const float asText = ChatData::ChatHeightOf(Data<ChatData>()->GetAllMessages().back());
     Play(1101, Line(1, 4, "", "").ZText("a<br/>b<br/>c").bytes);
-    const float asMarkUp = Data<ChatData>()->GetAllMessages().back().chatHeight;
+    const float asMarkUp = ChatData::ChatHeightOf(Data<ChatData>()->GetAllMessages().back());
     EXPECT_GT(asMarkUp, asText);
 }
 
@@ -123,7 +124,7 @@ TEST_F(Chat, SystemLinesComeOnceAtStart)
     ASSERT_EQ(2u, chat->GetAllMessages().size());
     EXPECT_EQ(4u, chat->GetAllMessages()[0].channel);
     EXPECT_EQ("more", chat->GetAllMessages()[1].text);
-    EXPECT_GT(chat->GetAllMessages()[0].mainHeight, 0.0f);
+    EXPECT_GT(ChatData::MainHeightOf(chat->GetAllMessages()[0]), 0.0f);
     chat->_Clear();
     chat->Start();
     EXPECT_EQ(2u, chat->GetAllMessages().size());

@@ -11,6 +11,7 @@
 #include "ChannelManager.h"
 #include "ClientDebugConfig.h"
 #include "DynamicLayer.h"
+#include "EMDirector.h"
 #include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMResourceManager.h"
@@ -169,6 +170,33 @@ void BaseMapScene::UpdateParallax()
         }
     }
     m_lastColorLayerPosition = p;
+    HideCoveredLayers();
+}
+
+// A picture layer under one whose opaque tiles fill the window draws nothing anyone would see.
+void BaseMapScene::HideCoveredLayers()
+{
+    ember::EMDirector* director = ember::EMDirector::sharedDirector();
+    const ember::EMExtent win = director->getWinSize();
+    const ember::EMBounds window(0, 0, win.width, win.height);
+    DynamicLayer* pictures[kLayerCount] = {};
+    for (int i = 0; i < kLayerCount; ++i) {
+        pictures[i] = dynamic_cast<DynamicLayer*>(m_layers[i]);
+    }
+    for (DynamicLayer* layer : pictures) {
+        if (!layer) {
+            continue;
+        }
+        bool covered = false;
+        for (DynamicLayer* above : pictures) {
+            if (above && above != layer && above->getParent() == layer->getParent() &&
+                above->getZOrder() > layer->getZOrder() && above->CoversOpaquely(window)) {
+                covered = true;
+                break;
+            }
+        }
+        layer->SetCoveredAbove(covered);
+    }
 }
 
 void BaseMapScene::Update(float dt)

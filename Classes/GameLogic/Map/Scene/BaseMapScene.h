@@ -131,6 +131,7 @@ protected:
     void BuildTileLayer(int index, const ember::EMExtent& size, const ember::EMBounds& visible, float scale);
     void BuildGridLayer(const ember::EMExtent& size);
     void UpdateParallax();
+    void HideCoveredLayers();
     void MapLoadFailed();
 
     std::map<std::string, MapData> m_mapDataCache;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BWLog.h"
+#include "EMArray.h"
 #include "EMResourceManager.h"
 #include "EMSprite.h"
 #include "EMTexture2D.h"
@@ -31,7 +33,75 @@ DynamicLayer::~DynamicLayer() = default;
 
 void DynamicLayer::visit()
 {
+    if (m_coveredAbove) {
+        return;
+    }
     ember::EMNode::visit();
+}
+
+bool DynamicLayer::CoversOpaquely(const ember::EMBounds& rect)
+{
+    if (!isVisible() || !getChildren() || rect.size.width <= 0 || rect.size.height <= 0) {
+        return false;
+    }
+    for (ember::EMNode* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    // The opaque tiles in world points, clipped to the rect; translated only, never turned or scaled.
+    std::vector<ember::EMBounds> boxes;
+    ember::EMArray* children = getChildren();
+    for (uint32_t i = 0; i < children->count(); ++i) {
+        ember::EMSprite* sprite = dynamic_cast<ember::EMSprite*>(children->objectAtIndex(i));
+        if (!sprite || !sprite->isVisible() || sprite->getDisplayedOpacity() != 255 || !sprite->getTexture() ||
+            !sprite->getTexture()->isOpaque()) {
+            continue;
+        }
+        const ember::emBlendPair& blend = sprite->getBlendFunc();
+        if ((blend.src != GL_ONE && blend.src != GL_SRC_ALPHA) || blend.dst != GL_ONE_MINUS_SRC_ALPHA) {
+            continue;
+        }
+        const ember::EMAffine2D t = sprite->nodeToWorldTransform();
+        if (t.b != 0.0f || t.c != 0.0f || t.a <= 0.0f || t.d <= 0.0f) {
+            continue;
+        }
+        const ember::EMExtent size = sprite->getContentSize();
+        const float x0 = std::max(t.tx, rect.getMinX());
+        const float y0 = std::max(t.ty, rect.getMinY());
+        const float x1 = std::min(t.tx + size.width * t.a, rect.getMaxX());
+        const float y1 = std::min(t.ty + size.height * t.d, rect.getMaxY());
+        if (x1 > x0 && y1 > y0) {
+            boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    // Every cell between the boxes' edges must lie in some box.
+    std::vector<float> xs = { rect.getMinX(), rect.getMaxX() };
+    std::vector<float> ys = { rect.getMinY(), rect.getMaxY() };
+    for (const ember::EMBounds& box : boxes) {
+        xs.push_back(box.getMinX());
+        xs.push_back(box.getMaxX());
+        ys.push_back(box.getMinY());
+        ys.push_back(box.getMaxY());
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (xs[i + 1] - xs[i] < 1e-3f || ys[j + 1] - ys[j] < 1e-3f) {
+                continue;
+            }
+            const float cx = (xs[i] + xs[i + 1]) * 0.5f;
+            const float cy = (ys[j] + ys[j + 1]) * 0.5f;
+            const bool inside = std::any_of(boxes.begin(), boxes.end(), [cx, cy](const ember::EMBounds& box) {
+                return cx > box.getMinX() && cx < box.getMaxX() && cy > box.getMinY() && cy < box.getMaxY();
+            });
+            if (!inside) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string DynamicLayer::TileName(const LayerTileData& data, int row, int column)

@@ -82,7 +82,14 @@ public:
     // The layer neither takes touches nor passes enter and exit on to its tiles.
     void onEnter() override {}
     void onExit() override {}
+    // Draws nothing while covered by an opaque layer above.
     void visit() override;
+    // True when the layer is shown and its tiles, opaque pictures at full opacity under the usual
+    // blend, cover the whole of `rect` (world points).
+    bool CoversOpaquely(const ember::EMBounds& rect);
+    // Set by the map scene each frame: a layer wholly hidden under an opaque one costs no fill.
+    void SetCoveredAbove(bool covered) { m_coveredAbove = covered; }
+    bool IsCoveredAbove() const { return m_coveredAbove; }
 
     // The completion of every picture request of the layer.
     virtual void OnTileTextureLoaded(ember::EMTexture2D* texture);
@@ -139,6 +146,7 @@ protected:
     bool m_windowChanged = false;
     // The stored data's validity, kept so the per-frame pass does not test it again.
     bool m_valid = false;
+    bool m_coveredAbove = false;
     int m_passCount = 0;
 };
 

@@ -37,11 +37,15 @@ const char* SkipPast(const char* p, const char* end)
 // before the parser would stop at the fault.
 bool NestedDeeperThan(const char* p, int bound)
 {
+    // The library's vectorised searches jump over text and attribute values: this pre-pass runs
+    // over every byte of every layout and table, ahead of the parse itself.
     int depth = 0;
-    while (*p) {
-        if (*p++ != '<') {
-            continue;
+    for (;;) {
+        p = std::strchr(p, '<');
+        if (!p) {
+            return false;
         }
+        ++p;
         if (*p == '?') {
             p = SkipPast(p, "?>");
         } else if (std::strncmp(p, "!--", 3) == 0) {
@@ -67,27 +71,29 @@ bool NestedDeeperThan(const char* p, int bound)
             }
             p = SkipPast(p, ">");
         } else {
-            char quote = 0;
             bool empty = false;
-            for (; *p; ++p) {
-                if (quote) {
-                    if (*p == quote) {
-                        quote = 0;
-                    }
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
+            for (;;) {
+                p += std::strcspn(p, "\"'>");
+                if (*p == '\0') {
+                    break;
+                }
+                if (*p == '>') {
                     empty = p[-1] == '/';
                     ++p;
                     break;
                 }
+                const char* close = std::strchr(p + 1, *p);
+                if (!close) {
+                    p += std::strlen(p);
+                    break;
+                }
+                p = close + 1;
             }
             if (!empty && ++depth > bound) {
                 return true;
             }
         }
     }
-    return false;
 }
 
 } // namespace

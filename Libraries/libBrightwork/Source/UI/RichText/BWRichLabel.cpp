@@ -213,7 +213,7 @@ BWRichLabel::~BWRichLabel()
         atlas->release();
     }
     m_spareAtlases.clear();
-    EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+    EMTextureCache::sharedTextureCache()->removeUnusedTexturesLater();
 }
 
 bool BWRichLabel::init()
@@ -425,7 +425,7 @@ void BWRichLabel::ClearContent()
         m_layout->Reset();
     }
     // Atlases point at the elements: they let go first. A few are kept, without their textures
-    // (so the purge below still frees pictures nothing else shows), for the next text.
+    // (so the purge asked for below still frees pictures nothing else shows), for the next text.
     const size_t kMaxSpareAtlases = 4;
     for (BWRichAtlas* atlas : m_atlasList) {
         removeChild(atlas, true);
@@ -447,7 +447,7 @@ void BWRichLabel::ClearContent()
     }
     m_roots.clear();
     m_renderPending = false;
-    EMTextureCache::sharedTextureCache()->removeUnusedTextures();
+    EMTextureCache::sharedTextureCache()->removeUnusedTexturesLater();
 }
 
 void BWRichLabel::UpdateContent()

@@ -472,6 +472,10 @@ void BWUIRenderer::draw()
     if ((m_renderType != kBWRenderColor && m_renderType != kBWRenderGradient) || !m_shaderProgram) {
         return;
     }
+    // An invisible frame (a panel's colour at alpha 0) costs no fill.
+    if (emQuadLeavesPixels(m_quadColors, m_blendFunc.src, m_blendFunc.dst)) {
+        return;
+    }
     m_shaderProgram->use();
     m_shaderProgram->setBuiltinUniforms();
     emGLEnableVertexAttribs(kEMVertexAttribFlag_Position | kEMVertexAttribFlag_Color);
