@@ -9,6 +9,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMCommon.h"
 #include "EMConfiguration.h"
+#include "EMFixedStep.h"
 #include "EMDirectorCaller.h"
 #include "EMDrawingPrimitives.h"
 #include "EMEGLView.h"
@@ -103,7 +104,56 @@ EMApplication* application()
     return EMApplication::hasSharedApplication() ? EMApplication::sharedApplication() : nullptr;
 }
 
+float gFixedStep = 0.0f;
+// The frame time not yet stepped, in double precision: a float sum of 1/60 s frames drifts.
+double gStepCarry = 0.0;
+
 } // namespace
+
+void emSetFixedSchedulerStep(float seconds)
+{
+    gFixedStep = seconds > 0.0f ? seconds : 0.0f;
+    gStepCarry = 0.0;
+}
+
+float emGetFixedSchedulerStep()
+{
+    return gFixedStep;
+}
+
+int emFixedStepsOfFrame(float dt)
+{
+    if (gFixedStep <= 0.0f) {
+        return 0;
+    }
+    gStepCarry += dt > 0.0f ? static_cast<double>(dt) : 0.0;
+    // A hair of tolerance: 0.03 s of frames is three 0.01 s steps, not two and a remainder.
+    const double step = static_cast<double>(gFixedStep);
+    int steps = static_cast<int>((gStepCarry + 1e-9) / step);
+    gStepCarry -= steps * step;
+    if (gStepCarry < 0.0) {
+        gStepCarry = 0.0;
+    }
+    if (steps > kMaxFixedSteps) {
+        steps = kMaxFixedSteps;
+    }
+    return steps;
+}
+
+void emRunScheduler(EMScheduler* scheduler, float dt)
+{
+    if (!scheduler) {
+        return;
+    }
+    if (gFixedStep <= 0.0f) {
+        scheduler->update(dt);
+        return;
+    }
+    const float step = gFixedStep;
+    for (int n = emFixedStepsOfFrame(dt); n > 0; --n) {
+        scheduler->update(step);
+    }
+}
 
 unsigned int emFPSImageLength()
 {
@@ -472,7 +522,7 @@ void EMDirector::drawScene()
 {
     calculateDeltaTime();
     if (!m_bPaused) {
-        m_scheduler->update(m_deltaTime);
+        emRunScheduler(m_scheduler, m_deltaTime);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The switch happens after the scheduler's pass and before drawing.

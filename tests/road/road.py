@@ -10,7 +10,8 @@ the client played through the script headless (`client --script FILE --shots DIR
 time. Each shot the script names is compared with the one kept beside the script: NAME.json, the
 window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
 bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
-(tools/test --refresh-road does it for every script).
+(tools/test --refresh-road does it for every script). A NAME.store file beside the script names
+what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks).
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
@@ -245,17 +246,22 @@ def probe_colour(image, x, y):
     return image.getpixel((px, py))[:3]
 
 
-def read_probes(path):
-    probes = []
+def data_lines(path):
+    """(line number, text) of a kept file's lines, "#" comments and blank lines left out."""
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            words = line.split()
-            if len(words) != 3 or len(words[2]) != 6:
-                raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
-            probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
+            if line:
+                yield n, line
+
+
+def read_probes(path):
+    probes = []
+    for n, line in data_lines(path):
+        words = line.split()
+        if len(words) != 3 or len(words[2]) != 6:
+            raise RoadError("%s:%d: a probe is X Y RRGGBB" % (path, n))
+        probes.append((float(words[0]), float(words[1]), tuple(int(words[2][i:i + 2], 16) for i in (0, 2, 4))))
     return probes
 
 
@@ -313,8 +319,8 @@ def compare(name, shots, kept):
 
 
 def keep_wildcards(old, new):
-    """The new tree with the kept "*" texts of the old one where both trees have the same shape;
-    whether any was kept."""
+    """The new tree with the kept "*" texts and rects of the old one where both trees have the same
+    shape; whether any was kept."""
     if isinstance(old, dict) and isinstance(new, dict):
         kept = False
         if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
@@ -359,6 +365,43 @@ def refresh(name, shots, kept):
             f.write("%g %g %02X%02X%02X\n" % ((x, y) + tuple(probe_colour(image, x, y))))
 
 
+def read_store_checks(path):
+    """(line, kind, path, value) of a NAME.store file beside a script: "KIND PATH VALUE" a line, the
+    character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value."""
+    checks = []
+    for n, line in data_lines(path):
+        words = line.split(None, 2)
+        if len(words) != 3:
+            raise RoadError("%s:%d: a store check is KIND PATH VALUE" % (path, n))
+        try:
+            value = json.loads(words[2])
+        except ValueError:
+            raise RoadError("%s:%d: the value is not JSON" % (path, n))
+        checks.append((n, words[0], words[1], value))
+    return checks
+
+
+def check_store(road, checks):
+    """The server store after the run: the one character the road made, its state as the checks say."""
+    sys.path.insert(0, SERVER)
+    from heroserver.store import Store
+    store = Store(os.path.join(road.data_dir, "players.sqlite"))
+    try:
+        ids = [r[0] for r in store._db.execute("SELECT id FROM character").fetchall()]
+        if len(ids) != 1:
+            return ["the store holds %d characters, not one" % len(ids)]
+        problems = []
+        for n, kind, path, want in checks:
+            got = store.state(ids[0], kind)
+            for key in path.split(".") if path != "." else []:
+                got = got.get(key) if isinstance(got, dict) else None
+            if got != want:
+                problems.append("store line %d: %s %s is %s, not %s" % (n, kind, path, json.dumps(got), json.dumps(want)))
+        return problems
+    finally:
+        store.close()
+
+
 def run_script(args):
     script = os.path.abspath(args.script)
     kept = args.kept or os.path.dirname(script)
@@ -373,6 +416,12 @@ def run_script(args):
         if rc != 0:
             raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                             % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
+        store_file = os.path.splitext(script)[0] + ".store"
+        if os.path.exists(store_file):
+            road.stop_server()
+            wrong = check_store(road, read_store_checks(store_file))
+            if wrong:
+                raise RoadError("\n".join(wrong))
         if args.refresh:
             for name in names:
                 refresh(name, shots, kept)

@@ -13,12 +13,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from art.character import PORTAL_RING, PORTALS, ring_frame  # noqa: E402
-from art.characters import FIGURE_SIZE, ONE_SHOT, armature_names  # noqa: E402
+from art.characters import ATTACK_FRAMES, FIGURE_SIZE, FIRE_FRAME, ONE_SHOT, armature_names  # noqa: E402
 
 
-def export_text(name, loop):
+def export_text(name, loop, fire=False):
+    """fire: the attack's movement, whose "fire" frame event launches the fighter's skill."""
     w, h = FIGURE_SIZE
     frame = name + "_f.png"
+    frames = [{"fi": 0, "dI": 0, "y": 0}, {"fi": 15, "dI": 0, "y": 4}, {"fi": 30, "dI": 0, "y": 0}]
+    duration = 30
+    if fire:
+        frames = [{"fi": 0, "dI": 0, "x": 0}, {"fi": FIRE_FRAME, "dI": 0, "x": 10, "evt": "fire"},
+                  {"fi": ATTACK_FRAMES, "dI": 0, "x": 0}]
+        duration = ATTACK_FRAMES
     data = {
         "armature_data": [{
             "name": name,
@@ -29,9 +36,8 @@ def export_text(name, loop):
         "animation_data": [{
             "name": name,
             "mov_data": [{
-                "name": "m", "dr": 30, "lp": 1 if loop else 0,
-                "mov_bone_data": [{"name": name, "frame_data": [
-                    {"fi": 0, "dI": 0, "y": 0}, {"fi": 15, "dI": 0, "y": 4}, {"fi": 30, "dI": 0, "y": 0}]}],
+                "name": "m", "dr": duration, "lp": 1 if loop else 0,
+                "mov_bone_data": [{"name": name, "frame_data": frames}],
             }],
         }],
         "texture_data": [{"name": frame, "width": w, "height": h}],
@@ -94,7 +100,7 @@ def portal_sheet_text(name):
 def texts():
     """(file name, text) of every export and sheet."""
     for name, motion in armature_names():
-        yield name + ".ExportJson", export_text(name, motion not in ONE_SHOT)
+        yield name + ".ExportJson", export_text(name, motion not in ONE_SHOT, motion == "attack")
         yield name + ".plist", sheet_text(name)
     for name in PORTALS:
         yield name + ".ExportJson", portal_export_text(name)

@@ -15,6 +15,7 @@
 #include "EMActionManager.h"
 #include "EMArmature.h"
 #include "EMDirector.h"
+#include "EMFixedStep.h"
 #include "EMParticleSystemQuad.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
@@ -63,6 +64,15 @@ void RemoveNodes(std::vector<ember::EMNode*>& nodes)
 
 } // namespace
 
+const HeroRow* BattleLayer::FighterRow(const char* what, uint64_t fighterId, uint32_t cfgId)
+{
+    const HeroRow* row = HeroRowOf(cfgId);
+    if (!row) {
+        BW_LOG_ERROR("%s %llu has no hero row %u", what, static_cast<unsigned long long>(fighterId), cfgId);
+    }
+    return row;
+}
+
 MapScene* BattleMapScene()
 {
     ember::EMDirector* director = ember::EMDirector::existingDirector();
@@ -105,6 +115,7 @@ BattleLayer::~BattleLayer()
 {
     if (BattleHeroManager::HasInstance() && BattleHeroManager::GetInstance()->GetBattleView() == this) {
         BattleHeroManager::GetInstance()->SetBattleView(nullptr);
+        ember::emSetFixedSchedulerStep(0.0f);
     }
     if (BattleStage::Current() == this) {
         BattleStage::SetCurrent(nullptr);
@@ -294,10 +305,7 @@ void BattleLayer::StartBattle()
 
     if (m_waveIndex != 0) {
         for (const BattleHeroInfo& record : m_carriedHeroes) {
-            // A record without its hero.xml row is left out; the rest of the list still comes.
-            if (!HeroRowOf(record.GetHeroCfgId())) {
-                BW_LOG_ERROR("carried hero %llu has no hero row %u", static_cast<unsigned long long>(record.GetFighterId()),
-                             record.GetHeroCfgId());
+            if (!FighterRow("carried hero", record.GetFighterId(), record.GetHeroCfgId())) {
                 continue;
             }
             if (BattleHero* hero = CreateFighter(record)) {
@@ -317,14 +325,13 @@ void BattleLayer::StartBattle()
         if (record.GetWave() != m_waveIndex) {
             continue;
         }
+        // Stopping here would hide the later waves and turn the battle into an early win; a fighter
+        // left out does not count among the heroes the stars are rated by either.
+        if (!FighterRow("fighter", record.GetFighterId(), record.GetHeroCfgId())) {
+            continue;
+        }
         if (m_waveIndex == 0 && record.GetCamp() == 1) {
             m_ownHeroesAtStart += 1;
-        }
-        // Stopping here would hide the later waves and turn the battle into an early win.
-        if (!HeroRowOf(record.GetHeroCfgId())) {
-            BW_LOG_ERROR("fighter %llu has no hero row %u", static_cast<unsigned long long>(record.GetFighterId()),
-                         record.GetHeroCfgId());
-            continue;
         }
         BattleHero* hero = CreateFighter(record);
         if (!hero) {
@@ -386,8 +393,19 @@ bool BattleLayer::PrepareHeroes()
     return true;
 }
 
+// Battle time is the sum of 0.01 s steps: with the scheduler stepped so while a fight runs, the
+// tick, the motions and their "fire" events fall on the same steps at any frame rate, and the same
+// fight ends alike.
+void BattleLayer::StepScheduler()
+{
+    if (ember::emGetFixedSchedulerStep() != kStepSeconds) {
+        ember::emSetFixedSchedulerStep(kStepSeconds);
+    }
+}
+
 void BattleLayer::ScheduleSteps()
 {
+    StepScheduler();
     schedule(schedule_selector(BattleLayer::Tick), 0.01f);
     schedule(schedule_selector(BattleLayer::TickClock), 1.0f);
     schedule(schedule_selector(BattleLayer::BigSkillStep), 0.01f);
@@ -475,6 +493,7 @@ void BattleLayer::SetPaused(bool paused)
             schedule(schedule_selector(BattleLayer::Tick), 0.01f);
             schedule(schedule_selector(BattleLayer::BigSkillStep), 0.01f);
         }
+        StepScheduler();
         schedule(schedule_selector(BattleLayer::TickClock), 1.0f);
     }
     for (BattleHero* hero : m_heroes) {
@@ -552,10 +571,8 @@ void BattleLayer::CollectWaveResources(NameList& motions, NameList& effects, Nam
             return;
         }
         for (const BattleReportHero& fighter : report->GetHeroes()) {
-            const HeroRow* row = HeroRowOf(fighter.cfgId);
+            const HeroRow* row = FighterRow("report fighter", fighter.dbId, fighter.cfgId);
             if (!row) {
-                BW_LOG_ERROR("report fighter %llu has no hero row %u", static_cast<unsigned long long>(fighter.dbId),
-                             fighter.cfgId);
                 continue;
             }
             // The collectors read a battle record: the report's hero and skill ids make one.
@@ -578,10 +595,8 @@ void BattleLayer::CollectWaveResources(NameList& motions, NameList& effects, Nam
         if (record.GetWave() != m_waveIndex) {
             continue;
         }
-        const HeroRow* row = HeroRowOf(record.GetHeroCfgId());
+        const HeroRow* row = FighterRow("fighter", record.GetFighterId(), record.GetHeroCfgId());
         if (!row) {
-            BW_LOG_ERROR("fighter %llu has no hero row %u", static_cast<unsigned long long>(record.GetFighterId()),
-                         record.GetHeroCfgId());
             continue;
         }
         manager->CollectMotionFiles(row, record, motions, 1);

@@ -36,6 +36,8 @@ class MapScene;
 MapScene* BattleMapScene();
 class CTargetedTouchSprite;
 
+struct HeroRow;
+
 class BattleLayer : public ember::EMLayerColor, public ParallaxObject, public BattleHeroDelegate, public BattleStage
 {
 public:
@@ -49,7 +51,14 @@ public:
         uint32_t manaRatio = 0;
     };
 
+    // The simulation's step: the scheduler runs in steps of it from a fight's start until the
+    // battle layer goes.
+    static constexpr float kStepSeconds = 0.01f;
     static BattleLayer* create();
+    // The one rule for a fighter whose hero.xml row is missing: it is left out of its wave (not
+    // placed, counted, reported or loaded) and the rest still come; logged as "what fighter %llu has
+    // no hero row %u". The row, or null.
+    static const HeroRow* FighterRow(const char* what, uint64_t fighterId, uint32_t cfgId);
     bool init() override;
     ~BattleLayer() override;
 
@@ -187,6 +196,7 @@ public:
     float GetRightEdge() const;
 
 private:
+    void StepScheduler();
     BattleController* Screen() const;
     BattleHero* CreateFighter(const BattleHeroInfo& record);
     void PlaceAtCreation(BattleHero* hero);

@@ -100,13 +100,9 @@ void BattleLayer::StartReplay()
     }
     m_waveIndex = 0;
     m_maxWaveIndex = 0;
-    HeroConfig* heroes = Config<HeroConfig>();
     const std::vector<BattleReportHero> fighters = report->GetHeroes();
     for (const BattleReportHero& fighter : fighters) {
-        // As the wave's own loops: a fighter without its row is left out, the rest still come.
-        if (!heroes->GetHero(fighter.cfgId)) {
-            BW_LOG_ERROR("report fighter %llu has no hero row %u", static_cast<unsigned long long>(fighter.dbId),
-                         fighter.cfgId);
+        if (!FighterRow("report fighter", fighter.dbId, fighter.cfgId)) {
             continue;
         }
         BattleHero* hero = CreateFighter(BattleReport::RecordFromReportHero(fighter));
@@ -126,6 +122,7 @@ void BattleLayer::StartReplay()
     ReplayTick(0.0f);
     schedule(schedule_selector(BattleLayer::ReplayTick), 0.01f);
     schedule(schedule_selector(BattleLayer::TickClock), 1.0f);
+    StepScheduler();
     setVisible(true);
     BattleHeroManager::GetInstance()->SetBattleRunning(true);
 }

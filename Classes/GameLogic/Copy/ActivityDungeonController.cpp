@@ -27,6 +27,7 @@
 #include "NewbieGuideManager.h"
 
 using ember::brightwork::BWBundle;
+using ember::brightwork::BWUIController;
 using ember::brightwork::BWUIAtlasLabel;
 using ember::brightwork::BWUIEvent;
 using ember::brightwork::BWUIGridView;
@@ -607,7 +608,9 @@ void ActivityDungeonController::OnFight(BWUIEvent*)
         return;
     }
     GameControllerManager* screens = GameControllerManager::GetInstance();
-    if (screens->HasController("FormationWnd") && !screens->GetController("FormationWnd")->IsActive()) {
+    // The formation screen is not resident: GetController builds it when no instance is left.
+    BWUIController* formation = screens->GetController("FormationWnd");
+    if (formation && !formation->IsActive()) {
         BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("formation_type", m_activity);
         bundle->PutInt32("open_controller_id", m_design.controllerId);

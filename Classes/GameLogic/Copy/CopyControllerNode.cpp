@@ -35,6 +35,7 @@
 
 using ember::EMCoord;
 using ember::brightwork::BWBundle;
+using ember::brightwork::BWUIController;
 using ember::brightwork::BWUIEvent;
 using ember::brightwork::BWUIGridView;
 using ember::brightwork::BWUIRichLabel;
@@ -373,7 +374,9 @@ void CopyController::OnFight(BWUIEvent*)
         return;
     }
     GameControllerManager* screens = GameControllerManager::GetInstance();
-    if (screens->HasController("FormationWnd") && !screens->GetController("FormationWnd")->IsActive()) {
+    // The formation screen is not resident: GetController builds it when no instance is left.
+    BWUIController* formation = screens->GetController("FormationWnd");
+    if (formation && !formation->IsActive()) {
         screens->CloseControllerWithEffect("HeroDetailWnd", 1);
         screens->CloseControllerWithEffect("EquipWnd", 1);
         BWBundle* bundle = BWBundle::Create();

@@ -6,6 +6,9 @@
 #include "EMDirector.h"
 #include "EMDirectorCaller.h"
 #include "EMEGLView.h"
+#include "EMFixedStep.h"
+#include "EMMoveBy.h"
+#include "EMNode.h"
 #include "EMGLStateCache.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
@@ -430,4 +433,72 @@ TEST_F(DirectorTest, PurgeEmptiesTheCachesAndTheGLStateCache)
     held->release();
     EMShaderCache::purgeSharedShaderCache();
     EMConfiguration::purgeConfiguration();
+}
+
+// Under a fixed step the scheduler runs whole steps whatever the frame rate: the same number of
+// passes, each of the step, and an action at the same place after the same time at 30, 60 and 144
+// frames a second; the part of a frame that makes no step waits for the next frame.
+TEST_F(DirectorTest, AFixedStepGivesTheSameStepsAtEveryFrameRate)
+{
+    struct Run
+    {
+        int updates;
+        float lastDt, x;
+    };
+    std::vector<Run> runs;
+    for (int rate : { 30, 60, 144 }) {
+        EMDirector* d = launch(LogScene::create(&log, "A"));
+        emSetFixedSchedulerStep(0.01f);
+        LogTarget* target = new LogTarget(&log);
+        d->getScheduler()->scheduleUpdateForTarget(target, 0, false);
+        EMNode* node = EMNode::create();
+        node->retain();
+        d->mainLoop();
+        node->onEnter();
+        node->runAction(EMMoveBy::create(3.0f, EMCoord(300, 0)));
+        target->updates = 0;
+        for (int frame = 0; frame < 2 * rate; ++frame) {
+            FakeClock::advance(1.0 / rate);
+            d->mainLoop();
+        }
+        runs.push_back({ target->updates, target->lastDt, node->getPositionX() });
+        node->onExit();
+        node->release();
+        d->getScheduler()->unscheduleAll();
+        target->release();
+        emSetFixedSchedulerStep(0.0f);
+        d->end();
+        d->mainLoop();
+    }
+    // Two seconds of frames: 200 steps, less the one the clock's microseconds may still owe.
+    EXPECT_NEAR(runs[0].updates, 200, 1);
+    EXPECT_NEAR(runs[0].x, 200.0f, 3.0f);
+    for (const Run& run : runs) {
+        EXPECT_EQ(run.updates, runs[0].updates);
+        EXPECT_FLOAT_EQ(run.lastDt, 0.01f);
+        EXPECT_FLOAT_EQ(run.x, runs[0].x);
+    }
+}
+
+TEST_F(DirectorTest, AFixedStepCarriesTheRestAndBoundsAStall)
+{
+    emSetFixedSchedulerStep(0.01f);
+    // 0.004 s makes no step, the next 0.007 s one (0.011 s in all), 0.019 s then two.
+    EXPECT_EQ(emFixedStepsOfFrame(0.004f), 0);
+    EXPECT_EQ(emFixedStepsOfFrame(0.007f), 1);
+    EXPECT_EQ(emFixedStepsOfFrame(0.019f), 2);
+    // Three frames of 1/30 s: ten steps, none lost to rounding.
+    emSetFixedSchedulerStep(0.01f);
+    int steps = 0;
+    for (int i = 0; i < 3; ++i) {
+        steps += emFixedStepsOfFrame(1.0f / 30);
+    }
+    EXPECT_EQ(steps, 10);
+    // A frame of two seconds runs at most the bound; the rest is dropped, not owed.
+    EXPECT_EQ(emFixedStepsOfFrame(2.0f), kMaxFixedSteps);
+    EXPECT_EQ(emFixedStepsOfFrame(0.0f), 0);
+    // Without a step the frame is one pass of its own time.
+    emSetFixedSchedulerStep(0.0f);
+    EXPECT_EQ(emFixedStepsOfFrame(0.5f), 0);
+    EXPECT_EQ(emGetFixedSchedulerStep(), 0.0f);
 }

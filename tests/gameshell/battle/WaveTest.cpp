@@ -91,7 +91,7 @@ TEST_F(WaveTest, OddRecordsAreSkippedCountedOrUncountedButTheRestStillComes)
         uint32_t maxWave;
     };
     const Case cases[] = {
-        { "a camp 1 record without a row counts for the stars", { Make(1, 1), Make(2, 1, 9), Make(11, 2) }, 2, 2, 1, 1, 0 },
+        { "a camp 1 record without a row is left out, uncounted for the stars", { Make(1, 1), Make(2, 1, 9), Make(11, 2) }, 2, 1, 1, 1, 0 },
         { "a later wave behind a rowless record is still found",
           { Make(1, 1), Make(11, 2, 9), Make(12, 2), Make(21, 2, 1, 2) }, 2, 1, 1, 1, 2 },
         { "camp 3 fights uncounted", { Make(1, 1), Make(5, 3), Make(11, 2) }, 3, 1, 1, 1, 0 },

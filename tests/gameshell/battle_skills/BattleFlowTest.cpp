@@ -11,6 +11,9 @@
 #include "BattleEnd.h"
 #include "BattleLayer.h"
 #include "EMArmature.h"
+#include "EMDirector.h"
+#include "EMFixedStep.h"
+#include "EMScheduler.h"
 #include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
 #include "StageFixture.h"
@@ -71,10 +74,21 @@ protected:
         ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
     }
 
+    // One fighter of the battle data: the record's head from f, then (offset, word) pairs and one skill.
+    static void AddFighter(const battletest::Fighter& f, std::initializer_list<std::pair<uint32_t, uint32_t>> words,
+                           uint32_t skill)
+    {
+        BattleHeroInfo record = battletest::Record(f);
+        for (const auto& w : words) {
+            std::memcpy(record.record + w.first, &w.second, 4);
+        }
+        record.skills.push_back({ skill, 1 });
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->AddHero(record);
+    }
+
     void PutSides(const std::vector<Side>& sides)
     {
-        BattleInfoData* battle = DynamicData::GetInstance()->GetData<BattleInfoData>();
-        battle->ClearBattle();
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->ClearBattle();
         for (const Side& s : sides) {
             battletest::Fighter f;
             f.id = s.id;
@@ -82,14 +96,8 @@ protected:
             f.life = s.life;
             f.maxLife = s.life;
             f.mana = 50;
-            BattleHeroInfo record = battletest::Record(f);
-            std::memcpy(record.record + 68, &s.atk, 4);
-            const uint32_t level = 1, stand = 1, interval = 500;
-            std::memcpy(record.record + 8, &level, 4);
-            std::memcpy(record.record + 132, &stand, 4);
-            std::memcpy(record.record + 96, &interval, 4);
-            record.skills.push_back({ 310, 1 });
-            battle->AddHero(record);
+            // Level 1, stand 1, a blow each 500 ms.
+            AddFighter(f, { { 68, s.atk }, { 8, 1 }, { 132, 1 }, { 96, 500 } }, 310);
         }
     }
 
@@ -192,6 +200,67 @@ TEST_F(BattleFlowTest, AWaveIsFoughtToItsEndAndReportedTwoSecondsLater)
     }
 }
 
+// What the views send, from inside the scheduler's pass as an armature's events come: under the
+// battle's fixed step it runs once a 0.01 s step, whatever the frame rate.
+class SteppedViews : public ember::EMObject
+{
+public:
+    SteppedViews(battleviews::ViewEvents* views, BattleLayer* layer) : m_views(views), m_layer(layer) {}
+    void update(float) override { m_views->Send(m_layer); }
+
+private:
+    battleviews::ViewEvents* m_views;
+    BattleLayer* m_layer;
+};
+
+TEST_F(BattleFlowTest, TheSameFightEndsAtTheSameTimeWithTheSameLivesAtThirtySixtyAndAHundredFortyFourFrames)
+{
+    PutSides({ { 1, 1, 2000, 300 }, { 2, 1, 1200, 200 }, { 11, 2, 1500, 250 }, { 12, 2, 900, 120 } });
+    ASSERT_NE(nullptr, Begin());
+    struct End
+    {
+        float time;
+        std::map<uint64_t, uint32_t> life;
+    };
+    std::vector<End> ends;
+    for (int rate : { 100, 30, 60, 144 }) {
+        if (!ends.empty()) {
+            Layer()->Reset();
+            Layer()->SetWave(0);
+            Layer()->StartBattle();
+            for (BattleHero* hero : Layer()->GetHeroes()) {
+                hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 220.0f);
+            }
+        }
+        ASSERT_EQ(4u, Layer()->GetHeroes().size()) << rate;
+        EXPECT_EQ(BattleLayer::kStepSeconds, ember::emGetFixedSchedulerStep()) << rate;
+        battleviews::ViewEvents views(motion);
+        SteppedViews* driver = new SteppedViews(&views, Layer());
+        ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+        scheduler->scheduleUpdateForTarget(driver, 0, false);
+        // The game's frame: the scheduler as the director runs it, then the screens and notices.
+        const float dt = 1.0f / static_cast<float>(rate);
+        for (int i = 0; i < 90 * rate && !Layer()->IsStopped(); ++i) {
+            ember::emRunScheduler(scheduler, dt);
+            GameControllerManager::GetInstance()->Update(dt);
+            ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
+        }
+        scheduler->unscheduleUpdateForTarget(driver);
+        driver->release();
+        ASSERT_TRUE(Layer()->IsStopped()) << rate;
+        End end{ Layer()->GetBattleTime(), {} };
+        for (BattleHero* hero : Layer()->GetHeroes()) {
+            end.life[hero->GetDbId()] = hero->GetLife();
+        }
+        ends.push_back(end);
+    }
+    for (size_t i = 1; i < ends.size(); ++i) {
+        EXPECT_FLOAT_EQ(ends[i].time, ends[0].time) << i;
+        EXPECT_EQ(ends[i].life, ends[0].life) << i;
+    }
+    EXPECT_GT(ends[0].time, 1.0f);
+}
+
 TEST_F(BattleFlowTest, ARecordedWaveReplaysToTheSameEnd)
 {
     PutSides({ { 1, 1, 2000, 300 }, { 2, 1, 1200, 200 }, { 11, 2, 1500, 250 }, { 12, 2, 900, 120 } });
@@ -286,6 +355,86 @@ TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
     layer->ReplayTick(0.01f);
     EXPECT_TRUE(layer->IsStopped());
     BattleHeroManager::GetInstance()->SetReplay(false);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped battle tables (resources/config): the first dungeon node's first wave as the game
+// server sends it, the new character's three heroes against two wolves.
+class ShippedTablesFlowTest : public BattleFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleFlowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const char* table : { "hero.xml", "hero_star.xml", "hero_class.xml", "hero_init_attr.xml" }) {
+            Put(table, commontest::ReadResource(std::string("config/") + table));
+        }
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<HeroConfig>()->LoadSync());
+        for (const char* table : { "skill.xml", "hero_fight_order.xml", "skill_effect.xml", "skill_lv.xml" }) {
+            Put(table, commontest::ReadResource(std::string("config/") + table));
+        }
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+    }
+
+    struct Sample
+    {
+        uint64_t id;
+        uint32_t cfg, camp, life, phyAtk, magAtk, phyDef, blow, stand, skill;
+    };
+    // The records the server's fighters.py makes of the sample tables (its tests work them out).
+    void PutSamples(const std::vector<Sample>& samples)
+    {
+        DynamicData::GetInstance()->GetData<BattleInfoData>()->ClearBattle();
+        for (const Sample& s : samples) {
+            battletest::Fighter f;
+            f.id = s.id;
+            f.cfgId = s.cfg;
+            f.camp = s.camp;
+            f.life = f.maxLife = s.life;
+            f.mana = 0;
+            f.maxMana = 1000;
+            f.star = 1;
+            AddFighter(f, { { 8, 1 }, { 68, s.phyAtk }, { 72, s.magAtk }, { 76, s.phyDef }, { 96, s.blow }, { 132, s.stand } },
+                       s.skill);
+        }
+    }
+};
+
+TEST_F(ShippedTablesFlowTest, TheFirstNodesFirstWaveIsWonWithBlowsBothWays)
+{
+    const uint64_t first = (1ull << 32) + 1;
+    const uint64_t wolf = 0x8001ull << 32;
+    PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, 1001 },
+                 { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, 1001 },
+                 { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, 1003 },
+                 { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 },
+                 { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 } });
+    ASSERT_NE(nullptr, Begin());
+    ASSERT_EQ(5u, Layer()->GetHeroes().size());
+    // No map to run across here: the camps start 90 points apart, within every sample reach.
+    for (BattleHero* hero : Layer()->GetHeroes()) {
+        hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 190.0f);
+    }
+    const Outcome out = Run();
+    ASSERT_TRUE(Layer()->IsStopped());
+    EXPECT_EQ(BattleEnd::kResultWin, Layer()->GetPendingResult());
+    EXPECT_EQ(0u, out.life.at(wolf | 1));
+    EXPECT_EQ(0u, out.life.at(wolf | 2));
+    // The wolves' bites reached the party (their target type finds the nearest hero in reach), and
+    // nobody of it fell: three stars.
+    uint32_t lost = 0;
+    for (uint64_t id : { first, first + 1, first + 2 }) {
+        EXPECT_GT(out.life.at(id), 0u) << id;
+        lost += (id == first ? 520u : id == first + 1 ? 588u : 294u) - out.life.at(id);
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_LT(Layer()->GetBattleTime(), 30.0f);
 }
 
 } // namespace

@@ -33,11 +33,43 @@ def _ground(row, column):
     return img
 
 
+# The battle grounds ("wolfden.json", "arena.json"): the same tiling, a sky and a floor of their own.
+_BATTLE_GROUNDS = {
+    "wolfden": ((60, 50, 70), (110, 90, 100), (95, 75, 55), (60, 45, 35)),
+    "arena": ((150, 190, 230), (210, 225, 240), (200, 170, 120), (160, 130, 90)),
+}
+
+
+def _battle_far(prefix, row, column):
+    top, bottom, _, _ = _BATTLE_GROUNDS[prefix]
+    img = _draw.vertical_gradient((_TILE, _TILE), top if row else bottom, bottom)
+    if row == 0:
+        draw = ImageDraw.Draw(img)
+        for n in range(3):
+            x = (column * 131 + n * 107) % _TILE
+            draw.rectangle([x, 200, x + 40, 320], fill=tuple(c // 2 for c in top) + (255,))
+    return img
+
+
+def _battle_ground(prefix, row, column):
+    _, _, light, dark = _BATTLE_GROUNDS[prefix]
+    img = _draw.vertical_gradient((_TILE, _TILE), light, dark)
+    draw = ImageDraw.Draw(img)
+    for n in range(5):
+        x = (column * 89 + n * 61) % _TILE
+        y = (row * 53 + n * 97) % _TILE
+        draw.ellipse([x, y, x + 18, y + 8], fill=dark + (255,))
+    return img
+
+
 def pictures():
     for row in range(_ROWS):
         for column in range(_COLUMNS):
             yield "greenvale_b_%d_%d.png" % (row, column), _far(row, column)
             yield "greenvale_u_%d_%d.png" % (row, column), _ground(row, column)
+            for prefix in sorted(_BATTLE_GROUNDS):
+                yield "%s_b_%d_%d.png" % (prefix, row, column), _battle_far(prefix, row, column)
+                yield "%s_u_%d_%d.png" % (prefix, row, column), _battle_ground(prefix, row, column)
     yield "copy_map_1.png", _draw.vertical_gradient((960, 640), (70, 60, 50), (30, 25, 20))
     yield "copy_road_1.png", _draw.panel((600, 40), (170, 140, 90, 255), (110, 90, 60, 255), radius=18)
     for node in (1, 2, 3):

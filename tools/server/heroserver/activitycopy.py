@@ -61,13 +61,18 @@ def answer(ctx, session, op, r):
         row = battle._node(node_id) if node_id else None
         if row is None or not any(hero_ids):
             return _refused(8020, errors.BAD_INPUT)
+        enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
+        fighters = battle.monster_start(ctx, session, 8020, hero_ids, enemies, copy_id)
+        if fighters is None:
+            return _refused(8020, errors.BAD_INPUT)
         f, timer = battle.pay_strength(ctx, session, battle.u32(row, "action"))
         if f is None:
             return _refused(8020, errors.BAD_INPUT)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
-        enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
-        start = (battle.battle_start(8020, hero_ids, enemies, copy_id) + struct.pack("<I", 1) +
+        session.activity_fight = {"heroes": hero_ids, "started": battle.clock(),
+                                  "waves": len({wave for _fid, _m, wave in enemies})}
+        start = (fighters + struct.pack("<I", 1) +
                  cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
         return [(battle.BATTLE_MESSAGE, start)] + timer
     if op == 8021:
@@ -75,6 +80,11 @@ def answer(ctx, session, op, r):
         if getattr(session, "activity_battle", None) != fought:
             return _refused(8022, errors.BAD_INPUT)
         session.activity_battle = None
+        # The result carries no stars: a claim no fight could give sooner or later is refused.
+        refusal = battle.result_refusal(session.activity_fight, 3, battle.clock())
+        if refusal:
+            log.warning("activity result of %d/%d refused: %s", fought[0], fought[1], refusal)
+            return _refused(8022, errors.BAD_INPUT)
         row = battle._node(_node_of(*fought))
         f, opened = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))
         items = battle.goods_records(ctx, session, battle.node_items(row))

@@ -14,7 +14,7 @@ import struct
 import time
 
 from . import codec, errors, hero as heroes
-from .battle import fighter, participant, remember_formation
+from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import figures, set_figures
 from .registry import GAME, game_data, handles
@@ -181,12 +181,15 @@ def arena_request(ctx, session, body):
         opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
         if opponent is None or not any(heroes) or me["challenges"] == 0:
             return _refused(14008)
+        defence = _entry(ctx, opponent[0], players)["defence"]
+        start = _with_enemies(ctx, session, heroes, opponent[0], defence)
+        if start is None:
+            return _refused(14008)
         me["challenges"] -= 1
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        defence = _entry(ctx, opponent[0], players)["defence"]
         session.arena_fight = {"opponent": opponent[0], "record": r.u64(52) if op == 14024 else 0}
-        return [(ARENA_MESSAGE, _with_enemies(heroes, defence) + struct.pack("<I", 1) +
+        return [(ARENA_MESSAGE, start + struct.pack("<I", 1) +
                  cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
     if op == 14022:
         fight = getattr(session, "arena_fight", None)
@@ -220,11 +223,25 @@ def arena_request(ctx, session, body):
     return []
 
 
-def _with_enemies(heroes, defence):
-    """A 14008 start with the defence heroes as camp-2 fighters of wave 0."""
-    mine = [h for h in heroes if h]
-    parts = [participant(h, 1) for h in mine] + [participant(h, 2) for h in defence]
-    records = [fighter(h, 0, 1, 0, 1, 1) for h in mine] + [fighter(h, 0, 2, 0, 1, 1) for h in defence]
-    slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in heroes if h)
-    return (struct.pack("<IIII", 14008, errors.OK, 1, len(parts)) + b"".join(parts) +
-            struct.pack("<I", len(records)) + b"".join(records) + struct.pack("<I", len(slots) // 40) + slots)
+# The defender's fighters: its heroes' database ids count from the same first id as the attacker's,
+# so their fighter ids take a high word of their own.
+DEFENDER_HIGH = 0x4000
+
+
+def _defender_id(database_id):
+    return ((DEFENDER_HIGH + (database_id >> 32)) << 32) | (database_id & 0xFFFFFFFF)
+
+
+def _with_enemies(ctx, session, heroes, defender, defence):
+    """A 14008 start: the player's heroes (camp 1) against the defender's defence heroes (camp 2),
+    both from their owners' hero records; None when a hero of the attack is not the player's."""
+    own = owned_fighters(ctx, session, heroes, 1)
+    foes = owned_fighters(ctx, _owner(defender), [h for h in defence if heroes_owned(ctx, defender, h)], 2,
+                          _defender_id)
+    if own is None or foes is None:
+        return None
+    return battle_start(14008, own, foes, FORMATION_TYPE, heroes)
+
+
+def heroes_owned(ctx, character_id, database_id):
+    return heroes.hero(ctx, _owner(character_id), database_id) is not None

@@ -5,12 +5,13 @@ activity dungeon codes of the same type go to activitycopy. After the login: the
 and every formation (8009).
 
 Progress per node: the stars earned (the best kept) and the fights of the day (word 0 of the record).
-The heroes are not kept by this server: a fight's heroes are the ids its request names, and the
-result's hero records carry only those ids, which the client then leaves as they were."""
+The fighters are the player's own heroes and the waves' monsters (fighters.py); a won fight gives
+the node's experience to the player and to each of its heroes, whose records the result carries."""
 import logging
 import struct
+import time
 
-from . import codec, errors
+from . import codec, errors, fighters
 from .player import add_goods, figures, gain, item_record, set_figures
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
@@ -60,27 +61,18 @@ def _slots(formation_type, hero_ids):
                     for hero in hero_ids if hero)
 
 
-def fighter(fighter_id, cfg_id, camp, wave, level, grade):
-    """A 144-byte battle hero record without skills: level at 8, the wave-end life and mana
-    recoveries at 48 and 52, life steal (ten-thousandths) at 104 and heal bonus (percent) at 120."""
-    record = bytearray(144)
-    hp, mana = 100 + 40 * level, 100
-    struct.pack_into("<QIIIIIIIII", record, 0, fighter_id, level, cfg_id, camp, wave, hp, hp, 0, mana, grade)
-    struct.pack_into("<II", record, 48, hp // 10, mana // 10)
-    struct.pack_into("<IIii", record, 68, 10 + 3 * level, 8 + 2 * level, 5 + level, 4 + level)
-    struct.pack_into("<II", record, 92, 100, 100)
-    struct.pack_into("<i", record, 104, 0)
-    struct.pack_into("<I", record, 120, 0)
-    return bytes(record)
-
-
 def participant(fighter_id, camp):
     return struct.pack("<QI", fighter_id, camp) + bytes(32)
 
 
+# Enemy fighter ids use high words no hero's database id has (those start at 1 << 32 and count the
+# low word up), so no id meets one of the other camp.
+ENEMY_HIGH = 0x8000
+
+
 def enemies_of(start_wave, end_wave):
     """(fighter id, monster row, wave index) of every enemy of the waves, from "copy_wave.xml" and
-    "tbl_monster.xml"; ids use the high word so they never meet a hero's."""
+    "tbl_monster.xml"."""
     waves = {u32(w, "wave_id"): w for w in rows("copy_wave.xml")}
     monsters = {u32(m, "id"): m for m in rows("tbl_monster.xml")}
     found = []
@@ -91,17 +83,55 @@ def enemies_of(start_wave, end_wave):
         for place in range(1, 6):
             monster = monsters.get(u32(wave, "enemy_%d" % place))
             if monster is not None:
-                found.append((((index + 1) << 32) | place, monster, index))
+                found.append((((ENEMY_HIGH + index + 1) << 32) | place, monster, index))
     return found
 
 
-def battle_start(code, hero_ids, enemies, formation_type):
-    """The body of a battle start up to and including the formation places."""
-    heroes = [h for h in hero_ids if h]
-    parts = [participant(h, 1) for h in heroes] + [participant(e[0], 2) for e in enemies]
+def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
+    """(fighter id, record) of the owner's heroes among the ids, in place order; None when one of
+    the ids is not a hero the owner has. fighter_id maps a database id to the fighter's id."""
+    from . import hero as heroes
+    levels = {}
+    for entry in heroes._entries(ctx, owner, heroes.SKILLS, heroes.SKILL_FMT):
+        levels.setdefault(entry[2], {})[entry[3]] = entry[4]
+    out = []
+    for database_id in (h for h in hero_ids if h):
+        h = heroes.hero(ctx, owner, database_id)
+        if h is None:
+            return None
+        fid = fighter_id(database_id) if fighter_id else database_id
+        skills = fighters.skills_of(h["cfg"], h["class"], levels.get(database_id))
+        out.append((fid, fighters.record(fid, h["cfg"], camp, 0, h["level"], h["star"], h["class"], skills)))
+    return out
+
+
+def monster_fighters(enemies, camp=2, lives=None):
+    """lives: a fighter id's life left in ten-thousandths of its maximum (the expedition's wounded;
+    0 a fallen one, which the client leaves out); full life without an entry."""
+    out = []
+    for fid, m, wave in enemies:
+        record = bytearray(fighters.monster_record(fid, m, camp, wave))
+        if lives and fid in lives:
+            full = struct.unpack_from("<I", record, 28)[0]
+            struct.pack_into("<I", record, 24, full * min(lives[fid], FULL) // FULL)
+        out.append((fid, bytes(record)))
+    return out
+
+
+def monster_start(ctx, session, code, hero_ids, enemies, formation_type, lives=None):
+    """A battle start of the session's heroes against monsters; None when a hero is not the player's."""
+    own = owned_fighters(ctx, session, hero_ids, 1)
+    if own is None:
+        return None
+    return battle_start(code, own, monster_fighters(enemies, lives=lives), formation_type, hero_ids)
+
+
+def battle_start(code, own, foes, formation_type, hero_ids):
+    """The body of a battle start up to and including the formation places: own and foes are
+    (fighter id, record with its skills) of camps 1 and 2."""
+    parts = [participant(fid, 1) for fid, _r in own] + [participant(fid, 2) for fid, _r in foes]
     body = struct.pack("<IIII", code, errors.OK, 1, len(parts)) + b"".join(parts)
-    records = [fighter(h, 0, 1, 0, 1, 1) for h in heroes]
-    records += [fighter(fid, u32(m, "hero_id"), 2, wave, u32(m, "lv"), u32(m, "star")) for fid, m, wave in enemies]
+    records = [r for _fid, r in own + foes]
     body += struct.pack("<I", len(records)) + b"".join(records)
     slots = _slots(formation_type, hero_ids)
     return body + struct.pack("<I", len(slots) // 40) + slots
@@ -115,6 +145,53 @@ def drops(enemies, row):
         pushes.append((BATTLE_MESSAGE, struct.pack("<IQI", 8014, fid, len(items)) +
                        b"".join(struct.pack("<II", g, 1) for g in items)))
     return pushes
+
+
+# The client fights the battle itself, so a result cannot be replayed here; what no fight can produce
+# is refused. Every wave takes its blows and the two seconds before its end is told; a wave lasts
+# at most 90 s (the time-out), and a fight not told within them (with room for the hand-overs and
+# the result screen) was lost or left.
+FASTEST_WAVE_SECONDS = 2.0
+LONGEST_WAVE_SECONDS = 90.0
+LONGEST_SLACK_SECONDS = 60.0
+
+
+def clock():
+    return time.monotonic()
+
+
+def result_refusal(fight, stars, now):
+    """Why a won result of the started fight cannot be true, or "" when it can be. The stars follow
+    the fallen heroes: 3 none fell, 2 one fell, 1 more; so 2 stars need two heroes and 1 three."""
+    heroes = len([h for h in fight["heroes"] if h])
+    waves = max(1, fight.get("waves", 1))
+    elapsed = now - fight["started"]
+    if not 1 <= stars <= 3:
+        return "%d stars" % stars
+    if (stars == 2 and heroes < 2) or (stars == 1 and heroes < 3):
+        return "%d stars with %d heroes" % (stars, heroes)
+    if elapsed < FASTEST_WAVE_SECONDS * waves:
+        return "told %.1f s after the start of %d waves" % (elapsed, waves)
+    if elapsed > LONGEST_WAVE_SECONDS * waves + LONGEST_SLACK_SECONDS:
+        return "told %.0f s after the start" % elapsed
+    return ""
+
+
+def hero_results(ctx, session, hero_ids, exp):
+    """The 48-byte hero records of the fight's heroes after each gained the node's experience (up to
+    the hero level the player's level allows)."""
+    from . import hero as heroes
+    level = figures(ctx, session)["level"]
+    cap = next((u32(r, "hero_lv_limit") for r in rows("level_exp.xml") if u32(r, "lv") == level), 0)
+    out = []
+    for database_id in (h for h in hero_ids if h):
+        h = heroes.hero(ctx, session, database_id)
+        if h is None:
+            continue
+        h = heroes.add_exp(h, exp, max(cap, h["level"]))
+        heroes.set_hero(ctx, session, database_id, h)
+        out.append(heroes.hero_record(session, database_id, h))
+    return out
 
 
 def _refused(op, result):
@@ -174,21 +251,30 @@ def battle_request(ctx, session, body):
             return _refused(8011, errors.NOT_FOUND)
         if not any(hero_ids):
             return _refused(8011, errors.BAD_INPUT)
+        enemies = enemies_of(u32(row, "start_wave"), u32(row, "end_wave"))
+        start = monster_start(ctx, session, 8011, hero_ids, enemies, 1)
+        if start is None:
+            return _refused(8011, errors.BAD_INPUT)
         f, timer = pay_strength(ctx, session, u32(row, "action"))
         if f is None:
             return _refused(8011, errors.BAD_INPUT)
         remember_formation(ctx, session, 1, hero_ids)
-        session.copy_battle = {"node": node_id, "heroes": hero_ids}
-        enemies = enemies_of(u32(row, "start_wave"), u32(row, "end_wave"))
-        start = battle_start(8011, hero_ids, enemies, 1) + struct.pack("<I", f["strength"])
+        session.copy_battle = {"node": node_id, "heroes": hero_ids, "started": clock(),
+                               "waves": len({wave for _fid, _m, wave in enemies})}
+        start += struct.pack("<I", f["strength"])
         return [(BATTLE_MESSAGE, start)] + timer + drops(enemies, row)
     if op == 8012:
         node_id, stars = r.u32(8), r.u32(12)
         fight = getattr(session, "copy_battle", None)
         row = _node(node_id)
-        if fight is None or fight["node"] != node_id or row is None or not 1 <= stars <= 3:
+        if fight is None or fight["node"] != node_id or row is None:
             return _refused(8013, errors.BAD_INPUT)
+        # A fight is claimed once, whatever the answer.
         session.copy_battle = None
+        refusal = result_refusal(fight, stars, clock())
+        if refusal:
+            log.warning("copy result of node %d refused: %s", node_id, refusal)
+            return _refused(8013, errors.BAD_INPUT)
         stored = _progress(ctx, session)
         entry = stored.get(str(node_id), {})
         entry["stars"] = max(entry.get("stars", 0), stars)
@@ -197,7 +283,7 @@ def battle_request(ctx, session, body):
         ctx.store.set_state(session.character_id, PROGRESS, stored)
         f, opened = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
         items = goods_records(ctx, session, node_items(row))
-        heroes = [struct.pack("<Q", h) + bytes(40) for h in fight["heroes"] if h]
+        heroes = hero_results(ctx, session, fight["heroes"], u32(row, "exp"))
         reply = (struct.pack("<III", 8013, errors.OK, 1) + _records(ctx, session, [node_id]) +
                  struct.pack("<IIIIIII", 0, f["level"], f["exp"], f["strength"], 0, f["silver"], stars) +
                  struct.pack("<I", len(heroes)) + b"".join(heroes) +

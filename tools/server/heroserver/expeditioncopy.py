@@ -133,13 +133,18 @@ def expedition_request(ctx, session, body):
                 return _refused(19006, errors.BAD_INPUT)
         if opponent["state"] == 2:
             return _refused(19006, errors.BAD_INPUT)
+        enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
+        # The opponent's wounded stay wounded from one fight to the next.
+        lives = {h[0]: h[1] for h in opponent["heroes"]}
+        fighters = battle.monster_start(ctx, session, 19006, hero_ids, enemies, 3, lives)
+        if fighters is None:
+            return _refused(19006, errors.BAD_INPUT)
         opponent["state"] = 1
         _save(ctx, session, stored)
         battle.remember_formation(ctx, session, 3, hero_ids)
         session.expedition_battle = (node_id, difficulty)
-        enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
         f = figures(ctx, session)
-        start = (battle.battle_start(19006, hero_ids, enemies, 3) +
+        start = (fighters +
                  struct.pack("<IIII", f["strength"], node_id, difficulty, opponent["state"]))
         return [(EXPEDITION_MESSAGE, start)]
     if op == 19007:

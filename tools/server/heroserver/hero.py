@@ -186,15 +186,8 @@ def _lookup(table, id_key, value):
 
 def _skills_opened(cfg, klass):
     """The hero's skills of hero.xml whose first level opens at or below the class, and the class rows' skills."""
-    row = hero_row(cfg)
-    ids = [u32(row, "skill_%d" % k) for k in range(5)] if row is not None else []
-    ids += [u32(c, "skill_id") for c in rows("hero_class.xml") if u32(c, "hero_id") == cfg and 0 < u32(c, "class") <= klass]
-    opened = []
-    for skill in ids:
-        lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill and u32(r, "sub_lv") == 1), None)
-        if skill and skill not in opened and lv is not None and u32(lv, "open_class") <= klass:
-            opened.append(skill)
-    return opened
+    from .fighters import skills_of
+    return [skill for skill, _level in skills_of(cfg, klass)]
 
 
 def _open_skills(ctx, session, database_id, h):

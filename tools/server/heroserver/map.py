@@ -151,15 +151,13 @@ def enter_market_map(ctx, session, body):
 @handles(8012, GAME)
 def enter_battle_map(ctx, session, body):
     """A battle map stands for the client's own battle: the id sent comes back with type 2, and the
-    client stays where the others see it."""
+    client stays where the others see it. Nobody else stands on a battle ground: no NPCs, no players."""
     if session.character_id is None:
         return []
     sent = codec.Reader(body).u32(0)
-    current = getattr(session, "map_id", None)
-    session.return_map = current
-    characters = characters_body(ctx, session, current) if current is not None else struct.pack("<IIII", 1003, 0, 0, 0)
+    session.return_map = getattr(session, "map_id", None)
     return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, sent, BATTLE_MAP_TYPE, ENTER_OK, 0, 0)),
-            (MAP_MESSAGE, characters)]
+            (MAP_MESSAGE, struct.pack("<IIII", 1003, 0, 0, 0))]
 
 
 @handles(1014, GAME)

@@ -9,6 +9,7 @@ from heroserver import arena, codec, errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
+from tests import fighter_records as fr
 
 # Ann's three-star 100201, of class 1.
 HERO = hero.FIRST_HERO_ID + 2
@@ -21,13 +22,6 @@ def target(rank, character_id, name):
 
 def cooling(seconds):
     return bytes(16) + struct.pack("<IIi", 5, 0, seconds) + bytes(8)
-
-
-def fighter(fighter_id, camp):
-    """Level 1 at 8, wave-end recoveries 14 and 10 at 48 and 52."""
-    return (struct.pack("<QIIIIIIIII", fighter_id, 1, 0, camp, 0, 140, 140, 0, 100, 1) + bytes(4) +
-            struct.pack("<II", 14, 10) + bytes(12) +
-            struct.pack("<IIii", 13, 10, 6, 5) + bytes(8) + struct.pack("<II", 100, 100) + bytes(44))
 
 
 def slot(hero):
@@ -56,12 +50,18 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
                              (14002, struct.pack("<IIII", 14014, errors.OK, 80, 1) + cooling(0)))
 
-            mine = 7
-            start = (struct.pack("<IIII", 14008, errors.OK, 1, 2) + struct.pack("<QI", mine, 1) + bytes(32) +
-                     struct.pack("<QI", HERO, 2) + bytes(32) + struct.pack("<I", 2) + fighter(mine, 1) +
-                     fighter(HERO, 2) + struct.pack("<I", 1) + slot(mine) + struct.pack("<I", 1) + cooling(60))
-            self.assertEqual(game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) +
-                                          struct.pack("<Q", first)), (14002, start))
+            # Bob's first hero against Ann's defence: both camps' heroes count their database ids from the
+            # same first id, so the defender's fighter takes a high word of its own.
+            mine = fr.FIRST
+            self.assertEqual(game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", 7, 0, 0, 0, 0) +
+                                          struct.pack("<Q", first)), (14002, struct.pack("<II", 14008, errors.BAD_INPUT)))
+            t, body = game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) +
+                                   struct.pack("<Q", first))
+            self.assertEqual((t, struct.unpack_from("<III", body)), (14002, (14008, errors.OK, 1)))
+            start = fr.read_start(body)
+            fr.check_fighters(self, start, [(mine, 100001)], [(0, 100201)])
+            self.assertEqual(start["fighters"][1]["id"], ((arena.DEFENDER_HIGH + 1) << 32) | (HERO & 0xFFFFFFFF))
+            self.assertEqual((start["slots"], start["rest"]), ([mine], struct.pack("<I", 1) + cooling(60)))
             self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, first, 3)),
                              (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
             # The ranks swapped; the fight is on record with a zeroed room behind each text.

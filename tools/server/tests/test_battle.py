@@ -6,31 +6,20 @@ expedition fight, its end, the award node and taking the award; and the refusals
 import struct
 import unittest
 
-from heroserver import codec, errors
+from heroserver import battle, codec, errors
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
+from tests import fighter_records as fr
+from unittest import mock
 
-HERO_A, HERO_B = 0x100000005, 7
+# The new character's first hero (100001) and its three-star 100201.
+HERO_A, HERO_B = fr.FIRST, fr.THIRD
+OWN = [(HERO_A, 100001), (HERO_B, 100201)]
 
 
 def heroes_body():
     return struct.pack("<5Q", HERO_A, 0, HERO_B, 0, 0)
-
-
-def fighter(fighter_id, cfg_id, camp, wave, level, grade):
-    """Level at 8, wave-end recoveries at 48 and 52 (a tenth of life and mana), life steal at 104 and
-    heal bonus at 120 (both 0)."""
-    hp = 100 + 40 * level
-    return (struct.pack("<QIIIIIIIII", fighter_id, level, cfg_id, camp, wave, hp, hp, 0, 100, grade) + bytes(4) +
-            struct.pack("<II", hp // 10, 10) + bytes(12) +
-            struct.pack("<IIii", 10 + 3 * level, 8 + 2 * level, 5 + level, 4 + level) + bytes(8) +
-            struct.pack("<II", 100, 100) + bytes(4) + struct.pack("<i", 0) + bytes(12) + struct.pack("<I", 0) +
-            bytes(20))
-
-
-def participant(fighter_id, camp):
-    return struct.pack("<QI", fighter_id, camp) + bytes(32)
 
 
 def slot(formation_type, hero):
@@ -45,17 +34,26 @@ def item(item_id, goods, count):
     return struct.pack("<QIIII", item_id, goods, 0, 0, count)
 
 
-# Node 1's enemies: wave 1 holds monster 1 twice, wave 2 three times (fighter ids wave << 32 | place).
-ENEMIES = [((1 << 32) | 1, 0), ((1 << 32) | 2, 0), ((2 << 32) | 1, 1), ((2 << 32) | 2, 1), ((2 << 32) | 3, 1)]
+# Node 1's enemies: wave 1 holds monster 1 twice, wave 2 three times; fighter ids (0x8000 + wave
+# number) << 32 | place, high words no hero id has.
+ENEMIES = [((0x8001 << 32) | 1, 0), ((0x8001 << 32) | 2, 0), ((0x8002 << 32) | 1, 1), ((0x8002 << 32) | 2, 1),
+           ((0x8002 << 32) | 3, 1)]
 
 
-def start_body(code, formation_type, enemies):
-    parts = [participant(HERO_A, 1), participant(HERO_B, 1)] + [participant(e, 2) for e, _w in enemies]
-    records = [fighter(HERO_A, 0, 1, 0, 1, 1), fighter(HERO_B, 0, 1, 0, 1, 1)]
-    records += [fighter(e, 200101, 2, w, 1, 1) for e, w in enemies]
-    return (struct.pack("<IIII", code, errors.OK, 1, len(parts)) + b"".join(parts) +
-            struct.pack("<I", len(records)) + b"".join(records) +
-            struct.pack("<I", 2) + slot(formation_type, HERO_A) + slot(formation_type, HERO_B))
+def check_start(case, body, code, formation_type, enemies):
+    """A start reply of the two heroes against the monsters; the bytes behind the formation places."""
+    case.assertEqual(struct.unpack_from("<III", body), (code, errors.OK, 1))
+    start = fr.read_start(body)
+    fr.check_fighters(case, start, OWN, [(wave, 200101) for _fid, wave in enemies])
+    case.assertEqual([f["id"] for f in start["fighters"][2:]], [fid for fid, _w in enemies])
+    case.assertEqual(start["slots"], [HERO_A, HERO_B])
+    return start["rest"]
+
+
+def hero_results(body, at, count):
+    """(database id, level, experience) of the 48-byte hero records of a result."""
+    return [(struct.unpack_from("<Q", body, at + 48 * i)[0],) + struct.unpack_from("<II", body, at + 48 * i + 28)
+            for i in range(count)]
 
 
 class BattleTest(unittest.TestCase):
@@ -75,21 +73,44 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
                              (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
 
+            # A hero the player does not own starts nothing and costs nothing.
+            stranger = struct.pack("<5Q", HERO_A, 0, 7, 0, 0)
+            self.assertEqual(game.request(8000, struct.pack("<II", 8010, 10001) + stranger),
+                             (8001, struct.pack("<II", 8011, errors.BAD_INPUT)))
+            now = [1000.0]
+            clock = mock.patch.object(battle, "clock", lambda: now[0])
+            clock.start()
+            self.addCleanup(clock.stop)
             game.send(8000, struct.pack("<II", 8010, 10001) + heroes_body())
-            self.assertEqual(game.receive(), (8001, start_body(8011, 1, ENEMIES) + struct.pack("<I", 54)))
+            t, body = game.receive()
+            self.assertEqual((t, check_start(self, body, 8011, 1, ENEMIES)), (8001, struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)  # the strength timer restarts behind the reply
             for i, (enemy, _wave) in enumerate(ENEMIES):
                 goods = [4002] if i == len(ENEMIES) - 1 else []
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
 
-            reply = struct.pack("<III", 8013, errors.OK, 1) + progress(10001, 2, 1) + struct.pack(
-                "<IIIIIII", 0, 1, 30, 54, 0, 1100, 2) + struct.pack("<I", 2) + struct.pack("<Q", HERO_A) + bytes(40) + \
-                struct.pack("<Q", HERO_B) + bytes(40) + struct.pack("<I", 1) + item(1, 4002, 1) + struct.pack("<I", 100)
-            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2)), (8001, reply))
+            # Two waves: a result within four seconds of the start no fight can give; it spends the claim.
+            now[0] += 3.0
+            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2)),
+                             (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
+            game.send(8000, struct.pack("<II", 8010, 10001) + heroes_body())
+            for _ in range(2 + len(ENEMIES)):
+                game.receive()
+            now[0] += 20.0
+            head = struct.pack("<III", 8013, errors.OK, 1) + progress(10001, 2, 1) + struct.pack(
+                "<IIIIIII", 0, 1, 30, 48, 0, 1100, 2) + struct.pack("<I", 2)
+            tail = struct.pack("<I", 1) + item(1, 4002, 1) + struct.pack("<I", 100)
+            t, body = game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2))
+            self.assertEqual((t, body[:len(head)], body[len(head) + 96:]), (8001, head, tail))
+            # Each hero of the fight gained the node's 30 experience, kept for the next login.
+            self.assertEqual(hero_results(body, len(head), 2), [(HERO_A, 1, 30), (HERO_B, 1, 30)])
             # The node's dungeon task (task 3) finishes with the win.
             task_entry = struct.pack("<QI5II", 3, 3, 0, 0, 0, 0, 0, 3)
             self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + task_entry))
+            # Paid once: the same claim again is refused.
+            self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
+                             (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
 
             # Two sweeps: 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
             # make level 2 (80 needed), which opens the heroes, the backpack and the settings.
@@ -97,7 +118,7 @@ class BattleTest(unittest.TestCase):
             sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
                      struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 1) + item(1, 4002, 3) +
-                     struct.pack("<6I", 10, 1300, 100, 2, 42, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
+                     struct.pack("<6I", 10, 1300, 100, 2, 36, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual(game.receive()[0], 10002)
             self.assertEqual([game.receive() for _ in range(3)], [(900, struct.pack("<II", 904, f)) for f in (1, 2, 8)])
@@ -115,6 +136,18 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(10001, 2, 0))
             self.assertEqual(bodies[8009], struct.pack("<II", 8009, 2) + slot(1, HERO_A) + slot(1, HERO_B))
             game.close()
+
+    def test_results_no_fight_can_give(self):
+        """A won claim: stars the fallen heroes could give, told after the fastest and before the slowest fight."""
+        two = {"heroes": [HERO_A, HERO_B, 0, 0, 0], "waves": 2, "started": 100.0}
+        one = dict(two, heroes=[HERO_A, 0, 0, 0, 0])
+        cases = [(two, 3, 110.0, ""), (two, 2, 110.0, ""), (one, 3, 110.0, ""),
+                 (two, 4, 110.0, "4 stars"), (two, 0, 110.0, "0 stars"),
+                 (two, 1, 110.0, "1 stars with 2 heroes"), (one, 2, 110.0, "2 stars with 1 heroes"),
+                 (two, 3, 103.9, "told 3.9 s after the start of 2 waves"), (two, 3, 104.0, ""),
+                 (two, 3, 340.0, ""), (two, 3, 340.5, "told 240 s after the start")]
+        for fight, stars, now, why in cases:
+            self.assertEqual(battle.result_refusal(fight, stars, now), why, (stars, now))
 
     def test_refusals(self):
         with RunningServers() as servers:
@@ -150,12 +183,28 @@ class BattleTest(unittest.TestCase):
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
             # The fight starts the dungeon's cool-down: type 8, 600 s.
             cooling = bytes(16) + struct.pack("<IIi", 8, 101, 600) + bytes(8)
-            self.assertEqual(game.receive(), (8001, start_body(8020, 101, ENEMIES) + struct.pack("<I", 1) + cooling +
-                                              struct.pack("<I", 54)))
+            t, body = game.receive()
+            self.assertEqual((t, check_start(self, body, 8020, 101, ENEMIES)),
+                             (8001, struct.pack("<I", 1) + cooling + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
-            # The client's result upload: 50,012 bytes of body in one frame.
+            # The client's result upload: 50,012 bytes of body in one frame; not sooner than two
+            # waves can be fought.
+            now = [1000.0]
+            clock = mock.patch.object(battle, "clock", lambda: now[0])
+            clock.start()
+            self.addCleanup(clock.stop)
+            game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
+            for _ in range(2):
+                game.receive()
+            now[0] += 1.0
+            self.assertEqual(game.request(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000)),
+                             (8001, struct.pack("<II", 8022, errors.BAD_INPUT)))
+            game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
+            for _ in range(2):
+                game.receive()
+            now[0] += 30.0
             game.send(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000))
-            reply = (struct.pack("<10I", 8022, errors.OK, 0, 1, 30, 54, 0, 1100, 1, 0) + struct.pack("<I", 1) +
+            reply = (struct.pack("<10I", 8022, errors.OK, 0, 1, 30, 42, 0, 1100, 1, 0) + struct.pack("<I", 1) +
                      item(1, 4002, 1) + struct.pack("<I", 100))
             self.assertEqual(game.receive(), (8001, reply))
             game.close()
@@ -177,14 +226,24 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
                              b"".join(opponent(d, 0, node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
-            enemy = ((1 << 8 | 1) << 32) | 1
-            self.assertEqual(game.receive(), (19002, start_body(19006, 3, [(enemy, 0)]) +
-                                              struct.pack("<IIII", 60, 1, 1, 1)))
+            t, body = game.receive()
+            self.assertEqual(struct.unpack_from("<III", body), (19006, errors.OK, 1))
+            start = fr.read_start(body)
+            fr.check_fighters(self, start, OWN, [(0, 200101)])
+            self.assertEqual((t, start["fighters"][2]["id"], start["rest"]),
+                             (19002, ((1 << 8 | 1) << 32) | 1, struct.pack("<IIII", 60, 1, 1, 1)))
             # Another difficulty waits while this one is fought; the award node waits for the win.
             self.assertEqual(game.request(19001, struct.pack("<III", 19005, 1, 2) + heroes_body()),
                              (19002, struct.pack("<II", 19006, errors.BAD_INPUT)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.BAD_INPUT)))
+            # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 200.
+            lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
+                    struct.pack("<III", 1, 3000, 500))
+            self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
+            t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
+            wounded = fr.read_start(body)["fighters"][2]
+            self.assertEqual((wounded["life"], wounded["max_life"]), (60, 200))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))

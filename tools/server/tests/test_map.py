@@ -73,7 +73,8 @@ class MapTest(unittest.TestCase):
             until(a, 1000, 1003)
             a.send(8012, struct.pack("<I", 90001))
             self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 90001, 2, 1, 0, 0)))
-            until(a, 1000, 1003)
+            # Nobody stands on a battle ground: not the town's NPCs, not its players.
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIII", 1003, 0, 0, 0)))
             a.send(1006, struct.pack("<QIIII", 0, 1001, 2, 2, 1001))
             a.send(8013)
             self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8)))

@@ -6,7 +6,9 @@ pages the den drops, and the lottery, the expedition and the arena answer once o
 import struct
 import unittest
 
-from heroserver import codec, errors, hero, player
+from unittest import mock
+
+from heroserver import battle, codec, errors, hero, player
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -66,10 +68,17 @@ class ProgressionTest(unittest.TestCase):
                                 self.assertEqual(codec.Reader(award[0][1]).u32(4), errors.OK, task_id)
                                 claim_finished(award)
 
+            # A won result comes as long after its start as the fight lasts (10 s here).
+            now = [1000.0]
+            clock = mock.patch.object(battle, "clock", lambda: now[0])
+            clock.start()
+            self.addCleanup(clock.stop)
+
             def fight(node):
                 start = note(exchange(game, 8000, struct.pack("<II", 8010, node) + struct.pack("<5Q", *heroes)))
                 if codec.Reader(start[0][1]).u32(4) != errors.OK:
                     return False
+                now[0] += 10
                 won = note(exchange(game, 8000, struct.pack("<IIII", 8012, 1, node, 3)))
                 self.assertEqual(codec.Reader(won[0][1]).u32(4), errors.OK, node)
                 claim_finished(won)
