@@ -93,16 +93,19 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         bool active;
         unsigned guideId, stepId;
         std::vector<unsigned> lines;
-        bool walks;
+        // The leading actor's auto-path sign (the walks themselves are VisitsTest's, on a shown map).
+        bool autoPath;
         bool daySignOpened;
     } cases[] = {
         { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, false },
         { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, false },
         { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false },
+        // The server's new character: the first fight's line over the dungeon button's hole.
+        { "three heroes, new", 1, 3, {}, false, 1, true, 0, 10, { 21 }, false, false },
         { "three heroes, stage 2 done", 1, 3, { 2, 4, 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {},
           false, false },
         { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, false },
-        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false },
+        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, false, false },
         // From level 16 stages 19 and 20 count as done whatever the server says: no band guide.
         { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false },
         { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, true },
@@ -147,7 +150,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
             EXPECT_EQ(guide->GetStepId(), c.stepId);
         }
         EXPECT_EQ(Lines(), c.lines);
-        EXPECT_EQ(WorldCalls::GetCalls("LeadingActor::GoToNpc").size(), c.walks ? 1u : 0u);
+        EXPECT_EQ(CharacterManager::GetInstance()->GetLeadingActor()->IsAutoPathShown(), c.autoPath);
         auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };
         if (c.daySignOpened) {
             WaitFor(signed_);
