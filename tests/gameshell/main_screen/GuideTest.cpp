@@ -242,6 +242,25 @@ TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
     EXPECT_EQ(guide->GetShownDialogs()[0].id, 15u);
 }
 
+TEST_F(GuideStartTest, AReturningPlayersMainScreenChecksTheGuideFromTheLoginsRecords)
+{
+    // The records and their notice came before any screen: nothing had made the manager then.
+    NewbieGuideManager::DestroyInstance();
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
+    BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received", nullptr);
+    Settle();
+    MakeActor({});
+    AddHeroes(3);
+    MainController* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsGuideEvaluated());
+    ASSERT_TRUE(NewbieGuideManager::HasInstance());
+    guide = NewbieGuideManager::GetInstance();
+    EXPECT_TRUE(guide->IsGuideActive());
+    EXPECT_EQ(guide->GetStepId(), 10);
+    EXPECT_EQ(Lines(), std::vector<unsigned>({ 21 }));
+}
+
 class DialogueTest : public maintest::MainScreenFixture
 {
 protected:
