@@ -604,7 +604,13 @@ void FormationController::OnFight(ember::brightwork::BWUIEvent*)
         return;
     }
     battle->ClearDrops();
-    BattleHeroManager::GetInstance()->SetReplay(IsScriptedFight(mode));
+    const bool scripted = IsScriptedFight(mode);
+    BattleHeroManager::GetInstance()->SetReplay(scripted);
+    if (scripted) {
+        // The fight button's hole is used up; the scripted fight cuts its own holes, and its
+        // dialogue must take the taps meanwhile.
+        NewbieGuideManager::GetInstance()->ClearGuideLayer();
+    }
     if (SendFight()) {
         m_fightPending = true;
         m_fightSentAt = Now();
