@@ -54,19 +54,6 @@ protected:
         GameMapManager::DestroyInstance();
         MainScreenFixture::TearDown();
     }
-    void AddHeroes(size_t count)
-    {
-        CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
-        for (size_t i = 0; i < count; ++i) {
-            HeroRecord record{};
-            record.dbId = 1000 + i;
-            record.secondId = 1;
-            record.cfgId = 40001 + uint32_t(i);
-            record.level = 1;
-            record.star = 1;
-            character->UpdateHero(record, 1, 1);
-        }
-    }
     // Dialogue lines the guide was asked for, by id.
     std::vector<unsigned> Lines() const
     {
@@ -135,7 +122,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         ActorFields f;
         f.level = c.level;
         MakeActor(f);
-        AddHeroes(c.heroes);
+        AddFirstHeroes(c.heroes);
         if (c.copyOpen) {
             GameControllerManager::GetInstance()->OpenController("CopyWnd", nullptr);
             ASSERT_TRUE(WaitFor([] { return !Opened().empty(); }));
@@ -165,7 +152,7 @@ TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath
 {
     DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     MakeActor({});
-    AddHeroes(2);
+    AddFirstHeroes(2);
     MainController* main = OpenMain();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(guide->GetShownDialogs().size(), 1u);
@@ -225,7 +212,7 @@ TEST_F(GuideStartTest, OneHeroReadyForAStarStartsTheStarGuide)
 TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
 {
     MakeActor({});
-    AddHeroes(2);
+    AddFirstHeroes(2);
     MainController* main = OpenMain();
     ASSERT_NE(main, nullptr);
     // The opening checks only once the data is there; the notification asks again.
@@ -250,7 +237,7 @@ TEST_F(GuideStartTest, AReturningPlayersMainScreenChecksTheGuideFromTheLoginsRec
     BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received", nullptr);
     Settle();
     MakeActor({});
-    AddHeroes(3);
+    AddFirstHeroes(3);
     MainController* main = OpenMain();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->IsGuideEvaluated());

@@ -323,25 +323,12 @@ protected:
         const EMCoord to = GameMapManager::GetInstance()->CellToPoint(npc);
         return std::hypot(at.x - to.x, at.y - to.y);
     }
-    void AddHeroes(size_t count)
-    {
-        CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
-        for (size_t i = 0; i < count; ++i) {
-            HeroRecord record{};
-            record.dbId = 1000 + i;
-            record.secondId = 1;
-            record.cfgId = 40001 + uint32_t(i);
-            record.level = 1;
-            record.star = 1;
-            character->UpdateHero(record, 1, 1);
-        }
-    }
 };
 
 TEST_F(GuideWalkTest, ANewCharacterOfTwoHeroesWalksToTheGuidesNpcUnderTheAutoPathSign)
 {
     DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
-    AddHeroes(2);
+    AddFirstHeroes(2);
     const MapCell npc(6, 6);
     const float before = DistanceToNpc(npc);
     MainController* main = OpenMain();
@@ -375,7 +362,7 @@ TEST_F(GuideWalkTest, TheLevelTenBandWalksToItsNpcAndTheMainScreenShowsTheSignOp
                        "<n map_npc_id=\"33\" npc_id=\"2\" map_id=\"1\" map_x=\"8\" map_y=\"3\"/></r>");
     ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
     DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
-    AddHeroes(2);
+    AddFirstHeroes(2);
     NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
     actor->SetLevel(9);
     guide->InitTriggerFlags();
