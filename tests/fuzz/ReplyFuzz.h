@@ -18,7 +18,6 @@
 #include "EMAutoreleasePool.h"
 #include "NetMessageCreator.h"
 #include "Network.h"
-#include "WorldCalls.h"
 
 namespace replyfuzz {
 
@@ -92,7 +91,6 @@ int Run(const Kind (&kinds)[N], const uint8_t* data, size_t size, const Options&
     ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
     ember::EMAutoreleasePoolStack::sharedPoolManager()->pop();
     Network::GetInstance()->ClearQueues();
-    WorldCalls::ClearCalls();
     if (options.clearData) {
         DynamicData::GetInstance()->ClearAllData();
     }

@@ -117,7 +117,7 @@ struct Event
 class RecordingDelegate : public ember::EMObject, public ResourceUpdateDelegate
 {
 public:
-    void OnCheckFinished(int files, int bytes, int resStatus) override
+    void OnCheckFinished(int files, int64_t bytes, int resStatus) override
     {
         Add(10, std::to_string(files) + "/" + std::to_string(bytes) + "/" + std::to_string(resStatus));
         checkFiles = files;
@@ -133,8 +133,8 @@ public:
             onDownloadsFinished();
         }
     }
-    void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int bytesDone,
-                                int bytesTotal) override
+    void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int64_t bytesDone,
+                                int64_t bytesTotal) override
     {
         Add(11, file + " " + std::to_string(filesDone) + "/" + std::to_string(filesTotal) + " " +
                     std::to_string(bytesDone) + "/" + std::to_string(bytesTotal));
@@ -194,7 +194,7 @@ public:
     std::vector<Event> events;
     bool startDownloads = true;
     int checkFiles = -1;
-    int checkBytes = -1;
+    int64_t checkBytes = -1;
     std::function<void()> onDownloadsFinished;
 };
 

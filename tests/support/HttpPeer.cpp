@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -369,109 +370,130 @@ void HttpPeer::serve(int fd)
         }
     }
 
-    std::string data;
-    size_t headerEnd = std::string::npos;
     char buf[4096];
-    while (!stopping() && headerEnd == std::string::npos && data.size() < (1u << 20)) {
-        int n = readSome(buf, sizeof(buf));
-        if (n == 0) {
-            break;
-        }
-        if (n > 0) {
-            data.append(buf, n);
-            headerEnd = data.find("\r\n\r\n");
-        }
-    }
-    Request request;
-    bool complete = false;
-    if (headerEnd != std::string::npos) {
-        size_t lineEnd = data.find("\r\n");
-        std::string first = data.substr(0, lineEnd);
-        size_t sp1 = first.find(' ');
-        size_t sp2 = first.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
-        if (sp1 != std::string::npos && sp2 != std::string::npos) {
-            request.method = first.substr(0, sp1);
-            request.path = first.substr(sp1 + 1, sp2 - sp1 - 1);
-        }
-        size_t contentLength = 0;
-        size_t pos = lineEnd + 2;
-        while (pos < headerEnd) {
-            size_t end = data.find("\r\n", pos);
-            std::string line = data.substr(pos, end - pos);
-            request.headerLines.push_back(line);
-            if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
-                contentLength = std::strtoul(line.c_str() + 15, nullptr, 10);
-            }
-            pos = end + 2;
-        }
-        request.body = data.substr(headerEnd + 4);
-        while (!stopping() && request.body.size() < contentLength) {
+    bool answered = false;
+    // One request a pass; a kept-alive answer reads the next request on the same connection.
+    for (bool more = true; more && !stopping();) {
+        std::string data;
+        size_t headerEnd = std::string::npos;
+        while (!stopping() && headerEnd == std::string::npos && data.size() < (1u << 20)) {
             int n = readSome(buf, sizeof(buf));
             if (n == 0) {
                 break;
             }
             if (n > 0) {
-                request.body.append(buf, n);
+                data.append(buf, n);
+                headerEnd = data.find("\r\n\r\n");
             }
         }
-        complete = request.body.size() >= contentLength;
-    }
+        Request request;
+        bool complete = false;
+        if (headerEnd != std::string::npos) {
+            size_t lineEnd = data.find("\r\n");
+            std::string first = data.substr(0, lineEnd);
+            size_t sp1 = first.find(' ');
+            size_t sp2 = first.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
+            if (sp1 != std::string::npos && sp2 != std::string::npos) {
+                request.method = first.substr(0, sp1);
+                request.path = first.substr(sp1 + 1, sp2 - sp1 - 1);
+            }
+            size_t contentLength = 0;
+            size_t pos = lineEnd + 2;
+            while (pos < headerEnd) {
+                size_t end = data.find("\r\n", pos);
+                std::string line = data.substr(pos, end - pos);
+                request.headerLines.push_back(line);
+                if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
+                    contentLength = std::strtoul(line.c_str() + 15, nullptr, 10);
+                }
+                pos = end + 2;
+            }
+            request.body = data.substr(headerEnd + 4);
+            while (!stopping() && request.body.size() < contentLength) {
+                int n = readSome(buf, sizeof(buf));
+                if (n == 0) {
+                    break;
+                }
+                if (n > 0) {
+                    request.body.append(buf, n);
+                }
+            }
+            complete = request.body.size() >= contentLength;
+        }
 
-    Answer answer;
-    answer.status = 404;
-    answer.reason = "Not Found";
-    if (complete) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const std::string key = request.path.substr(0, request.path.find('?'));
-        auto it = m_answers.find(key);
-        if (it != m_answers.end() && !it->second.empty()) {
-            size_t& used = m_answerUse[key];
-            answer = it->second[std::min(used, it->second.size() - 1)];
-            ++used;
+        Answer answer;
+        answer.status = 404;
+        answer.reason = "Not Found";
+        if (complete) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            const std::string key = request.path.substr(0, request.path.find('?'));
+            auto it = m_answers.find(key);
+            if (it != m_answers.end() && !it->second.empty()) {
+                size_t& used = m_answerUse[key];
+                answer = it->second[std::min(used, it->second.size() - 1)];
+                ++used;
+            }
+            m_requests.push_back(request);
+            m_changed.notify_all();
         }
-        m_requests.push_back(request);
-        m_changed.notify_all();
-    }
-    // A Range request on a whole answer gets the rest of the body.
-    const long from = complete && !answer.ignoreRange && answer.status == 200 ? rangeStart(request.headerLines) : -1;
-    if (from >= 0) {
-        const size_t total = answer.body.size();
-        if (size_t(from) < total) {
-            answer.status = 206;
-            answer.reason = "Partial Content";
-            answer.headers.push_back("Content-Range: bytes " + std::to_string(from) + "-" +
-                                     std::to_string(total - 1) + "/" + std::to_string(total));
-            answer.body = answer.body.substr(size_t(from));
-        } else {
-            answer.status = 416;
-            answer.reason = "Range Not Satisfiable";
-            answer.headers.push_back("Content-Range: bytes */" + std::to_string(total));
-            answer.body.clear();
+        // A Range request on a whole answer gets the rest of the body.
+        const long from = complete && !answer.ignoreRange && answer.fillerBytes == 0 && answer.status == 200
+                              ? rangeStart(request.headerLines)
+                              : -1;
+        if (from >= 0) {
+            const size_t total = answer.body.size();
+            if (size_t(from) < total) {
+                answer.status = 206;
+                answer.reason = "Partial Content";
+                answer.headers.push_back("Content-Range: bytes " + std::to_string(from) + "-" +
+                                         std::to_string(total - 1) + "/" + std::to_string(total));
+                answer.body = answer.body.substr(size_t(from));
+            } else {
+                answer.status = 416;
+                answer.reason = "Range Not Satisfiable";
+                answer.headers.push_back("Content-Range: bytes */" + std::to_string(total));
+                answer.body.clear();
+            }
         }
-    }
 
-    bool answered = false;
-    if (complete && answer.never) {
-        // Held until the client gives up or the peer stops.
-        while (!stopping() && readSome(buf, sizeof(buf)) != 0) {
+        answered = false;
+        if (complete && answer.hangUp) {
+            // Closed with not a byte of answer, as a server that drops the connection.
+        } else if (complete && answer.never) {
+            // Held until the client gives up or the peer stops.
+            while (!stopping() && readSome(buf, sizeof(buf)) != 0) {
+            }
+        } else if (complete) {
+            int64_t due = nowMs() + answer.delayMs;
+            while (!stopping() && nowMs() < due) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason + "\r\n";
+            for (const std::string& h : answer.headers) {
+                out += h + "\r\n";
+            }
+            if (!answer.omitContentLength) {
+                out += "Content-Length: " + std::to_string(int64_t(answer.body.size()) + answer.fillerBytes) + "\r\n";
+            }
+            out += answer.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+            size_t bodyBytes = answer.sendBodyBytes < 0 ? answer.body.size()
+                                                        : std::min(answer.body.size(), size_t(answer.sendBodyBytes));
+            out.append(answer.body, 0, bodyBytes);
+            answered = !stopping() && writeAll(out);
+            const std::string filler(64 * 1024, 'x');
+            for (int64_t left = answer.fillerBytes; answered && left > 0 && !stopping();) {
+                const size_t n = size_t(std::min<int64_t>(left, int64_t(filler.size())));
+                answered = writeAll(n == filler.size() ? filler : filler.substr(0, n));
+                left -= int64_t(n);
+            }
         }
-    } else if (complete) {
-        int64_t due = nowMs() + answer.delayMs;
-        while (!stopping() && nowMs() < due) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        more = answered && answer.keepAlive;
+        if (more) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_answered;
+            answered = false;
+            m_changed.notify_all();
         }
-        std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason + "\r\n";
-        for (const std::string& h : answer.headers) {
-            out += h + "\r\n";
-        }
-        if (!answer.omitContentLength) {
-            out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-        }
-        out += "Connection: close\r\n\r\n";
-        size_t bodyBytes = answer.sendBodyBytes < 0 ? answer.body.size()
-                                                    : std::min(answer.body.size(), size_t(answer.sendBodyBytes));
-        out.append(answer.body, 0, bodyBytes);
-        answered = !stopping() && writeAll(out);
     }
     if (ssl) {
         SSL_shutdown(ssl);

@@ -38,6 +38,13 @@ public:
         bool ignoreRange = false;
         // No Content-Length line: the body ends with the connection.
         bool omitContentLength = false;
+        // Bytes made up as they are sent after the body and counted in its Content-Length: a
+        // hostile answer of any size that the peer never holds. Ranges are ignored for it.
+        int64_t fillerBytes = 0;
+        // The connection stays open for the next request (Connection: keep-alive).
+        bool keepAlive = false;
+        // Read the request, then close the connection without a byte of answer.
+        bool hangUp = false;
     };
 
     struct Request

@@ -38,6 +38,7 @@
 #include "GameText.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
+#include "GameScreenTable.h"
 #include "MapScene.h"
 #include "MessageProcesserManager.h"
 #include "SkillConfig.h"
@@ -1081,8 +1082,9 @@ void ActivityController::OnBtnGo(BWUIEvent* event)
         return;
     }
     // 50 is a retired number, and one outside the table names nothing: the hub closes all the same.
-    if (screen > 0 && screen <= 72 && screen != 50) {
-        screens->OpenControllerWithEffect(MapScene::kControllerTypeNames[screen], 1, nullptr);
+    const char* window = screen > 0 ? GetControllerWindow(static_cast<uint32_t>(screen)) : nullptr;
+    if (window) {
+        screens->OpenControllerWithEffect(window, 1, nullptr);
     }
     screens->CloseControllerWithEffect(kWindow, 1);
 }

@@ -8,7 +8,6 @@
 #include <map>
 
 #include "BWSingletonClass.h"
-#include "WorldCalls.h"
 
 class BattleManager : public ember::brightwork::BWSingletonClass<BattleManager>
 {

@@ -1,6 +1,8 @@
 #include "SkillDamage.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "SkillConfig.h"
 
@@ -17,20 +19,22 @@ int32_t Mitigated(const BattleHeroInfo& caster, const BattleHeroInfo& target, co
                   uint32_t defOffset, uint32_t ignoreOffset)
 {
     const float base = 1.0f - static_cast<float>(skill.def_ratio) / 10000.0f;
-    const int32_t exponent = Signed(target, defOffset) - Signed(caster, ignoreOffset);
-    const double mitigation = std::pow(static_cast<double>(base), exponent);
+    // In 64 bits: a defence of INT32_MIN less a positive ignore leaves int32.
+    const int64_t exponent = static_cast<int64_t>(Signed(target, defOffset)) - Signed(caster, ignoreOffset);
+    const double mitigation = std::pow(static_cast<double>(base), static_cast<double>(exponent));
     // The product in 64 bits: a strong attack times a large ratio wraps a 32-bit word.
     const uint64_t product = static_cast<uint64_t>(caster.Word(atkOffset)) * skill.atk_ratio;
     const double sum = static_cast<double>(SkillGrowth(caster, skill)) +
                        mitigation * static_cast<double>(static_cast<float>(product) / 10000.0f);
-    const int64_t inner = static_cast<int64_t>(sum);
-    const int32_t levels = Signed(caster, kLevelOffset) - Signed(target, kLevelOffset);
+    // The truncation the 64-bit step made, without its undefined range.
+    const double inner = std::isfinite(sum) ? std::trunc(sum) : sum;
+    const int64_t levels = static_cast<int64_t>(Signed(caster, kLevelOffset)) - Signed(target, kLevelOffset);
     float factor = static_cast<float>(skill.lv_ratio) * static_cast<float>(levels) / 10000.0f + 1.0f;
     // A target far above the caster would turn the blow into a heal.
-    if (factor < 0.0f) {
+    if (!(factor >= 0.0f)) {
         factor = 0.0f;
     }
-    return static_cast<int32_t>(factor * static_cast<float>(inner));
+    return Saturated(static_cast<double>(factor * static_cast<float>(inner)));
 }
 
 } // namespace
@@ -70,7 +74,7 @@ int32_t SkillValue(const BattleHeroInfo& caster, const BattleHeroInfo& target, c
     case 3: {
         const double bonus = static_cast<double>(static_cast<float>(caster.Word(kHealBonusOffset)) / 100.0f + 1.0f);
         const double heal = static_cast<double>(caster.Word(kMagAtkOffset)) * 0.27 + SkillGrowth(caster, skill);
-        return static_cast<int32_t>(0.0 - heal * bonus);
+        return Saturated(0.0 - heal * bonus);
     }
     default:
         return 0;
@@ -80,7 +84,31 @@ int32_t SkillValue(const BattleHeroInfo& caster, const BattleHeroInfo& target, c
 int32_t LifeStolen(int32_t pending, int32_t lifeSteal)
 {
     const float magnitude = std::fabs(static_cast<float>(pending));
-    return static_cast<int32_t>(static_cast<double>(magnitude) * static_cast<double>(lifeSteal) / 10000.0);
+    return Saturated(static_cast<double>(magnitude) * static_cast<double>(lifeSteal) / 10000.0);
+}
+
+int32_t Saturated(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+int32_t Negated(int32_t value)
+{
+    return value == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -value;
+}
+
+int32_t SaturatedSum(int32_t a, int32_t b)
+{
+    return Saturated(static_cast<double>(static_cast<int64_t>(a) + b));
 }
 
 } // namespace SkillDamage

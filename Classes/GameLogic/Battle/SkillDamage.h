@@ -31,5 +31,12 @@ uint32_t SkillGrowth(const BattleHeroInfo& caster, const SkillRow& skill);
 int32_t SkillValue(const BattleHeroInfo& caster, const BattleHeroInfo& target, const SkillRow& skill);
 // Life stolen from a pending change: |change| × steal / 10000, truncated.
 int32_t LifeStolen(int32_t pending, int32_t lifeSteal);
+// The server's figures are any 32-bit words: a figure out of int32's range is held at its bound
+// (NaN counts 0), where a plain conversion would be undefined.
+int32_t Saturated(double value);
+// −value, with −INT32_MIN held at INT32_MAX.
+int32_t Negated(int32_t value);
+// a + b held at int32's bounds.
+int32_t SaturatedSum(int32_t a, int32_t b);
 
 } // namespace SkillDamage

@@ -131,14 +131,14 @@ void SkillLaunch::LaunchSkill(EMNode* view)
                 SkillEffects::ApplyNextSkillEffect(target);
             }
         }
-        const int32_t value = SkillDamage::SkillValue(caster->GetInfo(), target->GetInfo(), *skill);
-        own[t] = -value;
+        const int32_t change = SkillDamage::Negated(SkillDamage::SkillValue(caster->GetInfo(), target->GetInfo(), *skill));
+        own[t] = change;
         if (skill->track_time != 0.0f) {
             if (skill->track_time == 1.0f || skill->track_time == 2.0f) {
-                changes.push_back(-value);
+                changes.push_back(change);
             }
         } else {
-            target->StorePendingDamage(caster->GetDbId(), skill->damage_type, -value);
+            target->StorePendingDamage(caster->GetDbId(), skill->damage_type, change);
         }
     }
     if (skill->track_time == 1.0f || skill->track_time == 2.0f) {
@@ -186,7 +186,7 @@ void SkillLaunch::ApplyHit(uint64_t attackerId, BattleHero* target)
                 ShowIndicator(*stage, target, magic ? "battle_mag_immunity.png" : "battle_phy_immunity.png");
             } else if (shield != 0 && pending < 0) {
                 ShowIndicator(*stage, target, magic ? "battle_mag_reduce.png" : "battle_phy_reduce.png");
-                const int32_t rest = shield + pending;
+                const int32_t rest = SkillDamage::SaturatedSum(shield, pending);
                 if (rest < 0) {
                     // The shield holds; what passes it is the hit.
                     target->StorePendingDamage(attackerId, damageType, rest);

@@ -504,7 +504,7 @@ void EntranceController::OnCheckProgress(int checked, int total)
     SetBar(70.0f + 0.3f * (static_cast<float>(checked) * 100.0f / static_cast<float>(total)));
 }
 
-void EntranceController::OnCheckFinished(int filesToDownload, int bytesToDownload, int resStatus)
+void EntranceController::OnCheckFinished(int filesToDownload, int64_t bytesToDownload, int resStatus)
 {
     ResourceUpdate* update = ResourceUpdate::GetInstance();
     if (filesToDownload == 0) {
@@ -514,9 +514,9 @@ void EntranceController::OnCheckFinished(int filesToDownload, int bytesToDownloa
     }
     SetLoadingTextId(20100260);
     SetBar(100);
-    const uint32_t bytes = static_cast<uint32_t>(bytesToDownload);
-    const bool millions = bytes >= 1000001u;
-    const float size = millions ? static_cast<float>(bytes) / 1000000.0f : static_cast<float>(bytes) / 1000.0f;
+    const int64_t bytes = bytesToDownload > 0 ? bytesToDownload : 0;
+    const bool millions = bytes >= 1000001;
+    const double size = millions ? static_cast<double>(bytes) / 1000000.0 : static_cast<double>(bytes) / 1000.0;
     const bool required = static_cast<uint32_t>(resStatus) == kRequiredStatus;
     const uint32_t textId = required ? (millions ? 20100261 : 20100262) : (millions ? 20100253 : 20100257);
     BWBundle* bundle = BWBundle::Create();
@@ -526,14 +526,15 @@ void EntranceController::OnCheckFinished(int filesToDownload, int bytesToDownloa
                     GameText(required ? 20100271 : 20100270), bundle, 1);
 }
 
-void EntranceController::OnFileDownloadProgress(const std::string&, int, int filesTotal, int bytesDone, int bytesTotal)
+void EntranceController::OnFileDownloadProgress(const std::string&, int, int filesTotal, int64_t bytesDone,
+                                                int64_t bytesTotal)
 {
     // A total of 0 would divide by zero: the bar stays.
     if (filesTotal == 0 || bytesTotal <= 0) {
         return;
     }
-    const float done = static_cast<float>(std::min(bytesDone, bytesTotal));
-    const float p = done * 100.0f / static_cast<float>(bytesTotal);
+    const double done = static_cast<double>(std::min(bytesDone, bytesTotal));
+    const float p = static_cast<float>(done * 100.0 / static_cast<double>(bytesTotal));
     SetLoadingText(GameText(20100250, static_cast<double>(p)));
     SetUpdateProgress(p);
 }

@@ -68,10 +68,10 @@ public:
     const IntroSequence& GetIntro(int side) const { return side ? m_right : m_left; }
 
     // ResourceUpdateDelegate
-    void OnCheckFinished(int filesToDownload, int bytesToDownload, int resStatus) override;
+    void OnCheckFinished(int filesToDownload, int64_t bytesToDownload, int resStatus) override;
     void OnDownloadsFinished() override {}
-    void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int bytesDone,
-                                int bytesTotal) override;
+    void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int64_t bytesDone,
+                                int64_t bytesTotal) override;
     void OnFileDownloadFailed(int resStatus) override;
     void OnUpdateInfoFailed() override;
     void OnReserved(int) override {}

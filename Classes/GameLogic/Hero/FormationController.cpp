@@ -733,7 +733,8 @@ void FormationController::OnClose(ember::brightwork::BWUIEvent*)
     m_fightPending = false;
     if (BWBundle* bundle = GetBundle()) {
         const int32_t id = bundle->GetInt32("open_controller_id");
-        const char* window = id >= 0 && static_cast<size_t>(id) < kGameScreenCount ? kGameScreens[id].windowName : nullptr;
+        // The opener's controller type, not a row of the registration list.
+        const char* window = id >= 0 ? GetControllerWindow(static_cast<uint32_t>(id)) : nullptr;
         ember::brightwork::BWUIController* opener =
             window ? GameControllerManager::GetInstance()->GetController(window) : nullptr;
         {

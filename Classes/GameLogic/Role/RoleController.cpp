@@ -26,7 +26,6 @@
 #include "MessageProcesserManager.h"
 #include "NewbieGuideManager.h"
 #include "TargetedTouchArmature.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWUIButton;
@@ -486,7 +485,7 @@ void RoleController::OnClose(BWUIEvent*)
 void RoleController::OnSetting(BWUIEvent*)
 {
     // Recorded until the settings screen lands.
-    WorldCalls::OpenScreen("SettingWnd", 1, nullptr);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("SettingWnd", 1, nullptr);
 }
 
 void RoleController::OnAccount(BWUIEvent*)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "BWLog.h"
 #include "EMFileUtils.h"
@@ -9,6 +10,12 @@
 #include "rapidjson/writer.h"
 
 const char* const kAnalyticsFileName = "analytics.jsonl";
+const long kAnalyticsFileLimit = 1024 * 1024;
+
+std::string AnalyticsFilePath()
+{
+    return ember::EMFileUtils::sharedFileUtils()->getWritablePath() + kAnalyticsFileName;
+}
 
 namespace {
 
@@ -30,7 +37,14 @@ void Report(const char* event, Fill fill)
     Text(w, "event", event);
     fill(w);
     w.EndObject();
-    const std::string path = ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName;
+    const std::string path = AnalyticsFilePath();
+    // Past its bound the file becomes the one older generation ("analytics.jsonl.1"): the reports
+    // of every start never hold more than twice the bound.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && st.st_size + long(buffer.GetSize()) + 1 > kAnalyticsFileLimit &&
+        std::rename(path.c_str(), (path + ".1").c_str()) != 0) {
+        BW_LOG_ERROR("Analytics File Not Rotated : %s.", event);
+    }
     FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) {
         BW_LOG_ERROR("Analytics Report Not Written : %s.", event);

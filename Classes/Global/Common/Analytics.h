@@ -1,7 +1,7 @@
 // The game's reports to its analytics kit: start, background and foreground, end, custom events,
 // the player's level and information, dungeon progress, payments and purchases with gold. On this
 // platform the kit is one JSON line per report appended to "analytics.jsonl" in the documents
-// folder (the writable root). A kit that sends reports takes the application key from the build's
+// folder (not the cache). A kit that sends reports takes the application key from the build's
 // settings; a local file never holds it.
 // Nothing comes back. Main thread only.
 #pragma once
@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
-// The file the reports go to, in the writable root.
+// The file the reports go to, in the documents folder; past kAnalyticsFileLimit bytes it is renamed
+// to the same name with ".1" (replacing an older one) and a new file begins.
 extern const char* const kAnalyticsFileName;
+extern const long kAnalyticsFileLimit;
+std::string AnalyticsFilePath();
 
 void AnalyticsStart(const char* channel);
 void AnalyticsEnterBackground();

@@ -48,6 +48,16 @@ bool GameControllerManager::HasController(const char* name)
     return f && f->HasController();
 }
 
+BWUIController* GameControllerManager::GetOpenedController(const char* name)
+{
+    if (!name || !HasInstance()) {
+        return nullptr;
+    }
+    GameControllerManager* manager = GetInstance();
+    BWUIController* c = manager->HasController(name) ? manager->GetController(name) : nullptr;
+    return c && c->IsOpened() ? c : nullptr;
+}
+
 bool GameControllerManager::OpenController(const char* name, BWBundle* bundle)
 {
     BWUIController* c = GetController(name);

@@ -19,6 +19,15 @@ public:
     bool RegisterControllerFactory(ember::brightwork::BWUIControllerFactory* factory);
     ember::brightwork::BWUIController* GetController(const char* name);
     bool HasController(const char* name);
+    // The controller of that window when it exists and is open; asking never creates one, and a
+    // run without the manager has none.
+    static ember::brightwork::BWUIController* GetOpenedController(const char* name);
+    template <class C>
+    static C* GetOpened(const char* name)
+    {
+        return dynamic_cast<C*>(GetOpenedController(name));
+    }
+    static bool IsOpened(const char* name) { return GetOpenedController(name) != nullptr; }
     // The bundle replaces the controller's, also when the open is then refused.
     bool OpenController(const char* name, ember::brightwork::BWBundle* bundle);
     bool OpenControllerWithEffect(const char* name, int effect, ember::brightwork::BWBundle* bundle);

@@ -4,7 +4,10 @@
 
 void MailData::AddMail(const MailEntry& mail)
 {
-    if (MailEntry* known = FindMail(mail.mailId)) {
+    // One entry per mail id, 0 included: a second record of an id replaces the first.
+    auto known = std::find_if(m_mails.begin(), m_mails.end(),
+                              [&mail](const MailEntry& entry) { return entry.mailId == mail.mailId; });
+    if (known != m_mails.end()) {
         *known = mail;
     } else {
         m_mails.push_back(mail);

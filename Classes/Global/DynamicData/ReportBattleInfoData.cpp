@@ -1,5 +1,6 @@
 #include "ReportBattleInfoData.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -60,9 +61,14 @@ bool ReportBattleInfoData::AppendEvent(uint64_t heroId, const BattleReportEvent&
     if (!hero) {
         return false;
     }
+    const bool ordered = hero->eventOrder.size() == hero->events.size();
     hero->events.push_back(event);
     hero->events.back().index = static_cast<unsigned int>(hero->events.size() - 1);
     hero->events.back().played = false;
+    // Its index is its position, past every other: the order grows with it.
+    if (ordered && (hero->eventOrder.empty() || hero->events[hero->eventOrder.back()].index <= hero->events.back().index)) {
+        hero->eventOrder.push_back(static_cast<uint32_t>(hero->events.size() - 1));
+    }
     return true;
 }
 
@@ -80,8 +86,21 @@ BattleReportEvent* ReportBattleInfoData::FindEvent(uint64_t heroId, unsigned int
     if (!hero) {
         return nullptr;
     }
-    for (BattleReportEvent& event : hero->events) {
-        if (event.index == index && event.time <= time && !event.played) {
+    std::vector<uint32_t>& order = hero->eventOrder;
+    const std::vector<BattleReportEvent>& events = hero->events;
+    if (order.size() != events.size()) {
+        order.resize(events.size());
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&events](uint32_t a, uint32_t b) { return events[a].index < events[b].index; });
+    }
+    auto at = std::lower_bound(order.begin(), order.end(), index,
+                               [&events](uint32_t position, unsigned int wanted) { return events[position].index < wanted; });
+    for (; at != order.end() && events[*at].index == index; ++at) {
+        BattleReportEvent& event = hero->events[*at];
+        if (event.time <= time && !event.played) {
             return &event;
         }
     }

@@ -46,6 +46,9 @@ struct BattleReportHero
     // Set by the replay once all of the fighter's actions have been played.
     bool finished = false;
     std::vector<BattleReportEvent> events;
+    // The events' positions ordered by index (then position), so that a replay finds each action
+    // without walking the list from its start; it covers the events while its size is theirs.
+    std::vector<uint32_t> eventOrder;
     std::vector<unsigned int> skillIds;
     // Written only.
     unsigned int phyAtk = 0;

@@ -1,8 +1,9 @@
 #include "SystemData.h"
 
+#include "BroadcastController.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "LanguageConfig.h"
-#include "WorldCalls.h"
 
 void SystemData::AddBroadcast(const char* text)
 {
@@ -10,8 +11,12 @@ void SystemData::AddBroadcast(const char* text)
         return;
     }
     m_broadcasts.push_back(text);
-    // The broadcast screen takes the lines itself once it shows.
-    WorldCalls::CallScreen("BroadcastController::ShowBroadcast", { static_cast<uint64_t>(-1) });
+    // The broadcast screen takes the lines itself once it shows; the manager makes it on demand.
+    if (GameControllerManager::HasInstance()) {
+        if (auto* strip = dynamic_cast<BroadcastController*>(GameControllerManager::GetInstance()->GetController("BroadcastWnd"))) {
+            strip->ShowBroadcast();
+        }
+    }
 }
 
 std::string SystemData::PopBroadcast()

@@ -10,9 +10,11 @@
 #include "BWNotificationCenter.h"
 #include "BWRichFontFactory.h"
 #include "BWUISystem.h"
+#include "ArmatureHelper.h"
 #include "BWXmlUtil.h"
 #include "BaseDataConfig.h"
 #include "BattleHeroManager.h"
+#include "BattleManager.h"
 #include "BattleLayer.h"
 #include "Channel.h"
 #include "ChannelManager.h"
@@ -21,6 +23,7 @@
 #include "CreateRoleScene.h"
 #include "DeviceKind.h"
 #include "DynamicData.h"
+#include "EffectManager.h"
 #include "EMArmatureDataManager.h"
 #include "EMCommon.h"
 #include "EMDirector.h"
@@ -46,6 +49,8 @@
 #include "NetworkData.h"
 #include "NewbieGuideManager.h"
 #include "ResourceLoader.h"
+#include "ResourceUpdate.h"
+#include "SkillManager.h"
 #include "SystemData.h"
 
 using ember::brightwork::BWDebugConfig;
@@ -88,15 +93,26 @@ GameMain::~GameMain()
     AnalyticsEnd();
     m_started = false;
     m_networkProcesser.SetState(0);
+    // The update's query, transfer and workers read the loader's list and the file layer: they
+    // stop before anything is freed.
+    if (ResourceUpdate::HasInstance()) {
+        ResourceUpdate::GetInstance()->StopWorkers();
+    }
 
     Network::DestroyInstance();
     MessageProcesserManager::DestroyInstance();
+    BattleManager::DestroyInstance();
     BattleHeroManager::DestroyInstance();
+    EffectManager::DestroyInstance();
+    SkillManager::DestroyInstance();
     GameMapManager::DestroyInstance();
     GameConfig::DestroyInstance();
     DynamicData::DestroyInstance();
     ResourceLoader::DestroyInstance();
     CharacterManager::DestroyInstance();
+    ArmatureHelper::DestroyInstance();
+    NewbieGuideManager::DestroyInstance();
+    ResourceUpdate::DestroyInstance();
     GameControllerManager::DestroyInstance();
     BWUISystem::DestroyInstance();
     BWDebugConfig::DestroyInstance();
@@ -128,6 +144,8 @@ bool GameMain::Create()
     std::signal(SIGPIPE, SIG_IGN);
     BWDebugConfig* debug = BWDebugConfig::GetInstance();
     ember::EMFileUtils::sharedFileUtils()->setPackageMode(debug->IsReadPackageData());
+    // An install a stopped process left half done is finished or undone before the list is read.
+    ResourceUpdate::RecoverInstall();
     m_created = debug->Initialize() && ResourceLoader::GetInstance()->Initialize();
     if (!m_created) {
         BW_LOG_ERROR("GameMain Create Fail!");
@@ -404,8 +422,12 @@ bool GameMain::Destroy()
     Network::DestroyInstance();
     MessageProcesserManager::DestroyInstance();
     GameMapManager::DestroyInstance();
+    BattleManager::DestroyInstance();
     BattleHeroManager::DestroyInstance();
+    EffectManager::DestroyInstance();
+    SkillManager::DestroyInstance();
     CharacterManager::DestroyInstance();
+    ArmatureHelper::DestroyInstance();
     BWNotificationCenter::DestroyInstance();
     ember::brightwork::BWXmlUtil::DestroyInstance();
     ember::brightwork::BWJsonUtil::DestroyInstance();

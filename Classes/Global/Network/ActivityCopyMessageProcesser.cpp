@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ActivityCopyData.h"
+#include "ActivityDungeonController.h"
 #include "BWLog.h"
 #include "BWNotificationCenter.h"
 #include "BackPackData.h"
@@ -16,13 +17,14 @@
 #include "CoolingData.h"
 #include "CopyInfoData.h"
 #include "DynamicData.h"
+#include "FormationController.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "LeadingActor.h"
 #include "LevelExpConfig.h"
 #include "Network.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWNotificationCenter;
 
@@ -145,11 +147,10 @@ void ActivityCopyMessageProcesser::OnActivityCopies(CBufferResolve& body)
         copy.picture = ReadText(body, kTextSize);
         activities->AddActivityCopy(copy);
     }
-    if (WorldCalls::IsScreenOpen("CavernsOfTimeWnd")) {
-        WorldCalls::CallScreen("CavernsOfTimeController::OnCopyInfoReceived", {});
-    }
-    if (WorldCalls::IsScreenOpen("HeroTrialWnd")) {
-        WorldCalls::CallScreen("HeroTrialController::OnCopyInfoReceived", {});
+    for (const char* window : { "CavernsOfTimeWnd", "HeroTrialWnd" }) {
+        if (auto* screen = GameControllerManager::GetOpened<ActivityDungeonController>(window)) {
+            screen->OnCopyInfoReceived();
+        }
     }
 }
 
@@ -182,8 +183,8 @@ void ActivityCopyMessageProcesser::OnBattleStart(CBufferResolve& body)
         return;
     }
     actor->SetStrength(body.ReadU32());
-    if (WorldCalls::IsScreenOpen("FormationWnd")) {
-        WorldCalls::CallScreen("FormationController::EnterBattle", { waves });
+    if (auto* formation = GameControllerManager::GetOpened<FormationController>("FormationWnd")) {
+        formation->EnterBattle(waves);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "ActivityController.h"
 #include "ActivityData.h"
 #include "Analytics.h"
 #include "BackPackData.h"
@@ -14,6 +15,7 @@
 #include "DynamicData.h"
 #include "EMClock.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "HeroRecords.h"
 #include "LanguageConfig.h"
@@ -24,7 +26,6 @@
 #include "ReplyDispatch.h"
 #include "RuneData.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 namespace {
 
@@ -62,15 +63,15 @@ bool ReadResult(CBufferResolve& body)
     return true;
 }
 
-bool IsActivityOpen()
+ActivityController* OpenHub()
 {
-    return WorldCalls::IsScreenOpen("ActivityWnd");
+    return GameControllerManager::GetOpened<ActivityController>("ActivityWnd");
 }
 
 void Redraw()
 {
-    if (IsActivityOpen()) {
-        WorldCalls::CallScreen("ActivityController::RefreshActivityPage", {});
+    if (ActivityController* hub = OpenHub()) {
+        hub->RefreshActivityPage();
     }
 }
 
@@ -215,7 +216,7 @@ void ActivityMessageProcesser::OnActivityList(CBufferResolve& body)
         notice.viewed = body.ReadU32();
         data->m_list.push_back(notice);
     }
-    WorldCalls::OpenScreen("ActivityWnd", 1, nullptr);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("ActivityWnd", 1, nullptr);
 }
 
 void ActivityMessageProcesser::OnMonthCardInfo(CBufferResolve& body)
@@ -326,8 +327,8 @@ void ActivityMessageProcesser::OnMonthCardAwardTable(CBufferResolve& body)
         goal.awards = ReadEntries(body, goal.awardCount);
         data->m_monthCardAwards.push_back(goal);
     }
-    if (IsActivityOpen()) {
-        WorldCalls::CallScreen("ActivityController::RefreshAwardList", {});
+    if (ActivityController* hub = OpenHub()) {
+        hub->RefreshAwardList();
     }
 }
 
@@ -473,11 +474,11 @@ void ActivityMessageProcesser::OnHeroDrawResult(CBufferResolve& body)
         body.ReadRecord(record);
         runes->UpdateRune(record);
     }
-    if (IsActivityOpen()) {
-        WorldCalls::CallScreen("ActivityController::RefreshActivityPage", {});
+    if (ActivityController* hub = OpenHub()) {
+        hub->RefreshActivityPage();
         // The redraw may have closed the screen.
-        if (IsActivityOpen()) {
-            WorldCalls::CallScreen("ActivityController::PlayBoxOpen", { r[0], r[1], r[2], r[3], r[4] });
+        if ((hub = OpenHub())) {
+            hub->PlayBoxOpen(r[0], r[1], r[2], r[3], r[4]);
         }
     }
 }

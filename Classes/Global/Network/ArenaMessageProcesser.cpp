@@ -17,6 +17,7 @@
 #include "CharacterManager.h"
 #include "CoolingData.h"
 #include "DynamicData.h"
+#include "FormationController.h"
 #include "FormationInfoData.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
@@ -29,7 +30,6 @@
 #include "Network.h"
 #include "ReplyDispatch.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWNotificationCenter;
@@ -295,8 +295,8 @@ void ArenaMessageProcesser::OnFightStart(CBufferResolve& body)
             cooling->UpdateCooling(entry);
         }
     }
-    if (WorldCalls::IsScreenOpen("FormationWnd")) {
-        WorldCalls::CallScreen("FormationController::EnterBattle", { waves });
+    if (auto* formation = GameControllerManager::GetOpened<FormationController>("FormationWnd")) {
+        formation->EnterBattle(waves);
     }
 }
 
@@ -342,8 +342,6 @@ void ArenaMessageProcesser::OnDefenceSaved(CBufferResolve& body)
         formations->SetFormation(formation.type, formation);
     }
     // Kept after an error too: the arena screen redraws from the data.
-    WorldCalls::CallScreen("GameControllerManager::CloseControllerWithEffect", { 1 }, "FormationWnd");
-    WorldCalls::SetScreenOpen("FormationWnd", false);
     GameControllerManager::GetInstance()->CloseControllerWithEffect("FormationWnd", 1);
     Post("on_arena_formation_defence_save_success");
 }

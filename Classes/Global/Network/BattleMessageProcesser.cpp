@@ -10,6 +10,7 @@
 #include "EMCommon.h"
 #include "BWNotificationCenter.h"
 #include "BackPackData.h"
+#include "BattleController.h"
 #include "BattleHeroManager.h"
 #include "BattleInfoData.h"
 #include "ByteBuffer.h"
@@ -17,10 +18,13 @@
 #include "CharacterData.h"
 #include "CharacterManager.h"
 #include "CopyConfig.h"
+#include "CopyController.h"
 #include "CopyInfoData.h"
 #include "DynamicData.h"
+#include "FormationController.h"
 #include "FormationInfoData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GameMapManager.h"
 #include "Hero.h"
@@ -33,7 +37,6 @@
 #include "NetMessages.h"
 #include "Network.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWNotificationCenter;
 
@@ -108,9 +111,10 @@ void ApplyItems(CBufferResolve& body, BackPackData& backpack)
     }
 }
 
-bool IsOpen(const char* window)
+template <class C>
+C* OpenScreen(const char* window)
 {
-    return WorldCalls::IsScreenOpen(window);
+    return GameControllerManager::GetOpened<C>(window);
 }
 
 } // namespace
@@ -203,8 +207,8 @@ void BattleMessageProcesser::OnBattleMessage(CBufferResolve& body, ActivityCopyM
 void BattleMessageProcesser::RefuseFight(uint32_t result)
 {
     ShowErrorCode(result);
-    if (IsOpen("FormationWnd")) {
-        WorldCalls::CallScreen("FormationController::OnFightRefused", { result });
+    if (auto* formation = OpenScreen<FormationController>("FormationWnd")) {
+        formation->OnFightRefused(result);
     }
 }
 
@@ -253,7 +257,8 @@ bool BattleMessageProcesser::ReadBattleStart(CBufferResolve& body, bool logSkill
             battle->AddHero(hero);
         }
     }
-    waveCount = h == 0 ? 1 : lastWave + 1;
+    // The last wave's index plus one, held at its bound: index 0xFFFFFFFF would wrap the count to 0.
+    waveCount = h == 0 ? 1 : lastWave == UINT32_MAX ? UINT32_MAX : lastWave + 1;
 
     GameMapManager* maps = GameMapManager::GetInstance();
     MapScene* scene = maps && maps->HasMapScene() ? maps->GetMapScene() : nullptr;
@@ -289,8 +294,8 @@ void BattleMessageProcesser::OnBattleStart(CBufferResolve& body)
     if (LeadingActor* actor = Actor()) {
         actor->SetStrength(strength);
     }
-    if (IsOpen("FormationWnd")) {
-        WorldCalls::CallScreen("FormationController::EnterBattle", { waves });
+    if (auto* formation = OpenScreen<FormationController>("FormationWnd")) {
+        formation->EnterBattle(waves);
     }
 }
 
@@ -348,8 +353,8 @@ void BattleMessageProcesser::OnResetTimes(CBufferResolve& body)
     }
     ReportPurchase(*actor, kResetItemText, body.ReadU32());
     ApplyProgress(body, body.ReadU32(), progress);
-    if (IsOpen("CopyWnd")) {
-        WorldCalls::CallScreen("CopyController::RefreshSelectedNode", {});
+    if (auto* copy = OpenScreen<CopyController>("CopyWnd")) {
+        copy->RefreshSelectedNode();
     }
 }
 
@@ -370,8 +375,8 @@ void BattleMessageProcesser::OnBuyResult(CBufferResolve& body)
         return;
     }
     ApplyItems(body, *backpack);
-    if (IsOpen("CopyWnd")) {
-        WorldCalls::CallScreen("CopyController::RefreshSelectedNode", {});
+    if (auto* copy = OpenScreen<CopyController>("CopyWnd")) {
+        copy->RefreshSelectedNode();
     }
 }
 
@@ -411,11 +416,10 @@ void BattleMessageProcesser::ApplyRewardItems(CBufferResolve& body, BackPackData
         const BackPackItem* held = backpack.GetItem(item.itemId);
         const uint32_t before = held ? held->count : 0;
         backpack.UpdateItem(item);
-        if (IsOpen("BattleWnd")) {
-            WorldCalls::CallScreen("BattleController::AddAwardEntry",
-                                   { static_cast<uint32_t>(item.itemId), static_cast<uint32_t>(item.itemId >> 32),
-                                     item.goodsId, item.word12, item.word16,
-                                     static_cast<uint32_t>(item.count - before) });
+        if (auto* battle = OpenScreen<BattleController>("BattleWnd")) {
+            battle->AddAwardEntry(static_cast<uint32_t>(item.itemId), static_cast<uint32_t>(item.itemId >> 32),
+                                  item.goodsId, item.word12, item.word16,
+                                  static_cast<int32_t>(static_cast<uint32_t>(item.count - before)));
         }
     }
 }
@@ -576,9 +580,9 @@ void BattleMessageProcesser::OnSweepResult(CBufferResolve& body)
         return;
     }
     ApplyProgress(body, body.ReadU32(), progress);
-    if (IsOpen("CopyWnd")) {
-        WorldCalls::CallScreen("CopyController::ShowRushResult", {});
-        WorldCalls::CallScreen("CopyController::RefreshSelectedNode", {});
+    if (auto* copy = OpenScreen<CopyController>("CopyWnd")) {
+        copy->ShowRushResult();
+        copy->RefreshSelectedNode();
     }
     Post("on_rush_copynode_success");
     Post("on_hero_equipment_num_changed");

@@ -19,6 +19,7 @@
 #include "CoolingData.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "HeroConfig.h"
 #include "HeroWire.h"
@@ -29,7 +30,6 @@
 #include "Network.h"
 #include "RuneData.h"
 #include "RuneMessageProcesser.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWNotificationCenter;
@@ -130,7 +130,7 @@ void UpdateItems(const std::vector<BackPackItem>& items)
 // The new hero shown by the recruit window while the hero list is open, with its sound.
 void ShowRecruitedHero(unsigned int cfgId)
 {
-    if (!WorldCalls::IsScreenOpen("HeroListWnd")) {
+    if (!GameControllerManager::IsOpened("HeroListWnd")) {
         return;
     }
     HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>();
@@ -144,7 +144,7 @@ void ShowRecruitedHero(unsigned int cfgId)
     bundle->PutUInt32("hero_view_id", row->view_id);
     bundle->PutUInt32("hero_star", row->allow_recruit);
     bundle->PutUInt32("hero_stone", 0);
-    WorldCalls::OpenScreen("ShowHeroWnd", 0, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("ShowHeroWnd", 0, bundle);
     if (!row->hero_se.empty()) {
         PlayEffect(row->hero_se.c_str(), false);
     }

@@ -18,19 +18,24 @@
 #include "ChannelManager.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
+#include "CopyController.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "LanguageConfig.h"
+#include "MainController.h"
 #include "MessageProcesserManager.h"
+#include "MidasController.h"
 #include "NetMessages.h"
 #include "Network.h"
+#include "NpcTalkController.h"
 #include "RankNewProcesser.h"
+#include "RoleCenterController.h"
+#include "StrengthBuyController.h"
 #include "TalentData.h"
 #include "WireBody.h"
 #include "WireText.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWNotificationCenter;
@@ -356,7 +361,7 @@ void CharacterMessageProcesser::OnStrengthBuyInfo(CBufferResolve& body)
     bundle->PutUInt32("uBuyTimes", body.ReadU32());
     bundle->PutUInt32("uBuyPrice", body.ReadU32());
     bundle->PutUInt32("uBuyTimesAll", body.ReadU32());
-    WorldCalls::OpenScreen("StrengthBuyWnd", 1, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("StrengthBuyWnd", 1, bundle);
 }
 
 void CharacterMessageProcesser::OnStrengthBought(CBufferResolve& body)
@@ -381,8 +386,8 @@ void CharacterMessageProcesser::OnStrengthBought(CBufferResolve& body)
         const unsigned int amount = base->GetUInt("STRENGTH_BUY_NUM", 0);
         ShowToast(language ? language->GetFormatString(kStrengthBoughtText, amount).c_str() : "");
     }
-    if (WorldCalls::IsScreenOpen("StrengthBuyWnd")) {
-        WorldCalls::CallScreen("StrengthBuyController::SetInfo", { bought, allowed, price });
+    if (auto* screen = GameControllerManager::GetOpened<StrengthBuyController>("StrengthBuyWnd")) {
+        screen->SetInfo(bought, allowed, price);
     }
 }
 
@@ -402,7 +407,7 @@ void CharacterMessageProcesser::OnMidasInfo(CBufferResolve& body)
     bundle->PutUInt32("uTimesAll", allowed);
     bundle->PutUInt32("uGold", gold);
     bundle->PutUInt32("uSilver", silver);
-    WorldCalls::OpenScreen("MidasWnd", 1, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("MidasWnd", 1, bundle);
 }
 
 void CharacterMessageProcesser::OnMidasExchange(CBufferResolve& body)
@@ -432,8 +437,8 @@ void CharacterMessageProcesser::OnMidasExchange(CBufferResolve& body)
                                                   : language->GetFormatString(kMidasMultipliedText, multiplier, gained);
         ShowToast(text.c_str());
     }
-    if (WorldCalls::IsScreenOpen("MidasWnd")) {
-        WorldCalls::CallScreen("MidasController::SetInfo", { done, allowed, cost, nextSilver });
+    if (auto* screen = GameControllerManager::GetOpened<MidasController>("MidasWnd")) {
+        screen->SetInfo(done, allowed, cost, nextSilver);
     }
     Post("on_money_changed");
 }
@@ -454,7 +459,6 @@ void CharacterMessageProcesser::OnAvatarChanged(CBufferResolve& body)
         actor->SetAvatar(avatar.c_str());
     }
     Post("on_avatar_changed");
-    WorldCalls::CallScreen("CloseScreen", { 1 }, "RoleWnd");
     GameControllerManager::GetInstance()->CloseControllerWithEffect("RoleWnd", 1);
 }
 
@@ -472,8 +476,8 @@ void CharacterMessageProcesser::OnPriceAndTimes(CBufferResolve& body)
     const uint32_t c = body.ReadU32();
     switch (kind) {
     case 1:
-        if (WorldCalls::IsScreenOpen("CopyWnd")) {
-            WorldCalls::CallScreen("CopyController::OnBuyTimesInfo", { a, b, c });
+        if (auto* copy = GameControllerManager::GetOpened<CopyController>("CopyWnd")) {
+            copy->OnBuyTimesInfo(a, b, c);
         }
         break;
     case 2:
@@ -498,14 +502,15 @@ void CharacterMessageProcesser::OnHintState(CBufferResolve& body)
 {
     const uint32_t kind = body.ReadU32();
     const uint32_t state = body.ReadU32();
-    if (!WorldCalls::IsScreenOpen("MainWnd")) {
+    auto* main = GameControllerManager::GetOpened<MainController>("MainWnd");
+    if (!main) {
         return;
     }
-    static const char* const kHints[] = { "MainController::SetPrayHintVisible",
-                                          "MainController::SetDailySignHintVisible",
-                                          "MainController::SetActivityHintVisible" };
-    if (kind >= 1 && kind <= 3) {
-        WorldCalls::CallScreen(kHints[kind - 1], { state != 0 ? 1u : 0u });
+    switch (kind) {
+    case 1: main->SetPrayHintVisible(state != 0); break;
+    case 2: main->SetDailySignHintVisible(state != 0); break;
+    case 3: main->SetActivityHintVisible(state != 0); break;
+    default: break;
     }
 }
 
@@ -541,15 +546,8 @@ void CharacterMessageProcesser::OnRoleCenterInfo(CBufferResolve& body, bool save
         text = ReadField(body, kRoleCenterTextSize);
     }
     const uint32_t state = body.ReadU32();
-    if (WorldCalls::IsScreenOpen("RoleCenterWnd")) {
-        static const char* const kKeys[5] = { "name", "intimate", "email", "qq", "phone" };
-        BWBundle* fields = BWBundle::Create();
-        for (int i = 0; i < 5; ++i) {
-            fields->PutString(kKeys[i], texts[i].c_str());
-        }
-        WorldCalls::CallScreen("RoleCenterController::SetInfo", { state },
-                               texts[0] + "\n" + texts[1] + "\n" + texts[2] + "\n" + texts[3] + "\n" + texts[4],
-                               fields);
+    if (auto* centre = GameControllerManager::GetOpened<RoleCenterController>("RoleCenterWnd")) {
+        centre->SetInfo(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str(), state);
     }
 }
 
@@ -564,8 +562,9 @@ void CharacterMessageProcesser::OnRoleCenterReward(CBufferResolve& body)
     const uint32_t state = body.ReadU32();
     const uint32_t gold = body.ReadU32();
     const uint32_t silver = body.ReadU32();
-    if (WorldCalls::IsScreenOpen("RoleCenterWnd")) {
-        WorldCalls::CallScreen("RoleCenterController::SetInfo", { state });
+    // The reward's reply carries no texts: they stay as they are.
+    if (auto* centre = GameControllerManager::GetOpened<RoleCenterController>("RoleCenterWnd")) {
+        centre->SetInfo(nullptr, nullptr, nullptr, nullptr, nullptr, state);
     }
     if (LeadingActor* actor = Actor()) {
         actor->SetGold(gold);
@@ -598,14 +597,16 @@ void CharacterMessageProcesser::OnNpcTalk(const std::string& text, uint32_t npcC
     bundle->PutUInt32("talk_option_amount", static_cast<uint32_t>(count));
     bundle->PutUInt32("talk_npc_config_id", npcConfigId);
     bundle->PutString("talk_text", text.c_str());
-    if (talk->IsOpened() || WorldCalls::IsScreenOpen("NpcTalkWnd")) {
-        WorldCalls::CallScreen("NpcTalkController::ShowTalk", {}, std::string(), bundle);
+    if (talk->IsOpened()) {
+        if (auto* npcTalk = dynamic_cast<NpcTalkController*>(talk)) {
+            npcTalk->ShowTalk(bundle);
+        }
         return;
     }
     talk->SetBundle(bundle);
     ember::brightwork::BWUIController* main = screens->HasController("MainWnd") ? screens->GetController("MainWnd")
                                                                                 : nullptr;
-    if ((main && main->IsOpened()) || WorldCalls::IsScreenOpen("MainWnd")) {
+    if (main && main->IsOpened()) {
         talk->OpenDefault();
         return;
     }

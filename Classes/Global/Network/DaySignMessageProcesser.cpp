@@ -7,15 +7,16 @@
 #include "BaseDataConfig.h"
 #include "CBufferResolve.h"
 #include "CharacterData.h"
+#include "DaySignController.h"
 #include "DaySignData.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "NetMessages.h"
 #include "Network.h"
 #include "ReplyDispatch.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWNotificationCenter;
 
@@ -90,8 +91,8 @@ void DaySignMessageProcesser::OnDaySignMessage(CBufferResolve& body)
     const uint32_t signedToday = body.ReadU32();
     OnSignResult(resourceType, resourceTotal, strength, static_cast<uint32_t>(entries.size()), entries.data(),
                  static_cast<uint32_t>(items.size()), items.data(), signedToday);
-    if (WorldCalls::IsScreenOpen("DaySignWnd")) {
-        WorldCalls::CallScreen("DaySignController::ShowSignAward", {});
+    if (auto* days = GameControllerManager::GetOpened<DaySignController>("DaySignWnd")) {
+        days->ShowSignAward();
     }
 }
 

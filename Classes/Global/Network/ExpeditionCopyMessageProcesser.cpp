@@ -15,7 +15,11 @@
 #include "CBufferResolve.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
+#include "BattleController.h"
 #include "DynamicData.h"
+#include "ExpeditionCopyController.h"
+#include "FormationController.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "HeroRecords.h"
 #include "LeadingActor.h"
@@ -23,7 +27,6 @@
 #include "Network.h"
 #include "ReplyDispatch.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 namespace {
 
@@ -184,8 +187,8 @@ void ExpeditionCopyMessageProcesser::OnBattleStart(CBufferResolve& body)
     if (ExpeditionEnemyInfo* enemy = expedition->FindEnemy(nodeId, difficulty)) {
         enemy->state = state;
     }
-    if (WorldCalls::IsScreenOpen("FormationWnd")) {
-        WorldCalls::CallScreen("FormationController::EnterBattle", { waves });
+    if (auto* formation = GameControllerManager::GetOpened<FormationController>("FormationWnd")) {
+        formation->EnterBattle(waves);
     }
 }
 
@@ -195,8 +198,8 @@ void ExpeditionCopyMessageProcesser::OnBattleResult(CBufferResolve& body)
     if (result != kSuccess) {
         ShowErrorCode(result);
         HideCommunicateWindow(BattleMessageProcesser::kResultWaitMode);
-        if (WorldCalls::IsScreenOpen("BattleWnd")) {
-            WorldCalls::CallScreen("BattleController::ExitBattle", {});
+        if (auto* battleScreen = GameControllerManager::GetOpened<BattleController>("BattleWnd")) {
+            battleScreen->ExitBattle();
         }
         return;
     }
@@ -325,8 +328,8 @@ void ExpeditionCopyMessageProcesser::ApplyAward(CBufferResolve& body, bool nodeA
     if (nodeAward) {
         expedition->SetFirstFigure(body.ReadU32());
     }
-    if (WorldCalls::IsScreenOpen("ExpeditionCopyWnd")) {
-        WorldCalls::CallScreen("ExpeditionCopyController::OnAwardResult", { nodeAward ? 0u : 1u });
+    if (auto* screen = GameControllerManager::GetOpened<ExpeditionCopyController>("ExpeditionCopyWnd")) {
+        screen->OnAwardResult(nodeAward ? 0u : 1u);
     }
 }
 

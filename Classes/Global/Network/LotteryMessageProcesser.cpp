@@ -12,16 +12,17 @@
 #include "CoolingData.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "HeroRecords.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
+#include "LotteryController.h"
 #include "MessageProcesserManager.h"
 #include "NetMessages.h"
 #include "Network.h"
 #include "RuneData.h"
 #include "WireBody.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWNotificationCenter;
 
@@ -35,11 +36,14 @@ T* Data()
     return DynamicData::GetInstance()->GetData<T>();
 }
 
-// The lottery screen's controller stands in as recorded calls until the screen lands: the
-// controller manager creates it on demand, so it is always there to receive a draw.
-void CallLottery(const char* operation, const std::vector<uint64_t>& values)
+// The controller manager makes the lottery screen's controller on demand, so a draw's reply always
+// has it to land on; a run without the manager has none.
+LotteryController* Lottery()
 {
-    WorldCalls::CallScreen(operation, values);
+    if (!GameControllerManager::HasInstance()) {
+        return nullptr;
+    }
+    return dynamic_cast<LotteryController*>(GameControllerManager::GetInstance()->GetController(kWindow));
 }
 
 bool Send(const uint8_t* body, int32_t size)
@@ -106,17 +110,18 @@ void LotteryMessageProcesser::OnLotteryInfo(CBufferResolve& body)
         ShowErrorCode(result);
         return;
     }
-    if (!WorldCalls::IsScreenOpen(kWindow)) {
+    auto* lottery = GameControllerManager::GetOpened<LotteryController>(kWindow);
+    if (!lottery) {
         return;
     }
-    std::vector<uint64_t> prices(4);
-    for (uint64_t& price : prices) {
+    uint32_t prices[4] = {};
+    for (uint32_t& price : prices) {
         price = body.ReadU32();
     }
     const uint32_t a = body.ReadU32();
     const uint32_t b = body.ReadU32();
-    CallLottery("LotteryController::SetPrices", prices);
-    CallLottery("LotteryController::SetFreeDraws", { a, b });
+    lottery->SetPrices(prices[0], prices[1], prices[2], prices[3]);
+    lottery->SetFreeDraws(a, b);
     BWNotificationCenter::GetInstance()->PostNotification("on_lottery_info_changed");
 }
 
@@ -151,17 +156,22 @@ void LotteryMessageProcesser::OnLotteryResult(CBufferResolve& body)
     ReadList(body, runes);
 
     actor->SetLotteryCount(int(kind), count);
-    CallLottery("LotteryController::SetLastKind", { kind });
-    std::vector<uint64_t> prizeWords;
-    for (const Prize& prize : prizes) {
-        prizeWords.insert(prizeWords.end(), prize.words, prize.words + 4);
+    LotteryController* lottery = Lottery();
+    if (lottery) {
+        lottery->SetLastKind(kind);
+        std::vector<LotteryAward> awards;
+        for (const Prize& prize : prizes) {
+            awards.push_back(LotteryAward{ prize.words[0], prize.words[1], prize.words[2], prize.words[3] });
+        }
+        lottery->ShowResult(awards);
     }
-    CallLottery("LotteryController::ShowResult", prizeWords);
     switch (kind) {
     case 1:
     case 2: actor->SetSilver(money); break;
     case 3:
-        CallLottery("LotteryController::UpdateTenDrawHint", { 3 });
+        if (lottery) {
+            lottery->UpdateTenDrawHint(3);
+        }
         ReportGoldDraw(*actor, kGoldDrawText, money);
         break;
     case 4: ReportGoldDraw(*actor, kGoldTenDrawText, money); break;
@@ -190,7 +200,9 @@ void LotteryMessageProcesser::OnLotteryResult(CBufferResolve& body)
     for (const RuneRecord& rune : runes) {
         runeData->UpdateRune(rune);
     }
-    CallLottery("LotteryController::SetFreeDraws", { a, b });
+    if (lottery) {
+        lottery->SetFreeDraws(a, b);
+    }
     CoolingData* cooling = Data<CoolingData>();
     if (!cooling) {
         return;
@@ -198,7 +210,9 @@ void LotteryMessageProcesser::OnLotteryResult(CBufferResolve& body)
     for (const CoolingEntry& entry : coolings) {
         cooling->UpdateCooling(entry);
     }
-    CallLottery("LotteryController::RefreshFreeDraws", {});
+    if (lottery) {
+        lottery->RefreshFreeDraws();
+    }
 }
 
 void LotteryMessageProcesser::OnLotteryCounts(CBufferResolve& body)

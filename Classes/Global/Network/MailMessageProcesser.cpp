@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "BWBundle.h"
+#include "BWLog.h"
 #include "BWNotificationCenter.h"
 #include "BackPackData.h"
 #include "CBufferResolve.h"
@@ -121,11 +122,17 @@ void MailMessageProcesser::OnMailList(CBufferResolve& body)
     if (!mails) {
         return;
     }
-    const uint32_t count = body.CapCount(body.ReadU32(), sizeof(MailRecord) + 4);
-    for (uint32_t i = 0; i < count; ++i) {
+    // A count past the records the frame holds is cut to them: the zeros behind the frame are no
+    // mails.
+    const uint32_t claimed = body.ReadU32();
+    uint32_t present = 0;
+    for (; present < claimed && body.GetRemaining() >= sizeof(MailRecord) + 4; ++present) {
         MailEntry mail;
         ReadFullMail(body, mail);
         mails->AddMail(mail);
+    }
+    if (present < claimed) {
+        BW_LOG_WARN("Mail List Claims %u Mails, %u Present.", claimed, present);
     }
     PostChanged();
 }

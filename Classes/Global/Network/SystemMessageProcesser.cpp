@@ -7,34 +7,18 @@
 #include "CBufferResolve.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
+#include "GameScreenTable.h"
 #include "LanguageConfig.h"
 #include "NetMessages.h"
 #include "ReplyDispatch.h"
 #include "SystemData.h"
 #include "WireText.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 
 namespace {
-
-// The window name of each controller type; the index is the value the server sends.
-const char* const kScreenNames[] = {
-    "EntranceWnd", "SelectServerWnd", "AccountWnd", "ToastWnd", "CreateCharacterWnd", "EquipWnd", "MainWnd",
-    "BattleWnd", "CommunicateWnd", "HeroListWnd", "HeroDetailWnd", "BackPackWnd", "EnchantWnd", "SaleItemWnd",
-    "ItemDetailWnd", "UseExpItemWnd", "Combine_Book_Part_Wnd", "CopyWnd", "SelHeroWnd", "FormationWnd",
-    "LoadingWnd", "MessageBoxWnd", "StoreWnd", "TaskWnd", "TaskAwardWnd", "LotteryWnd", "DaySignWnd", "TalentWnd",
-    "RuneWnd", "RechargeWnd", "HeroStoneCopyWnd", "RuneRefreshWnd", "ArenaWnd", "MarioWnd", "ArenaRankListWnd",
-    "ArenaFightRecordWnd", "ArenaCharDetailWnd", "NpcTalkWnd", "TalentRuleWnd", "SkillDetailWnd", "UpHeroClassWnd",
-    "RankWnd", "RankRuleWnd", "RankPromoteWnd", "ActivityWnd", "ChatWnd", "MailWnd", "WorldWnd", "MidasWnd",
-    "SettingWnd", "NOTE:DELTED!", "RoleWnd", "RoleCenterWnd", "ExchangeWnd", "CavernsOfTimeWnd", "HeroTrialWnd",
-    "StoreDetailWnd", "RuleWnd", "ExpWnd", "StrengthBuyWnd", "DetailTipWnd", "ShowAwardWnd", "MagicAwardWnd",
-    "ShowHeroWnd", "NGDlgWnd", "NoticeWnd", "BroadcastWnd", "EntranceChannelWnd", "NetworkConnectionWnd",
-    "ExpeditionCopyWnd", "BuyTalentPointWnd", "ExpeditionDifficultyWnd", "RankNewWnd", "CT_CONTROLLER_TYPE_MAX",
-};
-constexpr uint32_t kRetiredScreen = 50;
-constexpr uint32_t kLastScreen = 72;
 
 // The language texts of the connection-notice reasons 1 to 4.
 const uint32_t kNoticeTexts[] = { 20000126, 20000127, 20000128, 20000160 };
@@ -53,10 +37,7 @@ std::string TrimBlanks(const std::string& text)
 
 const char* SystemMessageProcesser::GetScreenName(uint32_t controllerType)
 {
-    if (controllerType > kLastScreen || controllerType == kRetiredScreen) {
-        return nullptr;
-    }
-    return kScreenNames[controllerType];
+    return GetControllerWindow(controllerType);
 }
 
 std::string SystemMessageProcesser::FormatSystemText(uint32_t textId, const std::string& parameters)
@@ -136,7 +117,7 @@ void SystemMessageProcesser::OpenScreen(uint32_t controllerType, const char* jso
     }
     BWBundle* bundle = nullptr;
     JsonToBundle(bundle, json);
-    WorldCalls::OpenScreen(name, kOpenEffect, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect(name, kOpenEffect, bundle);
 }
 
 void SystemMessageProcesser::OnConnectionNotice(uint32_t reason)

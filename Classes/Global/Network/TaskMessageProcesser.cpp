@@ -7,14 +7,15 @@
 #include "CBufferResolve.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
+#include "CopyController.h"
 #include "DynamicData.h"
 #include "GameConfig.h"
+#include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "NetMessages.h"
 #include "Network.h"
 #include "ReplyDispatch.h"
 #include "TaskData.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWNotificationCenter;
@@ -23,8 +24,8 @@ namespace {
 
 void RefreshCopyScreen()
 {
-    if (WorldCalls::IsScreenOpen("CopyWnd")) {
-        WorldCalls::CallScreen("CopyController::RefreshMapPage", {});
+    if (auto* copy = GameControllerManager::GetOpened<CopyController>("CopyWnd")) {
+        copy->RefreshMapPage();
     }
 }
 
@@ -124,7 +125,7 @@ void TaskMessageProcesser::OnTaskAward(CBufferResolve& body)
     }
     BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt32("taskCfgId", taskId);
-    WorldCalls::OpenScreen("TaskAwardWnd", 1, bundle);
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("TaskAwardWnd", 1, bundle);
     BWNotificationCenter::GetInstance()->PostNotification("on_character_property_changed");
 }
 

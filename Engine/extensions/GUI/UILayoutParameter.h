@@ -41,7 +41,9 @@ enum LinearGravity {
     LinearGravityCenterHorizontal = 6,
 };
 
-enum RelativeAlign {
+// Fixed underlying type: an align a file gives outside 0-21 survives in the parameter, and the
+// layout places that child at (0, 0).
+enum RelativeAlign : int {
     RelativeAlignNone = 0,
     RelativeAlignParentTopLeft = 1,
     RelativeAlignParentTopCenterHorizontal = 2,

@@ -219,11 +219,13 @@ void EMBone::updateColor()
     EMRGBAProtocol* rgba = dynamic_cast<EMRGBAProtocol*>(m_displayManager->getDisplayRenderNode());
     if (!rgba)
         return;
-    const emRgb8 color = { static_cast<unsigned char>(m_displayedColor.r * m_tweenData->r / 255),
-                           static_cast<unsigned char>(m_displayedColor.g * m_tweenData->g / 255),
-                           static_cast<unsigned char>(m_displayedColor.b * m_tweenData->b / 255) };
+    // The tween's components are held to 0-255 where they are read; held here too, for a record
+    // filled by hand.
+    const emRgb8 color = { static_cast<unsigned char>(m_displayedColor.r * EMBaseData::clampColor(m_tweenData->r) / 255),
+                           static_cast<unsigned char>(m_displayedColor.g * EMBaseData::clampColor(m_tweenData->g) / 255),
+                           static_cast<unsigned char>(m_displayedColor.b * EMBaseData::clampColor(m_tweenData->b) / 255) };
     rgba->setColor(color);
-    rgba->setOpacity(static_cast<unsigned char>(m_displayedOpacity * m_tweenData->a / 255));
+    rgba->setOpacity(static_cast<unsigned char>(m_displayedOpacity * EMBaseData::clampColor(m_tweenData->a) / 255));
 }
 
 void EMBone::updateZOrder()

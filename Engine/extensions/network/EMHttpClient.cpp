@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 NS_EM_BEGIN
@@ -16,11 +18,24 @@ namespace {
 
 EMHttpClient* s_instance = nullptr;
 
-size_t appendBytes(char* data, size_t size, size_t count, void* sink)
+// The body or the header bytes of one transfer, bounded by the request's limit.
+struct Sink
+{
+    std::vector<char>* bytes;
+    size_t limit;
+    bool over = false;
+};
+
+size_t appendBytes(char* data, size_t size, size_t count, void* target)
 {
     size_t length = size * count;
-    std::vector<char>* bytes = static_cast<std::vector<char>*>(sink);
-    bytes->insert(bytes->end(), data, data + length);
+    Sink* sink = static_cast<Sink*>(target);
+    if (sink->limit != 0 && length > sink->limit - std::min(sink->limit, sink->bytes->size())) {
+        // Stops the transfer before the answer outgrows what its caller can hold.
+        sink->over = true;
+        return 0;
+    }
+    sink->bytes->insert(sink->bytes->end(), data, data + length);
     return length;
 }
 
@@ -236,10 +251,12 @@ void EMHttpClient::perform(EMHttpResponse* response)
         set(CURLOPT_HTTPHEADER, headerList);
     }
     set(CURLOPT_URL, request->getUrl());
+    Sink body{response->getResponseData(), request->getResponseLimit()};
+    Sink header{response->getResponseHeader(), request->getResponseLimit()};
     set(CURLOPT_WRITEFUNCTION, &appendBytes);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(response->getResponseData()));
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
     set(CURLOPT_HEADERFUNCTION, &appendBytes);
-    set(CURLOPT_HEADERDATA, static_cast<void*>(response->getResponseHeader()));
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&header));
     // Lets the destructor stop a transfer that would otherwise run to its time-out.
     set(CURLOPT_XFERINFOFUNCTION, &EMHttpClient::abortCheck);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
@@ -292,7 +309,10 @@ void EMHttpClient::perform(EMHttpResponse* response)
     response->setResponseCode(static_cast<int>(responseCode));
     response->setSucceed(succeeded);
     if (!succeeded) {
-        if (errorBuffer[0] == '\0' && code != CURLE_OK) {
+        if (body.over || header.over) {
+            std::snprintf(errorBuffer, CURL_ERROR_SIZE, "answer larger than %zu bytes", request->getResponseLimit());
+            response->setErrorBuffer(errorBuffer);
+        } else if (errorBuffer[0] == '\0' && code != CURLE_OK) {
             // A failure before the transfer wrote its own text.
             response->setErrorBuffer(curl_easy_strerror(code));
         } else {

@@ -5,6 +5,7 @@
 
 #include "EMObject.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     // The list itself, for the worker, which must not copy on every read.
     const std::vector<std::string>& headerLines() const { return m_headers; }
 
+    // The most body (and header) bytes the response may hold; a longer answer fails with an error
+    // text saying so. 0: no bound.
+    void setResponseLimit(size_t bytes) { m_responseLimit = bytes; }
+    size_t getResponseLimit() const { return m_responseLimit; }
+
 private:
     HttpRequestType m_requestType = kHttpUnknown;
     std::string m_url;
@@ -70,6 +76,7 @@ private:
     HttpResponseCallback m_selector = nullptr;
     void* m_userData = nullptr;
     std::vector<std::string> m_headers;
+    size_t m_responseLimit = 0;
 };
 
 } // namespace extension

@@ -58,10 +58,13 @@ void applyLayoutParameter(gui::Widget* widget, const rapidjson::Value& options)
         gui::RelativeLayoutParameter* relative = gui::RelativeLayoutParameter::create();
         relative->setRelativeName(text(layoutParameter, "relativeName").c_str());
         relative->setRelativeToWidgetName(text(layoutParameter, "relativeToName").c_str());
+        // Kept whatever its value: the layout places a child of an unknown align at (0, 0).
         const int align = h.getInt(layoutParameter, "align", 0);
-        if (inRange("align", align, gui::RelativeAlignNone, gui::RelativeAlignBelowRight)) {
-            relative->setAlign(gui::RelativeAlign(align));
+        if (align < gui::RelativeAlignNone || align > gui::RelativeAlignBelowRight) {
+            EMLog("GUIReader: option align %d is outside %d..%d, placed at (0, 0)", align, gui::RelativeAlignNone,
+                  gui::RelativeAlignBelowRight);
         }
+        relative->setAlign(gui::RelativeAlign(align));
         parameter = relative;
     } else {
         return;

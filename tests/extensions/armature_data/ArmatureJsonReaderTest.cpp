@@ -138,6 +138,18 @@ TEST_F(ArmatureJsonReaderTest, VersionDecidesFrameIndexesColourAndWidening)
     }
 }
 
+TEST_F(ArmatureJsonReaderTest, ColourAndAlphaAreHeldToAByte)
+{
+    load("tint.json", R"({"armature_data":[{"name":"tint","version":1.2,"bone_data":[{"name":"b",
+        "color":{"a":917737088,"r":-3,"g":2147483647,"b":300}}]}],"animation_data":[]})");
+    EMBoneData* bone = manager()->getArmatureData("tint")->getBoneData("b");
+    ASSERT_NE(nullptr, bone);
+    EXPECT_EQ(bone->a, 255);
+    EXPECT_EQ(bone->r, 0);
+    EXPECT_EQ(bone->g, 255);
+    EXPECT_EQ(bone->b, 255);
+}
+
 TEST_F(ArmatureJsonReaderTest, FilesAreReadOnceUntilRemoved)
 {
     load("a.ExportJson", R"({"armature_data":[{"name":"first"}],"config_file_path":["a.png"]})");

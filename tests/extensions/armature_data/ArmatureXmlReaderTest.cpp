@@ -109,7 +109,7 @@ TEST_F(ArmatureXmlReaderTest, EdgeCasesOfFramesMovementsAndTextures)
     // A missing multiplier is 100: 2.55 * 100 lands just below 255 and truncates.
     EXPECT_EQ(second->r, 254);
     EXPECT_EQ(second->g, 254);
-    EXPECT_EQ(second->b, 355);  // 2.55 as a double: 2.55f would give 354
+    EXPECT_EQ(second->b, 255);  // 2.55 * 100 plus the default offset 100 is held at 255
 
     EMFrameData* third = leg->getFrameData(2);
     EXPECT_EQ(third->blend.src, 774u);
@@ -276,6 +276,31 @@ TEST(EMTransformMathTest, MatrixRoundTripAndParentSpace)
     EXPECT_NEAR(child.skewX, 0.0f, 1e-4f);
     EXPECT_NEAR(child.skewY, 0.0f, 1e-4f);
     EXPECT_NEAR(child.scaleX, 1.0f, 1e-4f);
+}
+
+TEST_F(ArmatureXmlReaderTest, ColourAndAlphaAreHeldToAByte)
+{
+    struct Case { const char* transform; int a, r, g, b; };
+    const Case cases[] = {
+        { R"(aM="917737088" rM="917737088" gM="-917737088" bM="0" b="-5")", 255, 255, 0, 0 },
+        { R"(a="917737088" r="-2147483648" g="2147483647" b="917737088")", 255, 0, 255, 255 },
+        { R"(aM="40" a="3" rM="0" r="7")", 105, 7, 254, 100 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "tint" + std::to_string(n++);
+        load(name + ".xml", R"(<skeleton version="2.0"><armatures><armature name=")" + name +
+                                R"("><b name="b"/></armature></armatures><animations><animation name=")" + name +
+                                R"("><mov name="m" dr="2"><b name="b"><f dr="2"><colorTransform )" + c.transform +
+                                R"(/></f></b></mov></animation></animations></skeleton>)");
+        EMMovementBoneData* b = movementBone(name.c_str(), "m", "b");
+        ASSERT_NE(nullptr, b) << c.transform;
+        const EMFrameData* frame = b->getFrameData(0);
+        EXPECT_EQ(frame->a, c.a) << c.transform;
+        EXPECT_EQ(frame->r, c.r) << c.transform;
+        EXPECT_EQ(frame->g, c.g) << c.transform;
+        EXPECT_EQ(frame->b, c.b) << c.transform;
+    }
 }
 
 TEST_F(ArmatureXmlReaderTest, DurationsSummingPastTheIntRangeSaturate)

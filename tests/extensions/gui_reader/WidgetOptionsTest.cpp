@@ -251,6 +251,27 @@ TEST_F(WidgetOptionsTest, LayoutParametersAndPercentsAreVersionThreeKeys)
     EXPECT_EQ(none->getLayoutParameter(LayoutParameterRelative), nullptr);
 }
 
+TEST_F(WidgetOptionsTest, AnUnknownRelativeAlignPlacesTheChildAtTheOrigin)
+{
+    for (int align : { 22, 999, -1 }) {
+        SCOPED_TRACE(align);
+        Widget* root = read("ui/align.json",
+                            R"({"classname":"Panel","options":{"layoutType":3,"width":200,"height":100},"children":[
+            {"classname":"Button","options":{"x":40,"y":50,"width":10,"height":10,"layoutParameter":{"type":2,
+            "align":)" + std::to_string(align) + R"(,"marginLeft":7,"marginTop":9}}}]})");
+        Layout* panel = dynamic_cast<Layout*>(root);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->getChildren()->count(), 1u);
+        Widget* button = static_cast<Widget*>(panel->getChildren()->objectAtIndex(0));
+        RelativeLayoutParameter* rel = dynamic_cast<RelativeLayoutParameter*>(button->getLayoutParameter(LayoutParameterRelative));
+        ASSERT_NE(rel, nullptr);
+        EXPECT_EQ(int(rel->getAlign()), align);
+        panel->doLayout();
+        EXPECT_FLOAT_EQ(button->getPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(button->getPosition().y, 0.0f);
+    }
+}
+
 TEST_F(WidgetOptionsTest, ValuesOutsideTheirEnumerationsLeaveTheWidgetsOwn)
 {
     Layout* panel = dynamic_cast<Layout*>(child(R"({"colorType":7,"layoutType":-1})", "Panel"));

@@ -2,6 +2,7 @@
 // finished flags, and the XML it writes below the writable root.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,39 @@ TEST_F(Holder, ActionsAreFoundOnlyAfterTheReplayResetsTheirFlags)
     EXPECT_FLOAT_EQ(3.0f, report.FindEvent(7, 2, 5.0f)->time);
     report.FindEvent(7, 2, 5.0f)->played = true;
     EXPECT_EQ(nullptr, report.FindEvent(7, 2, 5.0f));
+}
+
+TEST(ReportReplay, AHundredThousandActionsReplayInOneWalk)
+{
+    constexpr unsigned int kActions = 100000;
+    struct Case
+    {
+        const char* what;
+        bool recorded; // appended one by one, as a recorded battle; else read as a file
+    };
+    for (const Case& c : { Case{ "read", false }, Case{ "recorded", true } }) {
+        ReportBattleInfoData report;
+        std::vector<BattleReportEvent> events;
+        for (unsigned int i = 0; !c.recorded && i < kActions; ++i) {
+            events.push_back(Action(i, 0.001f * static_cast<float>(i)));
+        }
+        report.SetHeroes({ Fighter(7, events) });
+        for (unsigned int i = 0; c.recorded && i < kActions; ++i) {
+            ASSERT_TRUE(report.AppendEvent(7, Action(0, 0.001f * static_cast<float>(i))));
+        }
+        report.ResetPlayedFlags();
+        // The replay's own loop: the next index by the fighter's cursor, each found one played.
+        const auto start = std::chrono::steady_clock::now();
+        unsigned int cursor = 0;
+        while (BattleReportEvent* due = report.FindEvent(7, cursor, 1e9f)) {
+            due->played = true;
+            ++cursor;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(kActions, cursor) << c.what;
+        // A scan from the list's start per index takes minutes here.
+        EXPECT_LT(seconds, 5.0) << c.what;
+    }
 }
 
 TEST_F(Holder, TimedEventsFlagsAndCountsByFighter)

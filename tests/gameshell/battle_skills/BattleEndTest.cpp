@@ -127,7 +127,7 @@ TEST_F(BattleEndTest, ResultActionsByBattleType)
     BattleEnd::ReportFailedLevel(BattleEnd::kResultWin);
     Dispatch();
     EXPECT_EQ((std::vector<std::string>{ "on_battle_lose" }), notices.names);
-    std::ifstream in(ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+    std::ifstream in(AnalyticsFilePath());
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(std::string::npos, text.str().find("11")) << text.str();

@@ -3,6 +3,8 @@
 // the knock-back's landing place, the star rating and a fighter's report entry.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "../battle_screen/BattleScreenFixture.h"
@@ -68,6 +70,12 @@ TEST(SkillDamageTest, EachDamageTypeInItsPrecision)
         { "heal with a bonus", 3, { 1, 1000, 0, 0, 50 }, { 1 }, 3, 100, 10, 0, 0, 0, -585 },
         { "heal without growth", 3, { 1, 333 }, { 1 }, 0, 0, 0, 0, 0, 0, -89 },
         { "another type", 4, { 9, 1000 }, { 1 }, 1, 100, 0, 10000, 0, 0, 0 },
+        // Hostile words from the server: each figure is held at int32's bounds.
+        { "an attack of 0xFFFFFFF6", 1, { 1, 0xFFFFFFF6u }, { 1 }, 1, 0, 0, 20000, 0, 0, INT32_MAX },
+        { "a defence of INT32_MIN", 2, { 1, 1000, 0, 5 }, { 1, 0, INT32_MIN }, 1, 0, 0, 10000, 100, 0, INT32_MAX },
+        { "a defence of INT32_MAX", 1, { 1, 1000, 0, 0 }, { 1, 0, INT32_MAX }, 1, 0, 0, 10000, 100, 0, 0 },
+        { "a huge heal bonus", 3, { 1, 1000, 0, 0, 0xFFFFFFFFu }, { 1 }, 1, 100, 0, 0, 0, 0, INT32_MIN },
+        { "levels far apart", 1, { 0x7FFFFFFFu, 1000 }, { 0x80000000u }, 1, 0, 0, 10000, 0, 10000, INT32_MAX },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +118,23 @@ TEST(SkillDamageTest, GrowthByLevelAndLifeStolen)
     EXPECT_EQ(8, SkillDamage::LifeStolen(-80, 1000));
     EXPECT_EQ(8, SkillDamage::LifeStolen(80, 1000));
     EXPECT_EQ(0, SkillDamage::LifeStolen(-9, 1000));
+    EXPECT_EQ(INT32_MAX, SkillDamage::LifeStolen(INT32_MIN, INT32_MAX));
+}
+
+TEST(SkillDamageTest, TheTargetsChangeAndTheShieldsRestStayInRange)
+{
+    struct Case
+    {
+        int32_t value, negated;
+    };
+    for (const Case& c : { Case{ INT32_MIN, INT32_MAX }, Case{ INT32_MAX, -INT32_MAX }, Case{ -7, 7 }, Case{ 0, 0 } }) {
+        EXPECT_EQ(c.negated, SkillDamage::Negated(c.value)) << c.value;
+    }
+    EXPECT_EQ(INT32_MIN, SkillDamage::SaturatedSum(INT32_MIN, -1));
+    EXPECT_EQ(INT32_MAX, SkillDamage::SaturatedSum(INT32_MAX, 1));
+    EXPECT_EQ(-3, SkillDamage::SaturatedSum(5, -8));
+    EXPECT_EQ(0, SkillDamage::Saturated(std::nan("")));
+    EXPECT_EQ(INT32_MIN, SkillDamage::Saturated(-1e300));
 }
 
 TEST(SkillEffectsTest, BuffEntryFromTheRowAndTheLevel)

@@ -5,6 +5,8 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -79,7 +81,7 @@ struct LumoChannelTest : ChannelFixture
 
     std::vector<std::string> AnalyticsLines()
     {
-        std::ifstream in(ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+        std::ifstream in(AnalyticsFilePath());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
@@ -339,6 +341,27 @@ TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
     EXPECT_EQ(AnalyticsLines().size(), 2u);
     AnalyticsBuy("lottery \"ten\"", 1, 250.0);
     EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":"lottery \"ten\"","amount":1,"price":250.0})");
+}
+
+TEST_F(LumoChannelTest, TheReportsLiveInTheDocumentsFolderAndRotatePastTheirBound)
+{
+    const std::string documents = ember::EMFileUtils::sharedFileUtils()->getWritablePath();
+    EXPECT_EQ(AnalyticsFilePath(), documents + "analytics.jsonl");
+    const std::string cache = ember::EMFileUtils::sharedFileUtils()->getWritableRootPath();
+    // Every start adds its reports; past the bound the file starts again beside one older copy.
+    const std::string item(200, 'g');
+    const long perReport = long(std::string(R"({"event":"buy","item":"","amount":1,"price":1.0})").size() + item.size()) + 1;
+    const long reports = 3 * kAnalyticsFileLimit / perReport;
+    for (long i = 0; i < reports; ++i) {
+        AnalyticsBuy(item.c_str(), 1, 1.0);
+    }
+    EXPECT_LE(long(std::filesystem::file_size(AnalyticsFilePath())), kAnalyticsFileLimit);
+    EXPECT_LE(long(std::filesystem::file_size(AnalyticsFilePath() + ".1")), kAnalyticsFileLimit);
+    EXPECT_GT(long(std::filesystem::file_size(AnalyticsFilePath() + ".1")), kAnalyticsFileLimit - 2 * perReport);
+    EXPECT_FALSE(std::filesystem::exists(cache + "analytics.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists(AnalyticsFilePath() + ".2"));
+    // The newest report is the last line of the current file.
+    EXPECT_EQ(AnalyticsLines().back(), R"({"event":"buy","item":")" + item + R"(","amount":1,"price":1.0})");
 }
 
 TEST_F(LumoChannelTest, APaymentForAnOfferNoLongerListedReportsNothing)

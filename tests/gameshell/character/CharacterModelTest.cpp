@@ -187,3 +187,13 @@ TEST_F(CharacterModelTest, AMotionNameThatDoesNotFitTheNameBufferHasNoExport)
     ASSERT_NE(nullptr, model->GetArmature());
     EXPECT_EQ("default_motion", model->GetArmature()->getName());
 }
+
+TEST_F(CharacterModelTest, AMissingPlaceholderIsAskedForAgainOnceItsFileIsThere)
+{
+    ArmatureHelper* helper = ArmatureHelper::GetInstance();
+    EXPECT_STREQ("", helper->GetArmatureFileName(5, 0, "stand"));
+    EXPECT_FALSE(helper->IsDefaultMotionRequested()) << "no file, no load under way";
+    AddExport("default_motion", 0x808080FF);
+    EXPECT_STREQ("", helper->GetArmatureFileName(5, 0, "stand"));
+    EXPECT_TRUE(helper->IsDefaultMotionRequested());
+}

@@ -3,6 +3,7 @@
 // screens, the texture cache), the byte order of the per-frame update, and the screen table.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "../../brightwork/controller/ControllerFixture.h"
@@ -12,6 +13,7 @@
 #include "GameController.h"
 #include "GameControllerManager.h"
 #include "GameScreenTable.h"
+#include "SystemMessageProcesser.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -263,4 +265,37 @@ TEST(GameScreenTable, SeventyOneRowsInRegistrationOrderWithFourExceptions)
     EXPECT_EQ(71u, windows.size());
     EXPECT_EQ(&kGameScreens[9], FindGameScreen("HeroListWnd"));
     EXPECT_EQ(nullptr, FindGameScreen("HeroList"));
+}
+
+TEST(GameScreenTable, EveryWindowIsNamedByItsControllerTypeInTheOneList)
+{
+    // Each row's window is the list's name at some type, the registration order kept.
+    uint32_t last = 0;
+    for (size_t i = 0; i < kGameScreenCount; ++i) {
+        uint32_t type = 0;
+        while (type < kControllerTypeCount && std::strcmp(kControllerTypeNames[type], kGameScreens[i].windowName) != 0) {
+            ++type;
+        }
+        ASSERT_LT(type, kControllerTypeCount) << kGameScreens[i].windowName;
+        EXPECT_TRUE(i == 0 || type > last) << kGameScreens[i].windowName;
+        last = type;
+    }
+    struct Case
+    {
+        uint32_t type;
+        const char* window;
+    };
+    const Case cases[] = { { 0, "EntranceWnd" }, { 17, "CopyWnd" }, { 49, "SettingWnd" }, { 50, nullptr },
+                           { 54, "CavernsOfTimeWnd" }, { 72, "RankNewWnd" }, { 73, nullptr }, { 0xFFFFFFFFu, nullptr } };
+    for (const Case& c : cases) {
+        const char* window = GetControllerWindow(c.type);
+        const char* sent = SystemMessageProcesser::GetScreenName(c.type);
+        if (!c.window) {
+            EXPECT_EQ(nullptr, window) << c.type;
+            EXPECT_EQ(nullptr, sent) << c.type;
+            continue;
+        }
+        EXPECT_STREQ(c.window, window) << c.type;
+        EXPECT_STREQ(window, sent) << "the system messages read the same list";
+    }
 }

@@ -242,10 +242,12 @@ TEST_F(EntryScreensTest, TheDownloadQuestionGivesTheSizeInItsUnitAndItsButtons)
 {
     EntranceController* entrance = OpenEntrance();
     ASSERT_NE(entrance, nullptr);
-    struct Case { int bytes; int status; const char* text; const char* cancel; };
+    struct Case { int64_t bytes; int status; const char* text; const char* cancel; };
     const Case cases[] = {
         { 1000000, 1, "K 1000.000000", "Later" }, { 1000001, 1, "M 1.000001", "Later" },
         { 1000000, 2, "RK 1000.000000", "Quit" }, { 1000001, 2, "RM 1.000001", "Quit" },
+        // Past 32 bits: two files of 2,000,000,000 bytes.
+        { 4000000000LL, 1, "M 4000.000000", "Later" },
     };
     for (const Case& c : cases) {
         entrance->OnCheckFinished(3, c.bytes, c.status);

@@ -222,7 +222,7 @@ TEST_F(GuideStepTest, AGridStepCutsItsHoleOverTheVisibleCellAndAHiddenCellIsStil
     guide->ShowCurrentStep();
     EXPECT_EQ(layer->GetMode(), GuideLayer::kModeNone);
     EXPECT_FALSE(layer->isVisible());
-    std::ifstream in(EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+    std::ifstream in(AnalyticsFilePath());
     std::stringstream text;
     text << in.rdbuf();
     size_t saves = 0;

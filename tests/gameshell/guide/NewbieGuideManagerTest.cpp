@@ -227,7 +227,7 @@ TEST_F(NewbieGuideManagerTest, SavedStepsGoToTheServerWithTheirRecordAndAnalytic
     EXPECT_EQ(data->GetRecords()[0].stepIndex, 12);
     EXPECT_TRUE(data->IsStageFinished(3));
     EXPECT_EQ(guide->GetGuideFlag(3), 1);
-    std::ifstream in(EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+    std::ifstream in(AnalyticsFilePath());
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"game_guide\""), std::string::npos) << text.str();

@@ -8,16 +8,17 @@
 
 #include "BaseDataConfig.h"
 #include "BattleHeroManager.h"
+#include "BattleInfoData.h"
 #include "BattleManager.h"
 #include "BattleMessageProcesser.h"
 #include "BattleReportConfig.h"
 #include "CopyConfig.h"
 #include "FormationController.h"
 #include "FormationInfoData.h"
+#include "GameMapManager.h"
 #include "HeroScreensFixture.h"
 #include "MapMessageProcesser.h"
 #include "NewbieGuideManager.h"
-#include "WorldCalls.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWUIWidget;
@@ -340,8 +341,8 @@ TEST_F(FormationTest, TheStartReplyEntersTheBattleOnceAndClosesThePreparationScr
     ASSERT_NE(Open(bundle), nullptr);
     TapPath("BtnFight");
     ASSERT_EQ(Sent(8000).size(), 1u);
-    WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
-    WorldCalls::CallScreen("FormationController::EnterBattle", { 2 });
+    formation->EnterBattle(2);
+    formation->EnterBattle(2);
     Settle();
     EXPECT_EQ(BattleManager::GetInstance()->GetWaveCount(), 2u) << "copy_type 1 is the elite table";
     EXPECT_EQ(BattleManager::GetInstance()->GetCurrentWaveMapId(), 4101u);
@@ -351,6 +352,41 @@ TEST_F(FormationTest, TheStartReplyEntersTheBattleOnceAndClosesThePreparationScr
     EXPECT_FALSE(formation->IsOpened());
 }
 
+TEST_F(FormationTest, ThePeersStartReplyReachesTheOpenScreenWhichClosesForTheBattle)
+{
+    PutBattleEntryTables();
+    // The start needs the map scene's battle layer; with no map loaded in it the battle manager
+    // refuses the dungeon, and the preparation screens close all the same.
+    ASSERT_NE(GameMapManager::GetInstance()->GetMapScene(), nullptr);
+    Store(1, { DbId(202) });
+    BWBundle* bundle = Bundle(1);
+    bundle->PutInt32("copy_type", 1);
+    ASSERT_NE(Open(bundle), nullptr);
+    TapPath("BtnFight");
+    ASSERT_EQ(Sent(8000).size(), 1u);
+    auto fighter = [](uint64_t id, uint32_t wave) {
+        std::vector<uint8_t> b = Bytes({ { 8, id }, { 4, 0 }, { 4, 100101 }, { 4, 1 }, { 4, wave }, { 4, 100 } });
+        b.resize(144, 0);
+        const std::vector<uint8_t> noSkills = Bytes({ { 4, 0 } });
+        b.insert(b.end(), noSkills.begin(), noSkills.end());
+        return b;
+    };
+    std::vector<uint8_t> body = Bytes({ { 4, 8011 }, { 4, 10000 }, { 4, 0xB0 }, { 4, 0 }, { 4, 2 } });
+    for (const auto& f : { fighter(DbId(202), 0), fighter(900, 1) }) {
+        body.insert(body.end(), f.begin(), f.end());
+    }
+    const std::vector<uint8_t> tail = Bytes({ { 4, 0 }, { 4, 30 } });
+    body.insert(body.end(), tail.begin(), tail.end());
+    ASSERT_TRUE(formation->IsOpened());
+    Play(8001, body);
+    EXPECT_EQ(DynamicData::GetInstance()->GetData<BattleInfoData>()->GetHeroes().size(), 2u);
+    Settle();
+    EXPECT_FALSE(formation->IsOpened());
+    // A second start meanwhile enters nothing: the screen took its one.
+    formation->EnterBattle(2);
+    EXPECT_TRUE(Sent(MapMessageProcesser::kEnterBattleMapType).empty());
+}
+
 TEST_F(FormationTest, TheArenaAndExpeditionStartsEnterThePkMap)
 {
     PutBattleEntryTables();
@@ -358,7 +394,7 @@ TEST_F(FormationTest, TheArenaAndExpeditionStartsEnterThePkMap)
     for (unsigned int mode : { 4u, 3u }) {
         SCOPED_TRACE(mode);
         ASSERT_NE(Open(Bundle(mode)), nullptr);
-        WorldCalls::CallScreen("FormationController::EnterBattle", { 1 });
+        formation->EnterBattle(1);
         Settle();
         const auto entries = Sent(MapMessageProcesser::kEnterBattleMapType, ++entered);
         ASSERT_EQ(entries.size(), entered);
@@ -369,18 +405,32 @@ TEST_F(FormationTest, TheArenaAndExpeditionStartsEnterThePkMap)
 
 TEST_F(FormationTest, TheCloseReopensTheOpenerWithTheReplayKeys)
 {
-    BWBundle* bundle = Bundle(1);
-    bundle->PutInt32("copy_type", 1);
-    ASSERT_NE(Open(bundle), nullptr);
-    maintest::Opened().clear();
-    TapWidget(Find("FormationWnd/FormationFrame/BtnClose"));
-    EXPECT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
-    EXPECT_FALSE(formation->IsOpened());
-    ASSERT_EQ(maintest::Opened(), (std::vector<std::string>{ "CopyWnd" }));
-    BWBundle* replay = GameControllerManager::GetInstance()->GetController("CopyWnd")->GetBundle();
-    ASSERT_NE(replay, nullptr);
-    EXPECT_EQ(replay->GetUInt32("replay_copy_type"), 1u);
-    EXPECT_EQ(replay->GetUInt32("replay_copy_node_id"), 20001u);
+    // The opener is named by its controller type; past the retired type 50 as before it.
+    struct Case
+    {
+        int32_t type;
+        const char* window;
+    };
+    for (const Case& c : { Case{ 17, "CopyWnd" }, Case{ 54, "CavernsOfTimeWnd" }, Case{ 55, "HeroTrialWnd" },
+                           Case{ 69, "ExpeditionCopyWnd" } }) {
+        SCOPED_TRACE(c.window);
+        BWBundle* bundle = Bundle(1);
+        bundle->PutInt32("copy_type", 1);
+        bundle->PutInt32("open_controller_id", c.type);
+        ASSERT_NE(Open(bundle), nullptr);
+        maintest::Opened().clear();
+        TapWidget(Find("FormationWnd/FormationFrame/BtnClose"));
+        EXPECT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
+        EXPECT_FALSE(formation->IsOpened());
+        ASSERT_EQ(maintest::Opened(), (std::vector<std::string>{ c.window }));
+        BWBundle* replay = GameControllerManager::GetInstance()->GetController(c.window)->GetBundle();
+        ASSERT_NE(replay, nullptr);
+        EXPECT_EQ(replay->GetUInt32("replay_copy_type"), 1u);
+        EXPECT_EQ(replay->GetUInt32("replay_copy_node_id"), 20001u);
+        GameControllerManager::GetInstance()->CloseController(c.window);
+        Settle();
+        GameControllerManager::GetInstance()->RemoveUnusedController();
+    }
 }
 
 TEST_F(FormationTest, AFilterListsOnlyItsStandAndAPlacedAvatarIsDrawnGrey)

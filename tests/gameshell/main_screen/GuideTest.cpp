@@ -3,6 +3,8 @@
 // continue lock and the reveal of a full-screen text, read back as pixels.
 #include "MainScreenFixture.h"
 
+#include <algorithm>
+
 #include "BWUIRichLabel.h"
 #include "BackPackData.h"
 #include "BWUIWindow.h"
@@ -36,11 +38,13 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        PutTexts({ { 20000130, "Me" } });
         StandIns({ "DaySignWnd", "CopyWnd" });
         guide = NewbieGuideManager::GetInstance();
-        // The guide's NPCs 1 to 5 stand on the map now shown.
-        Put("map.xml", "<root><m map_id=\"1001\" name=\"G\" type=\"0\"/></root>");
+        // The guide's NPCs 1 to 5 stand on the map now shown. The map scene has loaded no map, so a
+        // walk to one of them is a walk to another map, which level 99 refuses with a toast: the
+        // sign that the walk reached the leading actor.
+        PutTexts({ { 20000130, "Me" }, { LeadingActor::kLevelTooLowText, "Too low" } });
+        Put("map.xml", "<root><m map_id=\"1001\" name=\"G\" type=\"0\" req_level=\"99\"/></root>");
         Put("map_npc.xml", "<root><n map_npc_id=\"11\" npc_id=\"1\" map_id=\"1001\"/>"
                            "<n map_npc_id=\"12\" npc_id=\"2\" map_id=\"1001\"/>"
                            "<n map_npc_id=\"13\" npc_id=\"3\" map_id=\"1001\"/>"
@@ -80,23 +84,24 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         bool active;
         unsigned guideId, stepId;
         std::vector<unsigned> lines;
-        // The leading actor's auto-path sign (the walks themselves are VisitsTest's, on a shown map).
+        // A walk reached the leading actor (its refusal toast); the actor's auto-path sign.
+        bool walks;
         bool autoPath;
         bool daySignOpened;
     } cases[] = {
-        { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, false },
-        { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, false },
-        { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false },
+        { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, true, false },
+        { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, true, false },
+        { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false, false },
         // The server's new character: the first fight's line over the dungeon button's hole.
-        { "three heroes, new", 1, 3, {}, false, 1, true, 0, 10, { 21 }, false, false },
+        { "three heroes, new", 1, 3, {}, false, 1, true, 0, 10, { 21 }, false, false, false },
         { "three heroes, stage 2 done", 1, 3, { 2, 4, 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {},
-          false, false },
-        { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, false },
-        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, false, false },
+          false, false, false },
+        { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, true, false },
+        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false, false },
         // From level 16 stages 19 and 20 count as done whatever the server says: no band guide.
-        { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false },
-        { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, true },
-        { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, true },
+        { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false, false },
+        { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, false, true },
+        { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +109,6 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         CharacterManager::DestroyInstance();
         DynamicData::DestroyInstance();
         NewbieGuideManager::DestroyInstance();
-        WorldCalls::ClearCalls();
         Opened().clear();
         RegisterCommonScreens();
         StandIns({ "DaySignWnd", "CopyWnd" });
@@ -137,6 +141,8 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
             EXPECT_EQ(guide->GetStepId(), c.stepId);
         }
         EXPECT_EQ(Lines(), c.lines);
+        const std::vector<std::string> refusals = Toasts() ? Toasts()->GetTexts() : std::vector<std::string>();
+        EXPECT_EQ(std::count(refusals.begin(), refusals.end(), "Too low"), c.walks ? 1 : 0);
         EXPECT_EQ(CharacterManager::GetInstance()->GetLeadingActor()->IsAutoPathShown(), c.autoPath);
         auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };
         if (c.daySignOpened) {

@@ -25,7 +25,6 @@
 #include "MessageProcesserManager.h"
 #include "Network.h"
 #include "NewbieGuideManager.h"
-#include "WorldCalls.h"
 
 namespace maintest {
 
@@ -73,7 +72,6 @@ protected:
             return;
         }
         Opened().clear();
-        WorldCalls::ClearCalls();
         MainScreenData::Reset();
         RegisterCommonScreens();
         AddImage("mn_bar.png", 250, 200, 80, 24, 8);
@@ -89,7 +87,6 @@ protected:
     void TearDown() override
     {
         NewbieGuideManager::DestroyInstance();
-        WorldCalls::ClearCalls();
         MainScreenData::Reset();
         CommonFixture::TearDown();
     }

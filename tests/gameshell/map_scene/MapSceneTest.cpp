@@ -333,7 +333,7 @@ TEST_F(MapSceneTest, AMapSceneThatIsNotRunningHearsNothingAndEachMapTypeOpensIts
     struct Case { int type; const char* window; };
     const Case cases[] = { { 0, "MainWnd" }, { 1, "MainWnd" }, { 2, "CT_CONTROLLER_TYPE_MAX" }, { 3, "BattleWnd" } };
     for (const Case& c : cases) {
-        EXPECT_STREQ(c.window, MapScene::kControllerTypeNames[MapScene::ScreenOfMapType(c.type)]) << c.type;
+        EXPECT_STREQ(c.window, kControllerTypeNames[MapScene::ScreenOfMapType(c.type)]) << c.type;
     }
     EXPECT_EQ(73, MapScene::ScreenOfMapType(7));
     // A cut scene is a map scene.

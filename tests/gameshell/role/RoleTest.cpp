@@ -24,7 +24,6 @@
 #include "RoleController.h"
 #include "TargetedTouchArmature.h"
 #include "WireBodyBuilder.h"
-#include "WorldCalls.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -218,7 +217,6 @@ TEST_F(RoleTest, AThreeStarHerosCellSwitchesTheModelAndConfirmSendsItsId)
     LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
     EXPECT_EQ(actor->GetGold(), 7u);
     EXPECT_EQ(actor->GetSilver(), 8u);
-    EXPECT_FALSE(WorldCalls::GetCalls("CloseScreen").empty());
     EXPECT_TRUE(role->IsClosing() || !role->IsOpened());
     // Each shown look's export was noted, the worn one twice (opening and chooser).
     const std::vector<std::string> expected = { "100101_0_run.ExportJson", "1003_0_run.ExportJson" };
@@ -360,11 +358,10 @@ TEST_F(RoleTest, TheAccountButtonIsSizedRaisedAndReachesTheChannelAndSettingsOpe
     EXPECT_FLOAT_EQ(account->getPosition().y, 30.0f + 80.0f * account->getAnchorPoint().y);
     TapWidget(account);
     EXPECT_EQ(channel->accountSettings, 1);
+    StandIns({ "SettingWnd" });
     TapWidget(W<BWUIWidget>("info_bg/BtnSetting"));
-    const auto opened = WorldCalls::GetCalls("OpenScreen");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].text, "SettingWnd");
-    EXPECT_EQ(opened[0].values, std::vector<uint64_t>{ 1 });
+    EXPECT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
+    EXPECT_EQ(maintest::Opened(), std::vector<std::string>{ "SettingWnd" });
 }
 
 TEST_F(RoleTest, TheMapsLeadingActorKeepsItsExportAfterTheCardReleasesItsOwn)

@@ -16,7 +16,7 @@ class LoadDelegate : public ember::EMObject, public DownLoadDelegate
 {
 public:
     void OnDownloadFinished() override { results.push_back("finished"); }
-    void OnDownloadProgress(const char* path, int bytes, int total) override
+    void OnDownloadProgress(const char* path, int64_t bytes, int64_t total) override
     {
         progress.push_back(bytes);
         totals.push_back(total);
@@ -26,8 +26,8 @@ public:
         results.push_back("failed " + std::to_string(code));
     }
     std::vector<std::string> results;
-    std::vector<int> progress;
-    std::vector<int> totals;
+    std::vector<int64_t> progress;
+    std::vector<int64_t> totals;
 };
 
 struct DownLoadTest : UpdateFixture

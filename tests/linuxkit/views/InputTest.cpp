@@ -334,3 +334,66 @@ TEST_F(InputTest, FocusedFieldTypesAndSecureFieldDrawsBullets)
     frame();
     EXPECT_NE(rows(EMBounds(10, 10, 200, 30)), secure);
 }
+
+TEST_F(InputTest, ASecureFieldsFirstEditAfterFocusReplacesItsText)
+{
+    UIWindow* w = fullWindow();
+    UITextField* field = new UITextField();
+    field->initWithFrame(EMBounds(10, 10, 200, 30));
+    field->setSecureTextEntry(true);
+    field->setText("       ");  // a remembered password's marker
+    w->addSubview(field);
+    field->release();
+    struct Case { const char* first; const char* then; const char* expected; };
+    const Case cases[] = {
+        { "pw", "123", "pw123" },   // typing replaces the marker, the rest appends
+        { nullptr, "x", "x" },      // a backspace empties it whole
+    };
+    for (const Case& c : cases) {
+        field->setText("       ");
+        tap(20, 20);
+        ASSERT_TRUE(field->isFirstResponder());
+        if (c.first) {
+            view->insertText(c.first);
+        } else {
+            view->deleteBackward();
+            EXPECT_EQ(field->text(), "");
+        }
+        view->insertText(c.then);
+        EXPECT_EQ(field->text(), c.expected);
+        field->resignFirstResponder();
+    }
+    // Focus again: the next edit starts afresh; a plain field appends as before.
+    tap(20, 20);
+    view->insertText("q");
+    EXPECT_EQ(field->text(), "q");
+    field->resignFirstResponder();
+    field->setSecureTextEntry(false);
+    tap(20, 20);
+    view->insertText("r");
+    EXPECT_EQ(field->text(), "qr");
+}
+
+TEST_F(InputTest, TheGamesOverlayViewsLieUnderAShownWindow)
+{
+    // The channel's window is up; then the game adds a page and brings it to the front.
+    UIWindow* w = UIWindow::create(EMBounds(0, 0, 100, 100));
+    w->setBackgroundColor(UIColor::colorWithRGB255(0, 255, 0));
+    w->makeKeyAndVisible();
+    UIView* page = new UIView();
+    page->initWithFrame(EMBounds(50, 50, 100, 100));
+    page->setBackgroundColor(UIColor::redColor());
+    view->addSubview(page);
+    page->release();
+    frame();
+    EXPECT_TRUE(near(75, 75, 0, 255, 0));
+    EXPECT_TRUE(near(125, 125, 255, 0, 0));
+    view->bringSubviewToFront(page);
+    frame();
+    EXPECT_TRUE(near(75, 75, 0, 255, 0));
+    // With the window gone the page shows whole.
+    w->setHidden(true);
+    frame();
+    EXPECT_TRUE(near(75, 75, 255, 0, 0));
+    page->removeFromSuperview();
+}

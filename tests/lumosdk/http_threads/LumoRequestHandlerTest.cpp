@@ -106,6 +106,35 @@ TEST_F(LumoRequestHandlerTest, PostAndGetCarryOnlyWhatTheCallerGave)
     EXPECT_EQ("", requests[2].body);
 }
 
+TEST_F(LumoRequestHandlerTest, APostIsSentOnceWhenTheServerDropsTheConnection)
+{
+    // The first answer keeps its connection open; the server then drops the next request unanswered.
+    // On a kept connection the library would send that POST again by itself: a second login or deal
+    // that nobody asked for. A GET may go on a kept connection as before.
+    HttpPeer peer;
+    ASSERT_TRUE(peer.isListening());
+    HttpPeer::Answer kept;
+    kept.body = "{\"code\":1}";
+    kept.keepAlive = true;
+    HttpPeer::Answer dropped;
+    dropped.hangUp = true;
+    peer.answers("/post", { kept, dropped });
+    std::vector<Outcome> outcomes;
+    auto record = [&](const std::optional<std::string>& r, const std::optional<LumoHttpError>& e) {
+        outcomes.push_back({ r, e, std::this_thread::get_id() });
+    };
+    LumoRequestHandler::requestWithUrl(peer.url("/post"), std::string("a=1"), record);
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 1; }));
+    LumoRequestHandler::requestWithUrl(peer.url("/post"), std::string("a=2"), record);
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ("{\"code\":1}", outcomes[0].reply.value_or(""));
+    EXPECT_TRUE(outcomes[1].error.has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto requests = peer.requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("a=2", requests[1].body);
+}
+
 TEST_F(LumoRequestHandlerTest, ErrorStatusIsAReplyAndTheBoundEndsASlowOne)
 {
     HttpPeer peer;

@@ -245,6 +245,28 @@ TEST_F(LumoUserTest, TheQuickLoginsTokenArrivesAfterItsDelivery)
     EXPECT_EQ("quick:new-tk", game.heard.back());
 }
 
+TEST_F(LumoUserTest, AQuickLoginReplyWithoutATokenIsAFailedLogin)
+{
+    struct Case { const char* reply; const char* shown; };
+    const Case cases[] = {
+        { R"({"code":1,"msg":"no trial","data":{"guid":"g1"}})", "no trial" },
+        { R"({"code":1,"data":{"guid":"g1","token_key":""}})", "\xE7\xBD\x91\xE7\xBB\x9C\xE5\xBC\x82\xE5\xB8\xB8" },
+    };
+    for (const Case& c : cases) {
+        recorder->got.clear();
+        content.set("token_key", std::string("old-tk"));
+        content.set("quicklog", std::string());
+        answer({ c.reply });
+        LumoUserHandle::requestQuickLog(recorder, "done:");
+        ASSERT_TRUE(until([&] { return recorder->got.size() == 1; })) << c.reply;
+        EXPECT_EQ("0", recorder->got[0].code) << c.reply;
+        EXPECT_EQ(c.shown, recorder->got[0].msg) << c.reply;
+        EXPECT_FALSE(LumoUserHandle::isQuickLogin()) << c.reply;
+        EXPECT_EQ("old-tk", content.text("token_key")) << c.reply;
+    }
+    EXPECT_TRUE(game.heard.empty());
+}
+
 TEST_F(LumoUserTest, TheDeviceListIsAskedForOnceAfterAReplyWithData)
 {
     LumoRequestHandler::setTimeoutMs(400);

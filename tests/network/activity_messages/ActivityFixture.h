@@ -29,7 +29,7 @@ protected:
 
     std::vector<std::string> AnalyticsLines()
     {
-        std::ifstream in(ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName);
+        std::ifstream in(AnalyticsFilePath());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);

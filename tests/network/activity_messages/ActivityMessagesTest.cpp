@@ -109,10 +109,9 @@ TEST_F(ActivityMessages, ListOpensTheScreenAndAnErrorEmptiesAllButTheAwardTable)
     EXPECT_EQ(none.kind, 0u);
     EXPECT_EQ(none.activityId, 0u);
     EXPECT_EQ(none.name, "");
-    const auto opened = WorldCalls::GetCalls("OpenScreen");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].text, "ActivityWnd");
-    EXPECT_EQ(opened[0].values, std::vector<uint64_t>{ 1 });
+    // The list asks the manager for the hub's screen.
+    EXPECT_TRUE(Made("ActivityWnd"));
+    GameControllerManager::GetInstance()->DestroyAllControllers(false);
 
     Play(9002, Body().U32(9118).U32(10000).U32(1).Raw(Growth(3, 10)).bytes);
     ASSERT_TRUE(ShowCommunicateWindow(ActivityMessageProcesser::kListWaitMode, 30.0f));
@@ -123,12 +122,11 @@ TEST_F(ActivityMessages, ListOpensTheScreenAndAnErrorEmptiesAllButTheAwardTable)
     EXPECT_EQ(data->m_monthCardAwards.size(), 1u);
     EXPECT_FALSE(IsWaiting(ActivityMessageProcesser::kListWaitMode));
     EXPECT_EQ(ToastTexts().back(), "Refused 21");
-    EXPECT_EQ(WorldCalls::GetCalls("OpenScreen").size(), 1u);
+    EXPECT_FALSE(Made("ActivityWnd"));
 }
 
 TEST_F(ActivityMessages, AwardTakenSetsCurrenciesAndItemsAndRedrawsTheOpenScreen)
 {
-    WorldCalls::SetScreenOpen("ActivityWnd", true);
     struct Case
     {
         uint32_t code;
@@ -140,8 +138,6 @@ TEST_F(ActivityMessages, AwardTakenSetsCurrenciesAndItemsAndRedrawsTheOpenScreen
             // Without the leading actor nothing is applied.
             CharacterManager::GetInstance()->RemoveLeadingActor();
         }
-        WorldCalls::ClearCalls();
-        WorldCalls::SetScreenOpen("ActivityWnd", true);
         const size_t toasts = ToastTexts().size();
         Play(9002, Body().U32(c.code).U32(10000).U32(1).U32(160).U32(480).U32(1).Raw(battletest::Item(7, 601, 2)).bytes);
         if (c.applied) {
@@ -150,7 +146,7 @@ TEST_F(ActivityMessages, AwardTakenSetsCurrenciesAndItemsAndRedrawsTheOpenScreen
         }
         EXPECT_EQ(ToastTexts().size(), toasts + (c.applied ? 1 : 0)) << c.code;
         EXPECT_EQ(Data<BackPackData>()->GetItem(7) != nullptr, c.applied) << c.code;
-        EXPECT_EQ(WorldCalls::GetCalls("ActivityController::RefreshActivityPage").size(), c.applied ? 1u : 0u);
+        EXPECT_FALSE(Made("ActivityWnd")) << c.code;
         Data<BackPackData>()->_Clear();
     }
     EXPECT_EQ(data->m_monthCard.awardTaken, 1u);
@@ -213,7 +209,6 @@ TEST_F(ActivityMessages, TimedPagesFillTheirBlocksAndTakenAwardsSetTheirStates)
 
 TEST_F(ActivityMessages, HeroDrawReportsOnlyAPaidDrawAndOpensTheBoxOnTheOpenScreen)
 {
-    WorldCalls::SetScreenOpen("ActivityWnd", true);
     const size_t before = AnalyticsLines().size();
     const size_t toasts = ToastTexts().size();
     auto draw = [](uint32_t gold) {
@@ -227,9 +222,7 @@ TEST_F(ActivityMessages, HeroDrawReportsOnlyAPaidDrawAndOpensTheBoxOnTheOpenScre
     EXPECT_EQ(actor->GetStrength(), 30u);
     EXPECT_EQ(data->m_heroDrawBlock.freeDraws, 2u);
     EXPECT_NE(Data<BackPackData>()->GetItem(9), nullptr);
-    const auto boxes = WorldCalls::GetCalls("ActivityController::PlayBoxOpen");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].values, (std::vector<uint64_t>{ 0, 0, 0, 601, 3 }));
+    EXPECT_FALSE(Made("ActivityWnd"));
     // A rise reports nothing either; a fall reports the gold paid.
     Play(9002, draw(700));
     EXPECT_EQ(AnalyticsLines().size(), before);

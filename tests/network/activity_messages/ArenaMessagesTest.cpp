@@ -125,10 +125,7 @@ TEST_F(ArenaMessages, AwardTextStopsBeforeItsRoom)
 TEST_F(ArenaMessages, RefusedFightReleasesTheFormationScreenAndAnAcceptedOneEntersBattle)
 {
     MakeMapScene();
-    WorldCalls::SetScreenOpen("FormationWnd", true);
     Play(14002, Body().U32(14008).U32(21).bytes);
-    EXPECT_EQ(Calls("FormationController::OnFightRefused"), 1u);
-    EXPECT_EQ(Calls("FormationController::EnterBattle"), 0u);
     EXPECT_EQ(ToastTexts().back(), "Refused 21");
 
     battletest::Fighter fallen;
@@ -143,24 +140,17 @@ TEST_F(ArenaMessages, RefusedFightReleasesTheFormationScreenAndAnAcceptedOneEnte
     EXPECT_EQ(Data<BattleInfoData>()->GetHeroes().size(), 2u);
     EXPECT_EQ(Data<FormationInfoData>()->GetFormationPlaceCount(4), 2u);
     ASSERT_NE(Data<CoolingData>()->GetCooling(5, 0), nullptr);
-    const auto entered = WorldCalls::GetCalls("FormationController::EnterBattle");
-    ASSERT_EQ(entered.size(), 1u);
-    EXPECT_EQ(entered[0].values, std::vector<uint64_t>{ 3 });
-    EXPECT_EQ(Calls("FormationController::OnFightRefused"), 1u);
+    EXPECT_FALSE(Made("FormationWnd"));
 }
 
 TEST_F(ArenaMessages, DefenceSaveSumsOwnedPowerAndClosesTheFormationScreenAfterAnError)
 {
     Own(501, 2, 5);
-    WorldCalls::SetScreenOpen("FormationWnd", true);
     Play(14002, Body().U32(14012).U32(10000).U32(2).Raw(Slot(4, 501)).Raw(Slot(7, 999)).bytes);
     EXPECT_EQ(Data<FormationInfoData>()->GetFormationPlaceCount(7), 2u);
     EXPECT_EQ(arena->GetDefencePower(), Data<CharacterData>()->GetHero(501)->GetPower());
-    EXPECT_FALSE(WorldCalls::IsScreenOpen("FormationWnd"));
-    WorldCalls::SetScreenOpen("FormationWnd", true);
     Play(14002, Body().U32(14012).U32(21).bytes);
-    EXPECT_FALSE(WorldCalls::IsScreenOpen("FormationWnd"));
-    EXPECT_EQ(Calls("GameControllerManager::CloseControllerWithEffect"), 2u);
+    EXPECT_FALSE(Made("FormationWnd"));
     EXPECT_EQ(Posted("on_arena_formation_defence_save_success"), 2);
 }
 

@@ -1,6 +1,6 @@
 // The battle, activity dungeon and expedition messages against the game-server peer: the world
 // fixture with the bodies these replies carry (fighters, formation places, progress records, items,
-// hero records, opponents), owned heroes, a level table, a dungeon table and the recorded screens.
+// hero records, opponents), owned heroes, a level table and a dungeon table.
 #pragma once
 
 #include <string>
@@ -148,8 +148,6 @@ protected:
 
     // The map scene with its battle layer, which the battle starts need before the formation.
     void MakeMapScene() { ASSERT_NE(nullptr, GameMapManager::GetInstance()->GetMapScene()); }
-
-    size_t Calls(const char* name) { return WorldCalls::GetCalls(name).size(); }
 
     std::vector<uint8_t> SentBody(uint16_t type, size_t count = 1)
     {

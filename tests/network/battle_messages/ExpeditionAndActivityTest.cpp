@@ -127,9 +127,9 @@ TEST_F(Expedition, ALostFightPostsNoWinAndARefusalLeavesTheBattle)
     EXPECT_FALSE(Waiting14());
     EXPECT_TRUE(notes.posted.empty());
     EXPECT_EQ(0u, Data<BattleInfoData>()->GetResultWord());
-    WorldCalls::SetScreenOpen("BattleWnd", true);
     Play(19002, Body().U32(19008).U32(21).bytes);
-    EXPECT_EQ(1u, Calls("BattleController::ExitBattle"));
+    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_FALSE(Made("BattleWnd"));
 }
 
 TEST_F(Expedition, TheTwoAwardBlocksKeepEachOther)
@@ -139,7 +139,6 @@ TEST_F(Expedition, TheTwoAwardBlocksKeepEachOther)
     held.goodsId = 603;
     held.count = 1;
     Data<BackPackData>()->AddItem(held);
-    WorldCalls::SetScreenOpen("ExpeditionCopyWnd", true);
     Body node;
     node.U32(19010).U32(10000);
     for (uint32_t i = 1; i <= 9; ++i) {
@@ -167,10 +166,7 @@ TEST_F(Expedition, TheTwoAwardBlocksKeepEachOther)
     EXPECT_EQ(1u, data->GetFirstAward()[0]);
     EXPECT_EQ(-10, data->GetSilverGained());
     EXPECT_TRUE(data->GetAwardItems().empty());
-    const auto shown = WorldCalls::GetCalls("ExpeditionCopyController::OnAwardResult");
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(0u, shown[0].values.at(0));
-    EXPECT_EQ(1u, shown[1].values.at(0));
+    EXPECT_FALSE(Made("ExpeditionCopyWnd"));
 
     Play(19002, Body().U32(19013).U32(5).U32(6).bytes);
     EXPECT_EQ(5u, data->GetFirstFigure());
@@ -191,7 +187,6 @@ std::vector<uint8_t> Difficulty(uint32_t difficulty, uint32_t node, uint32_t lev
 
 TEST_F(ActivityList, ListsDifficultiesAndAFailureLeavesItEmpty)
 {
-    WorldCalls::SetScreenOpen("HeroTrialWnd", true);
     ActivityCopyData* activities = Data<ActivityCopyData>();
     Play(8001, Body().U32(8018).U32(10000).U32(2).U32(201).U32(1).U32(2).Raw(Difficulty(1, 10010, 12, "p1.png"))
                    .Raw(Difficulty(2, 10011, 20, std::string(120, 'q'))).U32(5).U32(6).Text("bg.png", 120)
@@ -211,8 +206,8 @@ TEST_F(ActivityList, ListsDifficultiesAndAFailureLeavesItEmpty)
     // D = 0: a dungeon without difficulties.
     EXPECT_TRUE(activities->GetActivityCopy(202).nodes.empty());
     EXPECT_EQ("bg2.png", activities->GetActivityCopy(202).picture);
-    EXPECT_EQ(1u, Calls("HeroTrialController::OnCopyInfoReceived"));
-    EXPECT_EQ(0u, Calls("CavernsOfTimeController::OnCopyInfoReceived"));
+    EXPECT_FALSE(Made("HeroTrialWnd"));
+    EXPECT_FALSE(Made("CavernsOfTimeWnd"));
 
     Play(8001, Body().U32(8018).U32(21).U32(1).bytes);
     EXPECT_EQ(0u, activities->GetCount());

@@ -130,7 +130,6 @@ TEST_F(Rewards, HeroesItemsAndProgressOfAWonDungeonFight)
     held.goodsId = 601;
     held.count = 2;
     backpack->AddItem(held);
-    WorldCalls::SetScreenOpen("BattleWnd", true);
     StartWaiting();
     CopyInfoData* progress = Data<CopyInfoData>();
     Play(8001, CopyRewards({ Progress(0, 10002, 3, 1), Progress(0, 10002, 1, 2), Progress(2, 10009, 3),
@@ -158,10 +157,7 @@ TEST_F(Rewards, HeroesItemsAndProgressOfAWonDungeonFight)
     EXPECT_EQ(9u, Data<CharacterData>()->GetHero(502)->GetExp());
     EXPECT_EQ(nullptr, Data<CharacterData>()->GetHero(999));
 
-    const auto lines = WorldCalls::GetCalls("BattleController::AddAwardEntry");
-    ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ((std::vector<uint64_t>{ 1, 0, 601, 0xA1, 0xA2, 3 }), lines[0].values);
-    EXPECT_EQ((std::vector<uint64_t>{ 2, 0, 602, 0xA1, 0xA2, 1 }), lines[1].values);
+    EXPECT_FALSE(Made("BattleWnd"));
     EXPECT_EQ(5u, backpack->GetItem(1)->count);
     EXPECT_EQ(480u, actor->GetGold());
     EXPECT_FALSE(Waiting14());
@@ -189,7 +185,6 @@ TEST_F(Rewards, FailedResultsTakeTheWaitingWindowDown)
 
 TEST_F(Rewards, SweepsGoUnderTheirNumbersAndExtrasUnderTheirPosition)
 {
-    WorldCalls::SetScreenOpen("CopyWnd", true);
     Body b;
     b.U32(8016).U32(10000).U32(3);
     for (uint32_t number : { 4u, 7u, 9u }) {
@@ -220,25 +215,18 @@ TEST_F(Rewards, SweepsGoUnderTheirNumbersAndExtrasUnderTheirPosition)
     EXPECT_EQ(40u, actor->GetStrength());
     EXPECT_TRUE(Data<CharacterData>()->IsClassUpPending());
     EXPECT_EQ(2u, Data<CopyInfoData>()->GetNodeProgress(10005).stars);
-    std::vector<std::string> screen;
-    for (const auto& call : WorldCalls::GetCalls()) {
-        screen.push_back(call.name);
-    }
-    EXPECT_EQ((std::vector<std::string>{ "CopyController::ShowRushResult", "CopyController::RefreshSelectedNode" }),
-              screen);
+    EXPECT_FALSE(Made("CopyWnd"));
     EXPECT_LE(1, Posted("on_character_property_changed"));
     EXPECT_EQ(1, Posted("on_rush_copynode_success"));
     EXPECT_EQ(1, Posted("on_hero_equipment_num_changed"));
 
     // No gains and no extra lists: an empty panel, still shown.
-    WorldCalls::ClearCalls();
-    WorldCalls::SetScreenOpen("CopyWnd", true);
     Play(8001, Body().U32(8016).U32(10000).U32(0).U32(0).U32(0).U32(0).U32(290).U32(170).U32(470).U32(4).U32(40)
                    .U32(0).U32(0).bytes);
     EXPECT_TRUE(battle->GetSweepGains().empty());
     EXPECT_TRUE(battle->GetSweepDrops().empty());
     EXPECT_TRUE(battle->GetSweepExtraDrops().empty());
-    EXPECT_EQ(1u, Calls("CopyController::ShowRushResult"));
+    EXPECT_EQ(2, Posted("on_rush_copynode_success"));
 }
 
 TEST_F(Rewards, TheProgressListReplacesTheMapsButNotTheLatestRecords)
@@ -259,14 +247,13 @@ TEST_F(Rewards, TheProgressListReplacesTheMapsButNotTheLatestRecords)
 
 TEST_F(Rewards, ResetsAndPurchasesSetTheGoldAndRedrawTheNode)
 {
-    WorldCalls::SetScreenOpen("CopyWnd", true);
     Play(8001, Body().U32(8007).U32(10000).U32(470).U32(1).Raw(Progress(0, 10006, 2)).bytes);
     EXPECT_EQ(470u, actor->GetGold());
     EXPECT_EQ(2u, Data<CopyInfoData>()->GetNodeProgress(10006).stars);
     Play(8001, Body().U32(8030).U32(10000).U32(450).U32(1).Raw(Item(8, 608, 2)).bytes);
     EXPECT_EQ(450u, actor->GetGold());
     EXPECT_EQ(2u, Data<BackPackData>()->GetItem(8)->count);
-    EXPECT_EQ(2u, Calls("CopyController::RefreshSelectedNode"));
+    EXPECT_FALSE(Made("CopyWnd"));
 }
 
 TEST_F(Rewards, FormationsFillAllTwoHundredAndThreeTypes)

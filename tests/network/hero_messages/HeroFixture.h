@@ -78,7 +78,7 @@ protected:
 
     static std::string AnalyticsPath()
     {
-        return ember::EMFileUtils::sharedFileUtils()->getWritableRootPath() + kAnalyticsFileName;
+        return AnalyticsFilePath();
     }
 
     std::vector<std::string> AnalyticsLines()

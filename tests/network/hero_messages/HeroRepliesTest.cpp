@@ -12,7 +12,6 @@
 #include "CoolingData.h"
 #include "GameHelper.h"
 #include "HeroFixture.h"
-#include "WorldCalls.h"
 
 using namespace herotest;
 
@@ -216,12 +215,11 @@ TEST_F(HeroReplies, RecruitShowsTheHeroOnlyWhileTheListIsOpenAndCountsItOnlyWith
     EXPECT_NE(Find(kFirst), nullptr);
     EXPECT_EQ(Posted("on_character_property_changed"), 1);
     EXPECT_EQ(Posted("on_hero_num_changed"), 0);
-    EXPECT_TRUE(WorldCalls::GetCalls("OpenScreen").empty());
+    EXPECT_FALSE(Made("ShowHeroWnd"));
     EXPECT_EQ(Data<CharacterData>()->GetHeroCountOfType(1) + Data<CharacterData>()->GetHeroCountOfType(2) +
                   Data<CharacterData>()->GetHeroCountOfType(3),
               0u);
 
-    WorldCalls::SetScreenOpen("HeroListWnd", true);
     Body withSkills;
     withSkills.U32(7012).U32(10000).U32(50);
     List(withSkills, {});
@@ -229,16 +227,8 @@ TEST_F(HeroReplies, RecruitShowsTheHeroOnlyWhileTheListIsOpenAndCountsItOnlyWith
     List(withSkills, { Skill(80, kSecond, 41, 1) });
     List(withSkills, { Rune(90, 0, kSecond, 11) });
     Play(7001, withSkills.bytes);
-    WorldCalls::SetScreenOpen("HeroListWnd", false);
-    const auto opened = WorldCalls::GetCalls("OpenScreen");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].text, "ShowHeroWnd");
-    EXPECT_EQ(opened[0].values, std::vector<uint64_t>{ 0 });
-    ASSERT_NE(opened[0].bundle, nullptr);
-    EXPECT_STREQ(opened[0].bundle->GetString("hero_name"), "Birch");
-    EXPECT_EQ(opened[0].bundle->GetUInt32("hero_view_id"), 13u);
-    EXPECT_EQ(opened[0].bundle->GetUInt32("hero_star"), 2u);
-    EXPECT_EQ(opened[0].bundle->GetUInt32("have_hero"), 0u);
+    // The reveal opens only over an open hero list (the hero screens' suite opens it there).
+    EXPECT_FALSE(Made("ShowHeroWnd"));
     ASSERT_NE(Data<RuneData>()->FindRune(kSecond, 0), nullptr);
     ASSERT_NE(Data<CharacterData>()->GetHeroSkill(kSecond, 41), nullptr);
     EXPECT_EQ(Posted("on_hero_num_changed"), 1);

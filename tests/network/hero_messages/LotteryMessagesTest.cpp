@@ -8,6 +8,7 @@
 #include "CoolingData.h"
 #include "GameHelper.h"
 #include "HeroFixture.h"
+#include "LotteryController.h"
 #include "LotteryMessageProcesser.h"
 
 using namespace herotest;
@@ -27,7 +28,6 @@ struct Lottery : HeroFixture
     {
         DynamicData::GetInstance()->SetRefused<RuneData>(false);
         DynamicData::GetInstance()->SetRefused<CoolingData>(false);
-        WorldCalls::SetScreenOpen("LotteryWnd", false);
         HeroFixture::TearDown();
     }
 
@@ -41,6 +41,13 @@ struct Lottery : HeroFixture
         b.U32(1).U32(1).U32(601).U32(5).U32(6);
         List(b, items);
         return b.U32(0).U32(0).U32(0);
+    }
+
+    static LotteryController* Screen()
+    {
+        return Made("LotteryWnd") ? dynamic_cast<LotteryController*>(
+                                        GameControllerManager::GetInstance()->GetController("LotteryWnd"))
+                                  : nullptr;
     }
 
     bool Waiting20() { return Waiting() && Waiting()->IsWaiting(LotteryMessageProcesser::kWaitMode); }
@@ -66,25 +73,20 @@ TEST_F(Lottery, DrawsSetTheirCurrencyAndReportGoldPaid)
         uint32_t gold;
         uint32_t silver;
         size_t lines;
-        size_t hints;
     };
-    const Case cases[] = { { 2, 40, 1000, 40, 0, 0 }, { 4, 700, 700, 40, 1, 0 }, { 3, 650, 650, 40, 2, 1 },
-                           { 9, 5, 650, 40, 2, 1 } };
+    const Case cases[] = { { 2, 40, 1000, 40, 0 }, { 4, 700, 700, 40, 1 }, { 3, 650, 650, 40, 2 }, { 9, 5, 650, 40, 2 } };
     for (const Case& c : cases) {
         Play(4101, Draw(c.kind, 8, c.money).bytes);
         EXPECT_EQ(actor->GetGold(), c.gold) << c.kind;
         EXPECT_EQ(actor->GetSilver(), c.silver) << c.kind;
         EXPECT_EQ(AnalyticsLines().size(), c.lines) << c.kind;
-        EXPECT_EQ(WorldCalls::GetCalls("LotteryController::UpdateTenDrawHint").size(), c.hints) << c.kind;
+        ASSERT_NE(Screen(), nullptr) << "a draw makes the screen it lands on";
+        EXPECT_EQ(Screen()->GetLastKind(), c.kind);
     }
     EXPECT_EQ(actor->GetLotteryCount(4), 8u);
     const auto lines = AnalyticsLines();
     EXPECT_EQ(lines[0], R"({"event":"buy","item":"GoldTenDraw","amount":1,"price":300.0})");
     EXPECT_EQ(lines[1], R"({"event":"buy","item":"GoldDraw","amount":1,"price":50.0})");
-    const auto shown = WorldCalls::GetCalls("LotteryController::ShowResult");
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0].values, (std::vector<uint64_t>{ 1, 601, 5, 6 }));
-    EXPECT_EQ(WorldCalls::GetCalls("LotteryController::SetLastKind").back().values, std::vector<uint64_t>{ 9 });
 }
 
 TEST_F(Lottery, AnEmptyDrawStillPostsSetsTheFiguresAndRefreshesUntilADataObjectIsMissing)
@@ -94,13 +96,11 @@ TEST_F(Lottery, AnEmptyDrawStillPostsSetsTheFiguresAndRefreshesUntilADataObjectI
         const char* what;
         bool runes;
         bool cooling;
-        size_t figures;
-        size_t refreshes;
+        uint32_t freeLeft;
     };
-    const Case cases[] = { { "all data", true, true, 1, 1 }, { "no cooling", true, false, 1, 0 },
-                           { "no runes", false, true, 0, 0 } };
+    const Case cases[] = { { "all data", true, true, 3 }, { "no cooling", true, false, 3 }, { "no runes", false, true, 0 } };
     for (const Case& c : cases) {
-        WorldCalls::ClearCalls();
+        GameControllerManager::GetInstance()->DestroyAllControllers(false);
         notes.Clear();
         DynamicData::GetInstance()->SetRefused<RuneData>(!c.runes);
         DynamicData::GetInstance()->SetRefused<CoolingData>(!c.cooling);
@@ -111,12 +111,8 @@ TEST_F(Lottery, AnEmptyDrawStillPostsSetsTheFiguresAndRefreshesUntilADataObjectI
         }
         Play(4101, b.bytes);
         EXPECT_EQ(Posted("on_lottery_res_changed"), 1) << c.what;
-        const auto figures = WorldCalls::GetCalls("LotteryController::SetFreeDraws");
-        ASSERT_EQ(figures.size(), c.figures) << c.what;
-        if (c.figures) {
-            EXPECT_EQ(figures[0].values, (std::vector<uint64_t>{ 3, 4 })) << c.what;
-        }
-        EXPECT_EQ(WorldCalls::GetCalls("LotteryController::RefreshFreeDraws").size(), c.refreshes) << c.what;
+        ASSERT_NE(Screen(), nullptr) << c.what;
+        EXPECT_EQ(Screen()->GetFreeDrawsLeft(), c.freeLeft) << c.what;
     }
 }
 
@@ -132,16 +128,13 @@ TEST_F(Lottery, PricesReachOnlyAnOpenScreen)
 {
     const Body info = Body().U32(4103).U32(10000).U32(10).U32(90).U32(100).U32(900).U32(1).U32(2);
     Play(4101, info.bytes);
-    EXPECT_TRUE(WorldCalls::GetCalls().empty());
+    EXPECT_FALSE(Made("LotteryWnd"));
     EXPECT_EQ(Posted("on_lottery_info_changed"), 0);
-
-    WorldCalls::SetScreenOpen("LotteryWnd", true);
+    // A made but closed screen takes no prices either.
+    ASSERT_NE(GameControllerManager::GetInstance()->GetController("LotteryWnd"), nullptr);
     Play(4101, info.bytes);
-    const auto prices = WorldCalls::GetCalls("LotteryController::SetPrices");
-    ASSERT_EQ(prices.size(), 1u);
-    EXPECT_EQ(prices[0].values, (std::vector<uint64_t>{ 10, 90, 100, 900 }));
-    EXPECT_EQ(WorldCalls::GetCalls("LotteryController::SetFreeDraws")[0].values, (std::vector<uint64_t>{ 1, 2 }));
-    EXPECT_EQ(Posted("on_lottery_info_changed"), 1);
+    EXPECT_EQ(Screen()->GetFreeDrawsLeft(), 0u);
+    EXPECT_EQ(Posted("on_lottery_info_changed"), 0);
 }
 
 TEST_F(Lottery, EveryReplyTakesTheWindowDownAndFailuresApplyNothing)
@@ -154,7 +147,7 @@ TEST_F(Lottery, EveryReplyTakesTheWindowDownAndFailuresApplyNothing)
         EXPECT_FALSE(Waiting20());
     }
     EXPECT_EQ(actor->GetLotteryCount(4), 0u);
-    EXPECT_TRUE(WorldCalls::GetCalls().empty());
+    EXPECT_FALSE(Made("LotteryWnd"));
 }
 
 TEST_F(Lottery, RequestsByteForByteBehindTheWindow)

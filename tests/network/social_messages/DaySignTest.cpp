@@ -99,7 +99,6 @@ TEST_F(DaySign, SignResultSetsResourcesReplacesTheDayAndOpensTheAward)
 {
     PutBaseData({ { "DEFAULT_TASK_AUDIO_EFFECT", "sign.ogg" } });
     LeadingActor* actor = MakeActor();
-    WorldCalls::SetScreenOpen("DaySignWnd", true);
     Play(9102, Month(3, { SignEntry(2, 1, 2, 601, 1), SignEntry(3, 0, 0, 602, 2) }).bytes);
     DaySignData* sign = Data<DaySignData>();
     EXPECT_EQ(1u, sign->GetSignedCount());
@@ -113,27 +112,21 @@ TEST_F(DaySign, SignResultSetsResourcesReplacesTheDayAndOpensTheAward)
     EXPECT_EQ(2u, Data<BackPackData>()->GetItemCount(602));
     EXPECT_EQ(1, Posted("on_character_property_changed"));
     EXPECT_EQ(1, Posted("on_day_sign_changed"));
-    EXPECT_EQ(1u, Calls("DaySignController::ShowSignAward"));
-
-    // Closed, the award window is not asked for.
-    WorldCalls::SetScreenOpen("DaySignWnd", false);
-    Play(9102, Signed({}, {}).bytes);
-    EXPECT_EQ(1u, Calls("DaySignController::ShowSignAward"));
+    // Closed, the award window is not asked for (the sign-in screen's suite shows it on the open one).
+    EXPECT_FALSE(Made("DaySignWnd"));
 }
 
 TEST_F(DaySign, ARefusedSignResultChangesNothing)
 {
     PutBaseData({ { "DEFAULT_TASK_AUDIO_EFFECT", "sign.ogg" } });
     LeadingActor* actor = MakeActor();
-    WorldCalls::SetScreenOpen("DaySignWnd", true);
     Play(9102, Body().U32(9106).U32(21).U32(101).U32(800).U32(55).U32(1).Raw(SignEntry(3, 1, 2, 602, 2)).U32(0)
                    .U32(1).bytes);
     EXPECT_EQ(500u, actor->GetGold());
     EXPECT_TRUE(Data<DaySignData>()->GetSignEntries().empty());
     EXPECT_EQ(0, Posted("on_day_sign_changed"));
-    EXPECT_EQ(0u, Calls("DaySignController::ShowSignAward"));
+    EXPECT_FALSE(Made("DaySignWnd"));
     EXPECT_EQ("Refused 21", ToastTexts().back());
-    WorldCalls::SetScreenOpen("DaySignWnd", false);
 }
 
 TEST_F(DaySign, SurplusEntriesAreReadPastAndTheItemsStillApply)

@@ -77,6 +77,37 @@ TEST_F(Mail, FullListKeepsOnlyWholePairsAndSortsNewestFirst)
     EXPECT_EQ(1, Posted("on_mail_changed"));
 }
 
+TEST_F(Mail, ACountPastTheRecordsIsCutToThemAndAnIdIsKeptOnce)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t claimed;
+        std::vector<uint64_t> ids;
+        size_t kept;
+    };
+    const Case cases[] = {
+        { "a billion claimed, one present", 1000000000u, { 8 }, 1 },
+        { "two claimed, none present", 2, {}, 0 },
+        { "one id twice", 2, { 8, 8 }, 1 },
+        { "id 0 twice", 3, { 0, 0, 9 }, 2 },
+    };
+    for (const Case& c : cases) {
+        Data<MailData>()->_Clear();
+        Body b;
+        b.U32(2403).U32(c.claimed);
+        uint32_t time = 1;
+        for (uint64_t id : c.ids) {
+            const uint32_t sent = time++;
+            b.Raw(FullMail(id, sent, "t" + std::to_string(sent))).Raw(Pairs({}));
+        }
+        Play(2401, b.bytes);
+        EXPECT_EQ(c.kept, Data<MailData>()->GetMails().size()) << c.what;
+    }
+    // The later record of an id is the one kept; newest first.
+    EXPECT_STREQ("t2", Data<MailData>()->GetMails().back().title);
+}
+
 TEST_F(Mail, TextsThatFillTheirFieldsKeepTheirLastByteZero)
 {
     const std::vector<uint8_t> full = Body().U64(4).Zeros(16).Raw(std::vector<uint8_t>(352, 'z')).U32(1).Zeros(12)

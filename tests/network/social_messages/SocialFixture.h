@@ -89,7 +89,6 @@ protected:
         return frames.size() >= count ? frames[count - 1].body : std::vector<uint8_t>();
     }
 
-    size_t Calls(const char* name) { return WorldCalls::GetCalls(name).size(); }
 
     int Posted(const std::string& name)
     {

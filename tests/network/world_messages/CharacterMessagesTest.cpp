@@ -140,34 +140,23 @@ TEST_F(CharacterMessages, PropertyPushesStoreByType)
 TEST_F(CharacterMessages, MidasExchangeToastsByMultiplier)
 {
     LeadingActor* actor = MakeActor(77, 3, 500, 100);
-    WorldCalls::SetScreenOpen("MidasWnd", true);
     Play(900, Body().U32(4009).U32(10000).U32(480).U32(160).U32(1).U32(20).U32(60).U32(10).U32(1).bytes);
     EXPECT_EQ(ToastTexts().back(), "60 silver");
     Play(900, Body().U32(4009).U32(10000).U32(460).U32(280).U32(2).U32(20).U32(60).U32(10).U32(2).bytes);
     EXPECT_EQ(ToastTexts().back(), "x2: 120 silver");
     EXPECT_EQ(actor->GetGold(), 460u);
-    const auto info = WorldCalls::GetCalls("MidasController::SetInfo");
-    ASSERT_EQ(info.size(), 2u);
-    EXPECT_EQ(info[1].values, (std::vector<uint64_t>{ 2, 10, 20, 60 }));
+    EXPECT_FALSE(Made("MidasWnd"));
     // A refusal toasts its code and changes nothing.
     Play(900, Body().U32(4009).U32(10021).U32(1).U32(1).bytes);
     EXPECT_EQ(actor->GetGold(), 460u);
 }
 
-TEST_F(CharacterMessages, HintsReachTheMainScreenOnlyWhileOpen)
+TEST_F(CharacterMessages, HintsMakeNoMainScreenAndAreAskedForOneKindAFrame)
 {
+    // The main screen's suite shows them on the open screen.
     Play(900, Body().U32(4017).U32(2).U32(1).bytes);
-    EXPECT_TRUE(WorldCalls::GetCalls("MainController::SetDailySignHintVisible").empty());
-    WorldCalls::SetScreenOpen("MainWnd", true);
-    Play(900, Body().U32(4017).U32(2).U32(1).bytes);
-    Play(900, Body().U32(4018).U32(3).U32(0).bytes);
     Play(900, Body().U32(4018).U32(4).U32(1).bytes);
-    const auto sign = WorldCalls::GetCalls("MainController::SetDailySignHintVisible");
-    ASSERT_EQ(sign.size(), 1u);
-    EXPECT_EQ(sign[0].values, (std::vector<uint64_t>{ 1 }));
-    const auto activity = WorldCalls::GetCalls("MainController::SetActivityHintVisible");
-    ASSERT_EQ(activity.size(), 1u);
-    EXPECT_EQ(activity[0].values, (std::vector<uint64_t>{ 0 }));
+    EXPECT_FALSE(Made("MainWnd"));
 
     ASSERT_TRUE(Processer<CharacterMessageProcesser>()->RequestHints());
     const auto frames = Sent(899, 3);
@@ -200,13 +189,12 @@ TEST_F(CharacterMessages, RoleCenterRewardAppliesItsItems)
     LeadingActor* actor = MakeActor();
     PutGoods({ 4001 });
     Watch({ "on_objs_update" });
-    WorldCalls::SetScreenOpen("RoleCenterWnd", true);
     Play(900, Body().U32(17008).U32(10000).U32(1).U32(900).U32(800).U32(1).Raw(Item(5, 4001, 2)).bytes);
     EXPECT_EQ(actor->GetGold(), 900u);
     EXPECT_EQ(actor->GetSilver(), 800u);
     ASSERT_NE(DynamicData::GetInstance()->GetData<BackPackData>()->GetItem(5), nullptr);
     EXPECT_EQ(notes.Names(), (std::vector<std::string>{ "on_objs_update" }));
-    ASSERT_EQ(WorldCalls::GetCalls("RoleCenterController::SetInfo").size(), 1u);
+    EXPECT_FALSE(Made("RoleCenterWnd"));
     // The ranking replies go to the ranking processer.
     Play(900, Body().U32(4024).U32(1).U32(2).bytes);
     RankNewData* ranks = DynamicData::GetInstance()->GetData<RankNewData>();

@@ -234,19 +234,8 @@ TEST_F(MapTaskGuide, NpcTalkTranslatesItsTextsAndPairsOptions)
     EXPECT_EQ(talk->GetUInt32("talk_npc_config_id"), 42u);
     EXPECT_STREQ(talk->GetString("talk_options_1"), "Sell");
     EXPECT_STREQ(talk->GetString("talk_functions_1"), "sale");
-    // With the main screen open the talk screen opens with the bundle; the pending talk stays.
-    WorldCalls::SetScreenOpen("MainWnd", true);
-    Play(702, Body().ZText("Hello").U32(43).bytes);
-    EXPECT_TRUE(screen->IsOpened() || screen->IsOpening());
-    ASSERT_NE(screen->GetBundle(), nullptr);
-    EXPECT_STREQ(screen->GetBundle()->GetString("talk_text"), "Hello");
-    EXPECT_EQ(character->GetPendingNpcTalk(), talk);
-    // With the talk screen open the bundle goes to it.
-    WorldCalls::SetScreenOpen("NpcTalkWnd", true);
-    Play(702, Body().ZText("Hi").U32(42).bytes);
-    const auto shown = WorldCalls::GetCalls("NpcTalkController::ShowTalk");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_STREQ(shown[0].bundle->GetString("talk_text"), "Hi");
+    // Over an open main screen the talk opens, and over an open talk screen it is shown there: the
+    // main screen's suite plays both on the real screens.
     // Option requests: nothing for id 0 or an empty function; the function is cut to 63 bytes.
     CharacterMessageProcesser* processer = Processer<CharacterMessageProcesser>();
     EXPECT_FALSE(processer->RequestNpcTalkOption(0, "shop"));
@@ -278,7 +267,6 @@ TEST_F(MapTaskGuide, AwardRequestWaitsForReadyAndTheReplyFillsThePlayer)
 
     LeadingActor* actor = MakeActor(77, 3);
     Watch({ "on_character_property_changed" });
-    WorldCalls::SetScreenOpen("CopyWnd", true);
     const std::vector<uint8_t> item = Body().U64(1001).U32(4001).U32(0).U32(0).U32(6).bytes;
     Play(750, Body().U32(781).U32(10000).U32(31).U32(5).U32(40).U32(60).U32(700).U32(150).U32(1).Raw(item).bytes);
     EXPECT_EQ(actor->GetLevel(), 5u);
@@ -290,11 +278,13 @@ TEST_F(MapTaskGuide, AwardRequestWaitsForReadyAndTheReplyFillsThePlayer)
     const BackPackItem* held = DynamicData::GetInstance()->GetData<BackPackData>()->GetItem(1001);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->count, 6u);
-    EXPECT_EQ(WorldCalls::GetCalls("CopyController::RefreshMapPage").size(), 1u);
-    const auto opened = WorldCalls::GetCalls("OpenScreen");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].text, "TaskAwardWnd");
-    EXPECT_EQ(opened[0].bundle->GetUInt32("taskCfgId"), 31u);
+    EXPECT_FALSE(Made("CopyWnd"));
+    // The award screen is asked for with the task.
+    ember::brightwork::BWUIController* award =
+        Made("TaskAwardWnd") ? GameControllerManager::GetInstance()->GetController("TaskAwardWnd") : nullptr;
+    ASSERT_NE(award, nullptr);
+    ASSERT_NE(award->GetBundle(), nullptr);
+    EXPECT_EQ(award->GetBundle()->GetUInt32("taskCfgId"), 31u);
     EXPECT_FALSE(notes.posted.empty());
 }
 

@@ -68,7 +68,8 @@ TEST_F(SystemMessages, SystemTextStopsAtTheFramesEnd)
     SystemData* data = DynamicData::GetInstance()->GetData<SystemData>();
     ASSERT_TRUE(data->HasBroadcast());
     EXPECT_EQ(data->PopBroadcast(), "Link lost");
-    EXPECT_EQ(WorldCalls::GetCalls("BroadcastController::ShowBroadcast").size(), 1u);
+    // The line asks the manager for the broadcast strip.
+    EXPECT_TRUE(Made("BroadcastWnd"));
 }
 
 TEST_F(SystemMessages, ScreenOperationOpensByControllerType)
@@ -82,18 +83,18 @@ TEST_F(SystemMessages, ScreenOperationOpensByControllerType)
     const Case cases[] = { { 66, "BroadcastWnd" }, { 74, nullptr }, { 73, nullptr }, { 50, nullptr }, { 0, "EntranceWnd" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        WorldCalls::ClearCalls();
+        GameControllerManager::GetInstance()->DestroyAllControllers(false);
         Play(1201, Body().U32(1202).U32(c.type).ZText(json).bytes);
-        const auto opened = WorldCalls::GetCalls("OpenScreen");
         if (!c.window) {
-            EXPECT_TRUE(opened.empty());
+            for (const char* window : { "BroadcastWnd", "EntranceWnd" }) {
+                EXPECT_FALSE(Made(window)) << window;
+            }
             continue;
         }
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].text, c.window);
-        EXPECT_EQ(opened[0].values, (std::vector<uint64_t>{ 1 }));
-        ASSERT_NE(opened[0].bundle, nullptr);
-        EXPECT_STREQ(opened[0].bundle->GetString("line"), "hello");
+        ASSERT_TRUE(Made(c.window));
+        ember::brightwork::BWBundle* bundle = GameControllerManager::GetInstance()->GetController(c.window)->GetBundle();
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_STREQ(bundle->GetString("line"), "hello");
     }
 }
 

@@ -1,7 +1,6 @@
 // The world and character messages against the game-server peer: the login road's fixture with
 // the build's channel started and connected, a few language texts, the tables a test names, a
-// recorder of posted notifications that keeps a copy of each one's bundle, and the recording seam
-// of world and screen calls emptied around each test.
+// recorder of posted notifications that keeps a copy of each one's bundle.
 #pragma once
 
 #include <string>
@@ -12,9 +11,9 @@
 #include "BWBundle.h"
 #include "BaseDataConfig.h"
 #include "CharacterManager.h"
+#include "GameControllerManager.h"
 #include "GoodsConfig.h"
 #include "LeadingActor.h"
-#include "WorldCalls.h"
 
 namespace worldtest {
 
@@ -68,7 +67,6 @@ protected:
     void SetUp() override
     {
         LoginRoadFixture::SetUp();
-        WorldCalls::ClearCalls();
         PutTexts({ { 20000018, "Refused 18" }, { 20000019, "Refused 19" }, { 20000021, "Refused 21" },
                    { 20000126, "Link lost" }, { 20000127, "Logged in elsewhere" }, { 20000200, "A=%s B=%s C=%s" },
                    { 20690034, "x%u: %u silver" }, { 20690035, "%u silver" }, { 20690039, "%u strength" },
@@ -82,7 +80,6 @@ protected:
         for (const char* name : m_observed) {
             ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserver(&notes, name);
         }
-        WorldCalls::ClearCalls();
         LoginRoadFixture::TearDown();
     }
 
@@ -128,6 +125,13 @@ protected:
         std::vector<uint8_t> record = Body().U64(id).U64(id + 1).Text("Hero", 32).Zeros(116 - 48).U32(gold)
                                           .U32(silver).U32(0).U32(1).U32(level).Zeros(192 - 136).bytes;
         return CharacterManager::GetInstance()->CreateLeadingActor(record.data());
+    }
+
+    // Whether a reply made the window's controller: without the headless surface no screen here
+    // is open, so a reply that reaches only open screens makes none.
+    static bool Made(const char* window)
+    {
+        return GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window);
     }
 
     std::vector<std::string> ToastTexts() { return Toasts() ? Toasts()->GetTexts() : std::vector<std::string>(); }

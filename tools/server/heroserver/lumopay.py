@@ -16,6 +16,7 @@ import hashlib
 import html
 import http.server
 import json
+import decimal
 import logging
 import os
 import re
@@ -36,6 +37,7 @@ CARD_FORMAT = 1013
 BAD_SIGN = "1001"
 UNKNOWN_TOKEN = "1002"
 UNKNOWN_ORDER = "1003"
+WRONG_FEE = "1005"
 SMS_NUMBER = "10655000"
 
 PAY_TYPES = [
@@ -75,6 +77,13 @@ def split_pairs(text):
     return fields
 
 
+def fee_matches(fee, price):
+    """True when the fee text (money with at most two decimals) is exactly the whole-unit price."""
+    if price is None or not re.fullmatch(r"\d{1,9}(\.\d{1,2})?", str(fee)):
+        return False
+    return decimal.Decimal(fee) == decimal.Decimal(price)
+
+
 def card_ok(card, order_fee):
     """A card request the stand-in accepts: number 8-20 digits, password 6-20, face value no lower
     than the order's."""
@@ -103,6 +112,13 @@ class PaymentService:
         self._deals = {}  # token -> {"dealseq", "fee", "subject", "state"}
         self.posts = {self.base + "lumopay/" + name: name for name in ("sdkps", "sdkmd", "sdkmpd", "sdkckd", "cmgbrepor")}
         self.gets = {self.base + "lumopay/page": "page", self.base + "lumopay/settle": "settle"}
+
+    @staticmethod
+    def price_of(product):
+        """The price of the recharge offer an order was given for, or None when it is not offered."""
+        from heroserver import recharge
+        found = recharge.offer(product)
+        return None if found is None else found["price"]
 
     @classmethod
     def from_config(cls, config, data_dir):
@@ -178,6 +194,11 @@ class PaymentService:
         found = self.store.order(dealseq)
         if found is None or found["paid"]:
             return {"result": {"code": UNKNOWN_ORDER}}
+        # The game server gave the order for one offer: it is settled at that offer's price only.
+        if not fee_matches(f.get("fee", ""), self.price_of(found["product"])):
+            log.warning("payment server: pay init for order %s refused: fee %r is not the offer's price",
+                        dealseq, f.get("fee", ""))
+            return {"result": {"code": WRONG_FEE}}
         token = secrets.token_hex(16)
         self._deals[token] = {"dealseq": dealseq, "fee": f.get("fee", ""), "subject": f.get("subject", ""),
                               "state": "open"}
@@ -279,8 +300,9 @@ def make_handler(service):
         protocol_version = "HTTP/1.1"
 
         def log_message(self, fmt, *args):
-            # The request line carries the sign only; never the body.
-            log.info("pay http %s", fmt % args)
+            # The request line without its query: the page's links carry the deal token, never logged.
+            text = fmt % args
+            log.info("pay http %s", re.sub(r"\?[^ \"]*", "?…", text))
 
         def _send(self, code, body, content_type):
             self.send_response(code)

@@ -201,8 +201,8 @@ class UserService:
         self._db.commit()
         return self._passport(name)
 
-    def _add_sub(self, passport, refer_type, refer_name, display):
-        guid = "s" + secrets.token_hex(8)
+    def _add_sub(self, passport, refer_type, refer_name, display, guid=None):
+        guid = guid or "s" + secrets.token_hex(8)
         self._db.execute("INSERT INTO sub (sub_guid, passport, refer_type, refer_name, sub_user_name) "
                          "VALUES (?, ?, ?, ?, ?)", (guid, passport, refer_type, refer_name, display))
         self._db.commit()
@@ -322,8 +322,14 @@ class UserService:
             return SHORT_PASSWORD
         if self._passport(name) is not None:
             return NAME_TAKEN
-        row = self._new_passport(name, password, f.get("udid", ""))
-        guid = self._add_sub(name, 1, name, name)
+        udid = f.get("udid", "")
+        row = self._new_passport(name, password, udid)
+        # An upgrade turns the device's trial account into the passport: the trial's game account (and so
+        # its characters) becomes the passport's first sub-account, and the device has no trial after it.
+        trial = self._guest(udid) if udid and f.get("is_upgrade") == "1" else None
+        if trial is not None:
+            self._db.execute("DELETE FROM guest WHERE udid = ?", (udid,))
+        guid = self._add_sub(name, 1, name, name, guid=trial)
         return {"code": 1, "data": {"guid": guid, "token_key": self._issue("lumo_" + guid), "passport_id": row[3],
                                     "token": row[4]}}
 

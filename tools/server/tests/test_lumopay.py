@@ -53,8 +53,8 @@ class PaymentServerTest(unittest.TestCase):
         with urllib.request.urlopen(urllib.request.Request(url, data=body, method="POST"), timeout=5) as r:
             return json.loads(r.read())
 
-    def init(self, dealseq="order-1"):
-        params = {"d": "iPhone", "v": "3.0", "paytype": "alipaywap", "dealseq": dealseq, "fee": "6.00",
+    def init(self, dealseq="order-1", fee="6.00"):
+        params = {"d": "iPhone", "v": "3.0", "paytype": "alipaywap", "dealseq": dealseq, "fee": fee,
                   "game": "123", "gamesvr": "", "subject": "60钻石", "uid": "u1", "urlScheme": "s",
                   "passport_id": ""}
         return self.post("sdkps", params, ORDER_KEY, "1", unsigned={"chid": "c", "devid": "d", "appid": "a"})
@@ -76,6 +76,26 @@ class PaymentServerTest(unittest.TestCase):
         params = {"dealseq": "order-1", "fee": "6.00"}
         self.assertEqual(lumopay.BAD_SIGN, self.post("sdkps", params, self.settings["SignKey"], "1")["result"]["code"])
         self.assertEqual(lumopay.UNKNOWN_ORDER, self.init("order-2")["result"]["code"])
+
+    def test_an_order_is_settled_only_at_its_offers_price(self):
+        # Order 1 is for offer 1, priced 6.
+        for fee, code in (("6.00", "0"), ("6", "0"), ("6.0", "0"), ("0.01", lumopay.WRONG_FEE),
+                          ("60.00", lumopay.WRONG_FEE), ("6.001", lumopay.WRONG_FEE), ("", lumopay.WRONG_FEE),
+                          ("-6", lumopay.WRONG_FEE), ("6e0", lumopay.WRONG_FEE)):
+            self.assertEqual(code, self.init(fee=fee)["result"]["code"], fee)
+        self.service.store.add_order("order-9", 7, 999)
+        self.assertEqual(lumopay.WRONG_FEE, self.init("order-9")["result"]["code"])
+
+    def test_the_http_log_never_carries_the_deal_token(self):
+        token = self.init()["token"]
+        page = self.deal(token, "tenpaywap")["respdata"]
+        with self.assertLogs("heroserver.lumopay", level="INFO") as logs:
+            with urllib.request.urlopen(page, timeout=5) as r:
+                self.assertEqual(200, r.status)
+            with urllib.request.urlopen(page.replace("/page?", "/settle?") + "&result=failed", timeout=5) as r:
+                self.assertEqual(200, r.status)
+        self.assertTrue(any("pay http" in line for line in logs.output))
+        self.assertFalse(any(token in line for line in logs.output), logs.output)
 
     def test_respdata_by_type(self):
         token = self.init()["token"]

@@ -126,6 +126,23 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual(4, self.call("GetSubUserList", user_name="alice", token=token)["code"])
         self.assertEqual(1, self.call("GetSubUserList", user_name="alice", user_password="newpw")["code"])
 
+    def test_an_upgrade_turns_the_trial_into_the_passport_and_a_plain_registration_keeps_it(self):
+        trial = self.call("fastlogin")["data"]["guid"]
+        reg = self.call("register", user_name="tina", user_password="pw123", is_upgrade="1", invite_code="")
+        self.assertEqual(1, reg["code"])
+        # The trial's game account, and with it its characters, is now the passport's sub-account.
+        self.assertEqual(trial, reg["data"]["guid"])
+        subs = self.call("GetSubUserList", user_name="tina", user_password="pw123")["data"]["sub_guid_list"]
+        self.assertEqual([trial], [s["sub_guid"] for s in subs])
+        self.assertEqual(0, self.call("CheckVistorExist")["data"]["exist"])
+        self.assertNotEqual(trial, self.call("fastlogin")["data"]["guid"])
+        # Without the upgrade flag the trial stays the device's own.
+        kept = self.call("fastlogin", udid="device-3")["data"]["guid"]
+        plain = self.call("register", user_name="uma", user_password="pw123", is_upgrade="0", invite_code="",
+                          udid="device-3")
+        self.assertNotEqual(kept, plain["data"]["guid"])
+        self.assertEqual(kept, self.call("fastlogin", udid="device-3")["data"]["guid"])
+
     def test_phone_binding_codes_and_recovery(self):
         reg = self.call("register", user_name="carol", user_password="pw123", is_upgrade="0", invite_code="")
         token = self.call("GetSubUserList", user_name="carol", user_password="pw123")["data"]["token"]

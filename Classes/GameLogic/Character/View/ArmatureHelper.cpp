@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "BWLog.h"
 #include "EMResourceManager.h"
 #include "TargetedTouchArmature.h"
 
@@ -57,8 +58,12 @@ void ArmatureHelper::LoadDefaultMotion()
     if (m_defaultRequested) {
         return;
     }
-    m_defaultRequested = true;
-    LoadArmatureFileAsync(kDefaultMotionFile, this, armature_async_selector(ArmatureHelper::OnDefaultMotionLoaded));
+    // Requested only once the load is under way: a missing file leaves a later call free to try.
+    m_defaultRequested =
+        LoadArmatureFileAsync(kDefaultMotionFile, this, armature_async_selector(ArmatureHelper::OnDefaultMotionLoaded));
+    if (!m_defaultRequested) {
+        BW_LOG_WARN("Default Motion %s Not Found.", kDefaultMotionFile);
+    }
 }
 
 bool ArmatureHelper::LoadArmatureFileAsync(const char* file, ember::EMObject* target,

@@ -52,20 +52,6 @@ BWBundle* NewBundle(const char* key, const char* value)
 
 } // namespace
 
-const char* const MapScene::kControllerTypeNames[kControllerTypeCount + 1] = {
-    "EntranceWnd", "SelectServerWnd", "AccountWnd", "ToastWnd", "CreateCharacterWnd", "EquipWnd", "MainWnd",
-    "BattleWnd", "CommunicateWnd", "HeroListWnd", "HeroDetailWnd", "BackPackWnd", "EnchantWnd", "SaleItemWnd",
-    "ItemDetailWnd", "UseExpItemWnd", "Combine_Book_Part_Wnd", "CopyWnd", "SelHeroWnd", "FormationWnd",
-    "LoadingWnd", "MessageBoxWnd", "StoreWnd", "TaskWnd", "TaskAwardWnd", "LotteryWnd", "DaySignWnd",
-    "TalentWnd", "RuneWnd", "RechargeWnd", "HeroStoneCopyWnd", "RuneRefreshWnd", "ArenaWnd", "MarioWnd",
-    "ArenaRankListWnd", "ArenaFightRecordWnd", "ArenaCharDetailWnd", "NpcTalkWnd", "TalentRuleWnd",
-    "SkillDetailWnd", "UpHeroClassWnd", "RankWnd", "RankRuleWnd", "RankPromoteWnd", "ActivityWnd", "ChatWnd",
-    "MailWnd", "WorldWnd", "MidasWnd", "SettingWnd", "NOTE:DELTED!", "RoleWnd", "RoleCenterWnd", "ExchangeWnd",
-    "CavernsOfTimeWnd", "HeroTrialWnd", "StoreDetailWnd", "RuleWnd", "ExpWnd", "StrengthBuyWnd", "DetailTipWnd",
-    "ShowAwardWnd", "MagicAwardWnd", "ShowHeroWnd", "NGDlgWnd", "NoticeWnd", "BroadcastWnd",
-    "EntranceChannelWnd", "NetworkConnectionWnd", "ExpeditionCopyWnd", "BuyTalentPointWnd",
-    "ExpeditionDifficultyWnd", "RankNewWnd", "CT_CONTROLLER_TYPE_MAX",
-};
 
 MapScene* MapScene::create()
 {

@@ -5,6 +5,8 @@
 // notifications, which it hears only while it is the running scene. Main thread only.
 #pragma once
 
+#include "GameScreenTable.h"
+
 #include "BaseMapScene.h"
 #include "WorldLayer.h"
 
@@ -12,8 +14,8 @@ class MapScene : public BaseMapScene, public MapInteractiveDelegate
 {
 public:
     // Controller types 0..72 name the game's windows; 73 is none.
-    static constexpr int kControllerTypeCount = 73;
-    static const char* const kControllerTypeNames[kControllerTypeCount + 1];
+    // The window names are the controller types' table (GameScreenTable.h).
+    static constexpr int kControllerTypeCount = static_cast<int>(::kControllerTypeCount);
     static constexpr int kWorldLayerZ = 1000;
     static constexpr float kWorldFadeTime = 0.8f;
 

@@ -153,7 +153,17 @@ void DownLoad::ReportFinished()
 
 // ---- through the engine's HTTP client ----
 
-void DownLoad::Start(const char* url, const char* targetPath, bool resume, int resumeOffset)
+void DownLoad::Cancel()
+{
+    if (ember::EMDirector* director = ember::EMDirector::existingDirector()) {
+        director->getScheduler()->unscheduleAllForTarget(this);
+    }
+    m_abort.store(true);
+    JoinThread();
+    DropDelegate();
+}
+
+void DownLoad::Start(const char* url, const char* targetPath, bool resume, int64_t resumeOffset)
 {
     if (!url || !targetPath) {
         return;
@@ -174,8 +184,11 @@ void DownLoad::_SendRequest()
     request->setTag("FirstNet");
     if (m_resume) {
         char line[64];
-        std::snprintf(line, sizeof(line), "RANGE: bytes=%d-", m_resumeOffset);
+        std::snprintf(line, sizeof(line), "RANGE: bytes=%lld-", static_cast<long long>(m_resumeOffset));
         request->setHeaders({line});
+    }
+    if (m_sizeLimit > 0) {
+        request->setResponseLimit(static_cast<size_t>(m_sizeLimit));
     }
     // A setting of the shared client: it stays for every later request.
     EMHttpClient* client = EMHttpClient::getInstance();
@@ -230,7 +243,7 @@ void DownLoad::OnHttpResponse(EMHttpClient* client, EMHttpResponse* response)
 
 // ---- on a transfer thread of its own ----
 
-void DownLoad::StartThread(const char* url, const char* targetPath, bool resume, int resumeOffset)
+void DownLoad::StartThread(const char* url, const char* targetPath, bool resume, int64_t resumeOffset)
 {
     if (!url || !targetPath) {
         return;
@@ -270,6 +283,7 @@ bool DownLoad::LaunchThread(int* failureCode)
     m_bodyStarted = false;
     m_refused = false;
     m_writeFailed = false;
+    m_oversize = false;
     m_startAt = m_truncated ? 0 : m_resumeOffset;
     CURL* handle = curl_easy_init();
     if (!handle) {
@@ -331,7 +345,9 @@ void DownLoad::ThreadMain()
     const bool statusOk = m_status == 200 || (m_status == 206 && m_rangeStart == m_startAt && m_startAt > 0);
     const bool complete = m_contentLength < 0 || m_answerBytes == m_contentLength;
     m_done = code == CURLE_OK && statusOk && complete && closed && !m_writeFailed;
-    if (code != CURLE_OK && !m_refused && !m_writeFailed) {
+    if (m_oversize) {
+        m_result = CURLE_FILESIZE_EXCEEDED;
+    } else if (code != CURLE_OK && !m_refused && !m_writeFailed) {
         m_result = code;
     } else if (!statusOk && m_status != 0) {
         m_result = m_status;
@@ -400,12 +416,36 @@ size_t DownLoad::OnCurlWrite(char* data, size_t size, size_t count, void* self)
             d->m_refused = true;
             return 0;
         }
+        if (d->m_sizeLimit > 0 && d->m_contentLength >= 0 &&
+            d->m_contentLength > d->m_sizeLimit - (d->m_status == 206 ? d->m_startAt : 0)) {
+            EMLog("DownLoad: %.200s announces %lld bytes, more than its %lld; refused\n", d->m_url.c_str(),
+                  static_cast<long long>(d->m_contentLength), static_cast<long long>(d->m_sizeLimit));
+            d->m_oversize = true;
+            return 0;
+        }
     }
     if (length == 0) {
         return 0;
     }
-    if (std::fwrite(data, 1, length, d->m_file) != length) {
+    size_t take = length;
+    if (d->m_sizeLimit > 0) {
+        // The file never grows past the bound, whatever the answer said about its length.
+        const int64_t held = (d->m_status == 206 ? d->m_startAt : 0) + d->m_answerBytes;
+        const int64_t room = d->m_sizeLimit > held ? d->m_sizeLimit - held : 0;
+        if (int64_t(length) > room) {
+            take = size_t(room);
+            d->m_oversize = true;
+        }
+    }
+    if (take > 0 && std::fwrite(data, 1, take, d->m_file) != take) {
         d->m_writeFailed = true;
+        return 0;
+    }
+    if (d->m_oversize) {
+        EMLog("DownLoad: %.200s sends more than its %lld bytes; cut there\n", d->m_url.c_str(),
+              static_cast<long long>(d->m_sizeLimit));
+        std::lock_guard<std::mutex> guard(d->m_lock);
+        d->m_answerBytes += static_cast<int64_t>(take);
         return 0;
     }
     std::lock_guard<std::mutex> guard(d->m_lock);
@@ -454,8 +494,9 @@ void DownLoad::UpdateThreadProgress(float delta)
             return;
         }
         ++m_attempts;
-        // A run that got bytes fails at once: the partial file stays for a later resume.
-        if (answerBytes > 0 || m_attempts > kAttemptsBeforeFailure) {
+        // A run that got bytes fails at once: the partial file stays for a later resume. An answer
+        // longer than the file may be is no passing fault either.
+        if (answerBytes > 0 || m_attempts > kAttemptsBeforeFailure || result == CURLE_FILESIZE_EXCEEDED) {
             Scheduler()->unscheduleSelector(schedule_selector(DownLoad::UpdateThreadProgress), this);
             ReportFailure(result, "");
             return;
@@ -465,7 +506,7 @@ void DownLoad::UpdateThreadProgress(float delta)
         return;
     }
     if (progress && m_delegate) {
-        m_delegate->OnDownloadProgress(m_targetPath.c_str(), static_cast<int>(answerBytes), static_cast<int>(expected));
+        m_delegate->OnDownloadProgress(m_targetPath.c_str(), answerBytes, expected);
     }
 }
 

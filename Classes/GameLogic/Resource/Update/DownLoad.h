@@ -23,7 +23,7 @@ public:
     virtual ~DownLoadDelegate() = default;
     virtual void OnDownloadFinished() = 0;
     // Thread downloads only: bytes of this run, the length the answer announced.
-    virtual void OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total) = 0;
+    virtual void OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total) = 0;
     // The HTTP code (client downloads) or the transfer's result (thread downloads); text may be empty.
     virtual void OnDownloadFailed(int code, const char* text) = 0;
 };
@@ -36,9 +36,14 @@ public:
 
     // An engine object is retained while held; any other delegate is owned and deleted with this.
     void SetDelegate(DownLoadDelegate* delegate);
-    void Start(const char* url, const char* targetPath, bool resume, int resumeOffset);
+    void Start(const char* url, const char* targetPath, bool resume, int64_t resumeOffset);
     // A non-zero offset alone means resume; the flag is not used.
-    void StartThread(const char* url, const char* targetPath, bool resume, int resumeOffset);
+    void StartThread(const char* url, const char* targetPath, bool resume, int64_t resumeOffset);
+    // The most bytes the target file may reach (0: no bound): an answer announcing more is refused
+    // before its first byte, one that sends more is cut at the bound, and both fail at once.
+    void SetSizeLimit(int64_t bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
+    // Stops a running transfer and waits for it; nothing is reported after this.
+    void Cancel();
 
     void _SendRequest();
     void _RetrySend(float delta);
@@ -76,7 +81,8 @@ private:
     std::string m_targetPath;
     std::string m_url;
     bool m_resume = false;
-    int32_t m_resumeOffset = 0;
+    int64_t m_resumeOffset = 0;
+    int64_t m_sizeLimit = 0;
     int32_t m_attempts = 0;
 
     // The transfer thread's own (set up before it starts, read again after it is joined).
@@ -91,6 +97,7 @@ private:
     bool m_refused = false;
     bool m_truncated = false;
     bool m_writeFailed = false;
+    bool m_oversize = false;
 
     // Shared with the main thread.
     std::mutex m_lock;

@@ -17,6 +17,7 @@
 #include "EMScheduler.h"
 #include "GameConfig.h"
 #include "GameHelper.h"
+#include "InstallCommit.h"
 #include "MD5.h"
 #include "ResourceLoader.h"
 #include "UpdateDelegateSlot.h"
@@ -29,6 +30,8 @@ const char* const kTempFolder = "temp/";
 const char* const kListName = "res_hash";
 const size_t kSampleSize = 256;
 const size_t kWholeLimit = 1280;
+// The transfer's result for an answer longer than its bound (libcurl's file-size code).
+const int kOversizeResult = 63;
 
 ember::EMFileUtils* Files()
 {
@@ -49,154 +52,76 @@ std::string Hex(MD5& md5)
     return digest;
 }
 
-// Writes files under one root without following links: every folder on the way is opened with
-// O_NOFOLLOW (made when missing), every target is first written whole as a new sibling (O_EXCL,
-// fsync) and only renamed over the target when all of them are staged. Worker thread only.
-class StagedInstall
+// A retained slot: the new object is retained before the old one goes.
+template <typename T>
+void ReleaseObject(T*& slot)
 {
-public:
-    explicit StagedInstall(const std::string& root)
-    {
-        m_root = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slot) {
+        T* object = slot;
+        slot = nullptr;
+        object->release();
     }
-    ~StagedInstall()
-    {
-        Abort();
-        for (auto& d : m_folders) {
-            ::close(d.second);
-        }
-        if (m_root >= 0) {
-            ::close(m_root);
-        }
-    }
+}
 
-    bool Stage(const std::string& relative, const unsigned char* bytes, size_t length)
-    {
-        const size_t slash = relative.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
-        const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-        const int dir = OpenFolder(folder);
-        if (dir < 0 || name.empty()) {
-            BW_LOG_ERROR("Install: no folder for %s (%s).", relative.c_str(), std::strerror(errno));
-            return false;
-        }
-        const std::string staged = "." + name + ".stage." + std::to_string(::getpid()) + "." +
-                                   std::to_string(m_staged.size());
-        const int fd = ::openat(dir, staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            BW_LOG_ERROR("Install: cannot stage %s (%s).", relative.c_str(), std::strerror(errno));
-            return false;
-        }
-        m_staged.push_back(Entry{dir, staged, name});
-        size_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::write(fd, bytes + done, length - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            done += size_t(n);
-        }
-        const int writeError = errno;
-        bool ok = done == length && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
-            BW_LOG_ERROR("Install: writing %s failed (%s).", relative.c_str(), std::strerror(writeError));
-        }
-        return ok;
-    }
-
-    // Renames in staging order; the caller stages the list last, so it moves last.
-    bool Commit()
-    {
-        bool ok = true;
-        size_t i = 0;
-        for (; i < m_staged.size(); ++i) {
-            const Entry& e = m_staged[i];
-            if (::renameat(e.dir, e.staged.c_str(), e.dir, e.name.c_str()) != 0) {
-                BW_LOG_ERROR("Install: cannot move %s into place (%s).", e.name.c_str(), std::strerror(errno));
-                ok = false;
-                break;
-            }
-        }
-        m_staged.erase(m_staged.begin(), m_staged.begin() + i);
-        for (auto& d : m_folders) {
-            ::fsync(d.second);
-        }
-        return ok;
-    }
-
-    void Abort()
-    {
-        for (const Entry& e : m_staged) {
-            ::unlinkat(e.dir, e.staged.c_str(), 0);
-        }
-        m_staged.clear();
-    }
-
-private:
-    struct Entry
-    {
-        int dir;
-        std::string staged;
-        std::string name;
-    };
-
-    int OpenFolder(const std::string& folder)
-    {
-        if (m_root < 0) {
-            return -1;
-        }
-        if (folder.empty()) {
-            return m_root;
-        }
-        auto found = m_folders.find(folder);
-        if (found != m_folders.end()) {
-            return found->second;
-        }
-        int current = m_root;
-        size_t start = 0;
-        std::string walked;
-        while (start <= folder.size()) {
-            size_t end = folder.find('/', start);
-            if (end == std::string::npos) {
-                end = folder.size();
-            }
-            const std::string part = folder.substr(start, end - start);
-            walked += (walked.empty() ? "" : "/") + part;
-            auto known = m_folders.find(walked);
-            int next = known != m_folders.end() ? known->second : -1;
-            if (next < 0) {
-                next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (next < 0 && errno == ENOENT && ::mkdirat(current, part.c_str(), 0755) == 0) {
-                    next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                }
-                if (next < 0) {
-                    return -1;
-                }
-                m_folders[walked] = next;
-            }
-            current = next;
-            start = end + 1;
-        }
-        return current;
-    }
-
-    int m_root = -1;
-    std::map<std::string, int> m_folders;
-    std::vector<Entry> m_staged;
-};
+template <typename T>
+void HoldObject(T*& slot, T* object)
+{
+    object->retain();
+    ReleaseObject(slot);
+    slot = object;
+}
 
 } // namespace
 
 ResourceUpdate::~ResourceUpdate()
 {
-    StopPollers();
-    JoinWorkers();
+    StopWorkers();
     ClearLists();
     DropUpdateDelegate(m_delegate);
+}
+
+void ResourceUpdate::StopWorkers()
+{
+    m_stopping.store(true);
+    DropRequest();
+    if (m_download) {
+        m_download->Cancel();
+        DropDownload();
+    }
+    StopPollers();
+    JoinWorkers();
+    m_stopping.store(false);
+}
+
+bool ResourceUpdate::RecoverInstall()
+{
+    const InstallCommit::Recovery r =
+        InstallCommit::Recover(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    return r == InstallCommit::kFinished || r == InstallCommit::kRolledBack;
+}
+
+void ResourceUpdate::HoldDownload(DownLoad* download)
+{
+    HoldObject(m_download, download);
+}
+
+void ResourceUpdate::DropDownload()
+{
+    ReleaseObject(m_download);
+}
+
+void ResourceUpdate::HoldRequest(UpdateRequest* request)
+{
+    HoldObject(m_request, request);
+}
+
+void ResourceUpdate::DropRequest()
+{
+    if (m_request) {
+        // Its answer may still arrive: it finds no delegate.
+        m_request->SetDelegate(nullptr);
+    }
+    ReleaseObject(m_request);
 }
 
 void ResourceUpdate::StopPollers()
@@ -299,6 +224,8 @@ void ResourceUpdate::ClearLists()
     m_installList.clear();
     m_resumeOffsets.clear();
     m_queuedPackages.clear();
+    m_installPackages.clear();
+    m_installedPackages.clear();
     m_downloadName = m_downloadList.end();
     m_hasLanguage = false;
 }
@@ -319,14 +246,14 @@ bool ResourceUpdate::AddToInstallList(const std::string& name, const std::string
     return m_installList[name].emplace(language, info).second;
 }
 
-void ResourceUpdate::SetResumeOffset(const std::string& name, const std::string& language, int32_t offset)
+void ResourceUpdate::SetResumeOffset(const std::string& name, const std::string& language, int64_t offset)
 {
     if (offset != 0) {
         m_resumeOffsets[name][language] = offset;
     }
 }
 
-int32_t ResourceUpdate::GetResumeOffset(const std::string& name, const std::string& language) const
+int64_t ResourceUpdate::GetResumeOffset(const std::string& name, const std::string& language) const
 {
     auto n = m_resumeOffsets.find(name);
     if (n == m_resumeOffsets.end()) {
@@ -410,8 +337,7 @@ void ResourceUpdate::Start()
         BW_LOG_ERROR("Resource update already running (state %d).", static_cast<int>(GetState()));
         return;
     }
-    StopPollers();
-    JoinWorkers();
+    StopWorkers();
     m_resumed = false;
     m_updated = false;
     m_listDownload = false;
@@ -466,11 +392,13 @@ void ResourceUpdate::RequestUpdateInfo()
     params.width = header.words[3];
     params.height = header.words[4];
     request->SetDelegate(this);
+    HoldRequest(request);
     request->Request(params);
 }
 
 void ResourceUpdate::OnUpdateInfo(int appStatus, const char* appUrl, int resStatus, const char* resUrl)
 {
+    DropRequest();
     m_progress.appStatus = appStatus;
     m_progress.resStatus = resStatus;
     if (appUrl) {
@@ -488,6 +416,7 @@ void ResourceUpdate::OnUpdateInfo(int appStatus, const char* appUrl, int resStat
 
 void ResourceUpdate::OnUpdateRequestFailed(int code, const char* text)
 {
+    DropRequest();
     SetStateAndNotify(kStateRequestFailed);
 }
 
@@ -512,7 +441,10 @@ void ResourceUpdate::DownloadResourceList()
     }
     download->SetDelegate(this);
     m_listDownload = true;
-    download->Start(address.c_str(), GetTempListPath().c_str(), false, 0);
+    // Streamed to the temp folder, never held whole; a list past the bound is no list.
+    download->SetSizeLimit(kListSizeLimit);
+    HoldDownload(download);
+    download->StartThread(address.c_str(), GetTempListPath().c_str(), false, 0);
 }
 
 void ResourceUpdate::OnResourceListDownloaded()
@@ -532,6 +464,8 @@ void ResourceUpdate::OnResourceListDownloaded()
 
 void ResourceUpdate::OnResourceListFailed()
 {
+    // A refused or partial list is of no later use.
+    Files()->removePath(GetTempListPath().c_str());
     SetStateAndNotify(kStateListFailed);
 }
 
@@ -545,6 +479,7 @@ bool ResourceUpdate::VerifyDownloadedFile(const EMResourceInfo& info)
 
 void ResourceUpdate::OnDownloadFinished()
 {
+    DropDownload();
     if (m_listDownload) {
         OnResourceListDownloaded();
         return;
@@ -568,13 +503,13 @@ void ResourceUpdate::OnDownloadFinished()
     }
     m_refetched = false;
     m_progress.filesDownloaded += 1;
-    m_progress.bytesDownloaded += static_cast<int32_t>(info.size) - GetResumeOffset(name, language);
+    m_progress.bytesDownloaded += int64_t(info.size) - GetResumeOffset(name, language);
     SetStateAndNotify(kStateDownloading);
     ++m_downloadLanguage;
     DownloadNext(true);
 }
 
-void ResourceUpdate::OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total)
+void ResourceUpdate::OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total)
 {
     if (m_listDownload || !m_delegate) {
         return;
@@ -586,7 +521,11 @@ void ResourceUpdate::OnDownloadProgress(const char* localPath, int bytesThisTran
 
 void ResourceUpdate::OnDownloadFailed(int code, const char* text)
 {
+    DropDownload();
     if (m_listDownload) {
+        if (code == kOversizeResult) {
+            BW_LOG_ERROR("Resource list larger than %lld bytes refused.", static_cast<long long>(kListSizeLimit));
+        }
         OnResourceListFailed();
         return;
     }
@@ -645,8 +584,11 @@ void ResourceUpdate::DownloadNext(bool canResume)
         return;
     }
     download->SetDelegate(this);
+    // The temp file never grows past the listed size.
+    download->SetSizeLimit(int64_t(info.size));
+    HoldDownload(download);
     m_progress.currentDownload = info.package;
-    const int32_t offset = GetResumeOffset(name, language);
+    const int64_t offset = GetResumeOffset(name, language);
     if (offset != 0 && canResume) {
         m_resumed = true;
         download->StartThread(address.c_str(), GetTempFilePath(info).c_str(), true, offset);
@@ -736,6 +678,9 @@ void ResourceUpdate::CheckAllEntries()
         m_progress.entriesToCheck = static_cast<int32_t>(index.size());
     }
     for (const auto& name : index) {
+        if (m_stopping.load()) {
+            break;
+        }
         for (const auto& language : name.second) {
             CheckEntry(name.first, language.first, language.second);
             std::lock_guard<std::mutex> guard(m_checkLock);
@@ -755,8 +700,16 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
     const std::string& dst = info.package;
     std::string digest;
     unsigned size = 0;
-    const std::string installed = Files()->getPackageDirectory(0) + dst;
-    if (GetFileFingerprint(installed.c_str(), digest, size) && size == info.size && digest == info.hash) {
+    // The names of one package share its file: it is read once per check, not once per name.
+    const std::string key = dst + "\n" + info.hash + "\n" + std::to_string(info.size);
+    auto known = m_installedPackages.find(key);
+    if (known == m_installedPackages.end()) {
+        const std::string installed = Files()->getPackageDirectory(0) + dst;
+        const bool same =
+            GetFileFingerprint(installed.c_str(), digest, size) && size == info.size && digest == info.hash;
+        known = m_installedPackages.emplace(key, same).first;
+    }
+    if (known->second) {
         return;
     }
     int64_t partial = 0;
@@ -776,12 +729,15 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
     if (!complete && m_queuedPackages.insert(dst).second) {
         m_totalFilesToDownload += 1;
         const int64_t offset = partial > kResumeThreshold && partial < int64_t(info.size) ? partial : 0;
-        m_totalBytesToDownload += static_cast<int32_t>(int64_t(info.size) - offset);
+        m_totalBytesToDownload += int64_t(info.size) - offset;
         AddToDownloadList(name, language, info);
-        SetResumeOffset(name, language, static_cast<int32_t>(offset));
+        SetResumeOffset(name, language, offset);
     }
-    m_totalFilesToInstall += 1;
-    m_totalBytesToInstall += static_cast<int32_t>(info.size);
+    // The install writes each package once, so it counts once however many names it holds.
+    if (m_installPackages.insert(dst).second) {
+        m_totalFilesToInstall += 1;
+        m_totalBytesToInstall += int64_t(info.size);
+    }
     AddToInstallList(name, language, info);
 }
 
@@ -859,26 +815,27 @@ bool ResourceUpdate::InstallFiles()
         }
         updated = m_updated;
     }
-    StagedInstall install(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    // Every package is staged once, however many names it holds; the list goes last, and then
+    // all of them switch in one commit.
+    InstallCommit install(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    std::set<std::string> staged;
     for (const auto& name : m_installList) {
         for (const auto& language : name.second) {
             const EMResourceInfo& info = language.second;
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            const std::string from = GetTempFilePath(info);
-            bool staged = Files()->readFile(from.c_str(), bytes, size) && bytes && size > 0 &&
-                          install.Stage(Files()->getPackageDirectory(0) + info.package, bytes, size_t(size));
-            if (bytes) {
-                Files()->releaseFileData(bytes);
+            if (!staged.insert(info.package).second) {
+                continue;
             }
-            if (!staged) {
+            if (m_stopping.load()) {
+                BW_LOG_ERROR("Install stopped before %s; nothing changed.", info.package.c_str());
+                return false;
+            }
+            if (!install.StageFile(info.package, GetTempFilePath(info))) {
                 BW_LOG_ERROR("Install of %s failed.", info.package.c_str());
-                install.Abort();
                 return false;
             }
             std::lock_guard<std::mutex> guard(m_installLock);
             m_progress.filesInstalled += 1;
-            m_progress.bytesInstalled += static_cast<int32_t>(info.size);
+            m_progress.bytesInstalled += int64_t(info.size);
             m_progress.currentInstall = GetInstalledFilePath(info);
             m_installProgress = true;
         }
@@ -889,27 +846,12 @@ bool ResourceUpdate::InstallFiles()
             m_progress.state = kStateReplacingList;
             m_listProgress = true;
         }
-        // Only a list this run downloaded and read replaces the local one, and it moves last.
-        if (m_listRead) {
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            const std::string from = GetTempListPath();
-            bool staged = Files()->readFile(from.c_str(), bytes, size) && bytes && size > 0 &&
-                          install.Stage(kListName, bytes, size_t(size));
-            if (bytes) {
-                Files()->releaseFileData(bytes);
-            }
-            if (!staged) {
-                install.Abort();
-                return false;
-            }
+        // Only a list this run downloaded and read replaces the local one.
+        if (m_listRead && !install.StageFile(kListName, GetTempListPath())) {
+            return false;
         }
     }
-    if (!install.Commit()) {
-        install.Abort();
-        return false;
-    }
-    return true;
+    return install.Commit();
 }
 
 void ResourceUpdate::RemoveTempFolder()

@@ -8,6 +8,7 @@
 // set its finished flag.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -28,15 +29,15 @@ struct UpdateProgress
     int32_t resStatus = 0;
     std::string resUrl;
     int32_t filesToDownload = 0;
-    int32_t bytesToDownload = 0;
+    int64_t bytesToDownload = 0;
     int32_t filesDownloaded = 0;
-    int32_t bytesDownloaded = 0;
+    int64_t bytesDownloaded = 0;
     std::string currentDownload;
     std::string currentInstall;
     int32_t filesInstalled = 0;
     int32_t filesToInstall = 0;
-    int32_t bytesInstalled = 0;
-    int32_t bytesToInstall = 0;
+    int64_t bytesInstalled = 0;
+    int64_t bytesToInstall = 0;
     int32_t entriesChecked = 0;
     int32_t entriesToCheck = 0;
     int32_t state = 0;
@@ -46,10 +47,10 @@ class ResourceUpdateDelegate
 {
 public:
     virtual ~ResourceUpdateDelegate() = default;
-    virtual void OnCheckFinished(int filesToDownload, int bytesToDownload, int resStatus) = 0;
+    virtual void OnCheckFinished(int filesToDownload, int64_t bytesToDownload, int resStatus) = 0;
     virtual void OnDownloadsFinished() = 0;
-    virtual void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int bytesDone,
-                                        int bytesTotal) = 0;
+    virtual void OnFileDownloadProgress(const std::string& file, int filesDone, int filesTotal, int64_t bytesDone,
+                                        int64_t bytesTotal) = 0;
     virtual void OnFileDownloadFailed(int resStatus) = 0;
     virtual void OnUpdateInfoFailed() = 0;
     virtual void OnReserved(int) {}
@@ -70,7 +71,7 @@ class ResourceUpdate : public ember::EMObject,
 public:
     typedef std::map<std::string, ember::EMResourceInfo> LanguageMap;
     typedef std::map<std::string, LanguageMap> EntryList;
-    typedef std::map<std::string, std::map<std::string, int32_t>> OffsetList;
+    typedef std::map<std::string, std::map<std::string, int64_t>> OffsetList;
 
     enum State
     {
@@ -96,6 +97,8 @@ public:
 
     // A partial temp file longer than this is continued where it stopped.
     static const int32_t kResumeThreshold = 10240;
+    // The resource list is streamed to "temp/" and refused past this size, far above any real list.
+    static constexpr int64_t kListSizeLimit = 16 * 1024 * 1024;
 
     ResourceUpdate() = default;
     ~ResourceUpdate() override;
@@ -107,6 +110,12 @@ public:
     void Start();
     void CheckResources();
     void StartDownload();
+    // Stops the query, the transfer and the workers of a run and waits for them: nothing of the run
+    // touches the loader or the file layer afterwards, and nothing more is reported.
+    void StopWorkers();
+    // At start-up, before the resource list is read: finishes or rolls back an install that a
+    // stopped process left half done. True when files changed.
+    static bool RecoverInstall();
     void SetUpdated(bool updated) { m_updated = updated; }
     bool HasUpdatedResources() const { return m_updated; }
 
@@ -115,7 +124,7 @@ public:
     void OnUpdateRequestFailed(int code, const char* text) override;
     // DownLoadDelegate
     void OnDownloadFinished() override;
-    void OnDownloadProgress(const char* localPath, int bytesThisTransfer, int total) override;
+    void OnDownloadProgress(const char* localPath, int64_t bytesThisTransfer, int64_t total) override;
     void OnDownloadFailed(int code, const char* text) override;
 
     // Fingerprint of a file read through the file layer: MD5 of the whole file up to 1280 bytes,
@@ -135,7 +144,7 @@ public:
     int32_t GetState();
     const EntryList& GetDownloadList() const { return m_downloadList; }
     const EntryList& GetInstallList() const { return m_installList; }
-    int32_t GetResumeOffset(const std::string& name, const std::string& language) const;
+    int64_t GetResumeOffset(const std::string& name, const std::string& language) const;
     bool IsBusy();
 
     std::string GetTempFolderPath() const;
@@ -154,7 +163,12 @@ private:
     void OnResourceListFailed();
     void DownloadNext(bool canResume);
     bool VerifyDownloadedFile(const ember::EMResourceInfo& info);
-    void SetResumeOffset(const std::string& name, const std::string& language, int32_t offset);
+    void SetResumeOffset(const std::string& name, const std::string& language, int64_t offset);
+    // The current transfer and query, held so a stop can end them.
+    void HoldDownload(DownLoad* download);
+    void DropDownload();
+    void HoldRequest(UpdateRequest* request);
+    void DropRequest();
     bool AddToDownloadList(const std::string& name, const std::string& language, const ember::EMResourceInfo& info);
     bool AddToInstallList(const std::string& name, const std::string& language, const ember::EMResourceInfo& info);
     void ClearLists();
@@ -175,12 +189,21 @@ private:
     OffsetList m_resumeOffsets;
     // Packages one check has queued: entries packed together fetch their package once.
     std::set<std::string> m_queuedPackages;
+    // Packages the check has counted for the install: each is written, and counted, once.
+    std::set<std::string> m_installPackages;
+    // Whether a package (by its path, digest and size) is installed as listed, as far as one check
+    // has read it.
+    std::map<std::string, bool> m_installedPackages;
+    DownLoad* m_download = nullptr;
+    UpdateRequest* m_request = nullptr;
+    // Set by StopWorkers: the workers leave at their next step.
+    std::atomic<bool> m_stopping{false};
     ResourceUpdateDelegate* m_delegate = nullptr;
     bool m_listDownload = false;
     int32_t m_totalFilesToDownload = 0;
-    int32_t m_totalBytesToDownload = 0;
+    int64_t m_totalBytesToDownload = 0;
     int32_t m_totalFilesToInstall = 0;
-    int32_t m_totalBytesToInstall = 0;
+    int64_t m_totalBytesToInstall = 0;
     UpdateProgress m_progress;
     bool m_updated = false;
     bool m_resumed = false;

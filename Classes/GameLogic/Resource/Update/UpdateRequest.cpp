@@ -24,6 +24,8 @@ namespace {
 const int kAttemptsBeforeFailure = 2;
 const float kRetryDelay = 1.0f;
 const int kConnectTimeout = 30;
+// The reply is a small JSON object: anything longer is refused before it is held.
+const size_t kReplyLimit = 64 * 1024;
 
 } // namespace
 
@@ -109,6 +111,7 @@ void UpdateRequest::Send()
     request->setUrl(m_url.c_str());
     request->setResponseCallback(this, httpresponse_selector(UpdateRequest::OnHttpResponse));
     request->setTag("FirstNet");
+    request->setResponseLimit(kReplyLimit);
     EMHttpClient* client = EMHttpClient::getInstance();
     client->setTimeoutForConnect(kConnectTimeout);
     client->send(request);

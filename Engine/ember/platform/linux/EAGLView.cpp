@@ -505,17 +505,47 @@ EMExtent EAGLView::pointSize() const
     return m_isRetina ? EMExtent(m_size.width / 2, m_size.height / 2) : m_size;
 }
 
+namespace {
+
+// The game's own overlay views (web pages, text fields) lie under every window: a window shown
+// over the game (the channel's account and payment window) stays above what the game adds later.
+void insertBelowWindows(UIView* root, UIView* view)
+{
+    if (view->isWindow()) {
+        root->addSubview(view);
+        return;
+    }
+    view->retain();
+    view->removeFromSuperview();
+    size_t index = root->subviews().size();
+    for (size_t i = 0; i < root->subviews().size(); ++i) {
+        if (root->subviews()[i]->isWindow()) {
+            index = i;
+            break;
+        }
+    }
+    root->insertSubviewAtIndex(view, index);
+    view->release();
+}
+
+} // namespace
+
 void EAGLView::addSubview(UIView* view)
 {
     if (m_overlays && view) {
-        m_overlays->root()->addSubview(view);
+        insertBelowWindows(m_overlays->root(), view);
     }
 }
 
 void EAGLView::bringSubviewToFront(UIView* view)
 {
-    if (m_overlays) {
+    if (!m_overlays || !view || view->superview() != m_overlays->root()) {
+        return;
+    }
+    if (view->isWindow()) {
         m_overlays->root()->bringSubviewToFront(view);
+    } else {
+        insertBelowWindows(m_overlays->root(), view);
     }
 }
 

@@ -122,6 +122,7 @@ bool UITextField::becomeFirstResponder()
     bool took = (!m_delegate || m_delegate->textFieldShouldBeginEditing(this)) && UIView::becomeFirstResponder();
     if (took) {
         m_markedText.clear();
+        m_clearOnEdit = m_secure && !m_text.empty();
         if (EAGLView* view = EAGLView::sharedEGLView()) {
             EMCoord o = originInRoot();
             view->showOverlayKeyboard(EMBounds(o.x, o.y, frame().size.width, frame().size.height));
@@ -252,6 +253,12 @@ void UITextField::insertText(const char* text)
     if (in.empty()) {
         return;
     }
+    if (m_clearOnEdit && m_secure) {
+        m_clearOnEdit = false;
+        replace(0, utf16Length(m_text), in);
+        return;
+    }
+    m_clearOnEdit = false;
     replace(utf16Length(m_text), 0, in);
 }
 
@@ -268,6 +275,12 @@ void UITextField::deleteBackward()
     if (units == 0) {
         return;
     }
+    if (m_clearOnEdit && m_secure) {
+        m_clearOnEdit = false;
+        replace(0, units, std::string());
+        return;
+    }
+    m_clearOnEdit = false;
     // The last character, both halves of a pair.
     size_t lastStart = 0;
     for (size_t i = 0; i < m_text.size();) {

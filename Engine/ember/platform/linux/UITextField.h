@@ -160,6 +160,9 @@ private:
     int m_verticalAlignment = kUIControlContentVerticalAlignmentCenter;
     UITextFieldDelegate* m_delegate = nullptr;
     bool m_secure = false;
+    // A secure field's first edit after editing begins replaces its text whole, as a secure entry
+    // does: nobody can see what a bullet stands for, so nobody appends to it.
+    bool m_clearOnEdit = false;
     bool m_enabled = true;
     bool m_touchInside = false;
     bool m_touchOnClear = false;

@@ -296,10 +296,11 @@ EMFrameData* EMTween::tweenNodeTo(float percent, EMFrameData* node)
 
 void EMTween::tweenColorTo(float percent, EMFrameData* node)
 {
-    node->a = static_cast<int>(m_from->a + m_between->a * percent);
-    node->r = static_cast<int>(m_from->r + m_between->r * percent);
-    node->g = static_cast<int>(m_from->g + m_between->g * percent);
-    node->b = static_cast<int>(m_from->b + m_between->b * percent);
+    // An easing that overshoots would carry a component past 0-255.
+    node->a = EMBaseData::clampColor(m_from->a + m_between->a * percent);
+    node->r = EMBaseData::clampColor(m_from->r + m_between->r * percent);
+    node->g = EMBaseData::clampColor(m_from->g + m_between->g * percent);
+    node->b = EMBaseData::clampColor(m_from->b + m_between->b * percent);
     m_bone->updateColor();
 }
 

@@ -23,6 +23,12 @@ public:
     virtual void subtract(const EMBaseData* from, const EMBaseData* to, bool limit);
     virtual void setColor(const emRgba8& color);
     virtual emRgba8 getColor() const;
+    // A colour or alpha component held to 0-255, as every one read from a file or tweened is: the
+    // bone multiplies two of them in int.
+    static int clampColor(double value)
+    {
+        return !(value > 0.0) ? 0 : value >= 255.0 ? 255 : static_cast<int>(value);
+    }
 
     float x = 0.0f;
     float y = 0.0f;

@@ -31,10 +31,10 @@ std::string text(const Json& json, const char* key)
 
 void decodeColor(const Json& color, EMBaseData* node)
 {
-    node->a = helper().getInt(color, "a", 255);
-    node->r = helper().getInt(color, "r", 255);
-    node->g = helper().getInt(color, "g", 255);
-    node->b = helper().getInt(color, "b", 255);
+    node->a = EMBaseData::clampColor(helper().getInt(color, "a", 255));
+    node->r = EMBaseData::clampColor(helper().getInt(color, "r", 255));
+    node->g = EMBaseData::clampColor(helper().getInt(color, "g", 255));
+    node->b = EMBaseData::clampColor(helper().getInt(color, "b", 255));
     node->usesColor = true;
 }
 

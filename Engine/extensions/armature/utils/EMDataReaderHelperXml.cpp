@@ -80,7 +80,7 @@ int colorComponent(const Element* color, const char* multiplierName, const char*
     color->QueryIntAttribute(multiplierName, &multiplier);
     color->QueryIntAttribute(offsetName, &offset);
     // 2.55 stays a double: 2.55f would give 354 for a multiplier of 100 plus an offset of 100.
-    return static_cast<int>(2.55 * multiplier + offset);
+    return EMBaseData::clampColor(2.55 * multiplier + offset);
 }
 
 EMFrameData* decodeFrame(const Element* element, const Element* parentFrame, float toolVersion)

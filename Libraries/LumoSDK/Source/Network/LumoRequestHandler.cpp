@@ -90,6 +90,10 @@ bool Prepare(Transfer* t)
         const std::string& body = t->body ? *t->body : std::string();
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        // Nothing is retried: on a kept-alive connection that turns out dead the library would send the
+        // POST again by itself (a second login or deal nobody asked for), so each POST has its own.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }

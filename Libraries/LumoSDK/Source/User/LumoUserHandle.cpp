@@ -109,6 +109,20 @@ bool Ok(const LumoValue& reply)
     return code && *code == 1;
 }
 
+// A login reply counts only with the login token the game is handed: a code 1 without one is a
+// failed login, never an empty token passed on.
+bool LoggedIn(const LumoValue& reply)
+{
+    return Ok(reply) && !reply["data"]["token_key"].asText().empty();
+}
+
+// The reply's own message, or the network text when it has none.
+std::string FailureText(const LumoValue& reply)
+{
+    std::string msg = reply["msg"].asText();
+    return msg.empty() ? std::string(kNetError) : msg;
+}
+
 // Runs the action on the target now (the caller is on the main queue).
 void Perform(LumoTarget* target, const std::string& action, const LumoUserMsg& msg)
 {
@@ -458,9 +472,9 @@ void LumoUserHandle::requestQuickLog(LumoTarget* target, const std::string& acti
         LumoValue j;
         Parse(reply, &j);
         LumoContentInfo& c = Content();
-        if (!Ok(j)) {
+        if (!LoggedIn(j)) {
             LumoStatisticalReport::userloginReport("1", c.text("userlog_name"));
-            Perform(t, action, errorBackMsg(j["msg"].asText(), "0"));
+            Perform(t, action, errorBackMsg(FailureText(j), "0"));
             return;
         }
         c.set("user_list_count", std::string("0"));
