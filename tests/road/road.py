@@ -302,7 +302,11 @@ def compare(name, shots, kept):
         new_text = f.read()
     with open(kept_json, encoding="utf-8") as f:
         kept_text = f.read()
-    if not same_tree(json.loads(kept_text), json.loads(new_text)):
+    kept_tree, new_tree = json.loads(kept_text), json.loads(new_text)
+    # The overlay's views (the channel's window) are compared where the kept shot holds them.
+    if isinstance(kept_tree, dict) and isinstance(new_tree, dict) and "overlay" not in kept_tree:
+        new_tree.pop("overlay", None)
+    if not same_tree(kept_tree, new_tree):
         diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
                                     "new/" + name + ".json", lineterm="", n=2)
         problems.append("%s: the window tree differs:\n%s" % (name, "\n".join(list(diff)[:60])))

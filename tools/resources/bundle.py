@@ -2,7 +2,7 @@
 
     bundle.py --respack PATH --out DIR
 
-DIR/bundle/           the read-only resources (EM_BUNDLE_PATH): "channel.plist" and Resource/ with
+DIR/bundle/           the read-only resources (EM_BUNDLE_PATH): "channel.plist", "Lumo_Channel.plist" and Resource/ with
                       the packages and "res_hash" of resource version 1.1
 DIR/bundle-update/    resource version 1.2, which the embedded update server serves, so that the
                       update road runs once on a first start
@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(SOURCE, "resources")
 # Read by the client from the bundle folder itself, never through the catalogue.
-LOOSE = ("channel.plist",)
+LOOSE = ("channel.plist", "Lumo_Channel.plist")
 DESIGN = (960, 640)
 
 

@@ -200,7 +200,7 @@ std::string RoadShot::DescribeWindows()
             Describe(w, out, 1);
         }
     }
-    out += "\n]}\n";
+    out += "\n], \"overlay\": " + DescribeOverlay() + "}\n";
     return out;
 }
 

@@ -18,6 +18,10 @@ class RoadShot
 public:
     // The tree of every shown window of the UI system; "{}" without one.
     static std::string DescribeWindows();
+    // The views over the game, the channel's window among them, as a JSON array: each with its class,
+    // frame in overlay points from the top left, hidden flag, text (a password field: one '*' a
+    // character) and children.
+    static std::string DescribeOverlay();
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);
     // The widget's kind as the layouts name it ("Button", "RichLabel", ...).
     static const char* KindOf(ember::brightwork::BWUIWidget* widget);

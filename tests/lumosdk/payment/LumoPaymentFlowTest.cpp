@@ -105,11 +105,13 @@ protected:
         LumoSettings::reload();
     }
     // The game server's order, as its 4022 leaves it in the player store.
-    void addOrder(const std::string& id)
+    // Product 1 is the 6.00 offer, 3 the 98.00 one: the payment server settles an order at its price.
+    void addOrder(const std::string& id, int product = 1)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open((m_dir + "server/players.sqlite").c_str(), &db));
-        const std::string sql = "INSERT INTO pay_order (order_id, character_id, product) VALUES ('" + id + "', 7, 1)";
+        const std::string sql = "INSERT INTO pay_order (order_id, character_id, product) VALUES ('" + id + "', 7, " +
+                                std::to_string(product) + ")";
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
@@ -160,11 +162,11 @@ protected:
         return vc && vc->container() ? dynamic_cast<V*>(vc->container()->content()) : nullptr;
     }
     // Starts a payment of the order and waits for the main view.
-    LumoPaymentMainV* start(const std::string& fee = "6.00")
+    LumoPaymentMainV* start(const std::string& fee = "6.00", const std::string& order = "order-1")
     {
         // A payment shown before stays the root until the new one's pay init answers.
         LumoPaymentVC* before = controller();
-        LumoSDK::instance()->showPayWith("order-1", fee.c_str(), "123", "", "60 Gold", kOrderKey, "u1", "org.test");
+        LumoSDK::instance()->showPayWith(order.c_str(), fee.c_str(), "123", "", "60 Gold", kOrderKey, "u1", "org.test");
         if (!until([&] { return controller() != before && page<LumoPaymentMainV>() != nullptr; }))
             return nullptr;
         step();
@@ -310,8 +312,9 @@ TEST_F(LumoPaymentFlowTest, TheSmsPageShowsTheFeeAndTheComposerWritesTheOutbox)
 TEST_F(LumoPaymentFlowTest, SmsAmountsAndRepliesTheFlowRefuses)
 {
     writeSettings(m_port, true);
-    for (const char* fee : { "12.50", "12.5" }) {
-        ASSERT_NE(nullptr, start(fee));
+    addOrder("order-98", 3);
+    for (const char* fee : { "98.00", "98" }) {
+        ASSERT_NE(nullptr, start(fee, "order-98"));
         tapOn(modeButton("chinaunicom"));
         EXPECT_EQ(std::vector<std::string>{ "联通短信支付仅支持30元以下整额订单" }, controller()->alerts()) << fee;
         EXPECT_NE(nullptr, page<LumoPaymentMainV>());

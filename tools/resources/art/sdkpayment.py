@@ -74,7 +74,41 @@ def _strip(w, h):
     return _draw.vertical_gradient((w, h), (236, 240, 244), (214, 222, 230)).convert("RGBA")
 
 
+def _title_button(w, h, cross):
+    """A white mark on a dark rounded plate, plain on the payment title bar's blue gradient."""
+    img = _canvas(w, h)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=h // 3, fill=(30, 50, 80, 200))
+    white = (255, 255, 255, 255)
+    lw = max(2, h // 8)
+    cx, cy, r = w / 2, h / 2, h * 0.28
+    if cross:
+        d.line([(cx - r, cy - r), (cx + r, cy + r)], fill=white, width=lw)
+        d.line([(cx + r, cy - r), (cx - r, cy + r)], fill=white, width=lw)
+    else:
+        d.line([(cx + r * 0.6, cy - r), (cx - r * 0.6, cy), (cx + r * 0.6, cy + r)], fill=white, width=lw, joint="curve")
+    return img
+
+
+def _logo(w, h):
+    """A gold coin beside the word, the payment window's own mark."""
+    img = _canvas(w, h)
+    d = ImageDraw.Draw(img)
+    s = h - 2
+    d.ellipse([1, 1, s, s], fill=(245, 190, 40, 255), outline=(180, 120, 20, 255), width=max(1, h // 14))
+    coin = Image.new("RGBA", (s + 2, h), (0, 0, 0, 0))
+    _draw.centred_text(coin, "$", max(8, h * 2 // 3), colour=(150, 95, 10, 255), shadow=None)
+    img.alpha_composite(coin)
+    word = Image.new("RGBA", (w - s - 4, h), (0, 0, 0, 0))
+    _draw.centred_text(word, "PAY", max(8, h // 2), shadow=None)
+    img.alpha_composite(word, (s + 4, 0))
+    return img
+
+
 def pictures():
+    yield "Payment/Common/closeBtn.png", _title_button(100, 60, True)
+    yield "Payment/Common/gobackbtn.png", _title_button(100, 60, False)
+    yield "Payment/Common/paylogo.png", _logo(160, 48)
     for code, colour, text in TYPES:
         yield "Payment/Common/paymentType/%s.png" % code, _type_button(colour, text)
     yield "Payment/Common/submit.png", _flat_button(200, 70, (231, 120, 40), "OK")

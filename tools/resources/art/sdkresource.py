@@ -69,8 +69,9 @@ def _cross(s, colour):
 
 
 def _arrow(w, h):
+    # Dark on the account views' white title bar, where a white arrow would not show.
     img = _canvas(w, h)
-    ImageDraw.Draw(img).polygon([(w * 0.8, 0), (w * 0.2, h / 2), (w * 0.8, h)], fill=(255, 255, 255, 255))
+    ImageDraw.Draw(img).polygon([(w * 0.8, 0), (w * 0.2, h / 2), (w * 0.8, h)], fill=(70, 80, 95, 255))
     return img
 
 

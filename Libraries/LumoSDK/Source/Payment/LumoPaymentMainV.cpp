@@ -24,6 +24,9 @@ Turn TurnOf(int orientation)
     return Turn::kNone;
 }
 
+// The order number's font size before any shrinking to fit.
+constexpr float kSeqNoFontSize = 17.0f;
+
 UILabel* Label(const std::string& text, bool title)
 {
     UILabel* l = UILabel::create(EMBounds(0, 0, 0, 0));
@@ -229,10 +232,18 @@ void LumoPaymentMainV::layoutSubviews()
                             tabletLand ? 160.f : tabletPort ? 130.f : 100.f };
     UILabel* titles[4] = { m_lblSeqNoTitle, m_lblGameNameTitle, m_lblCommodityTitle, m_lblAmountTitle };
     UILabel* values[4] = { m_lblSeqNo, m_lblGameName, m_lblCommodity, m_lblAmount };
+    // Values run to the panel's right edge; the order number (32 digits) shrinks its font rather than
+    // lose digits, since a player quotes it to support.
+    const EMBounds panel = m_imgvPayInfo->frame();
+    const float valueWidth = std::max(200.0f, panel.origin.x + panel.size.width - vx - 8);
     for (int i = 0; i < 4; ++i) {
         titles[i]->setFrame(EMBounds(tx, rows[i], 80, 30));
-        values[i]->setFrame(EMBounds(vx, rows[i], 200, 30));
+        values[i]->setFrame(EMBounds(vx, rows[i], valueWidth, 30));
     }
+    const UIFont seqFont = m_lblSeqNo->font().fontWithSize(kSeqNoFontSize);
+    const float seqWidth = LumoFoundation::measureSinglelineStringWidth(m_lblSeqNo->text().c_str(), seqFont);
+    m_lblSeqNo->setFont(seqWidth > valueWidth ? seqFont.fontWithSize(std::max(8.0f, kSeqNoFontSize * valueWidth / seqWidth))
+                                              : seqFont);
     const float amountWidth = LumoFoundation::measureSinglelineStringWidth(m_lblAmount->text().c_str(), m_lblAmount->font());
     m_lblAmount->setFrame(EMBounds(vx, rows[3], amountWidth, 30));
     m_lblUnit->setFrame(EMBounds(vx + amountWidth, rows[3], 20, 30));

@@ -560,6 +560,9 @@ void LumoPaymentVC::showPaymentWapViewWithUrl(const std::string& url)
     auto* web = new UIWebView();
     web->initWithFrame(EMBounds(0, 0, 0, 0));
     web->autorelease();
+    // The page lies on its own white ground: the game's screen must not show through its text.
+    web->setOpaque(true);
+    web->setBackgroundColor(UIColor::whiteColor());
     setPage(web, false);
     web->setDelegate(this);
     web->loadRequest(url);
@@ -570,6 +573,9 @@ void LumoPaymentVC::showMsgWapViewWithUrl(const std::string& url)
     auto* web = new UIWebView();
     web->initWithFrame(EMBounds(0, 0, 0, 0));
     web->autorelease();
+    // The page lies on its own white ground: the game's screen must not show through its text.
+    web->setOpaque(true);
+    web->setBackgroundColor(UIColor::whiteColor());
     setPage(web, true);
     web->setDelegate(this);
     web->loadRequest(url);
