@@ -4,11 +4,12 @@ server store and the same client folders.
 
 The first run downloads the update, closes the notice, enters, registers a passport through the
 channel's views (the game gets its token from "下次再说") and reaches the character server, which
-lists no character for the new account. The character-creation screen is not built yet: until it
-is, this test makes the character in the server's SQLite store for that account on the server the
-first run chose, as the screen's request would. The second start (server and client anew) logs the
-remembered passport in by its token, finds that character and greets the game server with it:
-state 4 sends the greeting, whose answer makes state 5."""
+lists no character for the new account: the creation screen opens, and its create button makes the
+character (400) with the screen's name, which enters the game server and reaches the main screen.
+The server's SQLite store then holds that one character for the account. The second start (server
+and client anew) logs the remembered passport in by its token, finds that character in the list and
+greets the game server with it, creating none: state 4 sends the greeting, whose answer makes
+state 5."""
 import os
 import re
 import sqlite3
@@ -49,11 +50,20 @@ tap 313 48
 """
 # A held finger while the login, the character server's address and the character list come.
 _HOLD = "swipe 40 600 40 600 %d\n" % 420
-FIRST = "wait MessageBoxWnd 3000\ntap 375 270\n" + _ENTER + _REGISTER + _HOLD
+# No character yet: the creation screen with its random name; BtnCreate, the loading screen, the map.
+_CREATE = """\
+wait CreateCharacterWnd 1800
+swipe 40 600 40 600 60
+tap 860 56
+wait LoadingWnd 1200
+wait MainWnd 3000
+"""
+FIRST = "wait MessageBoxWnd 3000\ntap 375 270\n" + _ENTER + _REGISTER + _CREATE
 SECOND = _ENTER + _LOGIN + _HOLD
 
 _LOGGED_IN = re.compile(r"account (\S+) logged in \(id (\d+)\)")
 _ENTERED = re.compile(r"character (\d+) entered the game server")
+_CREATED = re.compile(r"character (\S+) created \(id (\d+)\)")
 
 
 def _log_since(road, offset):
@@ -90,34 +100,34 @@ def run(Road, args):
         if not logins:
             raise RoadError("first run: the login server logged no account in:\n%s" % log[-3000:])
         account_id = int(logins[-1][1])
-        if _ENTERED.search(log):
-            raise RoadError("first run: a character entered the game server before one was made")
+        created = _CREATED.findall(log)
+        if len(created) != 1:
+            raise RoadError("first run: the creation screen made %d characters:\n%s" % (len(created), log[-3000:]))
+        name, character_id = created[0][0], int(created[0][1])
+        entered = [int(c) for c in _ENTERED.findall(log)]
+        if entered != [character_id]:
+            raise RoadError("first run: the game server greeted %r, not the new character %d:\n%s"
+                            % (entered, character_id, log[-3000:]))
         store = os.path.join(road.data_dir, "players.sqlite")
         db = sqlite3.connect(store)
         try:
-            row = db.execute("SELECT last_server FROM account WHERE id = ?", (account_id,)).fetchone()
-            if row is None or not row[0]:
-                raise RoadError("first run: account %d asked for no character server" % account_id)
-            if db.execute("SELECT COUNT(*) FROM character WHERE account_id = ?", (account_id,)).fetchone()[0]:
-                raise RoadError("first run: account %d already has a character" % account_id)
-            # What the creation screen's request will make once it lands.
-            cur = db.execute("INSERT INTO character (account_id, server_id, name, gender) VALUES (?, ?, ?, ?)",
-                             (account_id, row[0], "RoadRunner", 1))
-            character_id = cur.lastrowid
-            db.commit()
+            stored = db.execute("SELECT id, name FROM character WHERE account_id = ?", (account_id,)).fetchall()
         finally:
             db.close()
+        if stored != [(character_id, name)]:
+            raise RoadError("first run: the store holds %r for account %d, not %r"
+                            % (stored, account_id, [(character_id, name)]))
 
         log = _play(road, "second", SECOND, RoadError)
         logins = _LOGGED_IN.findall(log)
         if not logins or int(logins[-1][1]) != account_id:
             raise RoadError("second run: not the first run's account %d:\n%s" % (account_id, log[-3000:]))
         entered = [int(c) for c in _ENTERED.findall(log)]
-        if entered != [character_id]:
-            raise RoadError("second run: the game server greeted %r, not character %d:\n%s"
+        if entered != [character_id] or _CREATED.search(log):
+            raise RoadError("second run: the game server greeted %r, not the listed character %d:\n%s"
                             % (entered, character_id, log[-3000:]))
-        print("road: end to end: account %d's character %d reached the game server on the second start"
-              % (account_id, character_id))
+        print("road: end to end: account %d made character %d (%s) on the creation screen; the second start "
+              "found it" % (account_id, character_id, name))
         ok = True
         return 0
     finally:

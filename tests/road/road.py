@@ -276,8 +276,11 @@ def read_probes(path):
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds)."""
+    width, and its height with the glyphs it holds). A kept rect "*" stands for a widget that pulses
+    on its own clock while the road waits for the server a varying number of frames."""
     if isinstance(kept, dict) and isinstance(new, dict):
+        if kept.get("rect") == "*" and "rect" in new:
+            kept = dict(kept, rect=new["rect"])
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
@@ -330,6 +333,9 @@ def keep_wildcards(old, new):
         kept = False
         if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
             new["text"] = "*"
+            kept = True
+        if old.get("rect") == "*" and "rect" in new and old.get("name") == new.get("name"):
+            new["rect"] = "*"
             kept = True
         for k in new:
             if k in old:

@@ -1,7 +1,7 @@
-"""Armature exports of the sample characters: for each armature of art/characters.py its
-".ExportJson" (one bone named like the armature showing the figure, one movement) and the ".plist" of
-its one-frame sprite sheet, whose image art/characters.py draws. Run it to write them into
-resources/armature/:
+"""Armature exports of the sample characters and portals: for each armature of art/characters.py
+and of art/character.py's PORTALS its ".ExportJson" (one bone named like the armature, so the map's
+hit test finds the picture by the armature's name, and one movement) and the ".plist" of its sprite
+sheet, whose image the art module draws. Run it to write them into resources/armature/:
 
     python3 tools/resources/character_exports.py"""
 
@@ -12,6 +12,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from art.character import PORTAL_RING, PORTALS, ring_frame  # noqa: E402
 from art.characters import FIGURE_SIZE, ONE_SHOT, armature_names  # noqa: E402
 
 
@@ -50,11 +51,54 @@ def sheet_text(name):
             % (name, size, size))
 
 
+def portal_export_text(name):
+    w, h = PORTAL_RING
+    frame = ring_frame(name)
+    key = {"x": 0, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0, "twE": 0}
+    data = {
+        "content_scale": 1.0,
+        "armature_data": [{
+            "name": name, "strVersion": "1.0", "version": 1.0,
+            "bone_data": [{"name": name, "parent": "", "x": 0, "y": 0, "z": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0,
+                           "display_data": [{"displayType": 0, "name": frame,
+                                             "skin_data": [{"x": 0, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0}]}]}],
+        }],
+        "animation_data": [{
+            "name": name,
+            "mov_data": [{
+                "name": "stand", "dr": 40, "lp": True, "to": 0, "drTW": 40, "twE": 0, "sc": 1,
+                "mov_bone_data": [{"name": name, "dl": 0, "frame_data": [
+                    dict(key, dI=0, fi=0, dr=20), dict(key, dI=0, fi=20, dr=20, cX=1.08, cY=1.08),
+                    dict(key, dI=0, fi=40, dr=0)]}],
+            }],
+        }],
+        "texture_data": [{"name": frame, "width": w, "height": h, "pX": 0.5, "pY": 0.0, "plistFile": ""}],
+        "config_file_path": [name + "0.png"],
+    }
+    return json.dumps(data, indent=1) + "\n"
+
+
+def portal_sheet_text(name):
+    w, h = PORTAL_RING
+    size = "{%d,%d}" % (w, h)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<plist version="1.0"><dict><key>frames</key><dict>'
+            '<key>%s</key><dict><key>frame</key><string>{{0,0},%s}</string>'
+            '<key>offset</key><string>{0,0}</string><key>rotated</key><false/>'
+            '<key>sourceColorRect</key><string>{{0,0},%s}</string><key>sourceSize</key><string>%s</string></dict>'
+            '</dict><key>metadata</key><dict><key>format</key><integer>2</integer>'
+            '<key>size</key><string>{128,128}</string><key>textureFileName</key><string>%s0.png</string>'
+            '</dict></dict></plist>\n' % (ring_frame(name), size, size, size, name))
+
+
 def texts():
     """(file name, text) of every export and sheet."""
     for name, motion in armature_names():
         yield name + ".ExportJson", export_text(name, motion not in ONE_SHOT)
         yield name + ".plist", sheet_text(name)
+    for name in PORTALS:
+        yield name + ".ExportJson", portal_export_text(name)
+        yield name + "0.plist", portal_sheet_text(name)
 
 
 def main():

@@ -62,6 +62,12 @@ protected:
         BWUITableCell* cell = Options()->CellAtIndex(index);
         return cell ? cell->FindWidgetByName("CellButton") : nullptr;
     }
+    std::string OptionLabel(int index)
+    {
+        BWUITableCell* cell = Options()->CellAtIndex(index);
+        auto* label = cell ? dynamic_cast<BWUIRichLabel*>(cell->FindWidgetByName("OptionText")) : nullptr;
+        return label ? label->GetText() : "(no OptionText label)";
+    }
 };
 
 TEST_F(NpcTalkTest, ATalkOverTheMainScreenSendsTheChosenFunctionAndCloses)
@@ -77,6 +83,9 @@ TEST_F(NpcTalkTest, ATalkOverTheMainScreenSendsTheChosenFunctionAndCloses)
     Play(702, Talk("Again", 1, { "Only", "f_only", "Leave", longFunction }));
     EXPECT_EQ(Text()->GetText(), "Elder says: Again");
     EXPECT_EQ(TalkScreen()->GetOptionTexts(), (std::vector<std::string>{ "Only", "Leave" }));
+    // The shipped layout's cells show their labels.
+    EXPECT_EQ(OptionLabel(0), "Only");
+    EXPECT_EQ(OptionLabel(1), "Leave");
     ASSERT_NE(OptionButton(1), nullptr);
     TapWidget(OptionButton(1));
     Settle();

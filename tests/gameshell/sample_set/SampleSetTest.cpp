@@ -40,6 +40,7 @@
 #include "ResourceLoader.h"
 #include "ServerConfig.h"
 #include "SkillConfig.h"
+#include "TargetedTouchArmature.h"
 
 #ifndef EM_SAMPLE_BUNDLE_DIR
 #error "EM_SAMPLE_BUNDLE_DIR names the build tree's bundle folder"
@@ -346,6 +347,36 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
     for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png", "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
+}
+
+TEST_F(SampleSetTest, EveryPortalsRingIsFoundByTheBoneNamedLikeItsArmature)
+{
+    LoadEverything();
+    const MapConfig* maps = Table<MapConfig>();
+    ASSERT_NE(nullptr, maps);
+    ember::extension::EMArmatureDataManager* armatures =
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
+    std::set<int> types;
+    for (unsigned int mapId : {1001u, 1002u, 1003u, 1004u, 1005u}) {
+        const MapConfig::PortalMap* portals = maps->GetMapPortals(mapId);
+        if (!portals) {
+            continue;
+        }
+        for (const auto& entry : *portals) {
+            const std::string file = entry.second.data_file;
+            const std::string name = file.substr(0, file.rfind('.'));
+            armatures->addArmatureFileInfo(file.c_str());
+            TargetedTouchArmature* armature = TargetedTouchArmature::create(name.c_str());
+            ASSERT_NE(nullptr, armature) << name;
+            // The map's hit test sizes the portal by this picture; a zero one is never touched.
+            const ember::EMBounds ring = armature->GetBoneTextureRect(name.c_str());
+            EXPECT_GT(ring.size.width, 0.0f) << name;
+            EXPECT_GT(ring.size.height, 0.0f) << name;
+            types.insert(entry.second.type);
+        }
+    }
+    // The market's way out, the dungeon list, the world map, the market and the arena.
+    EXPECT_EQ((std::set<int>{ 0, 1, 2, 3, 4 }), types);
 }
 
 TEST_F(SampleSetTest, ChannelFileAndThePackagesFingerprints)

@@ -1,5 +1,5 @@
 """The sheets of the armature exports in resources/armature: the leading actor's body and head and
-the portal's ring, placed where the sheets' frame lists say."""
+the portals' rings, placed where the sheets' frame lists say."""
 from PIL import Image, ImageDraw
 
 PACKAGE = "armature.pkg"
@@ -17,15 +17,33 @@ def _actor():
     return img
 
 
-def _portal():
+# The portals' armatures (written by tools/resources/character_exports.py) and their ring colours: the
+# arena's gate, the dungeon, the world map, the market and the market's way out.
+PORTALS = {
+    "portal_gate": ((120, 200, 255), (160, 220, 255)),
+    "portal_copy": ((230, 90, 60), (250, 160, 120)),
+    "portal_world": ((90, 200, 110), (170, 240, 170)),
+    "portal_market": ((240, 200, 60), (255, 235, 150)),
+    "portal_leave": ((200, 120, 230), (230, 190, 250)),
+}
+PORTAL_RING = (96, 128)
+
+
+def ring_frame(name):
+    """The ring picture of a portal's sheet; the first portal keeps its older frame name."""
+    return "portal_ring.png" if name == "portal_gate" else name + "_ring.png"
+
+
+def _portal(ring, inside):
     img = Image.new("RGBA", (128, 128), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
-    # "portal_ring.png" at (0, 0) 96 x 128.
-    draw.ellipse([4, 4, 91, 123], outline=(120, 200, 255, 255), width=8)
-    draw.ellipse([18, 18, 77, 109], fill=(160, 220, 255, 140))
+    # The ring at (0, 0), 96 x 128.
+    draw.ellipse([4, 4, 91, 123], outline=ring + (255,), width=8)
+    draw.ellipse([18, 18, 77, 109], fill=inside + (140,))
     return img
 
 
 def pictures():
     yield "1001_0_stand0.png", _actor()
-    yield "portal_gate0.png", _portal()
+    for name, (ring, inside) in PORTALS.items():
+        yield name + "0.png", _portal(ring, inside)

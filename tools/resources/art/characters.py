@@ -29,6 +29,10 @@ RUN_ONLY = {"1003_0_run": (210, 120, 60), "240037_0_run": (230, 70, 90)}
 # The activity hub's showcase hero (view id 1004): the four motions it changes between.
 SHOWCASE_VIEW_ID = 1004
 SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
+# The map NPCs (npc.xml's view ids): one standing figure each, in its own robe colour.
+NPC_STANDS = {2001: (150, 110, 60), 2002: (110, 70, 160), 2003: (90, 90, 100)}
+# The mark that tells the two player looks apart in every motion: a hat and a belt of the view's colour.
+VIEW_MARKS = {100001: (250, 240, 230), 100101: (40, 40, 50)}
 
 
 def armature_names():
@@ -41,6 +45,21 @@ def armature_names():
         yield name, "run"
     for motion in SHOWCASE_MOTIONS:
         yield "%u_0_%s" % (SHOWCASE_VIEW_ID, motion), motion
+    for view_id in NPC_STANDS:
+        yield "%u_0_stand" % view_id, "stand"
+
+
+def colour_of(name, motion):
+    view_id = int(name.split("_", 1)[0])
+    return NPC_STANDS.get(view_id) or RUN_ONLY.get(name) or COLOURS[motion]
+
+
+def mark(image, colour):
+    """A hat over the head and a belt at the waist."""
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((10, 2, 38, 8), fill=colour + (255,))
+    draw.rectangle((10, 50, 38, 54), fill=colour + (255,))
+    return image
 
 
 def figure(colour, shade):
@@ -76,6 +95,8 @@ def vip_badge(level):
 
 def pictures():
     for name, motion in armature_names():
-        yield name + ".png", figure(RUN_ONLY.get(name, COLOURS[motion]), 50)
+        picture = figure(colour_of(name, motion), 50)
+        view_id = int(name.split("_", 1)[0])
+        yield name + ".png", mark(picture, VIEW_MARKS[view_id]) if view_id in VIEW_MARKS else picture
     yield "shadow.png", shadow()
     yield "recharge_vip_3.png", vip_badge(3)

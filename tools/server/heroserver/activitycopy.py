@@ -76,10 +76,10 @@ def answer(ctx, session, op, r):
             return _refused(8022, errors.BAD_INPUT)
         session.activity_battle = None
         row = battle._node(_node_of(*fought))
-        f = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))
+        f, opened = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))
         items = battle.goods_records(ctx, session, battle.node_items(row))
         reply = (struct.pack("<IIIIIIIIII", 8022, errors.OK, 0, f["level"], f["exp"], f["strength"], 0, f["silver"], 1, 0) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
-        return [(battle.BATTLE_MESSAGE, reply)] + task.level_reached(ctx, session)
+        return [(battle.BATTLE_MESSAGE, reply)] + opened + task.level_reached(ctx, session)
     log.warning("activity dungeon operation %d has no answer", op)
     return []

@@ -7,7 +7,7 @@ import logging
 import struct
 
 from . import codec, errors, hero as heroes
-from .player import add_goods, backpack, figures, item_record, set_figures
+from .player import add_goods, backpack, figures, item_list_body, item_record, set_figures
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -56,8 +56,7 @@ def _hero_level_cap(ctx, session):
 
 @game_data(200)
 def item_list(ctx, session):
-    items = sorted((int(i), g, c) for i, (g, c) in backpack(ctx, session)["items"].items())
-    return [(OBJ_MESSAGE, struct.pack("<II", 6002, len(items)) + b"".join(item_record(*i) for i in items))]
+    return [(OBJ_MESSAGE, item_list_body(ctx, session))]
 
 
 def _refused(op, result):

@@ -11,7 +11,7 @@ import logging
 import struct
 
 from . import codec, errors
-from .player import add_goods, figures, item_record, set_figures
+from .player import add_goods, figures, gain, item_record, set_figures
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -39,23 +39,6 @@ def _node(node_id):
 
 def node_items(row):
     return [g for g in (u32(row, "item_%d" % i) for i in range(1, 7)) if g]
-
-
-def _levels():
-    return {u32(r, "lv"): u32(r, "exp") for r in rows("level_exp.xml") if u32(r, "lv")}
-
-
-def gain(ctx, session, exp=0, silver=0):
-    """Adds experience (levels rise through "level_exp.xml") and silver; returns the figures."""
-    f = figures(ctx, session)
-    levels = _levels()
-    f["exp"] += exp
-    f["silver"] += silver
-    while f["level"] in levels and f["level"] + 1 in levels and f["exp"] >= levels[f["level"]] > 0:
-        f["exp"] -= levels[f["level"]]
-        f["level"] += 1
-    set_figures(ctx, session, f)
-    return f
 
 
 def _progress(ctx, session):
@@ -212,7 +195,7 @@ def battle_request(ctx, session, body):
         entry["today"] = entry.get("today", 0) + 1
         stored[str(node_id)] = entry
         ctx.store.set_state(session.character_id, PROGRESS, stored)
-        f = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
+        f, opened = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
         items = goods_records(ctx, session, node_items(row))
         heroes = [struct.pack("<Q", h) + bytes(40) for h in fight["heroes"] if h]
         reply = (struct.pack("<III", 8013, errors.OK, 1) + _records(ctx, session, [node_id]) +
@@ -220,7 +203,7 @@ def battle_request(ctx, session, body):
                  struct.pack("<I", len(heroes)) + b"".join(heroes) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
         from . import task
-        return [(BATTLE_MESSAGE, reply)] + task.node_won(ctx, session, node_id) + task.level_reached(ctx, session)
+        return [(BATTLE_MESSAGE, reply)] + opened + task.node_won(ctx, session, node_id) + task.level_reached(ctx, session)
     if op == 8015:
         node_id, count = r.u32(4), r.u32(8)
         row = _node(node_id)
@@ -236,7 +219,7 @@ def battle_request(ctx, session, body):
                           for n in range(1, count + 1))
         gains = struct.pack("<II", u32(row, "exp"), u32(row, "award")) * count
         items = goods_records(ctx, session, goods, count)
-        f = gain(ctx, session, u32(row, "exp") * count, u32(row, "award") * count)
+        f, opened = gain(ctx, session, u32(row, "exp") * count, u32(row, "award") * count)
         stored = _progress(ctx, session)
         stored[str(node_id)]["today"] = stored[str(node_id)].get("today", 0) + count
         ctx.store.set_state(session.character_id, PROGRESS, stored)
@@ -245,7 +228,7 @@ def battle_request(ctx, session, body):
                  struct.pack("<IIIIII", f["exp"], f["silver"], f["gold"], f["level"], f["strength"], 0) +
                  struct.pack("<I", 1) + _records(ctx, session, [node_id]))
         from . import task
-        return [(BATTLE_MESSAGE, reply)] + timer + task.level_reached(ctx, session)
+        return [(BATTLE_MESSAGE, reply)] + timer + opened + task.level_reached(ctx, session)
     if op == 8006:
         node_id = r.u32(4)
         f = figures(ctx, session)

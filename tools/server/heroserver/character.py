@@ -1,7 +1,7 @@
 """Requests of the client's CharacterMessageProcesser on the character and game servers: the
 character list (307 -> 308), creation (400 -> 401), selection and the game server's address
 (309 -> 310), the greeting (311 -> 312) and the request for the game's data (313); on the game server
-the NPC talk (700 -> 702, 701), the character record after the login (901) with the functions'
+the NPC talk (700 -> 702 with npc.xml's talk and options, 701 -> the option's 1201), the character record after the login (901) with the functions'
 opening levels (4019), and the character operations of 899 answered under 900 (the avatar of 4012 is
 the picture of a hero the character owns)."""
 import logging
@@ -93,33 +93,74 @@ def game_data(ctx, session, body):
 
 # NPC talk (700 -> 702, 701) ---------------------------------------------------------------------
 
+# The options an NPC row may carry (option_1 / function_1 ...).
+NPC_OPTIONS = 4
+SYSTEM_OPERATE = 1201
+OPEN_SCREEN, OPEN_WORLD_MAP = 1202, 1204
+# Controller types the talk may open (1202 counts 0 to 72).
+LAST_CONTROLLER_TYPE = 72
+
+
+def _npc_row(npc_id):
+    from .tables import rows, u32
+    return next((row for row in rows("npc.xml") if u32(row, "npc_id") == npc_id), None)
+
+
 def _npc_of_map_npc(map_npc_id):
     from .tables import rows, u32
     for n in rows("map_npc.xml"):
         if u32(n, "map_npc_id") == map_npc_id:
-            npc_id = u32(n, "npc_id")
-            for row in rows("npc.xml"):
-                if u32(row, "npc_id") == npc_id:
-                    return npc_id, row.get("name", "")
-            return npc_id, ""
+            return u32(n, "npc_id")
     return None
+
+
+def _options(row):
+    found = []
+    for k in range(1, NPC_OPTIONS + 1):
+        label, function = row.get("option_%d" % k, ""), row.get("function_%d" % k, "")
+        if label and function:
+            found.append((label, function))
+    return found
+
+
+def _text(value):
+    return value.encode("utf-8") + b"\0"
 
 
 @handles(700, GAME)
 def npc_talk(ctx, session, body):
-    """The talk of the map NPC: its name as the text, one option that closes the talk; the NPC's talk
-    tasks finish."""
+    """The talk of the map NPC as npc.xml gives it (its name when it has no talk text), with its
+    options; the NPC's talk tasks finish."""
     from . import task
     if session.character_id is None:
         return []
-    found = _npc_of_map_npc(codec.Reader(body).u32(0))
-    if found is None:
+    npc_id = _npc_of_map_npc(codec.Reader(body).u32(0))
+    if npc_id is None:
         log.warning("talk to an unknown map NPC")
         return []
-    npc_id, name = found
+    row = _npc_row(npc_id)
+    talk = (row.get("talk", "") or row.get("name", "")) if row is not None else ""
+    options = _options(row) if row is not None else []
     session.talk_npc = npc_id
-    talk = (name.encode("utf-8") + b"\0" + struct.pack("<I", npc_id) + b"Farewell\0close\0")
-    return [(702, talk)] + task.talked_to(ctx, session, npc_id)
+    session.talk_functions = [f for _, f in options]
+    reply = _text(talk) + struct.pack("<I", npc_id) + b"".join(_text(label) + _text(f) for label, f in options)
+    return [(702, reply)] + task.talked_to(ctx, session, npc_id)
+
+
+def _talk_function(function):
+    """What a talk option's function asks of the client: a screen (1201 / 1202) or the world map
+    (1201 / 1204); "close" and unknown functions ask nothing."""
+    if function == "world_map":
+        return [(SYSTEM_OPERATE, struct.pack("<I", OPEN_WORLD_MAP))]
+    if function.startswith("open_window:"):
+        try:
+            controller = int(function.split(":", 1)[1])
+        except ValueError:
+            controller = -1
+        if 0 <= controller <= LAST_CONTROLLER_TYPE:
+            return [(SYSTEM_OPERATE, struct.pack("<II", OPEN_SCREEN, controller) + b'{"data":[]}\0')]
+        log.warning("talk function %r names no window", function)
+    return []
 
 
 @handles(701, GAME)
@@ -129,8 +170,11 @@ def npc_talk_option(ctx, session, body):
     if session.character_id is None or npc_id != getattr(session, "talk_npc", None):
         log.warning("talk option for NPC %d, which the last talk did not name; dropped", npc_id)
         return []
+    if function not in getattr(session, "talk_functions", []):
+        log.warning("talk option %r, which NPC %d did not offer; dropped", function, npc_id)
+        return []
     log.info("talk option %r of NPC %d", function, npc_id)
-    return []
+    return _talk_function(function)
 
 
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------
@@ -164,13 +208,19 @@ def _state(ctx, session, kind, default):
 
 @registry.game_data(100)
 def character_info(ctx, session):
+    # A level reached before its functions had an opening level (an older store) opens them now; the
+    # record carries them, so no 904 is needed.
+    f = player.figures(ctx, session)
+    if player.open_functions(f):
+        player.set_figures(ctx, session, f)
     return [(CHARACTER_REPLY, struct.pack("<I", 901) + player.character_record(ctx, session))]
 
 
 @registry.game_data(600)
 def unlock_levels(ctx, session):
-    # The functions and the levels they open at: the dungeon's elite nodes (12) at 10, the arena (13) at 15.
-    pairs = [(12, 10), (13, 15)]
+    """The functions and the levels they open at, as "function_open.xml" gives them: the main menu's
+    lock texts name these levels."""
+    pairs = player.function_levels()
     return [(CHARACTER_REPLY, struct.pack("<II", 4019, len(pairs)) + b"".join(struct.pack("<iI", *p) for p in pairs))]
 
 

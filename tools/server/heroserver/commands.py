@@ -15,7 +15,7 @@ import logging
 import struct
 
 from . import mail
-from .player import figures, set_figures
+from .player import CHARACTER_INFO, FUNCTION_OPENED, figures, set_figures
 
 log = logging.getLogger("heroserver.commands")
 
@@ -23,8 +23,6 @@ SYSTEM_TEXT = 203
 BROADCAST_MODE = 5
 # The sample language text that shows its one argument.
 BROADCAST_TEXT_ID = 20000219
-CHARACTER_INFO = 900
-FUNCTION_OPENED = 904
 # 904 counts the bits from 1; the 64-bit switches hold bits 1 to 64.
 MAX_BIT = 64
 

@@ -19,7 +19,7 @@ import time
 from . import tables
 from .player import figures, set_figures
 from .registry import game_data
-from .tables import TABLE_DIR, rows
+from .tables import TABLE_DIR, base_value, rows
 
 log = logging.getLogger("heroserver.cooling")
 
@@ -140,13 +140,7 @@ def _forget(ctx, session):
 
 def skill_point_max():
     """base_data.xml's SKILL_MAX (0 when the table or key is missing)."""
-    for row in rows(os.path.join("..", "base_data.xml"), TABLE_DIR):
-        if row.get("key") == "SKILL_MAX":
-            try:
-                return max(0, int(row.get("value", "0")))
-            except ValueError:
-                return 0
-    return 0
+    return base_value("SKILL_MAX")
 
 
 def _skill_due(ctx, session):

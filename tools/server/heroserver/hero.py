@@ -2,11 +2,15 @@
 (7003 under 7001, after the item list: the recruit split reads the stone counts first) and the
 lookups the avatar (4012) and experience-item (6011) answers make. A new character starts with the
 sample set's first two heroes of hero.xml, at level 1 with their lowest star and class, and one hero
-of three stars, so the role and hero screens have stars to show."""
+of three stars, so the role and hero screens have stars to show; each knows the skills its class
+opens."""
+import logging
 import struct
 
 from .registry import game_data
 from .tables import rows, u32
+
+log = logging.getLogger("heroserver.hero")
 
 HERO_MESSAGE = 7001
 HEROES = "heroes"
@@ -43,6 +47,9 @@ def heroes(ctx, session):
     if stored is None:
         stored = _start(session.character_id)
         ctx.store.set_state(session.character_id, HEROES, stored)
+        # The starting heroes know the skills their class opens, so their levels can be raised.
+        for database_id, h in sorted(stored["heroes"].items()):
+            _open_skills(ctx, session, int(database_id), h)
     return stored
 
 
@@ -295,7 +302,8 @@ def _class_up(ctx, session, database_id):
 
 
 def _wear(ctx, session, database_id, position):
-    """Puts on the piece the hero's class names for the position, taken from the backpack."""
+    """Puts on the piece the hero's class names for the position, taken from the backpack, when the
+    hero's level reaches the piece's lv_limit."""
     h = hero(ctx, session, database_id)
     if h is None:
         return _reply(7018, errors.NOT_FOUND)
@@ -305,6 +313,10 @@ def _wear(ctx, session, database_id, position):
         return _reply(7018, errors.BAD_INPUT)
     if _held(ctx, session, goods) < 1:
         return _reply(7018, errors.NOT_FOUND)
+    piece = _lookup("obj.xml", "obj_id", goods)
+    if piece is not None and h["level"] < u32(piece, "lv_limit"):
+        log.warning("piece %d needs hero level %d; the hero has %d", goods, u32(piece, "lv_limit"), h["level"])
+        return _reply(7018, errors.BAD_INPUT)
     item = _pay(ctx, session, goods, 1)
     entry = [_next_entry_id(ctx, session), _owner(session), database_id, position, goods, 0, 0]
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, _entries(ctx, session, EQUIPS, EQUIP_FMT) + [entry])

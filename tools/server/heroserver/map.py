@@ -1,13 +1,13 @@
 """Requests of the client's MapMessageProcesser on the game server: entering a map (1001), the market
 (1013 / 1014) and the battle map (8012 / 8013), each answered by 1002 and then 1003 (the map's NPCs
 from "map_npc.xml" and the other clients on it); and the presence of the clients on a map: a client
-entering reaches the others there as 1004 (its 96-byte record), leaving (another map, a disconnect)
+entering reaches the others there as 1004 (its 96-byte record with its look and VIP level), leaving (another map, a disconnect)
 as 1005, and its position reports (1006) are stored and relayed as 1007."""
 import logging
 import struct
 
 from . import codec
-from .tables import rows as _rows, u32 as _u32
+from .tables import base_value, rows as _rows, u32 as _u32
 from .registry import GAME, game_data, handles
 
 log = logging.getLogger("heroserver.map")
@@ -44,11 +44,18 @@ def world(ctx):
     return ctx.world
 
 
+# The figure each gender's character shows on the map: the view id of its first hero's armatures.
+LOOKS = {1: 100101, 2: 100001}
+
+
 def player_record(ctx, session):
+    """The 96-byte record: id, name, cell, the view id at 60 and the VIP level at 92."""
+    from .player import figures
     found = ctx.store.character(session.character_id) or {}
     x, y = getattr(session, "cell", (0, 0))
+    view = LOOKS.get(found.get("gender", 1), LOOKS[1])
     return (struct.pack("<QI", session.character_id, 0) + codec.text(found.get("name", ""), 32) +
-            struct.pack("<IIIII", 0, x, y, 0, 0) + bytes(28) + struct.pack("<I", 0))
+            struct.pack("<IIIII", 0, x, y, 0, view) + bytes(28) + struct.pack("<I", figures(ctx, session)["vip"]))
 
 
 def _push(session, op, body):
@@ -91,9 +98,13 @@ def _enter(ctx, session, map_id, map_type=None, cell=None):
 
 
 def characters_body(ctx, session, map_id):
+    """1003: the map's NPCs, then every client on it, this one too (the client takes its own look from
+    its record)."""
     w = world(ctx)
     npcs = w.npcs.get(map_id, [])
     others = sorted(w.others(session, map_id), key=lambda s: s.character_id)
+    if session in w.on_map.get(map_id, ()):
+        others = [session] + others
     body = struct.pack("<III", 1003, 0, len(npcs))
     body += b"".join(struct.pack("<IIIII", *n) for n in npcs)
     body += struct.pack("<I", len(others)) + b"".join(player_record(ctx, o) for o in others)
@@ -123,10 +134,18 @@ def enter_map(ctx, session, body):
 
 @handles(1013, GAME)
 def enter_market_map(ctx, session, body):
+    """The market portal's request: only base_data.xml's MARKET_MAP_ID is the market."""
     if session.character_id is None:
         return []
-    session.return_map = getattr(session, "map_id", None)
-    return _enter(ctx, session, codec.Reader(body).u32(0))
+    asked = codec.Reader(body).u32(0)
+    market = base_value("MARKET_MAP_ID")
+    if market == 0 or asked != market:
+        log.warning("market entry asked for map %d, the market is %d", asked, market)
+        return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, asked, 0, ENTER_UNKNOWN_MAP, 0, 0))]
+    if getattr(session, "map_id", None) != market:
+        session.return_map = getattr(session, "map_id", None)
+        session.return_cell = getattr(session, "cell", None)
+    return _enter(ctx, session, market)
 
 
 @handles(8012, GAME)
@@ -150,10 +169,14 @@ def leave_to_previous_map(ctx, session, body):
     if session.character_id is None:
         return []
     back = getattr(session, "return_map", None) or getattr(session, "map_id", None) or login_map(ctx, session)
-    session.return_map = None
+    cell = getattr(session, "return_cell", None)
+    session.return_map = session.return_cell = None
     if back is None:
         return []
-    return _enter(ctx, session, back, cell=getattr(session, "cell", None) if back == getattr(session, "map_id", None) else None)
+    if back == getattr(session, "map_id", None):
+        cell = getattr(session, "cell", None)
+    # Back from the market the client stands where it left the map.
+    return _enter(ctx, session, back, cell=cell)
 
 
 @handles(1006, GAME)

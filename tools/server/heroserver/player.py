@@ -1,22 +1,106 @@
 """The character's figures (level, experience, strength, gold, silver, VIP level, function switches)
-and backpack as the features' handlers share them, kept in the store."""
+and backpack as the features' handlers share them, kept in the store. Experience raises the level by
+"level_exp.xml", and a level reached opens the functions "function_open.xml" gives it (their switch
+bits are set and each reaches the client as 904) and gives its award, after which the client gets
+the whole item list again (6002)."""
+import logging
 import struct
 
 from . import codec
+from .tables import rows, u32
+
+log = logging.getLogger("heroserver.player")
 
 FIGURES = "figures"
 BACKPACK = "backpack"
-# What a new character starts with.
-# The task list (function switch 256) is open from the start.
-START = {"exp": 0, "strength": 60, "gold": 100, "silver": 1000, "vip": 0, "switches": 256}
+CHARACTER_INFO = 900
+FUNCTION_OPENED = 904
+OBJ_MESSAGE = 6000
+ITEM_LIST = 6002
+# The 64-bit switches hold the functions 1 to 64.
+MAX_FUNCTION = 64
+# What a new character starts with; its switches are the functions open at its level.
+START = {"exp": 0, "strength": 60, "gold": 100, "silver": 1000, "vip": 0}
+
+
+def function_levels():
+    """(function number, opening level) of every function, in table order; numbers outside 1..64 are
+    dropped with a log line."""
+    found = []
+    for row in rows("function_open.xml"):
+        func = u32(row, "func")
+        if not 1 <= func <= MAX_FUNCTION:
+            log.warning("function_open.xml: function %d has no switch bit; dropped", func)
+            continue
+        found.append((func, u32(row, "level")))
+    return found
+
+
+def switches_at(level):
+    """The switch bits of every function open at the level."""
+    bits = 0
+    for func, opens in function_levels():
+        if opens <= level:
+            bits |= 1 << (func - 1)
+    return bits
 
 
 def figures(ctx, session):
     found = ctx.store.character(session.character_id) or {}
     stored = ctx.store.state(session.character_id, FIGURES)
     if stored is None:
-        stored = dict(START, level=found.get("level", 1))
+        level = found.get("level", 1)
+        stored = dict(START, level=level, switches=switches_at(level))
     return stored
+
+
+def level_needs():
+    """Experience each level needs to reach the next ("exp" of level_exp.xml)."""
+    return {u32(r, "lv"): u32(r, "exp") for r in rows("level_exp.xml") if u32(r, "lv")}
+
+
+def level_awards():
+    """(goods, count) given on reaching each level that has an award."""
+    return {u32(r, "lv"): (u32(r, "award_id"), u32(r, "award_num")) for r in rows("level_exp.xml")
+            if u32(r, "lv") and u32(r, "award_id") and u32(r, "award_num")}
+
+
+def gain(ctx, session, exp=0, silver=0, gold=0):
+    """Adds experience, silver and gold; the level rises while the experience covers the level's need
+    and the table has the next level (the rest is kept at the top level). Returns the saved figures
+    and the 904 of each function the new level opened."""
+    f = figures(ctx, session)
+    needs = level_needs()
+    f["exp"] += exp
+    f["silver"] += silver
+    f["gold"] += gold
+    reached = []
+    while f["level"] + 1 in needs and needs.get(f["level"], 0) > 0 and f["exp"] >= needs[f["level"]]:
+        f["exp"] -= needs[f["level"]]
+        f["level"] += 1
+        reached.append(f["level"])
+    pushes = open_functions(f)
+    set_figures(ctx, session, f)
+    awards = level_awards()
+    given = [awards[lv] for lv in reached if lv in awards]
+    for goods, count in given:
+        add_goods(ctx, session, goods, count)
+    if given:
+        pushes.append((OBJ_MESSAGE, item_list_body(ctx, session)))
+    return f, pushes
+
+
+def open_functions(f):
+    """Sets in the figures the switches of the functions open at their level; the 904 of each newly set."""
+    have = int(f.get("switches", 0))
+    pushes = []
+    for func, opens in function_levels():
+        bit = 1 << (func - 1)
+        if opens <= f["level"] and not have & bit:
+            have |= bit
+            pushes.append((CHARACTER_INFO, struct.pack("<II", FUNCTION_OPENED, func)))
+    f["switches"] = have
+    return pushes
 
 
 def set_figures(ctx, session, value):
@@ -50,6 +134,12 @@ def add_goods(ctx, session, goods_id, count):
 
 def item_record(item_id, goods_id, count):
     return struct.pack("<QIIII", item_id, goods_id, 0, 0, count)
+
+
+def item_list_body(ctx, session):
+    """6002: every backpack item, by item id."""
+    items = sorted((int(i), g, c) for i, (g, c) in backpack(ctx, session)["items"].items())
+    return struct.pack("<II", ITEM_LIST, len(items)) + b"".join(item_record(*i) for i in items)
 
 
 def character_record(ctx, session):

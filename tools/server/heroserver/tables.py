@@ -24,3 +24,15 @@ def u32(element, key):
         return int(element.get(key, "0") or "0") & 0xFFFFFFFF
     except ValueError:
         return 0
+
+
+def base_value(key, table_dir=TABLE_DIR):
+    """The base_data.xml value of the key as a number of at least 0: 0 when the table, the key or a
+    number is missing."""
+    for row in rows(os.path.join("..", "base_data.xml"), table_dir):
+        if row.get("key") == key:
+            try:
+                return max(0, int(row.get("value", "0")))
+            except ValueError:
+                return 0
+    return 0

@@ -8,7 +8,7 @@ import logging
 import struct
 
 from . import codec, errors
-from .player import add_goods, figures, item_record, set_figures
+from .player import add_goods, figures, gain, item_record
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -96,11 +96,7 @@ def task_award(ctx, session, body):
     if row is None or states.get(str(task_id)) != FINISHED:
         log.warning("award of task %d refused: not finished", task_id)
         return [(TASK_MESSAGE, struct.pack("<II", 781, errors.BAD_INPUT))]
-    f = figures(ctx, session)
-    f["exp"] += row["exp"]
-    f["gold"] += row["gold"]
-    f["silver"] += row["silver"]
-    set_figures(ctx, session, f)
+    f, opened = gain(ctx, session, row["exp"], row["silver"], row["gold"])
     items = []
     if row["obj"] and row["obj_num"]:
         item_id, goods, count = add_goods(ctx, session, row["obj"], row["obj_num"])
@@ -109,4 +105,6 @@ def task_award(ctx, session, body):
     ctx.store.set_state(session.character_id, KIND, states)
     award = struct.pack("<IIIIIIIII", 781, errors.OK, task_id, f["level"], f["exp"], f["strength"], f["gold"],
                         f["silver"], len(items)) + b"".join(items)
-    return [(TASK_MESSAGE, award), (TASK_MESSAGE, struct.pack("<II", 752, task_id))]
+    # The award's level is in 781; the functions it opened and the level tasks it finished follow.
+    return ([(TASK_MESSAGE, award), (TASK_MESSAGE, struct.pack("<II", 752, task_id))] + opened +
+            level_reached(ctx, session))

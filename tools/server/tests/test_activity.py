@@ -58,7 +58,8 @@ class ActivityTest(unittest.TestCase):
             sage = hero.FIRST_HERO_ID + 3
             record = hero.hero_record(types.SimpleNamespace(character_id=character_id), sage,
                                       {"cfg": 100401, "star": 1, "class": 1, "level": 1, "exp": 0})
-            skills = b"".join(struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + i, character_id, sage, k, 1)
+            # Entry ids follow the three skills the starting heroes know.
+            skills = b"".join(struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + 3 + i, character_id, sage, k, 1)
                               for i, k in enumerate((1001, 1003, 1004)))
             self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
                              (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) +

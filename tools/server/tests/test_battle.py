@@ -91,14 +91,16 @@ class BattleTest(unittest.TestCase):
             task_entry = struct.pack("<QI5II", 3, 3, 0, 0, 0, 0, 0, 3)
             self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + task_entry))
 
-            # Two sweeps: 12 strength, 60 experience, 200 silver, two of goods 4002.
+            # Two sweeps: 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
+            # make level 2 (80 needed), which opens the heroes, the backpack and the settings.
             game.send(8000, struct.pack("<III", 8015, 10001, 2))
             sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
                      struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 1) + item(1, 4002, 3) +
-                     struct.pack("<6I", 90, 1300, 100, 1, 42, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
+                     struct.pack("<6I", 10, 1300, 100, 2, 42, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual(game.receive()[0], 10002)
+            self.assertEqual([game.receive() for _ in range(3)], [(900, struct.pack("<II", 904, f)) for f in (1, 2, 8)])
 
             self.assertEqual(game.request(8000, struct.pack("<II", 8006, 10001)),
                              (8001, struct.pack("<IIII", 8007, errors.OK, 80, 1) + progress(10001, 2, 0)))

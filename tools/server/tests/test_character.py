@@ -50,7 +50,9 @@ class CharacterTest(unittest.TestCase):
             start = hero.FIRST_HERO_ID + 2
             self.assertEqual(struct.unpack_from("<II", bodies[7003]), (7003, 3))
             self.assertEqual(bodies[7003][8 + 2 * 48:], hero_record(start, character_id, 100201, 3, 1, 0))
-            self.assertEqual(bodies[4019], struct.pack("<IIiIiI", 4019, 2, 12, 10, 13, 15))
+            # Every function of function_open.xml with its level; the skill level-up (12) at 3.
+            self.assertEqual(struct.unpack_from("<I", bodies[4019], 4)[0], 15)
+            self.assertIn(struct.pack("<iI", 12, 3), bodies[4019])
 
             def ask(body):
                 return game.request(899, body)

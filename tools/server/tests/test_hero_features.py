@@ -6,7 +6,7 @@ lottery's own pool, and the refusals."""
 import struct
 import unittest
 
-from heroserver import errors
+from heroserver import errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -46,7 +46,11 @@ class HeroFeaturesTest(unittest.TestCase):
 
     def test_pushes_after_the_login(self):
         self.assertEqual(self.bodies[7008], struct.pack("<II", 7008, 0))
-        self.assertEqual(self.bodies[7010], struct.pack("<II", 7010, 0))
+        # The starting heroes know the skills their first class opens: Strike twice, the archer's shot.
+        owner = struct.unpack_from("<Q", self.bodies[7003], 8 + 12)[0]
+        self.assertEqual(self.bodies[7010], struct.pack("<II", 7010, 3) + b"".join(
+            struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + i, owner, hero.FIRST_HERO_ID + i, skill, 1)
+            for i, skill in enumerate((1001, 1001, 1003))))
         self.assertEqual(self.bodies[13004], struct.pack("<III", 13004, errors.OK, 0))
         # No talents, nothing bought; the first point costs 20 gold.
         self.assertEqual(self.bodies[12004], struct.pack("<IIII", 12004, 0, 0, 20))

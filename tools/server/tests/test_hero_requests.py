@@ -80,7 +80,7 @@ class HeroRequestsTest(unittest.TestCase):
                          self.reply(7012, errors.OK, struct.pack("<I", silver - 1000) +
                                     counted(player.item_record(stones, 4103, 2)) +
                                     counted(self.record(new, 100301, 1, 1)) +
-                                    counted(skill(self.character_id, ENTRY, new, 1004, 1)) + counted()))
+                                    counted(skill(self.character_id, ENTRY + 3, new, 1004, 1)) + counted()))
         # The hero list after a new login carries it.
         owned = hero.heroes(self.ctx, self.owner)["heroes"]
         self.assertEqual(owned[str(new)]["cfg"], 100301)
@@ -95,25 +95,31 @@ class HeroRequestsTest(unittest.TestCase):
         self.assertEqual(self.ask("<IQ", 7013, new + 1), self.reply(7014, errors.NOT_FOUND))
 
     def test_wear_class_up_enchant_and_skill(self):
-        wanderer = FIRST + 1  # 100101: class 1 names a sword at 0 and a cap at 1
+        wanderer = FIRST + 1  # 100101: class 1 names the pieces 5001 to 5006 at positions 0 to 5
+        # The three starting heroes know one skill each (entries ENTRY to ENTRY + 2); equipment follows.
+        strike = ENTRY + 1
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0), self.reply(7018, errors.NOT_FOUND))
-        self.assertEqual(self.ask("<IQI", 7017, wanderer, 2), self.reply(7018, errors.BAD_INPUT))
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 6), self.reply(7018, errors.BAD_INPUT))
         sword = self.give(5001, 1)
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0),
                          self.reply(7018, errors.OK, counted(player.item_record(sword, 5001, 0)) +
-                                    counted(equip(self.character_id, ENTRY, wanderer, 0, 5001)) +
+                                    counted(equip(self.character_id, ENTRY + 3, wanderer, 0, 5001)) +
                                     counted(self.record(wanderer, 100101, 1, 1))))
         self.assertEqual(self.ask("<IQI", 7017, wanderer, 0), self.reply(7018, errors.BAD_INPUT))
         # Only the sword worn: no class rise yet.
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.BAD_INPUT))
-        cap = self.give(5002, 1)
-        self.assertEqual(self.ask("<IQI", 7017, wanderer, 1)[1][:20],
-                         struct.pack("<IIIQ", 7018, errors.OK, 1, cap))
+        pieces = {position: self.give(5001 + position, 1) for position in range(1, 6)}
+        # The ring needs hero level 3: refused at level 1, worn at 5 with the rest.
+        self.assertEqual(self.ask("<IQI", 7017, wanderer, 4), self.reply(7018, errors.BAD_INPUT))
+        hero.set_hero(self.ctx, self.owner, wanderer, dict(hero.hero(self.ctx, self.owner, wanderer), level=5))
+        for position, item_id in pieces.items():
+            self.assertEqual(self.ask("<IQI", 7017, wanderer, position)[1][:20],
+                             struct.pack("<IIIQ", 7018, errors.OK, 1, item_id), position)
         # Class 2 opens Cleave beside Strike; the reply lists all of the hero's skills.
         self.assertEqual(self.ask("<IQ", 7015, wanderer),
-                         self.reply(7016, errors.OK, counted() + counted(self.record(wanderer, 100101, 1, 2)) +
-                                    counted(skill(self.character_id, ENTRY + 2, wanderer, 1001, 1), skill(self.character_id, ENTRY + 3, wanderer, 1002, 1)) +
+                         self.reply(7016, errors.OK, counted() + counted(self.record(wanderer, 100101, 1, 2, 5)) +
+                                    counted(skill(self.character_id, strike, wanderer, 1001, 1),
+                                            skill(self.character_id, ENTRY + 9, wanderer, 1002, 1)) +
                                     counted()))
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.BAD_INPUT))
 
@@ -124,10 +130,10 @@ class HeroRequestsTest(unittest.TestCase):
                          self.reply(7006, errors.BAD_INPUT))
         self.assertEqual(self.game.request(7000, struct.pack("<IQII", 7005, wanderer, 0, 1) + struct.pack("<QI", herbs, 3)),
                          self.reply(7006, errors.OK, struct.pack("<I", silver - 110) +
-                                    counted(equip(self.character_id, ENTRY, wanderer, 0, 5001, 2, 30)) +
-                                    counted(self.record(wanderer, 100101, 1, 2)) +
+                                    counted(equip(self.character_id, ENTRY + 3, wanderer, 0, 5001, 2, 30)) +
+                                    counted(self.record(wanderer, 100101, 1, 2, 5)) +
                                     counted(player.item_record(herbs, 4001, 0))))
-        self.assertEqual(self.game.request(7000, struct.pack("<IQII", 7005, wanderer, 5, 0)),
+        self.assertEqual(self.game.request(7000, struct.pack("<IQII", 7005, wanderer, 6, 0)),
                          self.reply(7006, errors.NOT_FOUND))
 
         # A skill rise takes a point and basc_silver x level; without points it is refused.
@@ -136,9 +142,8 @@ class HeroRequestsTest(unittest.TestCase):
         self.ask("<I", 7023)
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1001),
                          self.reply(7020, errors.OK, struct.pack("<II", silver - 120, 9) +
-                                    skill(self.character_id, ENTRY + 2, wanderer, 1001, 2) +
-                                    counted(self.record(wanderer, 100101, 1, 2)) + counted()))
-
+                                    skill(self.character_id, strike, wanderer, 1001, 2) +
+                                    counted(self.record(wanderer, 100101, 1, 2, 5)) + counted()))
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,7 +9,7 @@ from heroserver import codec, errors
 from tests.support import Client, RunningServers, login_body, parse_address, register_body
 
 
-def enter(servers, account, password, create_name=None, register=False, keep_game=False):
+def enter(servers, account, password, create_name=None, register=False, keep_game=False, gender=1):
     """Walks the road; returns (character id, created) once the game server has greeted, and the game
     link too when keep_game is set (its replies to 313 still unread)."""
     centre = Client(servers.port("centre"))
@@ -47,7 +47,7 @@ def enter(servers, account, password, create_name=None, register=False, keep_gam
     created = False
     character_id = r.u64(4)
     if r.s32(0) < 1:
-        t, body = char.request(400, codec.text(create_name, 32) + struct.pack("<I", 1))
+        t, body = char.request(400, codec.text(create_name, 32) + struct.pack("<I", gender))
         r = codec.Reader(body)
         assert (t, r.u32(8)) == (401, errors.OK), r.u32(8)
         character_id, created = r.u64(0), True

@@ -1,5 +1,5 @@
 """Tasks, NPC talk and the saved guide, byte by byte: the game data after 313 in its order, a talk
-task finished by talking to its NPC and then awarded from "task_cfg.xml", talk options checked
+task finished by talking to its NPC (npc.xml's talk text and options) and then awarded from "task_cfg.xml", talk options checked
 against the last talk, and guide steps saved and given back at the next login."""
 import os
 import struct
@@ -57,11 +57,21 @@ class TaskGuideTest(unittest.TestCase):
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
                              (750, struct.pack("<II", 781, errors.BAD_INPUT)))
             self.assertEqual(game.request(700, struct.pack("<I", 1)),
-                             (702, b"Elder Rowan\0" + struct.pack("<I", 3001) + b"Farewell\0close\0"))
+                             (702, b"The roads beyond Greenvale are open to the brave. Look at the world before you "
+                                   b"choose one.\0" + struct.pack("<I", 3001) +
+                                   b"Show me the world\0world_map\0Farewell\0close\0"))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + entry(1, 3)))
+            # "close" asks nothing; another NPC's option and one this talk did not offer are dropped.
             game.send(701, struct.pack("<I", 3001) + codec.text("close", 64))
             game.send(701, struct.pack("<I", 3002) + codec.text("close", 64))
+            game.send(701, struct.pack("<I", 3001) + codec.text("open_window:17", 64))
             self.assertTrue(heartbeat(game))
+            self.assertEqual(game.request(701, struct.pack("<I", 3001) + codec.text("world_map", 64)),
+                             (1201, struct.pack("<I", 1204)))
+            # The guide's option opens the dungeon screen (controller type 17).
+            self.assertEqual(codec.Reader(game.request(700, struct.pack("<I", 2))[1]).text(0, 20), "Well met, traveller.")
+            self.assertEqual(game.request(701, struct.pack("<I", 1) + codec.text("open_window:17", 64)),
+                             (1201, struct.pack("<II", 1202, 17) + b'{"data":[]}\0'))
 
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
                              (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))

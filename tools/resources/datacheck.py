@@ -1,0 +1,229 @@
+"""The sample set's data check: every id one table names in another exists, every picture a table
+or layout names is one the art modules draw (or a frame of a shipped sheet), and every bone the map
+looks up by the armature's name is there. Prints one line per problem and exits 1 when it finds
+any:
+
+    python3 tools/resources/datacheck.py [RESOURCES]
+
+The tests run check(resources, pictures) on the shipped set and on broken copies of it."""
+
+import glob
+import importlib
+import json
+import os
+import pkgutil
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RESOURCES = os.path.join(HERE, "..", "..", "resources")
+
+# (table, key column, referring columns) -> (target table, target key column). A value of 0 or an
+# empty one names nothing.
+REFERENCES = [
+    ("hero.xml", ["skill_%d" % k for k in range(5)], "skill.xml", "skill_id"),
+    ("skill.xml", ["effect_%d" % k for k in range(1, 5)], "skill_effect.xml", "skill_effect_id"),
+    ("skill_lv.xml", ["skill_id"], "skill.xml", "skill_id"),
+    ("hero_class.xml", ["hero_id"], "hero.xml", "hero_id"),
+    ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("hero_class.xml", ["skill_id"], "skill.xml", "skill_id"),
+    ("hero_star.xml", ["hero_id"], "hero.xml", "hero_id"),
+    ("hero_star.xml", ["next_star_req_item_id"], "obj.xml", "obj_id"),
+    ("copy_node.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("copy_node.xml", ["big_copy_id"], "copy_section.xml", "id"),
+    ("elite_copy_node.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("copy_wave.xml", ["enemy_%d" % k for k in range(1, 7)], "tbl_monster.xml", "id"),
+    ("copy_wave.xml", ["map_id"], "map.xml", "map_id"),
+    ("tbl_monster.xml", ["hero_id"], "hero.xml", "hero_id"),
+    ("obj.xml", ["copy_node_%d" % k for k in range(1, 4)], None, None),
+    ("task_cfg.xml", ["obj"], "obj.xml", "obj_id"),
+    ("map_npc.xml", ["npc_id"], "npc.xml", "npc_id"),
+    ("map_npc.xml", ["map_id"], "map.xml", "map_id"),
+    ("map_portal.xml", ["map_id"], "map.xml", "map_id"),
+    ("world.xml", ["target_map_id"], "map.xml", "map_id"),
+    ("equipment_compound.xml", ["id"] + ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("store_goods.xml", ["goods_id"], "obj.xml", "obj_id"),
+    ("level_exp.xml", ["award_id"], "obj.xml", "obj_id"),
+]
+# Task kinds whose target_data names a row: talk to an NPC, win a dungeon node.
+TASK_TARGETS = {1: ("npc.xml", "npc_id"), 5: ("copy_node.xml", "id")}
+BASE_MAPS = ("MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID")
+PICTURE = re.compile(r"^[\w.\-/]+\.(png|jpg)$")
+
+
+def _rows(folder, name):
+    path = os.path.join(folder, "config", name)
+    if not os.path.exists(path):
+        return []
+    return list(ET.parse(path).getroot())
+
+
+def _number(row, key):
+    try:
+        return int(row.get(key, "0") or "0")
+    except ValueError:
+        return None
+
+
+def _ids(folder, table, key):
+    return {_number(r, key) for r in _rows(folder, table)}
+
+
+def _node_ids(folder):
+    return _ids(folder, "copy_node.xml", "id") | _ids(folder, "elite_copy_node.xml", "id")
+
+
+def check_references(folder):
+    problems = []
+    for table, columns, target, key in REFERENCES:
+        known = _node_ids(folder) if target is None else _ids(folder, target, key)
+        where = target or "the dungeon nodes"
+        for row in _rows(folder, table):
+            for column in columns:
+                value = _number(row, column)
+                if value is None:
+                    problems.append("%s: %s=%r is not a number" % (table, column, row.get(column)))
+                elif value and value not in known:
+                    problems.append("%s: %s=%d names no row of %s" % (table, column, value, where))
+    waves = _ids(folder, "copy_wave.xml", "wave_id")
+    for table in ("copy_node.xml", "elite_copy_node.xml"):
+        nodes = _ids(folder, table, "id") | _node_ids(folder)
+        for row in _rows(folder, table):
+            first, last = _number(row, "start_wave") or 0, _number(row, "end_wave") or 0
+            for wave in range(first, last + 1):
+                if wave not in waves:
+                    problems.append("%s: node %s fights wave %d, which copy_wave.xml lacks" % (table, row.get("id"), wave))
+            for column in ("super_copy_node", "next_copy_node"):
+                value = _number(row, column)
+                if value and value not in nodes:
+                    problems.append("%s: %s=%d names no dungeon node" % (table, column, value))
+    for row in _rows(folder, "task_cfg.xml"):
+        target = TASK_TARGETS.get(_number(row, "task_type"))
+        value = _number(row, "target_data")
+        if target and value and value not in _ids(folder, *target):
+            problems.append("task_cfg.xml: task %s targets %d, no row of %s" % (row.get("task_id"), value, target[0]))
+    maps = _ids(folder, "map.xml", "map_id")
+    base = os.path.join(folder, "base_data.xml")
+    if os.path.exists(base):
+        values = {r.get("key"): _number(r, "value") for r in ET.parse(base).getroot()}
+        for key in BASE_MAPS:
+            if values.get(key) and values[key] not in maps:
+                problems.append("base_data.xml: %s=%d names no map" % (key, values[key]))
+    funcs = [_number(r, "func") for r in _rows(folder, "function_open.xml")]
+    for func in funcs:
+        if func is None or not 1 <= func <= 64 or funcs.count(func) > 1:
+            problems.append("function_open.xml: function %r is outside 1..64 or listed twice" % func)
+    return problems
+
+
+def _sheet_frames(folder):
+    frames = set()
+    for path in glob.glob(os.path.join(folder, "armature", "*.plist")):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        frames.update(re.findall(r"<key>([^<]+\.png)</key>", text))
+    return frames
+
+
+def _exports(folder):
+    """Armature name -> its export's data, of every ExportJson shipped."""
+    found = {}
+    for path in glob.glob(os.path.join(folder, "armature", "*.ExportJson")):
+        try:
+            with open(path, encoding="utf-8") as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            found[os.path.basename(path)] = e
+            continue
+        for armature in data.get("armature_data", []):
+            found[armature.get("name", "")] = armature
+    return found
+
+
+def derived_pictures(folder):
+    """(picture, where) of the names the screens print from table values: the hero card frames and
+    backgrounds of the class rows and the goods frames of the goods colours."""
+    for row in _rows(folder, "hero_class.xml"):
+        colour, grade = _number(row, "colour") or 0, _number(row, "grade") or 0
+        where = "hero_class.xml hero %s class %s" % (row.get("hero_id"), row.get("class"))
+        if colour >= 1:
+            yield "comm_frame_hero_%d_%d.png" % (colour - 1, min(grade, 3)), where
+            yield "comm_bkg_hero_%d.png" % (colour - 1), where
+        yield "comm_frame_hero_%d_%d.png" % (colour, grade), where
+        yield "comm_frame_hero_name_%d_%d.png" % (colour, grade), where
+    for row in _rows(folder, "obj.xml"):
+        colour = _number(row, "color") or 0
+        if 1 <= colour <= 4:
+            yield "comm_frame_obj_%d.png" % (colour - 1), "obj.xml goods %s" % row.get("obj_id")
+
+
+def named_pictures(folder):
+    """(picture, where) of every attribute value of a table or layout that is a picture name."""
+    paths = sorted(glob.glob(os.path.join(folder, "config", "*.xml")) + glob.glob(os.path.join(folder, "layout", "*.xml")))
+    for path in paths:
+        for element in ET.parse(path).iter():
+            for key, value in element.attrib.items():
+                if PICTURE.match(value):
+                    yield value, "%s %s=%s" % (os.path.basename(path), key, value)
+
+
+def check_pictures(folder, pictures):
+    known = set(pictures) | _sheet_frames(folder)
+    problems = []
+    for name, where in list(named_pictures(folder)) + list(derived_pictures(folder)):
+        if name not in known:
+            problems.append("%s: picture %s is drawn by no art module" % (where, name))
+    return sorted(set(problems))
+
+
+def check_bones(folder):
+    """The map finds a portal's and an NPC's picture through the bone named like its armature."""
+    exports = _exports(folder)
+    wanted = []
+    for row in _rows(folder, "map_portal.xml"):
+        data_file = row.get("data_file", "")
+        if data_file:
+            wanted.append((data_file.rsplit(".", 1)[0], "map_portal.xml portal %s" % row.get("portal_id")))
+    for row in _rows(folder, "npc.xml"):
+        view = row.get("view_id", "0")
+        names = ["%s_0_stand" % view, "%s_0_wait" % view]
+        wanted.append((next((n for n in names if n in exports), names[0]), "npc.xml npc %s" % row.get("npc_id")))
+    problems = []
+    for name, where in wanted:
+        armature = exports.get(name)
+        if not isinstance(armature, dict):
+            problems.append("%s: armature %s is not shipped" % (where, name))
+            continue
+        bone = next((b for b in armature.get("bone_data", []) if b.get("name") == name), None)
+        if bone is None or not bone.get("display_data"):
+            problems.append("%s: armature %s has no bone named like it with a picture" % (where, name))
+    return problems
+
+
+def art_pictures():
+    """The names of every picture the art modules draw."""
+    sys.path.insert(0, HERE)
+    art = importlib.import_module("art")
+    names = set()
+    for info in pkgutil.iter_modules(art.__path__):
+        if not info.name.startswith("_"):
+            names.update(name for name, _image in importlib.import_module("art." + info.name).pictures())
+    return names
+
+
+def check(folder, pictures):
+    return check_references(folder) + check_pictures(folder, pictures) + check_bones(folder)
+
+
+def main(argv=None):
+    argv = sys.argv[1:] if argv is None else argv
+    folder = argv[0] if argv else RESOURCES
+    problems = check(folder, art_pictures())
+    for line in problems:
+        print(line)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
