@@ -3,7 +3,8 @@
     road.py --build DIR --script FILE [--refresh] [--keep-dir DIR]
     road.py --build DIR --end-to-end
 
-A run gets its own folders and free ports: the sample bundle packed again from the build's item
+A line "restart" in a script ends the client's run there and starts the client again on the same
+server store and folders. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
 ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
@@ -85,6 +86,19 @@ def replace_item(items, name, path):
     if not found:
         raise RoadError("the bundle has no %s" % name)
     return out
+
+
+def script_parts(script):
+    """The script's runs: a line "restart" ends one client run and starts the next on the same
+    server store and client folders, as a player's restart of the game."""
+    parts = [[]]
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() == "restart":
+                parts.append([])
+            else:
+                parts[-1].append(line)
+    return ["".join(p) for p in parts]
 
 
 def shot_names(script):
@@ -412,10 +426,18 @@ def run_script(args):
         road.make_bundle()
         road.start_server()
         shots = os.path.join(road.tmp, "shots")
-        rc, out, err = road.run_client(script, shots)
-        if rc != 0:
-            raise RoadError("the client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
-                            % (rc, err.strip()[-2000:], out[-3000:], road.tail(road.server_log)))
+        parts = script_parts(script)
+        for number, text in enumerate(parts, 1):
+            played = script
+            if len(parts) > 1:
+                played = os.path.join(road.tmp, "run%d.road" % number)
+                with open(played, "w", encoding="utf-8") as f:
+                    f.write(text)
+            rc, out, err = road.run_client(played, shots)
+            if rc != 0:
+                raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
+                                % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
+                                   road.tail(road.server_log)))
         store_file = os.path.splitext(script)[0] + ".store"
         if os.path.exists(store_file):
             road.stop_server()
