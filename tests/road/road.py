@@ -14,6 +14,13 @@ bottom left) must have its colour within a small tolerance. --refresh rewrites t
 (tools/test --refresh-road does it for every script). A NAME.store file beside the script names
 what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks).
 
+A script with the line "# shotcheck" also has every shot it names read by the shot check
+(tests/road/shotcheck.py: texts at no size, texts that do not fit, missing pictures, texts over
+each other), and any finding fails the run; its shots are put side by side on one contact sheet,
+BUILD/road/SCRIPT.png, and are not compared with kept ones (such a road opens screens whose tips
+and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
+with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size.
+
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
 
@@ -23,6 +30,7 @@ import argparse
 import difflib
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -221,10 +229,11 @@ class Road:
         self.server.stdout.close()
         self.server = None
 
-    def run_client(self, script, shots):
+    def run_client(self, script, shots, size=None):
         os.makedirs(shots, exist_ok=True)
+        command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
         try:
-            done = subprocess.run([self.client, "--script", script, "--shots", shots], env=self.env,
+            done = subprocess.run(command, env=self.env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   timeout=CLIENT_SECONDS)
         except subprocess.TimeoutExpired as e:
@@ -279,6 +288,51 @@ def read_probes(path):
     return probes
 
 
+# What the shot check reads from a tree; the kept trees are compared without them.
+CHECK_KEYS = ("textbox", "lines", "missing")
+
+
+def without_check_keys(tree):
+    if isinstance(tree, dict):
+        return {k: without_check_keys(v) for k, v in tree.items() if k not in CHECK_KEYS}
+    if isinstance(tree, list):
+        return [without_check_keys(v) for v in tree]
+    return tree
+
+
+def wants_check(script):
+    with open(script, encoding="utf-8") as f:
+        return any(line.strip() == "# shotcheck" for line in f)
+
+
+def window_size(script):
+    """The window size a "# size WxH" line of the script asks for, or None for the client's own."""
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            m = re.fullmatch(r"# size (\d+)x(\d+)", line.strip())
+            if m:
+                return "%sx%s" % m.groups()
+    return None
+
+
+def contact_sheet(shots, names, out, columns=6, width=320):
+    """The named shots side by side, each with its name under it, into one PNG."""
+    from PIL import Image, ImageDraw
+    height = width * DESIGN[1] // DESIGN[0]
+    caption = 18
+    rows = max(1, (len(names) + columns - 1) // columns)
+    sheet = Image.new("RGB", (columns * width, rows * (height + caption)), (24, 24, 24))
+    draw = ImageDraw.Draw(sheet)
+    for i, name in enumerate(names):
+        path = os.path.join(shots, name + ".png")
+        x, y = (i % columns) * width, (i // columns) * (height + caption)
+        if os.path.exists(path):
+            sheet.paste(Image.open(path).convert("RGB").resize((width, height)), (x, y))
+        draw.text((x + 4, y + height + 2), name, fill=(230, 230, 230))
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    sheet.save(out, "PNG")
+
+
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
@@ -311,7 +365,7 @@ def compare(name, shots, kept):
         new_text = f.read()
     with open(kept_json, encoding="utf-8") as f:
         kept_text = f.read()
-    kept_tree, new_tree = json.loads(kept_text), json.loads(new_text)
+    kept_tree, new_tree = without_check_keys(json.loads(kept_text)), without_check_keys(json.loads(new_text))
     # The overlay's views (the channel's window) are compared where the kept shot holds them.
     if isinstance(kept_tree, dict) and isinstance(new_tree, dict) and "overlay" not in kept_tree:
         new_tree.pop("overlay", None)
@@ -433,7 +487,7 @@ def run_script(args):
                 played = os.path.join(road.tmp, "run%d.road" % number)
                 with open(played, "w", encoding="utf-8") as f:
                     f.write(text)
-            rc, out, err = road.run_client(played, shots)
+            rc, out, err = road.run_client(played, shots, window_size(script))
             if rc != 0:
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
@@ -444,13 +498,27 @@ def run_script(args):
             wrong = check_store(road, read_store_checks(store_file))
             if wrong:
                 raise RoadError("\n".join(wrong))
+        problems = []
+        checked = wants_check(script)
+        if checked:
+            import shotcheck
+            contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
+            problems += ["%s: %s: %s" % finding for finding in
+                         shotcheck.check_files([os.path.join(shots, name + ".json") for name in names
+                                                               if os.path.exists(os.path.join(shots, name + ".json"))])]
+        if problems:
+            raise RoadError("the shot check found:\n" + "\n".join(problems) + "\n(the new shots: %s)" % shots)
+        if checked:
+            # Its shots are read by the check, not kept: its screens move (tips, particles).
+            print("road: %s: %d shots checked" % (os.path.basename(script), len(names)))
+            ok = True
+            return 0
         if args.refresh:
             for name in names:
                 refresh(name, shots, kept)
             print("road: %d kept shots of %s rewritten" % (len(names), os.path.basename(script)))
             ok = True
             return 0
-        problems = []
         for name in names:
             problems += compare(name, shots, kept)
         if problems:

@@ -14,7 +14,8 @@ DIR/bundle-items.tsv, DIR/bundle-update-items.tsv
 Every picture comes from a module tools/resources/art/<feature>.py whose pictures() yields
 (name, PIL.Image.Image) pairs, name as the client loads it; a module's PACKAGE names its package
 (default "ui.pkg"). Files under resources/<folder>/ go into "<folder>.pkg" ("config.pkg" for the
-tables and the loose files at the top), under their bare file names."""
+tables and the loose files at the top), under their bare file names. Every sound is a file of its
+own beside the packages, its catalogue entry naming it as its package."""
 import argparse
 import importlib
 import os
@@ -109,7 +110,9 @@ def make_sounds(out, items, names):
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
             f.write(data)
-        _add(items, names, "sound.pkg", name, "sound/", path)
+        # Each sound is its own file in the bundle, named in the catalogue as its own package: the
+        # audio engine streams and decodes files by path.
+        _add(items, names, name, name, "sound/", path)
 
 
 def collect_sources(items, names):
@@ -136,7 +139,7 @@ def write_items(items, path):
 def pack(respack, items, folder, minor):
     os.makedirs(folder, exist_ok=True)
     for old in os.listdir(folder):
-        if old.endswith(".pkg") or old == "res_hash":
+        if old.endswith((".pkg", ".wav", ".mp3")) or old == "res_hash":
             os.remove(os.path.join(folder, old))
     listing = os.path.join(folder, "respack.list")
     write_items(items, listing)

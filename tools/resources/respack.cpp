@@ -6,7 +6,7 @@
 //   respack LIST OUT_DIR MAJOR MINOR BUILD WIDTH HEIGHT
 //
 // LIST holds one resource per line: package, resource name, loose-file prefix and the file to pack,
-// separated by tabs. The header words of "res_hash", at offsets 12 to 28, are MAJOR, MINOR (the
+// separated by tabs; a package named like its only resource is written as that file unchanged. The header words of "res_hash", at offsets 12 to 28, are MAJOR, MINOR (the
 // resource version), BUILD, WIDTH and HEIGHT (the design size the update query reports); each must be
 // non-zero, as the reader requires.
 #include <cerrno>
@@ -199,7 +199,10 @@ int main(int argc, char** argv)
             entry.compressed = true;
             entries.push_back(std::move(entry));
         }
-        const std::string bytes = testpkg::buildPackage(entries);
+        // A package named like its only resource is that resource's own file, as the sounds are:
+        // the audio engine opens them by path, not through the package reader.
+        const bool loose = entries.size() == 1 && entries[0].name == package.first;
+        const std::string bytes = loose ? entries[0].data : testpkg::buildPackage(entries);
         if (!writeFile(out + package.first, bytes)) {
             return 1;
         }

@@ -101,7 +101,7 @@ ProfileRecord* Profile()
     LeadingActor* actor = Actor();
     ProfileData* store = Data<ProfileData>();
     AccountRecord* account = actor && store ? store->GetCurrentAccount() : nullptr;
-    return account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
+    return account ? account->GetProfile(actor->GetProfileId()) : nullptr;
 }
 
 bool IsActivityType(unsigned int type)

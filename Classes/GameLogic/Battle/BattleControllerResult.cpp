@@ -474,7 +474,7 @@ void BattleController::ExitBattle()
     LeadingActor* actor = Actor();
     ProfileData* store = Data<ProfileData>();
     AccountRecord* account = actor && store ? store->GetCurrentAccount() : nullptr;
-    ProfileRecord* profile = account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
+    ProfileRecord* profile = account ? account->GetProfile(actor->GetProfileId()) : nullptr;
     if (profile) {
         if (type == 1) {
             profile->autoFight = IsAutoFight();

@@ -30,9 +30,12 @@ public:
     void SetCharacterInfo(const void* record);
 
     uint64_t GetRecordDbId() const { return ReadU64(0); }
-    // The analytics user id (record offset 8); the payment page and the settings use it too.
+    // The analytics user id (record offset 8); the payment page uses it too.
     uint64_t GetAccountId() const { return ReadU64(8); }
     uint64_t GetCharacterId() const { return GetAccountId(); }
+    // The key of the character's saved profile: the id it was selected with (offset 0), under which
+    // the selection request made the profile.
+    uint64_t GetProfileId() const { return GetRecordDbId(); }
     const char* GetAvatar() const { return m_avatar; }
     uint32_t GetRecordMapId() const { return ReadU32(100); }
     uint32_t GetGold() const { return ReadU32(116); }

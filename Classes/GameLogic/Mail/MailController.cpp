@@ -264,7 +264,8 @@ void MailController::TakeAttachments()
 int MailController::GetCellCount(BWUITableView* table)
 {
     if (table == m_contentTable) {
-        return 1;
+        // Without a mail the reading pane is empty: a cell kept from the last mail would still show it.
+        return SelectedMail() ? 1 : 0;
     }
     if (table != m_mailTable) {
         return 0;

@@ -40,7 +40,7 @@ ProfileRecord* CurrentProfile()
     LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
     ProfileData* store = Store();
     AccountRecord* account = actor && store ? store->FindAccount(store->GetCurrentAccountName()) : nullptr;
-    return account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
+    return account ? account->GetProfile(actor->GetProfileId()) : nullptr;
 }
 
 void Icons(BWUIImageView* on, BWUIImageView* off, int value)

@@ -12,6 +12,7 @@
 #include "BWBundle.h"
 #include "BWJsonUtil.h"
 #include "BWLog.h"
+#include "BWUISystem.h"
 #include "CharacterManager.h"
 #include "CommunicateController.h"
 #include "DynamicData.h"
@@ -29,12 +30,10 @@
 using ember::EMObject;
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWJsonUtil;
+using ember::brightwork::BWUISystem;
 using EmberAudio::AudioEngine;
 
 namespace {
-
-// The resource kind of sounds in the package directories.
-constexpr int32_t kSoundResourceKind = 7;
 
 std::string s_currentMusic;
 
@@ -241,20 +240,8 @@ float GetEffectsVolume()
 
 std::string ResolveAudioPath(const char* name)
 {
-    if (!name || !*name) {
-        return std::string();
-    }
-    const ember::EMResourceInfo* info = ember::EMResourceManager::sharedResourceManager()->findResource(name);
-    if (!info) {
-        return std::string();
-    }
-    ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();
-    std::string path = files->getResourceRootPath() + files->getPackageDirectory(kSoundResourceKind) + info->package;
-    if (files->isFileExist(path.c_str())) {
-        return path;
-    }
-    path = files->getBundleRootPath() + info->package;
-    return files->isFileExist(path.c_str()) ? path : std::string();
+    // The same road as the click sound's: the entry's own file, downloaded first, else shipped.
+    return BWUISystem::GetSoundFilePath(name);
 }
 
 const ProfileRecord* GetCurrentProfile()
@@ -269,7 +256,7 @@ const ProfileRecord* GetCurrentProfile()
     }
     ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
     AccountRecord* account = store ? store->GetCurrentAccount() : nullptr;
-    return account ? account->GetProfile(actor->GetCharacterId()) : nullptr;
+    return account ? account->GetProfile(actor->GetProfileId()) : nullptr;
 }
 
 const char* UIntToString(uint32_t value)

@@ -212,6 +212,7 @@ void RoadRunner::BeforeFrame()
         break;
     }
     case RoadStep::kWait:
+    case RoadStep::kIdle:
     case RoadStep::kShot:
         // After the frame is drawn.
         break;
@@ -229,6 +230,10 @@ void RoadRunner::AfterFrame()
             Next();
         } else if (m_stepFrame >= s.frames) {
             Fail(s, "wait " + s.text + ": not present after " + std::to_string(s.frames) + " frames");
+        }
+    } else if (s.kind == RoadStep::kIdle) {
+        if (m_stepFrame >= s.frames) {
+            Next();
         }
     } else if (s.kind == RoadStep::kShot) {
         if (RoadShot::Write(m_shotsDir, s.text)) {

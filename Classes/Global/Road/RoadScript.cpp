@@ -92,6 +92,14 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
         }
         return true;
     }
+    if (verb == "idle") {
+        // Frames pass and nothing is touched: a wait for what no window shows.
+        step->kind = RoadStep::kIdle;
+        if (w.size() != 2 || !ParseFrames(w[1], &step->frames)) {
+            return Fail(error, line, "idle wants FRAMES from 1 to " + std::to_string(RoadScript::kMaxFrames));
+        }
+        return true;
+    }
     if (verb == "tap") {
         step->kind = RoadStep::kTap;
         if (w.size() != 3 || !ParseNumber(w[1], &step->x1) || !ParseNumber(w[2], &step->y1)) {

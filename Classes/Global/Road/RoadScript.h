@@ -1,6 +1,6 @@
 // The road script: the steps a scripted headless run plays, one a line ("wait WINDOW [FRAMES]",
-// "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME"); blank lines and "# comment"
-// lines are skipped. Coordinates are design points. A script comes from a file the developer
+// "idle FRAMES", "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME"); blank lines
+// and "# comment" lines are skipped. Coordinates are design points. A script comes from a file the developer
 // names, so every line is checked before the run starts. Any thread (no shared state).
 #pragma once
 
@@ -9,7 +9,7 @@
 
 struct RoadStep
 {
-    enum Kind { kWait, kTap, kSwipe, kType, kShot };
+    enum Kind { kWait, kIdle, kTap, kSwipe, kType, kShot };
 
     Kind kind = kWait;
     int line = 0;
@@ -19,7 +19,7 @@ struct RoadStep
     float y1 = 0.0f;
     float x2 = 0.0f;
     float y2 = 0.0f;
-    // A wait's bound, a swipe's moves.
+    // A wait's bound, an idle's length, a swipe's moves.
     int frames = 0;
 };
 

@@ -25,7 +25,11 @@
 #include "BWUIToggleButton.h"
 #include "BWUIWebView.h"
 #include "BWUIWindow.h"
+#include "BWRichLayout.h"
+#include "EMLabelAtlas.h"
+#include "EMResourceManager.h"
 #include "EMScreenshot.h"
+#include "EMTextureCache.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -72,6 +76,84 @@ std::string Mask(const std::string& text)
     return out;
 }
 
+// A design-point box as the tree writes it: "[x, y, width, height]".
+std::string BoxText(float x, float y, float width, float height)
+{
+    const long left = Round(x);
+    const long bottom = Round(y);
+    return "[" + std::to_string(left) + ", " + std::to_string(bottom) + ", " + std::to_string(Round(x + width) - left) +
+           ", " + std::to_string(Round(y + height) - bottom) + "]";
+}
+
+// The picture the widget's look names when neither the texture cache nor the catalogue knows it
+// (it is drawn as nothing or a stand-in); empty otherwise.
+std::string MissingPicture(BWUIWidget* w)
+{
+    const int type = w->GetRenderType();
+    if (type != kBWRenderSingleSprite && type != kBWRenderNineSprite) {
+        return std::string();
+    }
+    const std::string& name = type == kBWRenderSingleSprite ? w->GetSingleSpriteState().GetImage(w->GetLook())
+                                                             : w->GetNineSpriteState().GetImage(w->GetLook());
+    if (name.empty() || EMTextureCache::sharedTextureCache()->textureForName(name.c_str()) ||
+        EMResourceManager::sharedResourceManager()->findResource(name.c_str())) {
+        return std::string();
+    }
+    return name;
+}
+
+// Where a rich label's laid-out text lies, in design points: the union of the boxes of the
+// glyphs and pictures on its lines, as the layout placed them inside the widget's box, and how many
+// lines there are. (The line metrics' widths run from the line's end pen, so they overstate.)
+void DescribeRichText(BWUIRichLabel* label, float x, float y, float width, float height, std::string& out)
+{
+    BWRichLabel* rich = label->GetRichLabel();
+    BWRichLayout* layout = rich ? rich->GetLayout() : nullptr;
+    if (!layout) {
+        return;
+    }
+    const float s = BWRichLayout::UIScale() > 0 ? BWRichLayout::UIScale() : 1.0f;
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const std::vector<BWRichElement*>& line : layout->GetLines()) {
+        for (const BWRichElement* e : line) {
+            const BWRichMetrics& m = e->GetMetrics();
+            const bool points = e->HasLayoutKind(BWRichElement::kLayoutPointMetrics);
+            const float w = points ? float(m.width) : float(m.width) / s;
+            const float h = points ? float(m.height) : float(m.height) / s;
+            if (w <= 0 || h <= 0) {
+                continue;
+            }
+            const float ex = float(e->GetPositionX());
+            const float ey = float(e->GetPositionY());
+            x0 = any ? std::min(x0, ex) : ex;
+            y0 = any ? std::min(y0, ey) : ey;
+            x1 = any ? std::max(x1, ex + w) : ex + w;
+            y1 = any ? std::max(y1, ey + h) : ey + h;
+            any = true;
+        }
+    }
+    const EMExtent& size = label->GetSize();
+    const float kx = size.width > 0 ? width / size.width : 1.0f;
+    const float ky = size.height > 0 ? height / size.height : kx;
+    out += ", \"lines\": " + std::to_string(layout->GetLines().size()) + ", \"textbox\": " +
+           BoxText(x + x0 * kx, y + y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+}
+
+// The box the atlas label's characters cover, in design points.
+void DescribeAtlasText(BWUIAtlasLabel* atlas, float scale, const EMCoord& origin, std::string& out)
+{
+    EMLabelAtlas* label = atlas->GetLabel();
+    if (!label) {
+        return;
+    }
+    const EMExtent& size = label->getContentSize();
+    const EMCoord a = label->convertToWorldSpace(EMCoord(0, 0));
+    const EMCoord b = label->convertToWorldSpace(EMCoord(size.width, size.height));
+    out += ", \"textbox\": " + BoxText((std::min(a.x, b.x) - origin.x) / scale, (std::min(a.y, b.y) - origin.y) / scale,
+                                        std::fabs(b.x - a.x) / scale, std::fabs(b.y - a.y) / scale);
+}
+
 void Describe(BWUIWidget* w, std::string& out, int depth)
 {
     BWUISystem* ui = BWUISystem::GetInstance();
@@ -102,6 +184,11 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
            std::to_string(top - y) + "]";
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    const std::string missing = MissingPicture(w);
+    if (!missing.empty()) {
+        out += ", \"missing\": ";
+        AppendEscaped(out, missing);
+    }
     if (BWUITextField* field = dynamic_cast<BWUITextField*>(w)) {
         const std::string text = field->GetText();
         out += field->IsPassword() ? ", \"mask\": " : ", \"text\": ";
@@ -109,9 +196,12 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, label->GetText());
+        DescribeRichText(label, (minX - origin.x) / scale, (minY - origin.y) / scale, (maxX - minX) / scale,
+                         (maxY - minY) / scale, out);
     } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, atlas->GetText());
+        DescribeAtlasText(atlas, scale, origin, out);
     }
     EMArray* children = w->GetChildWidgets();
     const uint32_t count = children ? children->count() : 0;

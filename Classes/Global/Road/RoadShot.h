@@ -2,7 +2,10 @@
 // JSON document {"size": [W, H], "windows": [...]}, windows bottom first in z order, each widget
 // with its name, kind, rectangle in design points (x, y from the bottom left, width, height, whole
 // points), visible flag, children in child order and, for a label or a text field, its text; a
-// password field gives its mask, never its text. Main thread only, with the view's GL context.
+// password field gives its mask, never its text. For the shot check a label also gives the box its
+// text covers ("textbox", and a rich label its "lines"), and a widget whose picture neither the
+// texture cache nor the catalogue knows names it ("missing"). Main thread only, with the view's GL
+// context.
 #pragma once
 
 #include <string>

@@ -223,7 +223,8 @@ TEST_F(ButtonTest, ClickSoundPlaysOnEveryPressIncludingTheReturnOverTheButton)
     ASSERT_TRUE(g_soundRoot.writeTone("click.wav"));
     EMResourceInfo info;
     info.name = "click";
-    info.sourcePath = "click.wav";
+    info.sourcePath = "sound/click.wav";
+    info.package = "click.wav";
     ASSERT_TRUE(EMResourceManager::sharedResourceManager()->addResource("click", nullptr, info));
     BWUISystem::GetInstance()->SetClickSoundFile("click");
     if (BWUISystem::GetSoundFilePath("click").empty()) {

@@ -96,6 +96,29 @@ TEST_F(ControllerTest, FirstOpenWithScaleEffect)
     EXPECT_FALSE(c->Open(kBWEffectNone));
 }
 
+TEST_F(ControllerTest, TheScaleEffectsGrowAndShrinkTheFrameInItsOwnPlace)
+{
+    // A frame placed by its corner (the default anchor) covers the same box once it is opened with
+    // the scale effect, and while it closes with it: only the anchor moves to its centre.
+    ASSERT_TRUE(c->Open(kBWEffectScale));
+    ASSERT_TRUE(PumpUntil([&] { return c->GetWindow() != nullptr; }));
+    BWUIFrame* f = c->GetFrame();
+    ASSERT_NE(nullptr, f);
+    const EMCoord corner = f->getParent()->convertToWorldSpace(
+        EMCoord(f->getPosition().x - f->getAnchorPoint().x * 200, f->getPosition().y - f->getAnchorPoint().y * 100));
+    StepEffect(0.05f);
+    ASSERT_TRUE(c->IsOpened());
+    const EMCoord opened = f->convertToWorldSpace(EMCoord(0, 0));
+    EXPECT_NEAR(corner.x, opened.x, 0.01f);
+    EXPECT_NEAR(corner.y, opened.y, 0.01f);
+    ASSERT_TRUE(c->Close(kBWEffectScale));
+    Frame(0.02f);
+    const EMCoord centre = f->convertToWorldSpace(EMCoord(100, 50));
+    EXPECT_NEAR(corner.x + 100, centre.x, 0.01f);
+    EXPECT_NEAR(corner.y + 50, centre.y, 0.01f);
+    StepEffect(0.05f);
+}
+
 TEST_F(ControllerTest, CloseAndReopenKeepEachEffectsChanges)
 {
     ASSERT_TRUE(c->Open(kBWEffectNone));

@@ -283,19 +283,21 @@ TEST_F(TextFieldTest, BackspaceTakesAWholeCharacterAndCompositionShowsUntilCommi
     EXPECT_STREQ(f->GetText(), "a");
 }
 
-TEST_F(TextFieldTest, FocusRaisesTheKeyboardAndTheTapThatResignsPressesNothing)
+TEST_F(TextFieldTest, FocusRaisesTheKeyboardAndTheTapThatResignsAlsoReachesTheGame)
 {
     BWUITextField* f = field();
     tapField(f);
     EXPECT_TRUE(f->GetNativeField()->isFirstResponder());
     EXPECT_TRUE(view->isKeyboardShown());
-    // A tap on the game closes the keyboard only.
+    // A tap on the game closes the keyboard, and (a desktop's keyboard covering nothing) the same
+    // tap reaches the scene: a chat's Send needs one.
     tap(10, 10);
     EXPECT_FALSE(f->GetNativeField()->isFirstResponder());
     EXPECT_FALSE(view->isKeyboardShown());
-    // The next one reaches the scene.
-    tap(10, 10);
     EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "scene began", "scene ended" }));
+    tap(10, 10);
+    EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "scene began", "scene ended", "scene began",
+                         "scene ended" }));
 }
 
 TEST_F(TextFieldTest, ReturnResignsAndTextNeverReachesTheEngineMeanwhile)

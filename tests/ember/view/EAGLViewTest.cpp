@@ -1,6 +1,6 @@
 // The platform view on its headless back-end: its size reaches the GL view, touches reach the touch
 // dispatcher, keyboard focus starts and stops text input with its notices, and while the keyboard
-// is shown a touch-down only closes it.
+// is shown a touch-down closes it and goes on to the game (a desktop's keyboard covers nothing).
 #include "EAGLView.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
@@ -118,7 +118,7 @@ TEST_F(EAGLViewTest, TouchesReachTheDispatcherInSurfacePixels)
     EXPECT_EQ(log, (Log{ "began 10,20", "moved 15,25", "ended 16,26" }));
 }
 
-TEST_F(EAGLViewTest, KeyboardShownTouchOnlyClosesItAndTheRestOfThatTouchIsDropped)
+TEST_F(EAGLViewTest, KeyboardShownTouchClosesItAndGoesOnToTheGame)
 {
     EMEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
     EXPECT_TRUE(view->isKeyboardShown());
@@ -127,10 +127,10 @@ TEST_F(EAGLViewTest, KeyboardShownTouchOnlyClosesItAndTheRestOfThatTouchIsDroppe
     EXPECT_FALSE(view->isKeyboardShown());
     tap("move", 0, 2, 2);
     tap("up", 0, 3, 3);
-    // The next touch goes through again.
     tap("down", 0, 4, 4);
     tap("up", 0, 5, 5);
-    EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "began 4,4", "ended 5,5" }));
+    EXPECT_EQ(log, (Log{ "willShow", "didShow", "willHide", "didHide", "began 1,1", "moved 2,2", "ended 3,3",
+                         "began 4,4", "ended 5,5" }));
     EXPECT_EQ(EMEGLViewProtocol::getUsedTouchSlotCount(), 0u);
 }
 

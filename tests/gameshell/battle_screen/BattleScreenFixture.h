@@ -161,16 +161,17 @@ protected:
         return nullptr;
     }
 
-    // The current account with the leading actor's settings record (character id 0).
+    // The current account with the leading actor's settings record (under its selected id).
     ProfileRecord* PutProfile()
     {
         ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+        const uint64_t id = CharacterManager::GetInstance()->GetLeadingActor()->GetProfileId();
         AccountRecord account;
         account.SetAccountName("battle");
-        account.GetOrAddProfile(0);
+        account.GetOrAddProfile(id);
         store->AddAccount(account, 0);
         store->SetCurrentAccountName("battle");
-        return store->GetCurrentAccount()->GetProfile(0);
+        return store->GetCurrentAccount()->GetProfile(id);
     }
 
     // Registers "Battle.xml" from the resources with its pictures and opens the screen.

@@ -173,6 +173,19 @@ TEST_P(RoadRunnerTest, SwipeBeginsMovesAFrameAlongTheLineAndEndsAtItsEnd)
     }
 }
 
+TEST_P(RoadRunnerTest, IdleLetsItsFramesPassWithoutATouch)
+{
+    Recorder recorder;
+    director->getTouchDispatcher()->addTargetedDelegate(&recorder, -100000, true);
+    ASSERT_TRUE(runner.LoadText("idle 5\ntap 10 10\n"));
+    EXPECT_EQ(Run(100), 7);
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    director->getTouchDispatcher()->removeDelegate(&recorder);
+    // Only the tap touched, after the five idle frames.
+    ASSERT_EQ(recorder.points.size(), 2u);
+    EXPECT_EQ(recorder.points[0].first, 'b');
+}
+
 TEST_P(RoadRunnerTest, TypedTextGoesIntoTheFocusedFieldAndAShotHoldsOnlyAPasswordsMask)
 {
     box->Show("name?", 3, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
@@ -217,6 +230,52 @@ TEST_P(RoadRunnerTest, TypedTextGoesIntoTheFocusedFieldAndAShotHoldsOnlyAPasswor
         mask += "\xE2\x80\xA2";
     }
     EXPECT_NE(tree.find("\"mask\": \"" + mask + "\""), std::string::npos) << tree;
+}
+
+// The four numbers after KEY in the tree line that holds TEXT.
+std::vector<int> Box(const std::string& tree, const std::string& text, const std::string& key)
+{
+    const size_t at = tree.find("\"text\": \"" + text + "\"");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t from = tree.rfind('\n', at) == std::string::npos ? 0 : tree.rfind('\n', at);
+    const size_t found = tree.find("\"" + key + "\": [", from);
+    if (found == std::string::npos || found > tree.find('\n', at)) {
+        return {};
+    }
+    std::vector<int> numbers(4, 0);
+    std::istringstream in(tree.substr(found + key.size() + 5));
+    char comma = 0;
+    in >> numbers[0] >> comma >> numbers[1] >> comma >> numbers[2] >> comma >> numbers[3];
+    return in ? numbers : std::vector<int>{};
+}
+
+TEST_P(RoadRunnerTest, AShotGivesWhereARichLabelsTextLiesInsideItsWidget)
+{
+    box->Show("name?", 1, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
+              nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    Settle();
+    const std::string dir = testing::TempDir();
+    runner.SetShotsDir(dir);
+    ASSERT_TRUE(runner.LoadText("shot road_runner_textbox\n"));
+    Run(3);
+    const std::string tree = ReadFile(dir + "road_runner_textbox.json");
+    const std::vector<int> rect = Box(tree, "name?", "rect");
+    const std::vector<int> text = Box(tree, "name?", "textbox");
+    ASSERT_EQ(rect.size(), 4u) << tree;
+    ASSERT_EQ(text.size(), 4u) << tree;
+    EXPECT_NE(tree.find("\"lines\": 1"), std::string::npos);
+    // Five characters of a readable size, wholly inside the label's box.
+    EXPECT_GT(text[2], 20);
+    EXPECT_GT(text[3], 8);
+    EXPECT_GE(text[0], rect[0] - 1);
+    EXPECT_GE(text[1], rect[1] - 1);
+    EXPECT_LE(text[0] + text[2], rect[0] + rect[2] + 1);
+    EXPECT_LE(text[1] + text[3], rect[1] + rect[3] + 1);
 }
 
 TEST_P(RoadRunnerTest, EachFailingStepEndsTheRunWithItsLine)

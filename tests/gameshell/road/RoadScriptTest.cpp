@@ -24,11 +24,12 @@ TEST(RoadScript, EveryStepWithItsValues)
         "shot entrance-1.update_done\n"
         "\t# indented comment\r\n"
         "\v\f\n"
-        "tap 1 2\r\n";
+        "tap 1 2\r\n"
+        "idle 30\n";
     std::vector<RoadStep> steps;
     std::string error;
     ASSERT_TRUE(RoadScript::Parse(text, &steps, &error)) << error;
-    ASSERT_EQ(steps.size(), 7u);
+    ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].kind, RoadStep::kWait);
     EXPECT_EQ(steps[0].text, "EntranceWnd");
     EXPECT_EQ(steps[0].frames, 600);
@@ -48,6 +49,8 @@ TEST(RoadScript, EveryStepWithItsValues)
     EXPECT_EQ(steps[5].kind, RoadStep::kShot);
     EXPECT_EQ(steps[5].text, "entrance-1.update_done");
     EXPECT_EQ(steps[6].line, 11);
+    EXPECT_EQ(steps[7].kind, RoadStep::kIdle);
+    EXPECT_EQ(steps[7].frames, 30);
 }
 
 TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
@@ -61,6 +64,10 @@ TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
         { "wait A -5", "1: wait: '-5' is not a frame count from 1 to 100000" },
         { "wait A 100001", "1: wait: '100001' is not a frame count from 1 to 100000" },
         { "wait A 5x", "1: wait: '5x' is not a frame count from 1 to 100000" },
+        { "idle", "1: idle wants FRAMES from 1 to 100000" },
+        { "idle 0", "1: idle wants FRAMES from 1 to 100000" },
+        { "idle 5 6", "1: idle wants FRAMES from 1 to 100000" },
+        { "idle 100001", "1: idle wants FRAMES from 1 to 100000" },
         { "tap 1", "1: tap wants X Y" },
         { "tap 1 2 3", "1: tap wants X Y" },
         { "tap x 2", "1: tap wants X Y" },

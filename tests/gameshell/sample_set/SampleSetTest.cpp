@@ -1,7 +1,9 @@
 // The sample resource set as the build packs it (the bundle of the build tree): the catalogue reads
 // through the resource loader, every table loads through the client's own readers without a single
 // refused record or error line, the tables agree with each other and with the packed files, and
-// the newer version the update server serves differs from the shipped one as the update expects.
+// the newer version the update server serves differs from the shipped one as the update expects; the
+// login music and the button click play from the shipped sound files (heard on OpenAL's wave-file
+// back end).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "../../extensions/audio/AudioTestSupport.h"
+#include "AudioEngine.h"
 #include "BWJsonUtil.h"
+#include "BWUISystem.h"
 #include "BaseDataConfig.h"
 #include "ConfigRecords.h"
 #include "CopyConfig.h"
@@ -29,6 +34,7 @@
 #include "EMTestGL.h"
 #include "EMTextureCache.h"
 #include "GameConfig.h"
+#include "GameHelper.h"
 #include "GoodsConfig.h"
 #include "GuideTableCheck.h"
 #include "HeroConfig.h"
@@ -38,6 +44,7 @@
 #include "NgDlgConfig.h"
 #include "NpcConfig.h"
 #include "ResourceLoader.h"
+#include "SEAudioManager.h"
 #include "ServerConfig.h"
 #include "SkillConfig.h"
 #include "TargetedTouchArmature.h"
@@ -47,6 +54,10 @@
 #endif
 
 namespace {
+
+// Before the first audio call of the process: what plays is written to a wave file. (Its bundle
+// folder is the fixture's, set again in SetUp.)
+audiotest::WaveBackEnd g_waveOut;
 
 std::string ReadWhole(const std::string& path)
 {
@@ -433,6 +444,50 @@ TEST_F(SampleSetTest, ChannelFileAndThePackagesFingerprints)
         }
     }
     EXPECT_EQ(std::set<std::string>{"config.pkg"}, changed);
+}
+
+// The login scene's music and a button's click, named by the shipped base data, resolve to the
+// shipped sound files and are heard.
+TEST_F(SampleSetTest, TheLoginMusicPlaysFromTheShippedSoundFile)
+{
+    LoadEverything();
+    const BaseDataConfig* base = Table<BaseDataConfig>();
+    ASSERT_NE(nullptr, base);
+    const char* music = base->GetString("BGM_LOGIN", "");
+    ASSERT_STRNE("", music);
+    const std::string path = ResolveAudioPath(music);
+    ASSERT_EQ(std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/" + music, path);
+    ::testing::internal::CaptureStdout();
+    PlayBackgroundMusic(music, true, true);
+    audiotest::runFor(1.0, [] { ember::SEAudioManager::pump(); });
+    ember::AudioEngine::end();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, log.find("cannot open")) << log;
+    // The loop is two seconds long: the whole second sounds.
+    const audiotest::Measure m = audiotest::measure(g_waveOut.wav);
+    EXPECT_GT(m.length, 0.8);
+    EXPECT_GT(m.peak, 0.1);
+}
+
+TEST_F(SampleSetTest, TheButtonClickPlaysFromTheShippedSoundFile)
+{
+    LoadEverything();
+    const BaseDataConfig* base = Table<BaseDataConfig>();
+    ASSERT_NE(nullptr, base);
+    ember::brightwork::BWUISystem* ui = ember::brightwork::BWUISystem::GetInstance();
+    ui->SetClickSoundFile(base->GetString("DEFAULT_CLICK_AUDIO_EFFECT", ""));
+    ::testing::internal::CaptureStdout();
+    EXPECT_NE(0u, ui->PlayClickSound());
+    audiotest::wait(0.4);
+    ember::AudioEngine::end();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, log.find("cannot open")) << log;
+    // A short tick: sixty milliseconds that die away.
+    const audiotest::Measure m = audiotest::measure(g_waveOut.wav);
+    EXPECT_GT(m.length, 0.02);
+    EXPECT_LT(m.length, 0.2);
+    EXPECT_GT(m.peak, 0.2);
+    ember::brightwork::BWUISystem::DestroyInstance();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // their events, the switches written back to the store, the sign-out and exit boxes answered through
 // the shared confirm callback, the way to the gift-code popup, and the map's music started and
 // stopped by the music switch.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,7 +79,7 @@ protected:
         ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
         AccountRecord account;
         account.SetAccountName("setting");
-        ProfileRecord* p = account.GetOrAddProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetCharacterId());
+        ProfileRecord* p = account.GetOrAddProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetProfileId());
         p->musicOn = music;
         p->effectOn = effect;
         store->AddAccount(account, 0);
@@ -89,7 +90,7 @@ protected:
     {
         ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
         AccountRecord* account = store->FindAccount("setting");
-        return account ? account->GetProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetCharacterId())
+        return account ? account->GetProfile(CharacterManager::GetInstance()->GetLeadingActor()->GetProfileId())
                        : nullptr;
     }
     void TapPath(const char* path)
@@ -131,6 +132,34 @@ TEST_F(SettingTest, TheSwitchesWriteTheProfileAndTheClickSound)
     EXPECT_FALSE(Stored()->effectOn);
     EXPECT_TRUE(Shown("SettingWnd/SettingFrame/AudioPanel/IcoEOff"));
     BWUISystem::GetInstance()->SetClickSoundEnabled(true);
+}
+
+TEST_F(SettingTest, TheSwitchesKeepToTheProfileTheSelectionMadeAndSurviveAReload)
+{
+    // The server's record holds the character id first and the account id at offset 8; the selection
+    // made the profile under the character id.
+    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    uint8_t record[LeadingActor::kRecordSize];
+    std::memcpy(record, actor->GetRecord(), sizeof(record));
+    const uint64_t accountId = 5;
+    std::memcpy(record + 8, &accountId, 8);
+    actor->SetRecord(record);
+    ASSERT_NE(actor->GetProfileId(), actor->GetCharacterId());
+    // The store keeps its rows under the channel in play.
+    ChannelManager::GetInstance()->SetChannel(new LogoutChannel());
+    PutProfile(true, true);
+    SettingController* screen = OpenScreen<SettingController>("Setting");
+    ASSERT_NE(screen, nullptr);
+    TapPath("SettingWnd/SettingFrame/AudioPanel/BtnSwitchM");
+    ASSERT_NE(Stored(), nullptr);
+    EXPECT_FALSE(Stored()->musicOn);
+    ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
+    EXPECT_EQ(store->FindAccount("setting")->GetProfile(accountId), nullptr);
+    // What was saved comes back from the database as the next start reads it.
+    ASSERT_TRUE(store->Load());
+    ASSERT_NE(Stored(), nullptr);
+    EXPECT_FALSE(Stored()->musicOn);
+    EXPECT_TRUE(Stored()->effectOn);
 }
 
 TEST_F(SettingTest, SignOutAsksFirstAndItsCancelKeepsTheAccount)

@@ -223,6 +223,9 @@ TEST_F(MailTest, TakeSendsItsRequestAndAnEmptyListShowsItsWord)
     EXPECT_TRUE(Shown(F("list_bg/empty_word").c_str()));
     EXPECT_FALSE(Shown(F("content_bg/get").c_str()));
     EXPECT_EQ(LabelText(F("content_bg/title").c_str()), "");
+    // The taken mail's text, attachments and expiry went with it.
+    EXPECT_EQ(screen->GetContentTable()->GetRowCount(), 0);
+    EXPECT_EQ(ContentCell(), nullptr);
 }
 
 } // namespace

@@ -47,9 +47,23 @@ def panel(size, fill, border, radius=12, width=3):
     return img
 
 
-def centred_text(img, text, size, colour=(255, 255, 255, 255), shadow=(0, 0, 0, 160), bold=True, dy=0):
-    draw = ImageDraw.Draw(img)
+def fitting_font(draw, text, size, width, bold=True):
+    """The font of the size, made smaller until the text fits the width."""
     f = font(size, bold)
+    while size > 8:
+        box = draw.textbbox((0, 0), text, font=f)
+        if box[2] - box[0] <= width:
+            break
+        size -= 1
+        f = font(size, bold)
+    return f
+
+
+def centred_text(img, text, size, colour=(255, 255, 255, 255), shadow=(0, 0, 0, 160), bold=True, dy=0):
+    """The text centred on the picture; a text wider than the picture (less a small margin) is drawn
+    smaller, never cut."""
+    draw = ImageDraw.Draw(img)
+    f = fitting_font(draw, text, size, img.width - max(4, img.width // 12), bold)
     box = draw.textbbox((0, 0), text, font=f)
     x = (img.width - (box[2] - box[0])) // 2 - box[0]
     y = (img.height - (box[3] - box[1])) // 2 - box[1] + dy

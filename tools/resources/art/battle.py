@@ -5,7 +5,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 GLYPH = (24, 34)
 
@@ -80,8 +80,8 @@ def pictures():
     yield "battle_btn_auto_on.png", _draw.button((72, 48), (60, 170, 80), pressed=True, text="AUTO")
     yield "battle_btn_pause.png", _draw.button((48, 48), (90, 90, 140), text="II")
     yield "battle_btn_next.png", _draw.button((96, 56), (60, 150, 210), text="NEXT")
-    yield "battle_btn_sound_on.png", _draw.icon(56, (60, 150, 90), "S")
-    yield "battle_btn_sound_off.png", _draw.icon(56, (120, 60, 60), "X")
+    yield "battle_btn_sound_on.png", _pictogram.icon(56, (60, 150, 90), "sound_on")
+    yield "battle_btn_sound_off.png", _pictogram.icon(56, (120, 60, 60), "sound_off")
     lock = Image.new("RGBA", (24, 24), (0, 0, 0, 0))
     d = ImageDraw.Draw(lock)
     d.arc([5, 1, 18, 16], 180, 360, fill=(230, 230, 230, 255), width=3)

@@ -5,7 +5,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 _CHAPTERS = {2: ((60, 40, 35), (120, 60, 40)), 3: ((50, 60, 80), (200, 210, 230))}
 _ACTIVITIES = {101: (180, 120, 40), 102: (120, 80, 160), 201: (60, 140, 170), 202: (170, 60, 60), 203: (80, 150, 80)}
@@ -28,8 +28,8 @@ def pictures():
         yield "copy_map_%d.png" % chapter, _draw.vertical_gradient((900, 500), top, (20, 20, 25))
         yield "copy_road_%d.png" % chapter, _draw.panel((760, 40), road + (255,), (60, 50, 40, 255), radius=18)
     # Road nodes: the next or passed look, and the locked one.
-    yield "copy_elite_1.png", _draw.icon(64, (200, 150, 60), "")
-    yield "copy_elite_2.png", _draw.icon(64, (90, 90, 90), "")
+    yield "copy_elite_1.png", _pictogram.icon(64, (200, 150, 60), "crossed_swords")
+    yield "copy_elite_2.png", _pictogram.icon(64, (90, 90, 90), "lock")
     yield "copy_star.png", _star(24, (255, 210, 40, 255))
     yield "copy_getTaskAward_btn.png", _draw.icon(48, (230, 190, 60), "!")
     for number in range(1, 11):
@@ -37,7 +37,7 @@ def pictures():
         yield "copy_rush_index_%d.png" % number, _draw.centred_text(badge, "Sweep %d" % number, 18)
     badge = _draw.panel((120, 36), (40, 90, 40, 230), (200, 230, 140, 255), radius=10, width=2)
     yield "copy_rush_finish_word.png", _draw.centred_text(badge, "Bonus", 18)
-    yield "icon_105.png", _draw.icon(80, (200, 200, 90), "T")
+    yield "icon_105.png", _pictogram.icon(80, (150, 130, 70), "ticket")
     for activity, colour in _ACTIVITIES.items():
         card = _draw.panel((520, 110), colour + (255,), (40, 30, 20, 255), radius=14)
         yield "activity_%d.png" % activity, _draw.centred_text(card, "Dungeon %d" % activity, 28)

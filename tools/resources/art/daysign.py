@@ -3,11 +3,21 @@ their get, VIP and claimed buttons, the VIP double marks, the month and count ca
 and the digit maps of its atlas labels (the award counts' map starts with "/")."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _word(size, text, colour=(255, 230, 170, 255)):
     return _draw.centred_text(Image.new("RGBA", size, (0, 0, 0, 0)), text, max(12, size[1] - 12), colour=colour)
+
+
+def _words(size, placed, colour):
+    """Words each centred in its own stretch [left, right) of a caption: the atlas labels' digits
+    stand in the gaps between them."""
+    img = Image.new("RGBA", size, (0, 0, 0, 0))
+    for text, left, right in placed:
+        part = _draw.centred_text(Image.new("RGBA", (right - left, size[1]), (0, 0, 0, 0)), text, 26, colour=colour)
+        img.alpha_composite(part, (left, 0))
+    return img
 
 
 def _digits(chars, colour):
@@ -25,15 +35,17 @@ def pictures():
     yield "daysign_tab_daily.png", _word((150, 46), "Daily")
     yield "daysign_tab_charge.png", _word((150, 46), "Recharge")
     yield "daysign_btn_rule.png", _draw.button((40, 40), (90, 110, 160), text="?")
-    yield "daysign_icon.png", _draw.icon(40, (200, 80, 60), "C")
-    yield "daysign_month_word.png", _word((300, 56), "          Year          Month", (200, 190, 170, 255))
+    yield "daysign_icon.png", _pictogram.icon(40, (200, 80, 60), "sign", inset=0.06)
+    # The year's digits stand at 0 to 56 and the month's at 150 to 178 of the caption.
+    yield "daysign_month_word.png", _words((300, 56), (("Year", 60, 146), ("Month", 182, 296)), (200, 190, 170, 255))
     yield "daysign_month_eng.png", _word((300, 56), "This month")
     yield "daysign_arrow.png", _draw.button((32, 48), (120, 100, 70), text="<")
     yield "daysign_day_bg.png", _draw.panel((60, 60), (90, 70, 50, 255), (170, 140, 90, 255), radius=8)
     stamp = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
     ImageDraw.Draw(stamp).line([(12, 30), (26, 46), (50, 14)], fill=(90, 220, 90, 255), width=7)
     yield "daysign_signed.png", stamp
-    yield "daysign_count_word.png", _word((380, 56), "Signed         of", (200, 190, 170, 255))
+    # The signed days' digits stand at 122 to 178 and the month's days at 292 to 348.
+    yield "daysign_count_word.png", _words((380, 56), (("Signed", 4, 120), ("of", 180, 290)), (200, 190, 170, 255))
     yield "daysign_row_bg.png", _draw.panel((380, 80), (70, 56, 42, 255), (120, 96, 70, 255), radius=10)
     yield "daysign_can_get_bg.png", _draw.panel((380, 80), (150, 110, 40, 200), (255, 220, 120, 255), radius=10)
     yield "daysign_btn_get.png", _draw.button((110, 48), (60, 160, 80), text="Sign")

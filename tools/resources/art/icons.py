@@ -1,14 +1,20 @@
 """Hero avatars and cards, item, skill, rune and talent icons, and the hero frames by colour; one
 icon per record of the sample tables."""
-from . import _draw
+from . import _draw, _pictogram
 
 _HEROES = {100001: ((170, 90, 140), "W"), 100101: ((80, 110, 180), "W"), 100201: ((90, 150, 80), "A"),
            100301: ((140, 140, 150), "G"), 100401: ((150, 110, 200), "S"), 200101: ((120, 90, 60), "B")}
-_ITEMS = {4001: ((80, 170, 80), "H"), 4002: ((120, 120, 130), "I"), 4101: ((90, 120, 200), "S"),
-          4102: ((90, 170, 110), "S"), 4103: ((160, 160, 170), "S"), 5001: ((200, 150, 70), "X"),
-          5002: ((150, 100, 60), "C"), 5003: ((170, 120, 80), "V"), 5004: ((120, 90, 60), "B"),
-          5005: ((210, 140, 60), "R"), 5006: ((160, 120, 70), "O"), 6001: ((110, 80, 160), "T"),
-          6101: ((190, 170, 130), "P")}
+# Each goods icon is a picture of the thing: the herb, the ore, the three hero stones, the sword,
+# the cap and the class pieces, the tome and its page.
+_ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: ((90, 80, 130), "stone_wanderer"),
+          4102: ((70, 110, 80), "stone_archer"), 4103: ((100, 100, 110), "stone_guard"), 5001: ((170, 120, 60), "sword"),
+          5002: ((130, 90, 60), "cap"), 5003: ((150, 110, 70), "cap"), 5004: ((120, 90, 60), "cap"),
+          5005: ((200, 150, 60), "crystal"), 5006: ((140, 110, 60), "star"), 6001: ((110, 80, 160), "book_great"),
+          6101: ((190, 170, 130), "book_small")}
+# A face of its own for each hero; the wolf is the sample monster.
+_LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30, 255), beard=True),
+          100201: dict(hood=(60, 110, 60, 255)), 100301: dict(hair=(120, 120, 130, 255), beard=True),
+          100401: dict(hood=(110, 70, 160, 255))}
 _SKILLS = {1001: (200, 80, 60), 1002: (220, 120, 50), 1003: (90, 160, 80), 1004: (110, 130, 190),
            2001: (130, 90, 60)}
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
@@ -16,13 +22,18 @@ _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
 
 def pictures():
     for hero, (colour, letter) in _HEROES.items():
-        yield "avatar_%d.png" % hero, _draw.icon(96, colour, letter)
-        yield "bust_%d.png" % hero, _draw.icon(200, colour, letter)
+        if hero in _LOOKS:
+            yield "avatar_%d.png" % hero, _pictogram.hero_face(96, colour, _LOOKS[hero])
+            yield "bust_%d.png" % hero, _pictogram.hero_face(200, colour, _LOOKS[hero])
+        else:
+            yield "avatar_%d.png" % hero, _pictogram.icon(96, colour, "wolf", inset=0.06)
+            yield "bust_%d.png" % hero, _pictogram.icon(200, colour, "wolf", inset=0.06)
         card = _draw.vertical_gradient((240, 360), colour, (20, 20, 30))
         yield "hero_card_%d.png" % hero, _draw.centred_text(card, letter, 160)
-    yield "bust_3001.png", _draw.icon(200, (150, 130, 100), "E")
-    for item, (colour, letter) in _ITEMS.items():
-        yield "icon_%d.png" % item, _draw.icon(80, colour, letter)
+    # The sample NPCs share one bust: an elder of the village.
+    yield "bust_3001.png", _pictogram.hero_face(200, (150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True))
+    for item, (colour, name) in _ITEMS.items():
+        yield "icon_%d.png" % item, _pictogram.icon(80, colour, name)
     for skill, colour in _SKILLS.items():
         yield "skill_%d.png" % skill, _draw.icon(72, colour, str(skill % 10))
     for rune in (1, 2):
@@ -30,10 +41,13 @@ def pictures():
         yield "rune_fx_%d.png" % rune, _draw.icon(64, (220, 160, 255), "*")
     for talent in (1, 2):
         yield "talent_%d.png" % talent, _draw.icon(64, (200, 170, 60), "T%d" % talent)
-    # Frames and backgrounds of a hero by colour (four colours) and step within it: the cards print
-    # the class row's colour and its grade capped at 3, so every colour has the steps 0 to 3.
+    # Backgrounds of a hero by colour (four colours), and frames by colour and grade: the screens
+    # name the frame by the class record's colour from 0 or from 1 and its grade 0 to 3, so every
+    # pair of those exists.
     for colour, quality in enumerate(_QUALITY):
         yield "comm_bkg_hero_%d.png" % colour, _draw.panel((100, 100), quality + (120,), quality + (255,))
+    for colour in range(len(_QUALITY) + 1):
+        quality = _QUALITY[min(colour, len(_QUALITY) - 1)]
         for step in range(4):
             frame = _draw.panel((100, 100), (0, 0, 0, 0), quality + (255,), radius=10, width=4 + 2 * step)
             yield "comm_frame_hero_%d_%d.png" % (colour, step), frame
@@ -43,4 +57,4 @@ def pictures():
     yield "commn_obj_bkg.png", _draw.panel((84, 84), (40, 30, 25, 220), (90, 70, 50, 255))
     yield "common_bkg_empty.png", _draw.panel((84, 84), (30, 30, 30, 120), (70, 70, 70, 255))
     for task in (1, 2):
-        yield "task_%d.png" % task, _draw.icon(64, (200, 180, 120), "Q")
+        yield "task_%d.png" % task, _pictogram.icon(64, (200, 180, 120), "task")

@@ -3,7 +3,7 @@ pictures and section background, the combining arrow, the attachment count box a
 list's read and unread marks."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _title(text):
@@ -39,5 +39,5 @@ def pictures():
     # Nine-sliced with the centre at (25, 25), four points wide and high.
     yield "activity_obj_num_box.png", _draw.panel((54, 54), (20, 16, 12, 200), (150, 120, 70, 255), radius=10, width=2)
     yield "daysign_nums.png", _digits((24, 33), (255, 240, 180, 255))
-    yield "mail_unread.png", _draw.icon(40, (230, 180, 60), "@")
-    yield "mail_read.png", _draw.icon(40, (120, 110, 100), "@")
+    yield "mail_unread.png", _pictogram.icon(40, (230, 180, 60), "mail", inset=0.06)
+    yield "mail_read.png", _pictogram.icon(40, (120, 110, 100), "mail", inset=0.06)

@@ -2,7 +2,7 @@
 icons, the activity buttons, the chat strip, the NPC talk window and the broadcast strip."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _digits(size, colour):
@@ -37,7 +37,14 @@ def pictures():
                                  ("midas", "M", (230, 190, 50)), ("activity", "V", (230, 90, 40)),
                                  ("monthcard", "C", (90, 170, 120)), ("mail", "@", (170, 150, 110)),
                                  ("chat", "#", (100, 140, 180)), ("role", "I", (150, 120, 90))):
-        yield "mn_btn_%s.png" % name, _draw.icon(72, colour, letter)
+        # The main screen writes each button's word over its bottom strip.
+        yield "mn_btn_%s.png" % name, _pictogram.icon(72, colour, name, inset=0.08, word_room=16)
+    # The small buttons by the purse and the strength bar, and the coin game's.
+    for name, colour in (("gold", (60, 160, 60)), ("silver", (60, 120, 190)), ("strength", (60, 160, 60))):
+        yield "mn_btn_plus_%s.png" % name, _pictogram.icon(28, colour, "plus", inset=0.1)
+    yield "mn_btn_mario.png", _pictogram.icon(40, (190, 120, 50), "midas", inset=0.08)
+    # The close mark of the talk window and the role screens.
+    yield "comm_btn_close.png", _pictogram.icon(40, (190, 50, 40), "close", inset=0.2)
     hint = Image.new("RGBA", (20, 20), (0, 0, 0, 0))
     ImageDraw.Draw(hint).ellipse([1, 1, 18, 18], fill=(230, 30, 30, 255), outline=(255, 255, 255, 255))
     yield "mn_hint.png", hint

@@ -3,7 +3,7 @@ reward frames, the count bar, go and close buttons, the finished stamp, the awar
 growth task icon and the coin pictures the rewards show."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _word(size, text, colour, fill=(0, 0, 0, 0)):
@@ -46,7 +46,7 @@ def pictures():
     yield "TK_Award_Bg.png", _draw.panel((120, 120), (50, 40, 30, 250), (230, 190, 110, 255), radius=18, width=4)
     yield "TK_Award_Inner.png", _draw.panel((60, 60), (30, 24, 18, 255), (120, 96, 70, 255), radius=8, width=2)
     # task_1 and task_2 come with the goods icons.
-    yield "task_3.png", _draw.icon(64, (120, 170, 80), "G")
+    yield "task_3.png", _pictogram.icon(64, (120, 170, 80), "hero")
     yield "comm_icon_gold.png", _coin(26, (250, 200, 50), "G")
     yield "comm_icon_silver.png", _coin(26, (210, 210, 220), "S")
     yield "comm_diamond.png", _diamond(35)

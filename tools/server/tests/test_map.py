@@ -36,7 +36,7 @@ class MapTest(unittest.TestCase):
             a_id, _, a = enter(servers, "map_a", "pw", "Anna", register=True, keep_game=True, gender=2)
             b_id, _, b = enter(servers, "map_b", "pw", "Bert", register=True, keep_game=True)
             npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
-                   struct.pack("<IIIII", 3, 5, 0, 18, 10))
+                   struct.pack("<IIIII", 3, 5, 0, 18, 8))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))

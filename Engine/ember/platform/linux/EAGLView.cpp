@@ -267,22 +267,22 @@ void EAGLView::touchesBegan(int count, const int32_t ids[], const float xs[], co
             return;
         }
     }
-    // A touch on the game resigns a focused overlay field; the keyboard state is read before, so
-    // that touch only closes the keyboard.
+    // A touch on the game resigns a focused overlay field and closes the keyboard. A desktop's
+    // keyboard covers nothing, so the same touch goes on to the game (a chat's Send takes one tap);
+    // only while a field whose delegate kept the focus keeps the keyboard is the touch dropped.
     const bool shown = m_isKeyboardShown;
     if (UIView* focused = UIView::firstResponder()) {
         focused->resignFirstResponder();
     }
-    if (shown) {
+    if (shown && !overlayHasFocus()) {
+        handleTouchesAfterKeyboardShow();
+    }
+    if (shown && m_isKeyboardShown) {
         for (int i = 0; i < n; ++i) {
             m_droppedTouches.insert(idv[i]);
         }
         for (int i = kMaxTouchesPerEvent; i < count; ++i) {
             m_droppedTouches.insert(ids[i]);
-        }
-        // A field whose delegate kept the focus keeps the keyboard too.
-        if (!overlayHasFocus()) {
-            handleTouchesAfterKeyboardShow();
         }
         return;
     }

@@ -431,13 +431,32 @@ void BWUIController::StepShow()
     }
 }
 
+namespace {
+
+// The scale effects grow and shrink the frame about its centre; a frame placed by another anchor
+// (a full-screen one at its corner) keeps its place, else it would jump by half its size.
+void CentreAnchorInPlace(BWUIWidget* frame)
+{
+    const EMCoord anchor = frame->getAnchorPoint();
+    if (anchor.x == 0.5f && anchor.y == 0.5f) {
+        return;
+    }
+    const EMExtent& size = frame->getContentSize();
+    const EMCoord at = frame->getPosition();
+    frame->setAnchorPoint(EMCoord(0.5f, 0.5f));
+    frame->setPosition(EMCoord(at.x + (0.5f - anchor.x) * size.width * frame->getScaleX(),
+                               at.y + (0.5f - anchor.y) * size.height * frame->getScaleY()));
+}
+
+} // namespace
+
 void BWUIController::StepShowScaled()
 {
     if (BWUIWidget* w = m_frame ? m_frame->GetParentWidget() : nullptr) {
         w->SetVisible(true);
     }
     if (m_frame) {
-        m_frame->setAnchorPoint(EMCoord(0.5f, 0.5f));
+        CentreAnchorInPlace(m_frame);
         m_frame->setScale(0.0f);
         m_frame->SetVisible(true);
     }
@@ -475,7 +494,7 @@ void BWUIController::StepCloseBegin()
 void BWUIController::StepCloseAnchor()
 {
     if (m_frame) {
-        m_frame->setAnchorPoint(EMCoord(0.5f, 0.5f));
+        CentreAnchorInPlace(m_frame);
     }
 }
 

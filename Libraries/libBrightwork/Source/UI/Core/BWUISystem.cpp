@@ -169,11 +169,13 @@ std::string BWUISystem::GetSoundFilePath(const char* name)
     if (!info || !files) {
         return std::string();
     }
-    std::string path = files->getResourceRootPath() + files->getPackageDirectory(7) + info->sourcePath;
+    // A sound's catalogue entry names its own file as its package: the audio engine opens it by
+    // path. (The source path is the loose-file name in the build's folders, not in the bundle.)
+    std::string path = files->getResourceRootPath() + files->getPackageDirectory(7) + info->package;
     if (files->isFileExist(path.c_str())) {
         return path;
     }
-    path = files->getBundleRootPath() + info->sourcePath;
+    path = files->getBundleRootPath() + info->package;
     if (files->isResourceExist(path.c_str())) {
         return path;
     }

@@ -1,0 +1,88 @@
+"""The shot check's rules on small trees of the form `shot NAME` writes."""
+import json
+import os
+import tempfile
+import unittest
+
+import shotcheck
+
+
+def widget(name, kind="Panel", rect=(0, 0, 100, 40), visible=True, children=(), **extra):
+    tree = {"name": name, "kind": kind, "rect": list(rect), "visible": visible}
+    tree.update(extra)
+    if children:
+        tree["children"] = list(children)
+    return tree
+
+
+def label(name, text, rect, box, kind="RichLabel", lines=1, **extra):
+    fields = {"text": text, "textbox": list(box)}
+    if kind == "RichLabel":
+        fields["lines"] = lines
+    fields.update(extra)
+    return widget(name, kind, rect, **fields)
+
+
+def shot(*windows):
+    return {"size": [960, 640], "windows": list(windows)}
+
+
+class ShotCheckTest(unittest.TestCase):
+    def findings(self, *children):
+        return [what.split(":")[0] for _, what in shotcheck.check_tree(shot(widget("Wnd", "Window", (0, 0, 960, 640),
+                                                                                    children=children)))]
+
+    def test_each_rule_and_what_passes(self):
+        cases = (
+            ("an atlas label scaled to nothing", [label("n", "12", (10, 10, 0, 0), (10, 10, 0, 0), "AtlasLabel")],
+             ["zero size"]),
+            ("a rich label without glyphs", [label("t", "Rank", (10, 10, 0, 0), (10, 10, 0, 0), lines=0)], ["zero size"]),
+            ("an empty text is no finding", [label("t", "", (10, 10, 0, 0), (10, 10, 0, 0), lines=0)], []),
+            ("mark-up alone is no text", [label("t", "<font/>", (10, 10, 0, 0), (10, 10, 0, 0), lines=0)], []),
+            ("a word broken over two lines", [label("b", "Download", (0, 0, 80, 50), (0, 0, 70, 50), lines=2)],
+             ["does not fit"]),
+            ("two words on two lines fit", [label("b", "Fight log", (0, 0, 80, 50), (0, 0, 70, 50), lines=2)], []),
+            ("a text wider than its button's label", [label("b", "Challenge", (0, 0, 80, 40), (-10, 0, 100, 20))],
+             ["does not fit"]),
+            ("a missing picture", [widget("icon", "ImageView", missing="comm_frame_hero_0_1.png")], ["missing picture"]),
+            ("two texts over each other", [label("a", "Smith Oren", (0, 0, 100, 20), (0, 0, 100, 20)),
+                                           label("b", "M", (50, 0, 20, 20), (50, 0, 20, 20))], ["overlap"]),
+            ("a text over the edge of a button", [label("a", "Recharge 100 more", (500, 0, 200, 20), (500, 0, 200, 20)),
+                                                  widget("vip", "Button", (650, 0, 130, 50))], ["overlap"]),
+            ("a text inside a button it does not belong to", [widget("buy", "Button", (0, 0, 160, 160)),
+                                                              label("price", "12", (40, 10, 40, 20), (40, 10, 40, 20))], []),
+            ("texts side by side", [label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20)),
+                                    label("b", "12", (52, 0, 30, 20), (52, 0, 30, 20), "AtlasLabel")], []),
+            ("a hidden parent hides its faults", [widget("p", visible=False, children=[
+                label("n", "12", (10, 10, 0, 0), (10, 10, 0, 0), "AtlasLabel"),
+                widget("icon", "ImageView", missing="x.png")])], []),
+            ("a list clips the cells outside it", [widget("list", "GridView", (0, 0, 100, 100), children=[
+                label("a", "One", (0, 200, 40, 20), (0, 200, 40, 20)),
+                label("b", "Two", (0, 205, 40, 20), (0, 205, 40, 20))])], []),
+        )
+        for what, children, want in cases:
+            with self.subTest(what):
+                self.assertEqual(want, self.findings(*children))
+
+    def test_texts_of_two_windows_do_not_overlap_each_other(self):
+        under = widget("MainWnd", "Window", (0, 0, 960, 640), children=[label("a", "Level", (0, 0, 60, 20), (0, 0, 60, 20))])
+        over = widget("PopWnd", "Window", (0, 0, 960, 640), children=[label("b", "Close", (0, 0, 60, 20), (0, 0, 60, 20))])
+        self.assertEqual([], shotcheck.check_tree(shot(under, over)))
+
+    def test_the_command_reads_a_folder_and_fails_on_a_finding(self):
+        with tempfile.TemporaryDirectory() as folder:
+            good = shot(widget("Wnd", "Window", children=[label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20))]))
+            bad = shot(widget("Wnd", "Window", children=[widget("icon", "ImageView", missing="x.png")]))
+            for name, doc in (("good", good), ("bad", bad)):
+                with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
+                    json.dump(doc, f)
+            self.assertEqual([("bad", "Wnd/icon", "missing picture: x.png")], shotcheck.check_files([folder]))
+            self.assertEqual(1, shotcheck.main([folder]))
+            self.assertEqual(0, shotcheck.main([os.path.join(folder, "good.json")]))
+            with open(os.path.join(folder, "broken.json"), "w", encoding="utf-8") as f:
+                f.write("{")
+            self.assertEqual(2, shotcheck.main([folder]))
+
+
+if __name__ == "__main__":
+    unittest.main()

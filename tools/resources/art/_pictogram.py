@@ -1,0 +1,406 @@
+"""Pictures that say what a button or a thing is: a sword, a bag, a scroll, a chest, a face...
+Each symbol is drawn in a 100 x 100 unit square at four times the size and scaled down, so the
+edges are smooth at any icon size. `icon(size, colour, symbol)` puts one on a rounded tile of the
+colour, like the labelled icons it replaces."""
+import math
+
+from PIL import Image, ImageDraw
+
+from . import _draw
+
+SCALE = 4
+INK = (40, 28, 18, 255)
+WHITE = (250, 246, 236, 255)
+GOLD = (250, 205, 70, 255)
+STEEL = (215, 222, 232, 255)
+WOOD = (150, 96, 50, 255)
+PAPER = (244, 228, 184, 255)
+RED = (214, 60, 50, 255)
+GREEN = (90, 180, 80, 255)
+BLUE = (90, 150, 230, 255)
+PURPLE = (170, 110, 220, 255)
+DARK = (60, 50, 45, 255)
+
+
+class Pen:
+    """Drawing in units of a 100 x 100 square onto a canvas of `px` pixels."""
+
+    def __init__(self, draw, px):
+        self.d = draw
+        self.k = px / 100.0
+
+    def p(self, points):
+        return [(x * self.k, y * self.k) for x, y in points]
+
+    def poly(self, points, fill, outline=INK, width=3):
+        self.d.polygon(self.p(points), fill=fill, outline=outline, width=max(1, int(width * self.k)))
+
+    def rect(self, box, fill, outline=INK, width=3, radius=0):
+        x0, y0, x1, y1 = box
+        self.d.rounded_rectangle([x0 * self.k, y0 * self.k, x1 * self.k, y1 * self.k], radius=radius * self.k,
+                                 fill=fill, outline=outline, width=max(1, int(width * self.k)))
+
+    def ellipse(self, box, fill, outline=INK, width=3):
+        x0, y0, x1, y1 = box
+        self.d.ellipse([x0 * self.k, y0 * self.k, x1 * self.k, y1 * self.k], fill=fill, outline=outline,
+                       width=max(1, int(width * self.k)))
+
+    def line(self, points, fill=INK, width=3):
+        self.d.line(self.p(points), fill=fill, width=max(1, int(width * self.k)), joint="curve")
+
+    def arc(self, box, start, end, fill=INK, width=3):
+        x0, y0, x1, y1 = box
+        self.d.arc([x0 * self.k, y0 * self.k, x1 * self.k, y1 * self.k], start, end, fill=fill,
+                   width=max(1, int(width * self.k)))
+
+
+def _sword(p, angle=45, cx=50, cy=50, length=70, blade=STEEL):
+    a = math.radians(angle)
+    ux, uy = math.cos(a), -math.sin(a)
+    nx, ny = -uy, ux
+
+    def at(t, s):
+        return (cx + ux * t + nx * s, cy + uy * t + ny * s)
+
+    half = length / 2
+    p.poly([at(-half * 0.35, -5), at(half, -5), at(half + 9, 0), at(half, 5), at(-half * 0.35, 5)], blade)
+    p.poly([at(-half * 0.35 - 3, -15), at(-half * 0.35 + 3, -15), at(-half * 0.35 + 3, 15), at(-half * 0.35 - 3, 15)],
+           GOLD)
+    p.poly([at(-half, -4), at(-half * 0.35 - 3, -4), at(-half * 0.35 - 3, 4), at(-half, 4)], WOOD)
+
+
+def _hero(p):
+    # A knight's helmet.
+    p.poly([(22, 58), (25, 30), (50, 14), (75, 30), (78, 58), (70, 86), (30, 86)], STEEL)
+    p.rect((30, 44, 70, 54), DARK, radius=3)
+    p.line([(50, 56), (50, 82)], width=4)
+    p.poly([(46, 14), (54, 14), (60, 2), (40, 2)], RED)
+
+
+def _bag(p):
+    p.poly([(20, 40), (80, 40), (88, 88), (12, 88)], WOOD)
+    p.arc((34, 18, 66, 52), 180, 360, width=6)
+    p.rect((40, 56, 60, 70), GOLD, radius=3)
+
+
+def _book(p, cover=PURPLE):
+    p.rect((18, 16, 82, 86), cover, radius=6)
+    p.rect((26, 16, 34, 86), PAPER, width=2)
+    p.poly([(50, 34), (56, 46), (68, 46), (58, 54), (62, 66), (50, 58), (38, 66), (42, 54), (32, 46), (44, 46)], GOLD,
+           width=2)
+
+
+def _rune(p):
+    p.poly([(50, 8), (84, 32), (76, 80), (24, 80), (16, 32)], (120, 110, 160, 255))
+    p.line([(50, 24), (50, 68)], fill=(190, 240, 255, 255), width=6)
+    p.line([(50, 36), (34, 50)], fill=(190, 240, 255, 255), width=6)
+    p.line([(50, 46), (66, 60)], fill=(190, 240, 255, 255), width=6)
+
+
+def _enchant(p):
+    # A hammer over an anvil, with a spark.
+    p.poly([(14, 70), (86, 70), (76, 80), (62, 80), (62, 90), (38, 90), (38, 80), (24, 80)], DARK)
+    p.rect((44, 24, 52, 66), WOOD, radius=2)
+    p.rect((28, 14, 68, 30), STEEL, radius=3)
+    p.poly([(78, 40), (82, 50), (92, 52), (82, 56), (78, 66), (74, 56), (64, 52), (74, 50)], GOLD, width=2)
+
+
+def _chest(p):
+    p.rect((14, 44, 86, 86), WOOD, radius=4)
+    p.poly([(14, 44), (18, 22), (82, 22), (86, 44)], (180, 120, 60, 255))
+    p.rect((14, 42, 86, 50), GOLD, width=2)
+    p.rect((42, 40, 58, 60), GOLD, radius=3)
+
+
+def _store(p):
+    # A shop's awning over its counter.
+    p.rect((18, 46, 82, 88), PAPER)
+    p.rect((40, 60, 60, 88), WOOD)
+    for i, colour in enumerate((RED, WHITE, RED, WHITE, RED)):
+        x0 = 10 + i * 16
+        p.poly([(x0, 20), (x0 + 16, 20), (x0 + 16, 42), (x0, 42)], colour, width=2)
+    p.line([(10, 20), (90, 20)], width=4)
+
+
+def _gear(p):
+    teeth = []
+    for i in range(16):
+        a = math.radians(i * 22.5)
+        r = 42 if i % 2 == 0 else 32
+        teeth.append((50 + r * math.cos(a), 50 + r * math.sin(a)))
+    p.poly(teeth, STEEL)
+    p.ellipse((36, 36, 64, 64), DARK)
+
+
+def _scroll(p):
+    p.rect((24, 18, 76, 82), PAPER)
+    p.ellipse((16, 10, 34, 26), PAPER)
+    p.ellipse((66, 74, 84, 90), PAPER)
+    for y in (34, 46, 58, 70):
+        p.line([(34, y), (66, y)], width=3)
+
+
+def _trophy(p):
+    p.poly([(26, 14), (74, 14), (70, 44), (58, 56), (42, 56), (30, 44)], GOLD)
+    p.arc((10, 16, 34, 42), 90, 270, width=5)
+    p.arc((66, 16, 90, 42), 270, 90, width=5)
+    p.rect((44, 56, 56, 72), GOLD)
+    p.rect((30, 72, 70, 86), WOOD, radius=3)
+
+
+def _crossed_swords(p):
+    _sword(p, 45, 50, 50, 74)
+    _sword(p, 135, 50, 50, 74)
+
+
+def _flag(p):
+    p.line([(24, 10), (24, 90)], fill=WOOD, width=7)
+    p.poly([(27, 14), (82, 24), (66, 38), (82, 52), (27, 56)], RED)
+    p.poly([(10, 90), (50, 72), (90, 90)], GREEN)
+
+
+def _crown(p):
+    p.poly([(14, 74), (14, 30), (32, 50), (50, 20), (68, 50), (86, 30), (86, 74)], GOLD)
+    p.rect((14, 72, 86, 84), GOLD, radius=2)
+    p.ellipse((44, 54, 56, 66), RED, width=2)
+
+
+def _cave(p):
+    # A dungeon's gate.
+    p.poly([(8, 90), (8, 50), (22, 26), (50, 12), (78, 26), (92, 50), (92, 90)], (130, 120, 110, 255))
+    p.poly([(28, 90), (28, 58), (38, 42), (50, 36), (62, 42), (72, 58), (72, 90)], DARK)
+    for x in (36, 50, 64):
+        p.line([(x, 44 if x == 50 else 50), (x, 90)], fill=STEEL, width=3)
+
+
+def _calendar(p):
+    p.rect((14, 20, 86, 88), WHITE, radius=6)
+    p.rect((14, 20, 86, 38), RED, radius=6)
+    for x in (30, 70):
+        p.rect((x - 4, 10, x + 4, 28), STEEL, radius=2, width=2)
+    p.line([(34, 62), (46, 74), (68, 48)], fill=GREEN, width=8)
+
+
+def _star(p, cx=50, cy=50, r=40, fill=GOLD):
+    points = []
+    for i in range(10):
+        a = math.radians(-90 + i * 36)
+        rr = r if i % 2 == 0 else r * 0.45
+        points.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    p.poly(points, fill)
+
+
+def _pray(p):
+    # A wish: a star over cupped hands.
+    _star(p, 50, 34, 26)
+    p.poly([(14, 62), (40, 56), (50, 70), (60, 56), (86, 62), (76, 88), (24, 88)], (236, 190, 150, 255))
+
+
+def _coins(p):
+    for x, y in ((30, 60), (60, 64), (46, 34)):
+        p.ellipse((x - 22, y - 22, x + 22, y + 22), GOLD)
+        p.ellipse((x - 13, y - 13, x + 13, y + 13), (240, 180, 40, 255), width=2)
+
+
+def _gift(p):
+    p.rect((16, 42, 84, 88), RED)
+    p.rect((12, 30, 88, 44), RED)
+    p.rect((44, 30, 56, 88), GOLD, width=2)
+    p.ellipse((28, 14, 50, 32), GOLD, width=3)
+    p.ellipse((50, 14, 72, 32), GOLD, width=3)
+
+
+def _card(p):
+    p.rect((12, 24, 88, 78), BLUE, radius=8)
+    p.rect((12, 36, 88, 46), DARK, width=0)
+    p.rect((20, 56, 46, 68), GOLD, radius=2, width=2)
+    p.line([(56, 62), (80, 62)], fill=WHITE, width=4)
+
+
+def _envelope(p):
+    p.rect((10, 24, 90, 78), PAPER, radius=4)
+    p.line([(12, 26), (50, 56), (88, 26)], width=4)
+    p.line([(12, 76), (40, 50)], width=3)
+    p.line([(88, 76), (60, 50)], width=3)
+
+
+def _bubble(p):
+    p.ellipse((8, 14, 92, 72), WHITE)
+    p.poly([(26, 62), (20, 90), (46, 68)], WHITE)
+    for x in (30, 50, 70):
+        p.ellipse((x - 6, 38, x + 6, 50), DARK, width=1)
+
+
+def face(p, skin=(236, 196, 160, 255), hair=(90, 60, 40, 255), beard=False, hood=None, ears=False):
+    """A person's head; the varieties tell the heroes apart."""
+    if hood:
+        p.poly([(12, 92), (16, 40), (50, 8), (84, 40), (88, 92)], hood)
+    p.ellipse((24, 20, 76, 80), skin)
+    if not hood:
+        p.poly([(22, 46), (26, 20), (50, 10), (74, 20), (78, 46), (66, 30), (34, 30)], hair)
+    p.ellipse((36, 44, 44, 54), DARK, width=1)
+    p.ellipse((56, 44, 64, 54), DARK, width=1)
+    if beard:
+        p.poly([(28, 58), (50, 92), (72, 58), (60, 68), (40, 68)], hair)
+    else:
+        p.arc((38, 54, 62, 70), 20, 160, width=3)
+
+
+def _wolf(p):
+    grey = (140, 140, 150, 255)
+    p.poly([(14, 10), (36, 30), (64, 30), (86, 10), (84, 50), (66, 82), (50, 92), (34, 82), (16, 50)], grey)
+    p.poly([(36, 60), (64, 60), (50, 90)], (210, 210, 215, 255))
+    p.poly([(30, 42), (42, 46), (32, 50)], GOLD, width=2)
+    p.poly([(70, 42), (58, 46), (68, 50)], GOLD, width=2)
+    p.ellipse((44, 78, 56, 88), DARK, width=1)
+
+
+def _herb(p):
+    p.line([(50, 92), (50, 30)], fill=(60, 120, 50, 255), width=5)
+    for side in (-1, 1):
+        for y in (40, 62):
+            p.poly([(50, y + 10), (50 + side * 36, y - 8), (50 + side * 12, y + 14)], GREEN)
+    p.poly([(50, 34), (40, 10), (50, 4), (60, 10)], GREEN)
+
+
+def _ore(p):
+    p.poly([(14, 70), (24, 36), (52, 20), (82, 34), (88, 70), (60, 88), (30, 86)], (120, 110, 105, 255))
+    for box in ((34, 40, 46, 52), (56, 50, 70, 64), (40, 64, 52, 76)):
+        p.ellipse(box, (200, 120, 80, 255), width=2)
+
+
+def _stone(p, colour):
+    p.poly([(50, 6), (82, 34), (70, 88), (30, 88), (18, 34)], colour)
+    p.poly([(50, 6), (60, 34), (50, 88), (40, 34)], tuple(min(255, c + 50) for c in colour[:3]) + (255,), width=2)
+
+
+def _potion(p, colour=RED):
+    p.rect((40, 8, 60, 26), WOOD, radius=3)
+    p.poly([(40, 26), (60, 26), (60, 38), (80, 58), (76, 86), (24, 86), (20, 58), (40, 38)], (230, 240, 250, 255))
+    p.poly([(24, 60), (76, 60), (74, 84), (26, 84)], colour, width=2)
+
+
+def _dust(p):
+    p.poly([(20, 88), (30, 54), (70, 54), (80, 88)], (150, 110, 200, 255))
+    for x, y in ((34, 40), (56, 30), (66, 46), (46, 20)):
+        _star(p, x, y, 9, (220, 200, 255, 255))
+
+
+def _crystal(p):
+    p.poly([(50, 6), (74, 30), (64, 92), (36, 92), (26, 30)], (150, 220, 250, 255))
+    p.poly([(50, 6), (56, 30), (50, 92), (44, 30)], (220, 250, 255, 255), width=2)
+
+
+def _cap(p):
+    p.poly([(18, 66), (22, 36), (50, 20), (78, 36), (82, 66)], WOOD)
+    p.rect((10, 62, 90, 74), (120, 76, 40, 255), radius=4)
+
+
+def _ticket(p):
+    p.poly([(10, 30), (90, 30), (90, 44), (84, 50), (90, 56), (90, 70), (10, 70), (10, 56), (16, 50), (10, 44)], GOLD)
+    p.line([(30, 34), (30, 66)], width=2)
+    _sword(p, 0, 60, 50, 36)
+
+
+def _silver(p):
+    p.ellipse((14, 14, 86, 86), (210, 214, 222, 255))
+    p.ellipse((28, 28, 72, 72), (180, 186, 196, 255), width=2)
+
+
+def _speaker(p, on):
+    p.poly([(14, 38), (32, 38), (54, 18), (54, 82), (32, 62), (14, 62)], WHITE)
+    if on:
+        p.arc((48, 30, 72, 70), -60, 60, fill=WHITE, width=5)
+        p.arc((52, 18, 88, 82), -60, 60, fill=WHITE, width=5)
+    else:
+        p.line([(62, 34), (88, 66)], fill=RED, width=7)
+        p.line([(88, 34), (62, 66)], fill=RED, width=7)
+
+
+def _note(p, on):
+    p.ellipse((18, 62, 42, 82), WHITE)
+    p.ellipse((56, 54, 80, 74), WHITE)
+    p.line([(40, 72), (40, 20), (78, 12), (78, 64)], fill=WHITE, width=6)
+    if not on:
+        p.line([(10, 90), (90, 10)], fill=RED, width=8)
+
+
+def _sparkle(p, on):
+    _star(p, 40, 56, 30, WHITE)
+    _star(p, 74, 26, 14, WHITE)
+    if not on:
+        p.line([(10, 90), (90, 10)], fill=RED, width=8)
+
+
+def _cross(p):
+    p.line([(24, 24), (76, 76)], fill=WHITE, width=12)
+    p.line([(76, 24), (24, 76)], fill=WHITE, width=12)
+
+
+def _plus(p):
+    p.line([(50, 18), (50, 82)], fill=WHITE, width=16)
+    p.line([(18, 50), (82, 50)], fill=WHITE, width=16)
+
+
+def _lock(p):
+    p.arc((30, 12, 70, 56), 180, 360, fill=STEEL, width=9)
+    p.line([(30, 34), (30, 48)], fill=STEEL, width=9)
+    p.line([(70, 34), (70, 48)], fill=STEEL, width=9)
+    p.rect((20, 44, 80, 88), GOLD, radius=6)
+    p.ellipse((44, 56, 56, 68), DARK, width=1)
+    p.rect((47, 62, 53, 78), DARK, radius=2, width=1)
+
+
+def _person(p):
+    face(p, hair=(70, 50, 40, 255))
+
+
+SYMBOLS = {
+    "hero": _hero, "bag": _bag, "talent": _book, "rune": _rune, "enchant": _enchant, "lottery": _chest,
+    "store": _store, "setting": _gear, "task": _scroll, "rank": _trophy, "arena": _crossed_swords,
+    "expedition": _flag, "ranknew": _crown, "copy": _cave, "sign": _calendar, "pray": _pray, "midas": _coins,
+    "activity": _gift, "monthcard": _card, "mail": _envelope, "chat": _bubble, "role": _person,
+    "sword": lambda p: _sword(p, 45, 50, 50, 80), "wolf": _wolf, "herb": _herb, "ore": _ore,
+    "stone_wanderer": lambda p: _stone(p, (200, 120, 170, 255)), "stone_archer": lambda p: _stone(p, (120, 190, 110, 255)),
+    "stone_guard": lambda p: _stone(p, (170, 170, 180, 255)), "tonic": _potion, "dust": _dust, "crystal": _crystal,
+    "cap": _cap, "ticket": _ticket, "silver": _silver, "book_small": lambda p: _book(p, GREEN),
+    "book": lambda p: _book(p, BLUE), "book_great": lambda p: _book(p, PURPLE),
+    "sound_on": lambda p: _speaker(p, True), "sound_off": lambda p: _speaker(p, False),
+    "music_on": lambda p: _note(p, True), "music_off": lambda p: _note(p, False),
+    "effect_on": lambda p: _sparkle(p, True), "effect_off": lambda p: _sparkle(p, False), "close": _cross,
+    "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
+}
+
+
+def symbol(name, px):
+    """The symbol alone on a clear square of px pixels."""
+    big = px * SCALE
+    img = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    SYMBOLS[name](Pen(ImageDraw.Draw(img), big))
+    return img.resize((px, px), Image.LANCZOS)
+
+
+def icon(size, colour, name, border=(40, 30, 20), inset=0.12, word_room=0):
+    """A rounded tile of the colour with the symbol over most of it; `word_room` pixels at the
+    bottom stay free for the word the layout writes there."""
+    img = _draw.panel((size, size), colour + (255,), border + (255,), radius=size // 6, width=max(2, size // 24))
+    margin = int(size * inset)
+    side = size - 2 * margin - word_room
+    art = symbol(name, side)
+    img.alpha_composite(art, ((size - side) // 2, margin))
+    if word_room:
+        strip = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+        ImageDraw.Draw(strip).rounded_rectangle([3, size - word_room - 3, size - 4, size - 4], radius=size // 10,
+                                                fill=(0, 0, 0, 110))
+        img = Image.alpha_composite(img, strip)
+    return img
+
+
+def hero_face(size, colour, look):
+    """A hero's avatar: a face of its own on the hero's colour."""
+    big = size * SCALE
+    img = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    face(Pen(ImageDraw.Draw(img), big), **look)
+    tile = _draw.panel((size, size), colour + (255,), (40, 30, 20, 255), radius=size // 6, width=max(2, size // 24))
+    tile.alpha_composite(img.resize((size, size), Image.LANCZOS))
+    return tile
