@@ -34,6 +34,7 @@ import re
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -435,7 +436,8 @@ def refresh(name, shots, kept):
 
 def read_store_checks(path):
     """(line, kind, path, value) of a NAME.store file beside a script: "KIND PATH VALUE" a line, the
-    character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value."""
+    character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value;
+    "goods ID COUNT" is the backpack's count of a goods."""
     checks = []
     for n, line in data_lines(path):
         words = line.split(None, 2)
@@ -460,9 +462,14 @@ def check_store(road, checks):
             return ["the store holds %d characters, not one" % len(ids)]
         problems = []
         for n, kind, path, want in checks:
-            got = store.state(ids[0], kind)
-            for key in path.split(".") if path != "." else []:
-                got = got.get(key) if isinstance(got, dict) else None
+            if kind == "goods":
+                # "goods ID COUNT": the backpack's count of that goods over all its entries.
+                items = (store.state(ids[0], "backpack") or {}).get("items", {}).values()
+                got = sum(count for goods, count in items if str(goods) == path)
+            else:
+                got = store.state(ids[0], kind)
+                for key in path.split(".") if path != "." else []:
+                    got = got.get(key) if isinstance(got, dict) else None
             if got != want:
                 problems.append("store line %d: %s %s is %s, not %s" % (n, kind, path, json.dumps(got), json.dumps(want)))
         return problems

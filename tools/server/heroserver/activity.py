@@ -155,7 +155,7 @@ def activity_request(ctx, session, body):
         return _ok(reply, struct.pack("<IIII", 0, 0, 0, 1) + _award())
     if op in (9111, 9115, 9119):
         # No month card, no recharge, and no growth-plan step reached by a new character.
-        return _refused(reply)
+        return _refused(reply, errors.ACTIVITY_CLOSED)
     if op == 9113:
         return _ok(reply, _texts("First recharge", "Double gold", "", "", "") + struct.pack("<IIIIIII", 0, 100, 0, 0, 0,
                                                                                         100, 1) + _award())
@@ -171,8 +171,10 @@ def activity_request(ctx, session, body):
         kind, key = takes[op], r.u32(8)
         stored = _state(ctx, session)
         name = "%d/%d" % (kind, key)
-        if key != 1 or not _reached(kind) or name in stored["taken"]:
-            return _refused(reply)
+        if key != 1 or not _reached(kind):
+            return _refused(reply, errors.ACTIVITY_CLOSED)
+        if name in stored["taken"]:
+            return _refused(reply, errors.TAKEN_ALREADY)
         stored["taken"][name] = 1
         _save(ctx, session, stored)
         item = item_record(*add_goods(ctx, session, GOODS, 1))
@@ -191,7 +193,7 @@ def activity_request(ctx, session, body):
             f["gold"] -= DRAW_PRICE
             set_figures(ctx, session, f)
         else:
-            return _refused(reply)
+            return _refused(reply, errors.NOT_ENOUGH_GOLD)
         _save(ctx, session, stored)
         result, items, drawn, skills = _draw_result(ctx, session)
         return _ok(reply, struct.pack("<IIII", stored["free"], f["strength"], f["gold"], f["silver"]) +

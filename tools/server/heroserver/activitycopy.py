@@ -3,11 +3,13 @@ battle) and answered under 8001: the activity dungeons of a mode (8017 -> 8018),
 8020) and its won result (8021 -> 8022). The list is this server's own: the caverns of time (mode
 100: dungeons 101 and 102) and the hero trial (mode 200: 201 to 203), each with two difficulties
 fought on elite dungeon nodes. A fight starts the dungeon's cool-down (type 8, 600 s), carried in
-the start reply."""
+the start reply, and takes one of its attempts of the day; the server holds both, and each
+difficulty's level."""
 import logging
 import struct
+import time
 
-from . import battle, codec, cooling, errors, task
+from . import battle, codec, cooling, errors, player, task
 from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
@@ -20,6 +22,7 @@ COOLING_TYPE = 8
 ATTEMPTS = 3
 COOLING_SECONDS = 600
 TEXT = 120
+FIGHTS = "activity_copy_fights"
 
 
 def difficulty_record(difficulty, node_id, level):
@@ -28,10 +31,40 @@ def difficulty_record(difficulty, node_id, level):
             struct.pack("<IIIIII", 0, 0, level, 0, 0, 0))
 
 
-def activity_record(copy_id):
+def activity_record(copy_id, left=ATTEMPTS):
     return (struct.pack("<III", copy_id, 1, len(DIFFICULTIES)) +
-            b"".join(difficulty_record(*d) for d in DIFFICULTIES) + struct.pack("<II", ATTEMPTS, 0) +
+            b"".join(difficulty_record(*d) for d in DIFFICULTIES) + struct.pack("<II", left, 0) +
             codec.text("activity_%d.png" % copy_id, TEXT))
+
+
+def _fights(ctx, session):
+    """{dungeon id text: {"day", "count", "cool_until"}}: the fights of the day and the cool-down."""
+    return ctx.store.state(session.character_id, FIGHTS, {})
+
+
+def attempts_left(ctx, session, copy_id):
+    entry = _fights(ctx, session).get(str(copy_id), {})
+    return max(ATTEMPTS - entry.get("count", 0), 0) if entry.get("day") == player.today() else ATTEMPTS
+
+
+def _fight_refusal(ctx, session, copy_id, difficulty):
+    """Why the fight cannot start (0 when it can): the difficulty's level, the attempts of the day,
+    the cool-down of the last fight."""
+    level = next((lv for d, _node, lv in DIFFICULTIES if d == difficulty), 0)
+    if player.figures(ctx, session)["level"] < level:
+        return errors.LEVEL_TOO_LOW
+    if attempts_left(ctx, session, copy_id) == 0:
+        return errors.NO_ATTEMPTS
+    if _fights(ctx, session).get(str(copy_id), {}).get("cool_until", 0) > time.time():
+        return errors.ACTIVITY_COOLING
+    return 0
+
+
+def _count_fight(ctx, session, copy_id):
+    stored = _fights(ctx, session)
+    used = ATTEMPTS - attempts_left(ctx, session, copy_id)
+    stored[str(copy_id)] = {"day": player.today(), "count": used + 1, "cool_until": time.time() + COOLING_SECONDS}
+    ctx.store.set_state(session.character_id, FIGHTS, stored)
 
 
 def _node_of(copy_id, difficulty):
@@ -53,7 +86,7 @@ def answer(ctx, session, op, r):
         if ids is None:
             return _refused(8018, errors.BAD_INPUT)
         return [(battle.BATTLE_MESSAGE, struct.pack("<III", 8018, errors.OK, len(ids)) +
-                 b"".join(activity_record(i) for i in ids))]
+                 b"".join(activity_record(i, attempts_left(ctx, session, i)) for i in ids))]
     if op == 8019:
         copy_id, difficulty = r.u32(4), r.u32(8)
         hero_ids = [r.u64(12 + 8 * i) for i in range(5)]
@@ -61,13 +94,17 @@ def answer(ctx, session, op, r):
         row = battle._node(node_id) if node_id else None
         if row is None or not any(hero_ids):
             return _refused(8020, errors.BAD_INPUT)
+        refused = _fight_refusal(ctx, session, copy_id, difficulty)
+        if refused:
+            return _refused(8020, refused)
         enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
         fighters = battle.monster_start(ctx, session, 8020, hero_ids, enemies, copy_id)
         if fighters is None:
             return _refused(8020, errors.BAD_INPUT)
         f, timer = battle.pay_strength(ctx, session, battle.u32(row, "action"))
         if f is None:
-            return _refused(8020, errors.BAD_INPUT)
+            return _refused(8020, errors.NOT_ENOUGH_STRENGTH)
+        _count_fight(ctx, session, copy_id)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
         session.activity_fight = {"heroes": hero_ids, "started": battle.clock(),
@@ -78,7 +115,7 @@ def answer(ctx, session, op, r):
     if op == 8021:
         fought = (r.u32(4), r.u32(8))
         if getattr(session, "activity_battle", None) != fought:
-            return _refused(8022, errors.BAD_INPUT)
+            return _refused(8022, errors.NO_FIGHT)
         session.activity_battle = None
         # The result carries no stars: a claim no fight could give sooner or later is refused.
         refusal = battle.result_refusal(session.activity_fight, 3, battle.clock())

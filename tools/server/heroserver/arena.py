@@ -16,8 +16,9 @@ import time
 from . import codec, errors, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
-from .player import figures, set_figures
+from .player import figures, set_figures, today
 from .registry import GAME, game_data, handles
+from .tables import base_uint
 
 log = logging.getLogger("heroserver.arena")
 
@@ -26,8 +27,8 @@ ARENA = "arena"
 FORMATION_TYPE = 4
 CHALLENGES = 5
 PURCHASE_LIMIT = 5
-BUY_PRICE = 10
-COOL_PRICE = 10
+# Gold of a challenge purchase and of clearing the fight cool-down, as the hub quotes them.
+BUY_PRICE_KEY, COOL_PRICE_KEY = "ARENA_FIGHT_TIMES_PRICE", "ARENA_FIGHT_COOL_PRICE"
 COOL_TYPE = 5
 FIGHT_COOL_SECONDS = 60
 TARGETS = 3
@@ -70,8 +71,15 @@ def _entry(ctx, character_id, players):
         taken = [s["rank"] for s in (ctx.store.state(p[0], ARENA) for p in players) if s]
         rank = max(taken, default=0) + 1
         stored = {"rank": rank, "best": rank, "challenges": CHALLENGES, "bought": 0, "records": [], "defence": [],
-                  "wins": 0}
+                  "wins": 0, "day": today()}
         ctx.store.set_state(character_id, ARENA, stored)
+    return _new_day(stored)
+
+
+def _new_day(stored):
+    """The challenges and purchases of a stored day that is over start again."""
+    if stored.get("day") != today():
+        stored.update(challenges=CHALLENGES, bought=0, day=today())
     return stored
 
 
@@ -83,16 +91,46 @@ def avatar(character_id):
     return AVATARS[character_id % len(AVATARS)]
 
 
+def defence_power(ctx, character_id, defence):
+    """The fight power a player's arena defence shows: the combat values of the placed heroes the
+    player owns."""
+    owner = _owner(character_id)
+    placed = (heroes.hero(ctx, owner, database_id) for database_id in defence)
+    return sum(heroes.power(h) for h in placed if h is not None)
+
+
+def unowned_heroes(ctx, session, hero_ids):
+    """The ids of a formation that name no hero of the player's (0 marks an empty place)."""
+    return [h for h in hero_ids if h and heroes.hero(ctx, session, h) is None]
+
+
 def _target(ctx, player, players):
     pid, name, level = player
     stored = _entry(ctx, pid, players)
-    return (struct.pack("<IIQII", stored["rank"], 0, pid, level, 100 * level) + bytes(8) +
+    power = defence_power(ctx, pid, stored["defence"])
+    return (struct.pack("<IIQII", stored["rank"], 0, pid, level, power) + bytes(8) +
             codec.text(avatar(pid), 40) + codec.text(name, 32))
 
 
 def _targets(ctx, session, players):
     others = [p for p in players if p[0] != session.character_id][:TARGETS]
     return struct.pack("<I", len(others)) + b"".join(_target(ctx, p, players) for p in others)
+
+
+def _challenge_refusal(ctx, session, me, opponent, hero_ids):
+    """Why a challenge cannot start (0 when it can)."""
+    if opponent is None:
+        return errors.NOT_FOUND
+    if not any(hero_ids):
+        return errors.BAD_INPUT
+    if me["challenges"] == 0:
+        return errors.NO_CHALLENGES
+    return errors.ARENA_COOLING if _cooling(me) else 0
+
+
+def _cooling(me):
+    """Whether the cool-down after the last challenge still runs."""
+    return me.get("cool_until", 0) > time.time()
 
 
 def _refused(op, result=errors.BAD_INPUT):
@@ -128,11 +166,14 @@ def arena_request(ctx, session, body):
         awards = [(4001, 1 + me["rank"] // 10)]
         return [(ARENA_MESSAGE, struct.pack("<IIIII", 14004, errors.OK, me["rank"], me["best"], len(awards)) +
                  b"".join(struct.pack("<II", *a) for a in awards) + _targets(ctx, session, players) +
-                 struct.pack("<IIII", me["challenges"], 0, me["bought"], PURCHASE_LIMIT))]
+                 struct.pack("<IIII", me["challenges"], defence_power(ctx, session.character_id, me["defence"]),
+                             me["bought"], PURCHASE_LIMIT))]
     if op == 14005:
-        if me["bought"] >= PURCHASE_LIMIT or f["gold"] < BUY_PRICE:
-            return _refused(14006)
-        f["gold"] -= BUY_PRICE
+        if me["bought"] >= PURCHASE_LIMIT:
+            return _refused(14006, errors.DAILY_LIMIT)
+        if f["gold"] < base_uint(BUY_PRICE_KEY):
+            return _refused(14006, errors.NOT_ENOUGH_GOLD)
+        f["gold"] -= base_uint(BUY_PRICE_KEY)
         set_figures(ctx, session, f)
         me["bought"] += 1
         me["challenges"] += CHALLENGES
@@ -145,16 +186,22 @@ def arena_request(ctx, session, body):
                  b"".join(_target(ctx, p, players) for p in ranked))]
     if op == 14011:
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
+        if unowned_heroes(ctx, session, heroes):
+            return _refused(14012, errors.NOT_YOUR_HERO)
         me["defence"] = [h for h in heroes if h]
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
         slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
         return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
     if op == 14013:
-        if f["gold"] < COOL_PRICE:
-            return _refused(14014)
-        f["gold"] -= COOL_PRICE
+        if not _cooling(me):
+            return _refused(14014, errors.NO_COOL_DOWN)
+        if f["gold"] < base_uint(COOL_PRICE_KEY):
+            return _refused(14014, errors.NOT_ENOUGH_GOLD)
+        f["gold"] -= base_uint(COOL_PRICE_KEY)
         set_figures(ctx, session, f)
+        me["cool_until"] = 0
+        ctx.store.set_state(session.character_id, ARENA, me)
         return [(ARENA_MESSAGE, struct.pack("<IIII", 14014, errors.OK, f["gold"], 1) + cooling_entry(COOL_TYPE, 0, 0))]
     if op == 14015:
         records = [bytes.fromhex(h) for h in me["records"]]
@@ -174,18 +221,21 @@ def arena_request(ctx, session, body):
         entries = _detail_heroes(ctx, other[0], stored["defence"])
         return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, other[0]) +
                  codec.text(avatar(other[0]), 40) + codec.text(other[1], 32) +
-                 struct.pack("<IQIII", other[2], stored["rank"], stored["wins"], 100 * other[2], len(entries)) +
+                 struct.pack("<IQIII", other[2], stored["rank"], stored["wins"],
+                             defence_power(ctx, other[0], stored["defence"]), len(entries)) +
                  b"".join(entries))]
     if op in (14007, 14024):
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
         opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
-        if opponent is None or not any(heroes) or me["challenges"] == 0:
-            return _refused(14008)
+        refused = _challenge_refusal(ctx, session, me, opponent, heroes)
+        if refused:
+            return _refused(14008, refused)
         defence = _entry(ctx, opponent[0], players)["defence"]
         start = _with_enemies(ctx, session, heroes, opponent[0], defence)
         if start is None:
-            return _refused(14008)
+            return _refused(14008, errors.BAD_INPUT)
         me["challenges"] -= 1
+        me["cool_until"] = time.time() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
         session.arena_fight = {"opponent": opponent[0], "record": r.u64(52) if op == 14024 else 0}
@@ -194,7 +244,7 @@ def arena_request(ctx, session, body):
     if op == 14022:
         fight = getattr(session, "arena_fight", None)
         if fight is None or r.u64(4) not in (fight["opponent"], 0):
-            return _refused(14022)
+            return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
         won = 1 if 1 <= r.u32(12) <= 3 else 0
         other = next(p for p in players if p[0] == fight["opponent"])

@@ -75,8 +75,10 @@ def goods_request(ctx, session, body):
         if held is None:
             return _refused(6006, errors.NOT_FOUND)
         goods, have = held
-        if count == 0 or count > have:
+        if count == 0:
             return _refused(6006, errors.BAD_INPUT)
+        if count > have:
+            return _refused(6006, errors.NOT_ENOUGH_GOODS)
         _, _, left = add_goods(ctx, session, goods, -count)
         f = figures(ctx, session)
         f["silver"] += _goods().get(goods, 0) * count
@@ -90,8 +92,12 @@ def goods_request(ctx, session, body):
             return _refused(6010, errors.NOT_FOUND if product not in _goods() else errors.BAD_INPUT)
         materials, silver = found
         f = figures(ctx, session)
-        if not materials or f["silver"] < silver or any(_held(ctx, session, g) < c for g, c in materials):
+        if not materials:
             return _refused(6010, errors.BAD_INPUT)
+        if any(_held(ctx, session, g) < c for g, c in materials):
+            return _refused(6010, errors.NOT_ENOUGH_GOODS)
+        if f["silver"] < silver:
+            return _refused(6010, errors.NOT_ENOUGH_SILVER)
         changed = [add_goods(ctx, session, g, -c) for g, c in materials]
         changed.append(add_goods(ctx, session, product, 1))
         f["silver"] -= silver
@@ -106,8 +112,10 @@ def goods_request(ctx, session, body):
             return _refused(6012, errors.NOT_FOUND)
         goods, have = held
         gained = _hero_exp(goods) * count
-        if entries != 1 or count == 0 or count > have or gained == 0:
+        if entries != 1 or count == 0 or gained == 0:
             return _refused(6012, errors.BAD_INPUT)
+        if count > have:
+            return _refused(6012, errors.NOT_ENOUGH_GOODS)
         _, _, left = add_goods(ctx, session, goods, -count)
         fed = heroes.add_exp(owned, gained, max(_hero_level_cap(ctx, session), owned["level"]))
         heroes.set_hero(ctx, session, hero_id, fed)

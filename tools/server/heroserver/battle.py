@@ -12,9 +12,9 @@ import struct
 import time
 
 from . import codec, errors, fighters
-from .player import add_goods, figures, gain, item_record, set_figures
+from .player import add_goods, backpack, daily_count, figures, gain, item_record, set_daily_count, set_figures, today
 from .registry import GAME, game_data, handles
-from .tables import rows, u32
+from .tables import base_uint, rows, u32
 
 log = logging.getLogger("heroserver.battle")
 
@@ -22,11 +22,15 @@ BATTLE_MESSAGE = 8001
 FIRST_ELITE = 20000
 PROGRESS = "copy_progress"
 FORMATIONS = "formations"
-# A reset of a node's daily count, and the purchase of 8029: sweep tickets (goods 105).
+# A reset of an elite node's daily count (gold), and how many a day; the purchase of 8029 buys
+# sweep tickets (goods 105) at base_data.xml's BUY_MOP_PER_PRICE for BUY_MOP_PER_NUM tickets.
 RESET_PRICE = 20
-BUY_PRICE = 10
+RESETS_PER_DAY = 3
+RESETS = "copy_resets"
 BUY_GOODS = 105
 MAX_SWEEPS = 10
+# Fights and sweeps of an elite node a day, as the node panel counts them.
+ELITE_ATTEMPTS = 3
 FULL = 10000
 
 
@@ -43,7 +47,59 @@ def node_items(row):
 
 
 def _progress(ctx, session):
-    return ctx.store.state(session.character_id, PROGRESS, {})
+    """{node id text: {"stars", "today", "day"}}; a count of another day reads as 0."""
+    stored = ctx.store.state(session.character_id, PROGRESS, {})
+    for entry in stored.values():
+        if entry.get("day") != today():
+            entry["today"], entry["day"] = 0, today()
+    return stored
+
+
+def _attempts_left(ctx, session, node_id):
+    """Fights and sweeps left today: the elite node's daily attempts, no bound on a normal node."""
+    if node_id < FIRST_ELITE:
+        return MAX_SWEEPS
+    return max(ELITE_ATTEMPTS - _progress(ctx, session).get(str(node_id), {}).get("today", 0), 0)
+
+
+def resets(ctx, session):
+    """Elite resets bought today."""
+    return daily_count(ctx, session, RESETS)
+
+
+def reset_quote(ctx, session):
+    """(gold price, resets done today, resets a day) of an elite reset, as 4015 kind 1 quotes it."""
+    return RESET_PRICE, resets(ctx, session), RESETS_PER_DAY
+
+
+def _reset_refusal(ctx, session, node_id, f):
+    """Why an elite reset cannot be bought now (0 when it can): attempts are still left, or the
+    resets of the day are used, or the gold is short."""
+    price, done, limit = reset_quote(ctx, session)
+    if node_id < FIRST_ELITE or _node(node_id) is None:
+        return errors.BAD_INPUT
+    if _attempts_left(ctx, session, node_id):
+        return errors.ATTEMPTS_LEFT
+    if done >= limit:
+        return errors.DAILY_LIMIT
+    return errors.NOT_ENOUGH_GOLD if f["gold"] < price else 0
+
+
+def ticket_quote():
+    """(gold, tickets) of one ticket purchase, as the node panel quotes them from base_data.xml."""
+    return base_uint("BUY_MOP_PER_PRICE"), base_uint("BUY_MOP_PER_NUM")
+
+
+def _sweep_count(ctx, session, node_id, asked):
+    """(sweeps made, refusal): one sweep ticket each, as many as the tickets and the node's
+    attempts left allow; a refusal when none can be made."""
+    tickets = sum(c for g, c in backpack(ctx, session)["items"].values() if g == BUY_GOODS)
+    if tickets == 0:
+        return 0, errors.NO_SWEEP_TICKET
+    left = _attempts_left(ctx, session, node_id)
+    if left == 0:
+        return 0, errors.NO_ATTEMPTS
+    return min(asked, tickets, left), 0
 
 
 def progress_record(node_id, entry):
@@ -251,13 +307,15 @@ def battle_request(ctx, session, body):
             return _refused(8011, errors.NOT_FOUND)
         if not any(hero_ids):
             return _refused(8011, errors.BAD_INPUT)
+        if _attempts_left(ctx, session, node_id) == 0:
+            return _refused(8011, errors.NO_ATTEMPTS)
         enemies = enemies_of(u32(row, "start_wave"), u32(row, "end_wave"))
         start = monster_start(ctx, session, 8011, hero_ids, enemies, 1)
         if start is None:
             return _refused(8011, errors.BAD_INPUT)
         f, timer = pay_strength(ctx, session, u32(row, "action"))
         if f is None:
-            return _refused(8011, errors.BAD_INPUT)
+            return _refused(8011, errors.NOT_ENOUGH_STRENGTH)
         remember_formation(ctx, session, 1, hero_ids)
         session.copy_battle = {"node": node_id, "heroes": hero_ids, "started": clock(),
                                "waves": len({wave for _fid, _m, wave in enemies})}
@@ -268,6 +326,8 @@ def battle_request(ctx, session, body):
         fight = getattr(session, "copy_battle", None)
         row = _node(node_id)
         if fight is None or fight["node"] != node_id or row is None:
+            return _refused(8013, errors.NO_FIGHT)
+        if not 1 <= stars <= 3:
             return _refused(8013, errors.BAD_INPUT)
         # A fight is claimed once, whatever the answer.
         session.copy_battle = None
@@ -278,7 +338,7 @@ def battle_request(ctx, session, body):
         stored = _progress(ctx, session)
         entry = stored.get(str(node_id), {})
         entry["stars"] = max(entry.get("stars", 0), stars)
-        entry["today"] = entry.get("today", 0) + 1
+        entry["today"], entry["day"] = entry.get("today", 0) + 1, today()
         stored[str(node_id)] = entry
         ctx.store.set_state(session.character_id, PROGRESS, stored)
         f, opened = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
@@ -296,10 +356,14 @@ def battle_request(ctx, session, body):
         if row is None or not 1 <= count <= MAX_SWEEPS:
             return _refused(8016, errors.BAD_INPUT)
         if _progress(ctx, session).get(str(node_id), {}).get("stars", 0) == 0:
-            return _refused(8016, errors.BAD_INPUT)
+            return _refused(8016, errors.NOT_CLEARED)
+        count, refused = _sweep_count(ctx, session, node_id, count)
+        if refused:
+            return _refused(8016, refused)
         paid, timer = pay_strength(ctx, session, u32(row, "action") * count)
         if paid is None:
-            return _refused(8016, errors.BAD_INPUT)
+            return _refused(8016, errors.NOT_ENOUGH_STRENGTH)
+        tickets = goods_records(ctx, session, [BUY_GOODS], -count)
         goods = node_items(row)
         sweeps = b"".join(struct.pack("<II", n, len(goods)) + b"".join(struct.pack("<II", g, 1) for g in goods)
                           for n in range(1, count + 1))
@@ -309,6 +373,7 @@ def battle_request(ctx, session, body):
         stored = _progress(ctx, session)
         stored[str(node_id)]["today"] = stored[str(node_id)].get("today", 0) + count
         ctx.store.set_state(session.character_id, PROGRESS, stored)
+        items = tickets + items
         reply = (struct.pack("<III", 8016, errors.OK, count) + sweeps + struct.pack("<I", 0) +
                  struct.pack("<I", count) + gains + struct.pack("<I", len(items)) + b"".join(items) +
                  struct.pack("<IIIIII", f["exp"], f["silver"], f["gold"], f["level"], f["strength"], 0) +
@@ -318,10 +383,13 @@ def battle_request(ctx, session, body):
     if op == 8006:
         node_id = r.u32(4)
         f = figures(ctx, session)
-        if _node(node_id) is None or f["gold"] < RESET_PRICE:
-            return _refused(8007, errors.BAD_INPUT)
-        f["gold"] -= RESET_PRICE
+        refused = _reset_refusal(ctx, session, node_id, f)
+        if refused:
+            return _refused(8007, refused)
+        price, done, _limit = reset_quote(ctx, session)
+        f["gold"] -= price
         set_figures(ctx, session, f)
+        set_daily_count(ctx, session, RESETS, done + 1)
         stored = _progress(ctx, session)
         entry = stored.get(str(node_id), {})
         entry["today"] = 0
@@ -330,11 +398,14 @@ def battle_request(ctx, session, body):
         return [(BATTLE_MESSAGE, struct.pack("<IIII", 8007, errors.OK, f["gold"], 1) + _records(ctx, session, [node_id]))]
     if op == 8029:
         f = figures(ctx, session)
-        if f["gold"] < BUY_PRICE:
+        price, tickets = ticket_quote()
+        if tickets == 0:
             return _refused(8030, errors.BAD_INPUT)
-        f["gold"] -= BUY_PRICE
+        if f["gold"] < price:
+            return _refused(8030, errors.NOT_ENOUGH_GOLD)
+        f["gold"] -= price
         set_figures(ctx, session, f)
-        items = goods_records(ctx, session, [BUY_GOODS])
+        items = goods_records(ctx, session, [BUY_GOODS], tickets)
         return [(BATTLE_MESSAGE, struct.pack("<IIII", 8030, errors.OK, f["gold"], len(items)) + b"".join(items))]
     log.warning("battle operation %d has no answer", op)
     return []

@@ -9,6 +9,7 @@ import struct
 
 from . import codec, errors, player, registry
 from .registry import CHARACTER, GAME, handles
+from .tables import base_uint
 
 log = logging.getLogger("heroserver.character")
 
@@ -47,7 +48,7 @@ def create_character(ctx, session, body):
         return [(401, struct.pack("<QI", 0, errors.NAME_REFUSED))]
     if ctx.store.characters(session.account_id, session.server_id):
         # One character per account and game server.
-        return [(401, struct.pack("<QI", 0, errors.BAD_INPUT))]
+        return [(401, struct.pack("<QI", 0, errors.HAS_CHARACTER))]
     character_id = ctx.store.create_character(session.account_id, session.server_id, name, gender)
     if character_id is None:
         return [(401, struct.pack("<QI", 0, errors.NAME_TAKEN))]
@@ -180,9 +181,10 @@ def npc_talk_option(ctx, session, body):
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------
 
 CHARACTER_REPLY = 900
-# Strength purchases and gold-to-silver exchanges per day, and their prices.
+# Strength purchases and gold-to-silver exchanges per day (counted afresh each day), and their prices.
 STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
-STRENGTH_PER_BUY = 60
+# Strength one purchase brings, as the purchase toast quotes it.
+STRENGTH_PER_BUY_KEY = "STRENGTH_BUY_NUM"
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
 AVATAR_TEXT = 40
@@ -199,7 +201,25 @@ def _midas(times):
 
 
 def _reply(op, fmt, *values):
-    return (CHARACTER_REPLY, struct.pack("<I" + fmt, op, *values))
+    """The 900 reply of the operation: its words after the code packed as fmt (the first of them the
+    result code, where the reply has one)."""
+    return codec.reply(CHARACTER_REPLY, op, values[0], struct.pack("<" + fmt[1:], *values[1:]))
+
+
+def _price_and_times(ctx, session, kind):
+    """Values A, B and C of 4015: what the purchase the kind names costs now, as its own request
+    charges it. 1: an elite reset (price, resets done today, resets a day); 2: the next talent point
+    (price, points bought, points the level allows); 3: skill points (price, 0, points a purchase
+    gives)."""
+    from . import battle, hero, talent
+    if kind == 1:
+        return battle.reset_quote(ctx, session)
+    if kind == 2:
+        bought = talent.state(ctx, session)["bought"]
+        return talent.point_price(bought), bought, talent.purchase_limit(player.figures(ctx, session)["level"])
+    if kind == 3:
+        return hero.SKILL_POINTS_PRICE, 0, hero.SKILL_POINTS_BOUGHT
+    return None
 
 
 def _state(ctx, session, kind, default):
@@ -238,30 +258,34 @@ def character_request(ctx, session, body):
         return recharge.pay_order(ctx, session, r)
     f = player.figures(ctx, session)
     if op == 4002:
-        times = _state(ctx, session, "strength_buys", 0)
+        times = player.daily_count(ctx, session, "strength_buys")
         return [_reply(4003, "IIII", errors.OK, times, _strength_price(times), STRENGTH_BUYS)]
     if op == 4004:
-        times = _state(ctx, session, "strength_buys", 0)
+        times = player.daily_count(ctx, session, "strength_buys")
         price = _strength_price(times)
-        if times >= STRENGTH_BUYS or f["gold"] < price:
-            return [_reply(4005, "I", errors.BAD_INPUT)]
+        if times >= STRENGTH_BUYS:
+            return [_reply(4005, "I", errors.DAILY_LIMIT)]
+        if f["gold"] < price:
+            return [_reply(4005, "I", errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= price
-        f["strength"] += STRENGTH_PER_BUY
+        f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
-        ctx.store.set_state(session.character_id, "strength_buys", times + 1)
+        player.set_daily_count(ctx, session, "strength_buys", times + 1)
         return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
                         STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session))
     if op in (4006, 4008):
-        times = _state(ctx, session, "midas", 0)
+        times = player.daily_count(ctx, session, "midas")
         cost, gain = _midas(times)
         if op == 4006:
             return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
-        if times >= MIDAS_EXCHANGES or f["gold"] < cost:
-            return [_reply(4009, "I", errors.BAD_INPUT)]
+        if times >= MIDAS_EXCHANGES:
+            return [_reply(4009, "I", errors.DAILY_LIMIT)]
+        if f["gold"] < cost:
+            return [_reply(4009, "I", errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= cost
         f["silver"] += gain
         player.set_figures(ctx, session, f)
-        ctx.store.set_state(session.character_id, "midas", times + 1)
+        player.set_daily_count(ctx, session, "midas", times + 1)
         cost, next_gain = _midas(times + 1)
         return [_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
                        MIDAS_EXCHANGES, 1)]
@@ -279,7 +303,7 @@ def character_request(ctx, session, body):
                  codec.text(f["avatar"], AVATAR_TEXT))]
     if op == 4014:
         kind = r.u32(4)
-        values = {1: (50, 0, 3), 2: (20, 0, 0), 3: (10, 0, 10)}.get(kind)
+        values = _price_and_times(ctx, session, kind)
         if values is None:
             return [_reply(4015, "I", errors.BAD_INPUT)]
         return [_reply(4015, "IIIIII", errors.OK, kind, 0, *values)]
@@ -300,7 +324,7 @@ def character_request(ctx, session, body):
                  b"".join(codec.text(t, ROLE_CENTRE_TEXT) for t in texts) + struct.pack("<I", taken))]
     if op == 17007:
         if _state(ctx, session, "role_centre_reward", 0):
-            return [_reply(17008, "I", errors.BAD_INPUT)]
+            return [_reply(17008, "I", errors.TAKEN_ALREADY)]
         f["gold"] += ROLE_CENTRE_REWARD_GOLD
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "role_centre_reward", 1)

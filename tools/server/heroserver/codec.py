@@ -88,6 +88,12 @@ class Reader:
         return len(self._body)
 
 
+def reply(msg_type, op, result, rest=b""):
+    """A reply frame as the handlers return it, (type, body): the reply's operation code, the word
+    after it (the result code, as a rule) and the rest of the body."""
+    return msg_type, struct.pack("<II", op, result) + bytes(rest)
+
+
 def address(host, port):
     """A server address record: host char[16], port u32."""
     return text(host, 16) + struct.pack("<I", port)

@@ -12,14 +12,13 @@ the maximum."""
 import asyncio
 import logging
 import math
-import os
 import struct
 import time
 
 from . import tables
 from .player import figures, set_figures
 from .registry import game_data
-from .tables import TABLE_DIR, base_value, rows
+from .tables import base_value
 
 log = logging.getLogger("heroserver.cooling")
 

@@ -85,7 +85,8 @@ def sign(ctx, session, day):
         state, paid = 2, count
     else:
         log.info("day sign: day %d of character %d refused", day, session.character_id)
-        return struct.pack("<II", 9106, errors.BAD_INPUT)
+        taken = _signed_today(stored) or state == 2
+        return struct.pack("<II", 9106, errors.TAKEN_ALREADY if taken else errors.ACTIVITY_CLOSED)
     stored["days"][str(day)] = state
     ctx.store.set_state(session.character_id, SIGNS, stored)
     item = add_goods(ctx, session, goods, paid)

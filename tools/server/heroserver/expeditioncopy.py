@@ -130,9 +130,9 @@ def expedition_request(ctx, session, body):
         for d in DIFFICULTIES:
             other = stored["opponents"].get("%d/%d" % (node_id, d))
             if d != difficulty and other and other["state"] == 1:
-                return _refused(19006, errors.BAD_INPUT)
+                return _refused(19006, errors.ACTIVITY_CLOSED)
         if opponent["state"] == 2:
-            return _refused(19006, errors.BAD_INPUT)
+            return _refused(19006, errors.TAKEN_ALREADY)
         enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
         # The opponent's wounded stay wounded from one fight to the next.
         lives = {h[0]: h[1] for h in opponent["heroes"]}
@@ -150,7 +150,7 @@ def expedition_request(ctx, session, body):
     if op == 19007:
         node_id, difficulty, stars = r.u32(4), r.u32(8), r.u32(12)
         if getattr(session, "expedition_battle", None) != (node_id, difficulty) or stars > 3:
-            return _refused(19008, errors.BAD_INPUT)
+            return _refused(19008, errors.NO_FIGHT)
         session.expedition_battle = None
         own = min(r.u32(16), 5)
         at = 20 + 16 * r.u32(16)
@@ -172,13 +172,15 @@ def expedition_request(ctx, session, body):
     if op in (19009, 19011):
         node_id = r.u32(4)
         row = _nodes().get(node_id)
-        if row is None or u32(row, "node_class") != 2 or node_id in stored["taken"]:
+        if row is None or u32(row, "node_class") != 2:
             return _refused(op + 1, errors.BAD_INPUT)
+        if node_id in stored["taken"]:
+            return _refused(op + 1, errors.TAKEN_ALREADY)
         if op == 19009:
             difficulty = r.u32(8)
             fight = stored["opponents"].get("%d/%d" % (u32(row, "super_copy_node"), difficulty))
             if fight is None or fight["state"] != 2:
-                return _refused(19010, errors.BAD_INPUT)
+                return _refused(19010, errors.ACTIVITY_CLOSED)
             session.expedition_award = (node_id, difficulty)
             stored["first"] = max(stored["first"], node_id)
             _save(ctx, session, stored)
@@ -191,7 +193,7 @@ def expedition_request(ctx, session, body):
             return [(EXPEDITION_MESSAGE, reply)]
         award = getattr(session, "expedition_award", None)
         if award is None or award[0] != node_id:
-            return _refused(19012, errors.BAD_INPUT)
+            return _refused(19012, errors.ACTIVITY_CLOSED)
         session.expedition_award = None
         difficulty = award[1]
         f, items = _award(ctx, session, difficulty, op)

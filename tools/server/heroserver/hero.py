@@ -130,7 +130,7 @@ def skill_list(ctx, session):
 
 # Hero requests (7000), each answered under 7001 with its code + 1. Equipment and skill entries are
 # kept as the stored 40- and 32-byte records the pushes above send.
-from . import cooling, errors, player  # noqa: E402
+from . import codec, cooling, errors, player  # noqa: E402
 from .registry import GAME, handles  # noqa: E402
 
 EQUIP_FMT, SKILL_FMT = "<QQQIIII", "<QQQII"
@@ -138,14 +138,12 @@ EQUIP_FMT, SKILL_FMT = "<QQQIIII", "<QQQII"
 FIRST_ENTRY_ID = (2 << 32) + 1
 # Skill points the 7023 purchase adds, and its gold.
 SKILL_POINTS_BOUGHT, SKILL_POINTS_PRICE = 10, 20
-# Enchant experience of one material when obj.xml gives none.
-ENCHANT_EXP = 10
 # Equipment positions 0..5 hold the pieces hero_class.xml names as item_1..item_6.
 POSITIONS = range(6)
 
 
 def _reply(op, result, rest=b""):
-    return [(HERO_MESSAGE, struct.pack("<II", op, result) + rest)]
+    return [codec.reply(HERO_MESSAGE, op, result, rest)]
 
 
 def _counted(records):
@@ -201,21 +199,43 @@ def _open_skills(ctx, session, database_id, h):
     return [e for e in skills if e[2] == database_id]
 
 
+def _star_price(cfg, star):
+    """(stones, silver) of reaching the star: its own hero_star.xml row, as the screens quote it;
+    None without the row."""
+    row = _row("hero_star.xml", cfg, "star", star)
+    if row is None:
+        return None
+    return u32(row, "next_star_req_item_amount"), u32(row, "next_star_req_silver")
+
+
+def _stone(cfg, star):
+    """The soul-stone goods of the hero at that star (its row's item id), 0 without the row."""
+    row = _row("hero_star.xml", cfg, "star", star)
+    return u32(row, "next_star_req_item_id") if row is not None else 0
+
+
 def _stones(cfg, stars):
-    """(stone goods id, stones, silver) that recruiting at that star costs: stars 1..n summed."""
+    """(stone goods id, stones, silver) that recruiting at that star costs: the prices of stars
+    1..n, up to the first star without a row."""
     amount = silver = 0
     for star in range(1, stars + 1):
-        row = _row("hero_star.xml", cfg, "star", star)
-        if row is None:
+        price = _star_price(cfg, star)
+        if price is None:
             break
-        amount += u32(row, "next_star_req_item_amount")
-        silver += u32(row, "next_star_req_silver")
-    top = _row("hero_star.xml", cfg, "star", stars)
-    return (u32(top, "next_star_req_item_id") if top is not None else 0), amount, silver
+        amount += price[0]
+        silver += price[1]
+    return _stone(cfg, stars), amount, silver
 
 
 def _held(ctx, session, goods_id):
     return sum(c for g, c in player.backpack(ctx, session)["items"].values() if g == goods_id)
+
+
+def _short(ctx, session, f, goods_id, count, silver):
+    """The refusal when the player holds fewer of the goods or less silver than a price, else 0."""
+    if _held(ctx, session, goods_id) < count:
+        return errors.NOT_ENOUGH_GOODS
+    return errors.NOT_ENOUGH_SILVER if f["silver"] < silver else 0
 
 
 def _pay(ctx, session, goods_id, count):
@@ -229,11 +249,14 @@ def _recruit(ctx, session, cfg):
     if star == 0:
         return _reply(7012, errors.NOT_FOUND)
     if any(h["cfg"] == cfg for h in heroes(ctx, session)["heroes"].values()):
-        return _reply(7012, errors.BAD_INPUT)
+        return _reply(7012, errors.HERO_OWNED)
     stone, need, silver = _stones(cfg, star)
     f = player.figures(ctx, session)
-    if stone == 0 or _held(ctx, session, stone) < need or f["silver"] < silver:
+    if stone == 0:
         return _reply(7012, errors.BAD_INPUT)
+    refused = _short(ctx, session, f, stone, need, silver)
+    if refused:
+        return _reply(7012, refused)
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     item = _pay(ctx, session, stone, need)
@@ -253,14 +276,14 @@ def _star_up(ctx, session, database_id):
     h = hero(ctx, session, database_id)
     if h is None:
         return _reply(7014, errors.NOT_FOUND)
-    row = _row("hero_star.xml", h["cfg"], "star", h["star"])
-    if row is None or _row("hero_star.xml", h["cfg"], "star", h["star"] + 1) is None:
-        return _reply(7014, errors.BAD_INPUT)
-    stone, need, silver = (u32(row, "next_star_req_item_id"), u32(row, "next_star_req_item_amount"),
-                           u32(row, "next_star_req_silver"))
+    stone, price = _stone(h["cfg"], h["star"]), _star_price(h["cfg"], h["star"] + 1)
+    if stone == 0 or price is None:
+        return _reply(7014, errors.TOP_STAR)
+    need, silver = price
     f = player.figures(ctx, session)
-    if _held(ctx, session, stone) < need or f["silver"] < silver:
-        return _reply(7014, errors.BAD_INPUT)
+    refused = _short(ctx, session, f, stone, need, silver)
+    if refused:
+        return _reply(7014, refused)
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     item = _pay(ctx, session, stone, need)
@@ -281,12 +304,12 @@ def _class_up(ctx, session, database_id):
         return _reply(7016, errors.NOT_FOUND)
     row = _row("hero_class.xml", h["cfg"], "class", h["class"])
     if row is None or _row("hero_class.xml", h["cfg"], "class", h["class"] + 1) is None:
-        return _reply(7016, errors.BAD_INPUT)
+        return _reply(7016, errors.TOP_CLASS)
     worn = _worn(ctx, session, database_id)
     for position in POSITIONS:
         goods = u32(row, "item_%d" % (position + 1))
         if goods and (position not in worn or worn[position][4] != goods):
-            return _reply(7016, errors.BAD_INPUT)
+            return _reply(7016, errors.PIECES_MISSING)
     h = dict(h, **{"class": h["class"] + 1})
     set_hero(ctx, session, database_id, h)
     skills = _open_skills(ctx, session, database_id, h)
@@ -302,14 +325,16 @@ def _wear(ctx, session, database_id, position):
         return _reply(7018, errors.NOT_FOUND)
     row = _row("hero_class.xml", h["cfg"], "class", h["class"])
     goods = u32(row, "item_%d" % (position + 1)) if row is not None and position in POSITIONS else 0
-    if goods == 0 or position in _worn(ctx, session, database_id):
+    if goods == 0:
         return _reply(7018, errors.BAD_INPUT)
+    if position in _worn(ctx, session, database_id):
+        return _reply(7018, errors.PLACE_TAKEN)
     if _held(ctx, session, goods) < 1:
         return _reply(7018, errors.NOT_FOUND)
     piece = _lookup("obj.xml", "obj_id", goods)
     if piece is not None and h["level"] < u32(piece, "lv_limit"):
         log.warning("piece %d needs hero level %d; the hero has %d", goods, u32(piece, "lv_limit"), h["level"])
-        return _reply(7018, errors.BAD_INPUT)
+        return _reply(7018, errors.HERO_LEVEL_LOW)
     item = _pay(ctx, session, goods, 1)
     entry = [_next_entry_id(ctx, session), _owner(session), database_id, position, goods, 0, 0]
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, _entries(ctx, session, EQUIPS, EQUIP_FMT) + [entry])
@@ -317,8 +342,67 @@ def _wear(ctx, session, database_id, position):
                   _counted([hero_record(session, database_id, h)]))
 
 
+class EnchantTable:
+    """The enchanting_star.xml rows of one colour, read as the enchanting screen reads them: each
+    star's experience need and its silver per experience point; colours above 4 count as 4."""
+
+    def __init__(self, colour):
+        colour = min(colour, 4)
+        self.rows = {u32(r, "star"): (u32(r, "exp"), u32(r, "silver"))
+                     for r in rows("enchanting_star.xml") if u32(r, "color_id") == colour}
+        self.top = max(self.rows, default=0)
+
+    def next(self, star):
+        return min(star + 1, self.top)
+
+    def need(self, star):
+        return self.rows[star][0] if star in self.rows else 0
+
+    def star_after(self, star, exp, added):
+        while added > 0 and star < self.top:
+            n = self.next(star)
+            if n not in self.rows or added < self.need(n) - exp:
+                break
+            added -= self.need(n) - exp
+            star, exp = n, 0
+        return star
+
+    def exp_after(self, star, exp, added):
+        """Experience gathered towards the star where the added experience runs out; a full bar
+        past the highest star."""
+        i = self.next(star)
+        if i not in self.rows:
+            return exp
+        while i <= self.top:
+            need = self.need(i)
+            if added < need - exp:
+                return added + exp
+            added -= need - exp
+            exp, i = 0, i + 1
+        return self.need(self.top)
+
+    def cost(self, star, exp, added):
+        """Silver of the added experience: each star's silver for every point spent on it; nothing
+        past the highest star."""
+        silver = 0
+        while star != self.top and self.next(star) in self.rows and added > 0:
+            n = self.next(star)
+            rest = self.need(n) - exp
+            if added < rest:
+                return silver + added * self.rows[n][1]
+            silver += rest * self.rows[n][1]
+            star, exp, added = n, 0, added - rest
+        return silver
+
+
+def _magic_exp(goods_id):
+    goods = _lookup("obj.xml", "obj_id", goods_id)
+    return u32(goods, "magic_exp") if goods is not None else 0
+
+
 def _enchant(ctx, session, body):
-    """Materials add their experience to the piece; each star that experience reaches costs its silver."""
+    """Materials (goods with enchant experience) add their experience to a worn piece of colour 2 or
+    above; the silver is the price per experience point of each star the experience fills."""
     r = body + bytes(20)
     _op, database_id, position, n = struct.unpack_from("<IQII", r, 0)
     h = hero(ctx, session, database_id)
@@ -327,32 +411,38 @@ def _enchant(ctx, session, body):
         return _reply(7006, errors.NOT_FOUND)
     if n == 0 or len(body) < 20 + 12 * n:
         return _reply(7006, errors.BAD_INPUT)
-    materials = [struct.unpack_from("<QI", body, 20 + 12 * i) for i in range(n)]
+    materials = {}
+    for i in range(n):
+        item_id, amount = struct.unpack_from("<QI", body, 20 + 12 * i)
+        materials[item_id] = materials.get(item_id, 0) + amount
     pack = player.backpack(ctx, session)["items"]
     gained = 0
-    for item_id, amount in materials:
+    for item_id, amount in materials.items():
         held = pack.get(str(item_id))
-        if amount == 0 or held is None or held[1] < amount:
-            return _reply(7006, errors.BAD_INPUT)
-        goods = _lookup("obj.xml", "obj_id", held[0])
-        gained += amount * (u32(goods, "enchant_exp") if goods is not None and u32(goods, "enchant_exp") else ENCHANT_EXP)
-    colour = u32(_lookup("obj.xml", "obj_id", entry[4]), "color") if _lookup("obj.xml", "obj_id", entry[4]) is not None else 0
-    star, exp, silver = entry[5], entry[6] + gained, 0
-    while True:
-        row = next((s for s in rows("enchanting_star.xml") if u32(s, "color_id") == colour and u32(s, "star") == star + 1), None)
-        if row is None or exp < u32(row, "exp"):
-            break
-        star += 1
-        silver += u32(row, "silver")
+        if amount == 0 or held is None:
+            return _reply(7006, errors.NOT_FOUND if held is None else errors.BAD_INPUT)
+        if _magic_exp(held[0]) == 0:
+            return _reply(7006, errors.NOT_MATERIAL)
+        if held[1] < amount:
+            return _reply(7006, errors.NOT_ENOUGH_GOODS)
+        gained += amount * _magic_exp(held[0])
+    piece = _lookup("obj.xml", "obj_id", entry[4])
+    colour = u32(piece, "color") if piece is not None else 0
+    table = EnchantTable(colour)
+    star, exp = entry[5], entry[6]
+    if colour <= 1 or table.top == 0 or star >= table.top:
+        return _reply(7006, errors.TOP_ENCHANT)
+    silver = table.cost(star, exp, gained)
     f = player.figures(ctx, session)
     if f["silver"] < silver:
-        return _reply(7006, errors.BAD_INPUT)
+        return _reply(7006, errors.NOT_ENOUGH_SILVER)
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     items = []
-    for item_id, amount in materials:
+    for item_id, amount in sorted(materials.items()):
         goods = pack[str(item_id)][0]
         items.append(player.item_record(*player.add_goods(ctx, session, goods, -amount)))
+    star, exp = table.star_after(star, exp, gained), table.exp_after(star, exp, gained)
     entries = _entries(ctx, session, EQUIPS, EQUIP_FMT)
     for e in entries:
         if e[0] == entry[0]:
@@ -377,8 +467,13 @@ def _skill_up(ctx, session, database_id, skill_id):
         if lv is not None else 0
     f = player.figures(ctx, session)
     points = f.get("skill_points", 0)
-    if points == 0 or f["silver"] < silver:
-        return _reply(7020, errors.BAD_INPUT)
+    if points == 0:
+        return _reply(7020, errors.NO_SKILL_POINT)
+    # A skill stays below the hero's level minus its sub level, as the skill panel enables it.
+    if lv is None or h["level"] - u32(lv, "sub_lv") <= level:
+        return _reply(7020, errors.SKILL_CAP)
+    if f["silver"] < silver:
+        return _reply(7020, errors.NOT_ENOUGH_SILVER)
     f["silver"] -= silver
     f["skill_points"] = points - 1
     player.set_figures(ctx, session, f)
@@ -391,8 +486,10 @@ def _skill_up(ctx, session, database_id, skill_id):
 
 def _buy_skill_points(ctx, session):
     f = player.figures(ctx, session)
+    if f.get("skill_points", 0) >= cooling.skill_point_max():
+        return _reply(7024, errors.SKILL_POINTS_FULL)
     if f["gold"] < SKILL_POINTS_PRICE:
-        return _reply(7024, errors.BAD_INPUT)
+        return _reply(7024, errors.NOT_ENOUGH_GOLD)
     f["gold"] -= SKILL_POINTS_PRICE
     f["skill_points"] = f.get("skill_points", 0) + SKILL_POINTS_BOUGHT
     player.set_figures(ctx, session, f)

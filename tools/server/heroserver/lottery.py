@@ -8,7 +8,7 @@ import math
 import struct
 import time
 
-from . import cooling, errors, player
+from . import codec, cooling, errors, player
 from .registry import GAME, game_data, handles
 
 LOTTERY_MESSAGE = 4101
@@ -57,7 +57,7 @@ def _list(records):
 
 
 def _reply(op, result, rest=b""):
-    return (LOTTERY_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(LOTTERY_MESSAGE, op, result, rest)
 
 
 @game_data(255)
@@ -76,7 +76,7 @@ def _draw(ctx, session, kind):
     free = (kind == 1 and state["left"] > 0 and state["silver_at"] <= now) or (kind == 3 and state["gold_at"] <= now)
     f = player.figures(ctx, session)
     if not free and f[field] < price:
-        return [_reply(4105, errors.BAD_INPUT)]
+        return [_reply(4105, errors.NOT_ENOUGH_GOLD if field == "gold" else errors.NOT_ENOUGH_SILVER)]
     if free and kind == 1:
         state["left"] -= 1
         state["silver_at"] = now + SILVER_FREE_SECONDS

@@ -92,7 +92,7 @@ def _take(ctx, session, mail_id):
     if m is None:
         return [(MAIL_MESSAGE, struct.pack("<II", 2405, errors.NOT_FOUND))]
     if not m["goods"]:
-        return [(MAIL_MESSAGE, struct.pack("<II", 2405, errors.BAD_INPUT))]
+        return [(MAIL_MESSAGE, struct.pack("<II", 2405, errors.TAKEN_ALREADY))]
     items = [player.item_record(*player.add_goods(ctx, session, g, n)) for g, n in m["goods"]]
     stored = _mails(ctx, session.character_id)
     del stored["mails"][str(mail_id)]

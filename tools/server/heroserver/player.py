@@ -5,6 +5,7 @@ bits are set and each reaches the client as 904) and gives its award, after whic
 the whole item list again (6002)."""
 import logging
 import struct
+import time
 
 from . import codec
 from .tables import rows, u32
@@ -132,6 +133,21 @@ def add_goods(ctx, session, goods_id, count):
     return item_id, goods_id, count
 
 
+def today():
+    """The server's day (UTC) that daily counts belong to."""
+    return time.strftime("%Y-%m-%d", time.gmtime())
+
+
+def daily_count(ctx, session, kind):
+    """A count of today's (purchases of the day, say); a count of another day reads as 0."""
+    stored = ctx.store.state(session.character_id, kind)
+    return stored.get("count", 0) if isinstance(stored, dict) and stored.get("day") == today() else 0
+
+
+def set_daily_count(ctx, session, kind, count):
+    ctx.store.set_state(session.character_id, kind, {"day": today(), "count": count})
+
+
 def item_record(item_id, goods_id, count):
     return struct.pack("<QIIII", item_id, goods_id, 0, 0, count)
 
@@ -155,5 +171,7 @@ def character_record(ctx, session):
                      f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
     struct.pack_into("<I", record, 148, f.get("skill_points", 0))
+    from . import talent
+    struct.pack_into("<I", record, 156, talent.state(ctx, session)["points"])
     struct.pack_into("<Q", record, 172, f["switches"])
     return bytes(record)

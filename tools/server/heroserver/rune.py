@@ -4,7 +4,7 @@ slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping t
 from rune_open.xml and rune_property.xml; the runes are kept in the store."""
 import struct
 
-from . import errors, hero, player
+from . import codec, errors, hero, player
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -53,7 +53,7 @@ def _list(records):
 
 
 def _reply(op, result, rest=b""):
-    return (RUNE_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(RUNE_MESSAGE, op, result, rest)
 
 
 def _key(hero_id, position):
@@ -76,12 +76,16 @@ def _open(ctx, session, hero_id, position):
     ids = _rune_ids()
     if h is None:
         return [_reply(13006, errors.NOT_FOUND)]
-    if row is None or not ids or _key(hero_id, position) in stored["runes"] or h["level"] < u32(row, "hero_lv_need"):
+    if row is None or not ids:
         return [_reply(13006, errors.BAD_INPUT)]
+    if _key(hero_id, position) in stored["runes"]:
+        return [_reply(13006, errors.PLACE_TAKEN)]
+    if h["level"] < u32(row, "hero_lv_need"):
+        return [_reply(13006, errors.HERO_LEVEL_LOW)]
     f = player.figures(ctx, session)
     cost = u32(row, "silver_need")
     if f["silver"] < cost:
-        return [_reply(13006, errors.BAD_INPUT)]
+        return [_reply(13006, errors.NOT_ENOUGH_SILVER)]
     f["silver"] -= cost
     player.set_figures(ctx, session, f)
     r = {"id": stored["next_id"], "rune": ids[0], "offer": 0}
@@ -104,7 +108,7 @@ def _refresh(ctx, session, hero_id, position, kind):
     field = "silver" if resource == SILVER else "gold"
     f = player.figures(ctx, session)
     if f[field] < cost:
-        return [_reply(13008, errors.BAD_INPUT)]
+        return [_reply(13008, errors.NOT_ENOUGH_SILVER if field == "silver" else errors.NOT_ENOUGH_GOLD)]
     f[field] -= cost
     player.set_figures(ctx, session, f)
     # The offer walks the rune table from the current rune, so each refresh shows another one.
@@ -122,7 +126,7 @@ def _keep(ctx, session, hero_id, position):
     if r is None or h is None:
         return [_reply(13010, errors.NOT_FOUND)]
     if not r["offer"]:
-        return [_reply(13010, errors.BAD_INPUT)]
+        return [_reply(13010, errors.NO_REROLL)]
     r = dict(r, rune=r["offer"], offer=0)
     stored["runes"][_key(hero_id, position)] = r
     _save(ctx, session, stored)

@@ -13,6 +13,7 @@ from . import chat, daysign, mail  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
 from . import activity, arena, ranknew  # noqa: F401
 from . import recharge, reward, storegoods  # noqa: F401
+from . import errors
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -144,10 +145,12 @@ class GameServers:
             log.warning("%s server: no answer for message type %d (%d body bytes)", session.role, msg_type, len(body))
             return []
         try:
-            return fn(self.context, session, body)
+            replies = fn(self.context, session, body)
         except Exception:  # a handler's fault must not end the server
             log.exception("%s server: message type %d failed", session.role, msg_type)
             return []
+        _log_refusals(session, msg_type, body, replies)
+        return replies
 
     async def _serve(self, role, reader, writer):
         session = Session(role, writer.get_extra_info("peername"))
@@ -192,6 +195,19 @@ class GameServers:
                 await writer.wait_closed()
             except (ConnectionError, OSError, asyncio.CancelledError):
                 pass
+
+
+def _log_refusals(session, msg_type, body, replies):
+    """A line for each reply that refuses its operation: the reply's code is the request's plus 1 and
+    the word after it one of the refusal codes."""
+    refusals = set(errors.refusals().values())
+    op = codec.Reader(body).u32(0)
+    for frame in replies or []:
+        reply = frame[1] if isinstance(frame, tuple) and len(frame) == 2 else b""
+        r = codec.Reader(reply)
+        if len(reply) >= 8 and r.u32(0) == op + 1 and r.u32(4) in refusals:
+            log.info("%s server: operation %d of type %d refused with code %d (character %s)",
+                     session.role, op, msg_type, r.u32(4), getattr(session, "character_id", None))
 
 
 def default_data_dir():

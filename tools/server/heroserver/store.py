@@ -1,5 +1,6 @@
 """Player state of the embedded server in SQLite: accounts (passwords as salted scrypt hashes, never
-in clear), SDK sessions and characters. Every statement binds its values."""
+in clear), SDK sessions (their tokens as digests, never in clear) and characters. Every statement
+binds its values."""
 import hashlib
 import hmac
 import json
@@ -18,8 +19,8 @@ CREATE TABLE IF NOT EXISTS account (
     main_channel INTEGER NOT NULL DEFAULT 0,
     last_server INTEGER NOT NULL DEFAULT 0
 );
-CREATE TABLE IF NOT EXISTS sdk_session (
-    token TEXT PRIMARY KEY,
+CREATE TABLE IF NOT EXISTS sdk_session_digest (
+    digest TEXT PRIMARY KEY,
     account_name TEXT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS character (
@@ -59,6 +60,12 @@ def _hash_password(password, salt):
     return hashlib.scrypt(password.encode("utf-8"), salt=salt, **_SCRYPT)
 
 
+def token_digest(token):
+    """What the stores keep of a session token: the tokens are long random strings, so a plain
+    SHA-256 is enough to make a leaked store useless for logging in, and it still finds the row."""
+    return hashlib.sha256(token.encode("utf-8")).hexdigest()
+
+
 class Store:
     def __init__(self, path):
         folder = os.path.dirname(path)
@@ -67,6 +74,7 @@ class Store:
         self._lock = threading.Lock()
         self._db = sqlite3.connect(path, check_same_thread=False)
         self._db.executescript(_SCHEMA)
+        self._digest_old_sessions()
         row = self._db.execute("SELECT seq FROM sqlite_sequence WHERE name = 'character'").fetchone()
         if row is None:
             self._db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('character', ?)",
@@ -76,6 +84,19 @@ class Store:
     def close(self):
         with self._lock:
             self._db.close()
+
+    def _digest_old_sessions(self):
+        """A store of an earlier version kept the session tokens in clear: their digests take their
+        place and the clear table goes."""
+        old = self._db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'sdk_session'").fetchone()
+        if old is None:
+            return
+        # Freed pages are zeroed, so no clear token stays behind in the file.
+        self._db.execute("PRAGMA secure_delete = ON")
+        for token, account_name in self._db.execute("SELECT token, account_name FROM sdk_session").fetchall():
+            self._db.execute("INSERT OR REPLACE INTO sdk_session_digest (digest, account_name) VALUES (?, ?)",
+                             (token_digest(token), account_name))
+        self._db.execute("DROP TABLE sdk_session")
 
     # Accounts -------------------------------------------------------------------------------
     def register(self, name, password, main_channel):
@@ -118,14 +139,15 @@ class Store:
     # SDK sessions: the channel's user server issues them; the login server only looks them up.
     def add_sdk_session(self, token, account_name):
         with self._lock:
-            self._db.execute("INSERT OR REPLACE INTO sdk_session (token, account_name) VALUES (?, ?)",
-                             (token, account_name))
+            self._db.execute("INSERT OR REPLACE INTO sdk_session_digest (digest, account_name) VALUES (?, ?)",
+                             (token_digest(token), account_name))
             self._db.commit()
 
     def sdk_account(self, token, main_channel):
         """(id, key, name) of the account behind a session token, made on its first use."""
         with self._lock:
-            row = self._db.execute("SELECT account_name FROM sdk_session WHERE token = ?", (token,)).fetchone()
+            row = self._db.execute("SELECT account_name FROM sdk_session_digest WHERE digest = ?",
+                                   (token_digest(token),)).fetchone()
         if row is None:
             return None
         name = row[0]

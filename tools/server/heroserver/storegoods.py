@@ -8,7 +8,7 @@ import logging
 import struct
 import time
 
-from . import cooling, errors, player, tables
+from . import codec, cooling, errors, player, tables
 from .registry import GAME, handles
 
 log = logging.getLogger("heroserver.storegoods")
@@ -22,7 +22,8 @@ TIP_SIZE = 120
 # Money types: the figures they are kept in.
 MONEY = {100: "silver", 101: "gold"}
 GOLD = 101
-REFRESH_PRICE = 20
+# Gold of a paid refresh, as the store screen quotes it.
+REFRESH_PRICE_KEY = "STORE_REFRESH_PRICE"
 # The free-refresh cooling type of each store that has one.
 REFRESH_TIMER = {1: 2, 4: 9}
 
@@ -45,7 +46,7 @@ def offer_record(store_type, offer):
 
 
 def _reply(op, result, rest=b""):
-    return (STORE_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(STORE_MESSAGE, op, result, rest)
 
 
 def _due(ctx, session, store_type):
@@ -105,8 +106,10 @@ def _buy(ctx, session, store_type, position):
     if store_type not in STORE_TYPES:
         return [_reply(11006, errors.BAD_INPUT)]
     shown = shown_offers(ctx, session, store_type)
-    if position >= len(shown) or shown[position]["bought"]:
+    if position >= len(shown):
         return [_reply(11006, errors.BAD_INPUT)]
+    if shown[position]["bought"]:
+        return [_reply(11006, errors.TAKEN_ALREADY)]
     offer = shown[position]
     field = MONEY.get(offer["money"])
     f = player.figures(ctx, session)
@@ -143,9 +146,9 @@ def _refresh(ctx, session, store_type):
     if store_type not in STORE_TYPES:
         return [_reply(11008, errors.BAD_INPUT)]
     f = player.figures(ctx, session)
-    if f["gold"] < REFRESH_PRICE:
+    if f["gold"] < tables.base_uint(REFRESH_PRICE_KEY):
         return [_reply(11008, errors.NOT_ENOUGH_GOLD)]
-    f["gold"] -= REFRESH_PRICE
+    f["gold"] -= tables.base_uint(REFRESH_PRICE_KEY)
     player.set_figures(ctx, session, f)
     timer = restart_refresh_timer(ctx, session, store_type)
     shown = _fresh(ctx, session, _stored(ctx, session), store_type)

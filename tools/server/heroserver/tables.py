@@ -36,3 +36,8 @@ def base_value(key, table_dir=TABLE_DIR):
             except ValueError:
                 return 0
     return 0
+
+
+def base_uint(key):
+    """A base_data.xml value as the screens read it: a number of at least 0, else 0."""
+    return base_value(key)

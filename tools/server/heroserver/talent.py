@@ -4,7 +4,7 @@ and resetting one type or all (12011). Talents and points are kept in the store;
 come from talent.xml and talent_point_price.xml."""
 import struct
 
-from . import errors, hero, player
+from . import codec, errors, hero, player
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -15,6 +15,8 @@ RECORD_SIZE = 28
 FIRST_ENTRY_ID = (1 << 32) + 1
 START_POINTS = 3
 MAX_TYPE = 3
+# The most points one purchase asks for (the purchase screen counts up to 10,000,000).
+MAX_PURCHASE = 10000000
 
 
 def state(ctx, session):
@@ -44,6 +46,26 @@ def point_price(bought):
     return 0
 
 
+def invested(stored, talent_type):
+    """Points put into the talents of the type: level x up_need + points over them, as the talent
+    screen counts them to open a talent."""
+    total = 0
+    for key, t in stored["talents"].items():
+        row = _row(int(key))
+        if row is not None and u32(row, "type") == talent_type:
+            total += t["level"] * max(u32(row, "up_need"), 1) + t["points"]
+    return total
+
+
+def purchase_limit(level):
+    """Talent points a player of that level may buy in all: the buy_num of the buy_talent_point.xml
+    row whose min_lv..max_lv holds the level (0 when none does)."""
+    for row in rows("buy_talent_point.xml"):
+        if u32(row, "min_lv") <= level <= u32(row, "max_lv"):
+            return u32(row, "buy_num")
+    return 0
+
+
 def record(talent_id, t):
     return struct.pack("<QIQII", t["id"], talent_id, 0, t["level"], t["points"])
 
@@ -58,7 +80,7 @@ def _heroes(ctx, session):
 
 
 def _reply(op, result, rest=b""):
-    return (TALENT_MESSAGE, struct.pack("<II", op, result) + rest)
+    return codec.reply(TALENT_MESSAGE, op, result, rest)
 
 
 @game_data(254)
@@ -74,8 +96,12 @@ def _invest(ctx, session, talent_id, points):
     stored = state(ctx, session)
     if row is None:
         return [_reply(12008, errors.NOT_FOUND)]
-    if points == 0 or points > stored["points"]:
+    if points == 0:
         return [_reply(12008, errors.BAD_INPUT)]
+    if points > stored["points"]:
+        return [_reply(12008, errors.NO_TALENT_POINTS)]
+    if invested(stored, u32(row, "type")) < u32(row, "open_need"):
+        return [_reply(12008, errors.TALENT_CLOSED)]
     t = stored["talents"].get(str(talent_id))
     if t is None:
         t = {"id": stored["next_id"], "level": 0, "points": 0}
@@ -83,7 +109,7 @@ def _invest(ctx, session, talent_id, points):
     need = max(u32(row, "up_need"), 1)
     top = u32(row, "max_lv")
     if t["level"] >= top:
-        return [_reply(12008, errors.BAD_INPUT)]
+        return [_reply(12008, errors.TOP_TALENT)]
     t = dict(t, points=t["points"] + points)
     while t["points"] >= need and t["level"] < top:
         t["points"] -= need
@@ -98,11 +124,15 @@ def _invest(ctx, session, talent_id, points):
 def _buy(ctx, session, count):
     stored = state(ctx, session)
     f = player.figures(ctx, session)
+    if count == 0 or count > MAX_PURCHASE:
+        return [_reply(12010, errors.BAD_INPUT)]
+    if stored["bought"] + count > purchase_limit(f["level"]):
+        return [_reply(12010, errors.TALENT_BUY_LIMIT)]
     prices = [point_price(stored["bought"] + i) for i in range(count)]
-    if count == 0 or 0 in prices:
+    if 0 in prices:
         return [_reply(12010, errors.BAD_INPUT)]
     if sum(prices) > f["gold"]:
-        return [_reply(12010, errors.BAD_INPUT)]
+        return [_reply(12010, errors.NOT_ENOUGH_GOLD)]
     f["gold"] -= sum(prices)
     player.set_figures(ctx, session, f)
     stored["points"] += count

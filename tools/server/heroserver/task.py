@@ -95,7 +95,7 @@ def task_award(ctx, session, body):
     row = table().get(task_id)
     if row is None or states.get(str(task_id)) != FINISHED:
         log.warning("award of task %d refused: not finished", task_id)
-        return [(TASK_MESSAGE, struct.pack("<II", 781, errors.BAD_INPUT))]
+        return [(TASK_MESSAGE, struct.pack("<II", 781, errors.ACTIVITY_CLOSED))]
     f, opened = gain(ctx, session, row["exp"], row["silver"], row["gold"])
     items = []
     if row["obj"] and row["obj_num"]:

@@ -2,7 +2,9 @@
 SDK data DES-encrypted under the settings' DataKey and IV. The clear text is split at "&", each pair at
 its first "=", and each value unescaped once. Passports keep salted scrypt hashes; each device's
 "udid" has one guest; every reply that hands out a "token_key" issues it as an SDK session of the
-game's login server, so its 207 accepts exactly the tokens issued here. SMS codes (6 digits, 180 s)
+game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
+sessions, are kept as digests only: a reply hands out a token when it is made, or the one the
+request proved. SMS codes (6 digits, 180 s)
 go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
 
 Also answers the SDK server's update check ("/lumosdk") and the message server ("/sysmsg/sdkway")
@@ -21,7 +23,7 @@ import time
 import urllib.parse
 
 from . import report
-from .store import Store
+from .store import Store, token_digest
 
 log = logging.getLogger("heroserver.user")
 
@@ -42,9 +44,10 @@ CREATE TABLE IF NOT EXISTS passport (
     salt BLOB NOT NULL,
     hash BLOB NOT NULL,
     passport_id TEXT NOT NULL UNIQUE,
-    token TEXT NOT NULL,
+    token TEXT NOT NULL DEFAULT '',
     tel TEXT NOT NULL DEFAULT '',
-    udid TEXT NOT NULL DEFAULT ''
+    udid TEXT NOT NULL DEFAULT '',
+    token_digest TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE IF NOT EXISTS sub (
     sub_guid TEXT PRIMARY KEY,
@@ -97,6 +100,7 @@ class UserService:
         self._lock = threading.Lock()
         self._db = sqlite3.connect(os.path.join(data_dir, "users.sqlite"), check_same_thread=False)
         self._db.executescript(_SCHEMA)
+        self._digest_old_tokens()
         self._db.commit()
         self._codes = {}     # phone -> (code, expiry)
         self._verified = {}  # (phone, act) -> expiry of a checked code
@@ -176,15 +180,36 @@ class UserService:
         return {"flag": "y", "data": messages}
 
     # --- records --------------------------------------------------------------------------------
+    def _digest_old_tokens(self):
+        """A store of an earlier version kept each passport's token in clear in "token": its digest
+        takes its place."""
+        columns = [c[1] for c in self._db.execute("PRAGMA table_info(passport)").fetchall()]
+        if "token_digest" not in columns:
+            self._db.execute("ALTER TABLE passport ADD COLUMN token_digest TEXT NOT NULL DEFAULT ''")
+        # Freed and rewritten cells are zeroed, so no clear token stays behind in the file.
+        self._db.execute("PRAGMA secure_delete = ON")
+        for name, token in self._db.execute("SELECT name, token FROM passport WHERE token != ''").fetchall():
+            self._db.execute("UPDATE passport SET token_digest = ?, token = '' WHERE name = ?",
+                             (token_digest(token), name))
+
     def _passport(self, name):
-        return self._db.execute("SELECT name, salt, hash, passport_id, token, tel FROM passport WHERE name = ?",
+        """(name, salt, hash, passport id, token digest, tel) of the passport, or None."""
+        return self._db.execute("SELECT name, salt, hash, passport_id, token_digest, tel FROM passport WHERE name = ?",
                                 (name,)).fetchone()
 
     def _by_token(self, name, token):
         row = self._passport(name)
-        if row is None or not token or not hmac.compare_digest(row[4], token):
+        if row is None or not token or not hmac.compare_digest(row[4], token_digest(token)):
             return None
         return row
+
+    def _token_for(self, row, f):
+        """The token a reply hands out after a password check: the one the request carries when it is
+        the passport's, else a fresh one (the store keeps no clear token to give back)."""
+        token = f.get("token", "")
+        if token and hmac.compare_digest(row[4], token_digest(token)):
+            return token
+        return self._rotate(row[0])
 
     def _check(self, name, password):
         row = self._passport(name)
@@ -193,13 +218,15 @@ class UserService:
         return row
 
     def _new_passport(self, name, password, udid):
+        """(the passport's row, its first token)."""
         salt = secrets.token_bytes(16)
         passport_id = str(100000 + secrets.randbelow(900000000))
         token = secrets.token_hex(16)
-        self._db.execute("INSERT INTO passport (name, salt, hash, passport_id, token, udid) VALUES (?, ?, ?, ?, ?, ?)",
-                         (name, salt, _hash(password, salt), passport_id, token, udid))
+        self._db.execute("INSERT INTO passport (name, salt, hash, passport_id, token, udid, token_digest) "
+                         "VALUES (?, ?, ?, ?, '', ?, ?)",
+                         (name, salt, _hash(password, salt), passport_id, udid, token_digest(token)))
         self._db.commit()
-        return self._passport(name)
+        return self._passport(name), token
 
     def _add_sub(self, passport, refer_type, refer_name, display, guid=None):
         guid = guid or "s" + secrets.token_hex(8)
@@ -224,7 +251,7 @@ class UserService:
 
     def _rotate(self, name):
         token = secrets.token_hex(16)
-        self._db.execute("UPDATE passport SET token = ? WHERE name = ?", (token, name))
+        self._db.execute("UPDATE passport SET token_digest = ? WHERE name = ?", (token_digest(token), name))
         self._db.commit()
         return token
 
@@ -281,8 +308,9 @@ class UserService:
             row = self._by_token(name, f.get("token", ""))
         if row is None:
             return WRONG_PASSWORD if by_password else BAD_TOKEN
+        token = self._token_for(row, f) if by_password else f["token"]
         return {"code": 1, "data": {"user_name": row[0], "tel_binded_status": 1 if row[5] else 0,
-                                    "passport_id": row[3], "token": row[4], "sub_guid_list": self._subs(row[0])}}
+                                    "passport_id": row[3], "token": token, "sub_guid_list": self._subs(row[0])}}
 
     def sub_login(self, f):
         guid, token = f.get("user_guid", ""), f.get("token", "")
@@ -323,7 +351,7 @@ class UserService:
         if self._passport(name) is not None:
             return NAME_TAKEN
         udid = f.get("udid", "")
-        row = self._new_passport(name, password, udid)
+        row, token = self._new_passport(name, password, udid)
         # An upgrade turns the device's trial account into the passport: the trial's game account (and so
         # its characters) becomes the passport's first sub-account, and the device has no trial after it.
         trial = self._guest(udid) if udid and f.get("is_upgrade") == "1" else None
@@ -331,7 +359,7 @@ class UserService:
             self._db.execute("DELETE FROM guest WHERE udid = ?", (udid,))
         guid = self._add_sub(name, 1, name, name, guid=trial)
         return {"code": 1, "data": {"guid": guid, "token_key": self._issue("lumo_" + guid), "passport_id": row[3],
-                                    "token": row[4]}}
+                                    "token": token}}
 
     def logout(self, f):
         return {"code": 1, "msg": ""}
@@ -427,15 +455,16 @@ class UserService:
                 return SHORT_PASSWORD
             if self._passport(name) is not None:
                 return NAME_TAKEN
-            row = self._new_passport(name, password, f.get("udid", ""))
+            row, token = self._new_passport(name, password, f.get("udid", ""))
         else:
             row = self._check(name, password)
             if row is None:
                 return WRONG_PASSWORD
+            token = self._token_for(row, f)
         linked = self._db.execute("SELECT sub_guid FROM sub WHERE refer_type = 2 AND refer_name = ?",
                                   (game,)).fetchone()
         guid = linked[0] if linked else self._add_sub(row[0], 2, game, game)
-        return {"code": 1, "data": {"sub_guid_list": [{"sub_guid": guid}], "passport_id": row[3], "token": row[4]}}
+        return {"code": 1, "data": {"sub_guid_list": [{"sub_guid": guid}], "passport_id": row[3], "token": token}}
 
     def is_refered(self, f):
         if f.get("refer_type") != "game_user":

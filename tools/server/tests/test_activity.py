@@ -40,9 +40,10 @@ class ActivityTest(unittest.TestCase):
             self.assertEqual(game.request(9001, struct.pack("<III", 9125, 5, 1)),
                              (9002, struct.pack("<IIIIIIII", 9126, errors.OK, 1, 1, 60, 100, 1000, 1) + item(1, 4001, 1)))
             self.assertEqual(game.request(9001, struct.pack("<II", 9123, 5)), online_page([(1, 1)]))
-            for body, op in ((struct.pack("<III", 9125, 5, 1), 9126), (struct.pack("<III", 9129, 4, 1), 9130),
-                             (struct.pack("<I", 9111), 9112)):
-                self.assertEqual(game.request(9001, body), (9002, struct.pack("<II", op, errors.BAD_INPUT)))
+            for body, op, code in ((struct.pack("<III", 9125, 5, 1), 9126, errors.TAKEN_ALREADY),
+                                   (struct.pack("<III", 9129, 4, 1), 9130, errors.ACTIVITY_CLOSED),
+                                   (struct.pack("<I", 9111), 9112, errors.ACTIVITY_CLOSED)):
+                self.assertEqual(game.request(9001, body), (9002, struct.pack("<II", op, code)))
 
             # The target at 524, after the 512-byte description.
             charge = b"".join(struct.pack("<III", c, c, 0) + codec.text("Recharge %d gold" % g, 512) +

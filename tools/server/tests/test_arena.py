@@ -6,6 +6,7 @@ import struct
 import unittest
 
 from heroserver import arena, codec, errors, hero
+from heroserver.tables import base_uint
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -13,10 +14,12 @@ from tests import fighter_records as fr
 
 # Ann's three-star 100201, of class 1.
 HERO = hero.FIRST_HERO_ID + 2
+# Her defence's fight power: the combat value of that level-1 hero's record.
+POWER = hero.power({"cfg": 100201, "star": 3, "class": 1, "level": 1})
 
 
-def target(rank, character_id, name):
-    return (struct.pack("<IIQII", rank, 0, character_id, 1, 100) + bytes(8) +
+def target(rank, character_id, name, power=0):
+    return (struct.pack("<IIQII", rank, 0, character_id, 1, power) + bytes(8) +
             codec.text(arena.avatar(character_id), 40) + codec.text(name, 32))
 
 
@@ -35,20 +38,30 @@ class ArenaTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             heroes = struct.pack("<5Q", HERO, 0, 0, 0, 0)
+            # Only the player's own heroes stand in the defence.
+            for foreign in (HERO + 1000, 7):
+                self.assertEqual(game.request(14001, struct.pack("<I", 14011) + struct.pack("<5Q", HERO, foreign, 0, 0, 0)),
+                                 (14002, struct.pack("<II", 14012, errors.NOT_YOUR_HERO)))
             self.assertEqual(game.request(14001, struct.pack("<I", 14011) + heroes),
                              (14002, struct.pack("<III", 14012, errors.OK, 1) + slot(HERO)))
+            # Her info's defence power, after the challenges left, is her placed hero's.
+            self.assertEqual(game.request(14001, struct.pack("<I", 14003))[1][-16:],
+                             struct.pack("<IIII", 5, POWER, 0, 5))
             game.close()
 
             second, _, game = enter(servers, "arena_b", "pw", "Bob", register=True, keep_game=True)
             game.send(313)
             game_data(game)
             info = (struct.pack("<IIIIIII", 14004, errors.OK, 2, 2, 1, 4001, 1) + struct.pack("<I", 1) +
-                    target(1, first, "Ann") + struct.pack("<IIII", 5, 0, 0, 5))
+                    target(1, first, "Ann", POWER) + struct.pack("<IIII", 5, 0, 0, 5))
             self.assertEqual(game.request(14001, struct.pack("<I", 14003)), (14002, info))
+            # The prices the hub quotes from base_data.xml: 20 gold for challenges, 10 for the cool-down.
+            self.assertEqual((base_uint("ARENA_FIGHT_TIMES_PRICE"), base_uint("ARENA_FIGHT_COOL_PRICE")), (20, 10))
             self.assertEqual(game.request(14001, struct.pack("<I", 14005)),
-                             (14002, struct.pack("<IIIIII", 14006, errors.OK, 90, 10, 1, 5)))
+                             (14002, struct.pack("<IIIIII", 14006, errors.OK, 80, 10, 1, 5)))
+            # No fight yet: no cool-down to clear.
             self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
-                             (14002, struct.pack("<IIII", 14014, errors.OK, 80, 1) + cooling(0)))
+                             (14002, struct.pack("<II", 14014, errors.NO_COOL_DOWN)))
 
             # Bob's first hero against Ann's defence: both camps' heroes count their database ids from the
             # same first id, so the defender's fighter takes a high word of its own.
@@ -64,8 +77,13 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual((start["slots"], start["rest"]), ([mine], struct.pack("<I", 1) + cooling(60)))
             self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, first, 3)),
                              (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            # The next challenge waits for the cool-down, which gold clears.
+            challenge = struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) + struct.pack("<Q", first)
+            self.assertEqual(game.request(14001, challenge), (14002, struct.pack("<II", 14008, errors.ARENA_COOLING)))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
+                             (14002, struct.pack("<IIII", 14014, errors.OK, 70, 1) + cooling(0)))
             # The ranks swapped; the fight is on record with a zeroed room behind each text.
-            ranks = struct.pack("<III", 14010, errors.OK, 2) + target(1, second, "Bob") + target(2, first, "Ann")
+            ranks = struct.pack("<III", 14010, errors.OK, 2) + target(1, second, "Bob") + target(2, first, "Ann", POWER)
             self.assertEqual(game.request(14001, struct.pack("<I", 14009)), (14002, ranks))
             t, body = game.request(14001, struct.pack("<I", 14015))
             self.assertEqual((t, body[:12]), (14002, struct.pack("<III", 14016, errors.OK, 1)))
@@ -82,15 +100,15 @@ class ArenaTest(unittest.TestCase):
             for lo, hi in ((80, 84), (124, 204), (244, 248), (288, 368)):
                 self.assertEqual(record[lo:hi], bytes(hi - lo))
             detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text(arena.avatar(first), 40) +
-                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, 100, 1) +
+                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, POWER, 1) +
                       struct.pack("<I8sI", 100201, bytes(8), 1))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))
 
-            cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008),
-                     (struct.pack("<I", 14007) + heroes + struct.pack("<Q", second), 14008),
-                     (struct.pack("<IQI", 14022, first, 3), 14022)]
-            for body, op in cases:
-                self.assertEqual(game.request(14001, body), (14002, struct.pack("<II", op, errors.BAD_INPUT)))
+            cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008, errors.BAD_INPUT),
+                     (struct.pack("<I", 14007) + heroes + struct.pack("<Q", second), 14008, errors.NOT_FOUND),
+                     (struct.pack("<IQI", 14022, first, 3), 14022, errors.NO_FIGHT)]
+            for body, op, code in cases:
+                self.assertEqual(game.request(14001, body), (14002, struct.pack("<II", op, code)))
             game.close()
 
             # Ann's red point is lit at her next entry until she asks for the fight records.

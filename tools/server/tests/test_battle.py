@@ -6,7 +6,7 @@ expedition fight, its end, the award node and taking the award; and the refusals
 import struct
 import unittest
 
-from heroserver import battle, codec, errors
+from heroserver import activitycopy, battle, codec, errors
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -68,10 +68,10 @@ class BattleTest(unittest.TestCase):
 
             # Not passed yet: no sweep.
             self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10001, 1)),
-                             (8001, struct.pack("<II", 8016, errors.BAD_INPUT)))
+                             (8001, struct.pack("<II", 8016, errors.NOT_CLEARED)))
             # A won result without its fight is refused.
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
-                             (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
+                             (8001, struct.pack("<II", 8013, errors.NO_FIGHT)))
 
             # A hero the player does not own starts nothing and costs nothing.
             stranger = struct.pack("<5Q", HERO_A, 0, 7, 0, 0)
@@ -108,32 +108,39 @@ class BattleTest(unittest.TestCase):
             # The node's dungeon task (task 3) finishes with the win.
             task_entry = struct.pack("<QI5II", 3, 3, 0, 0, 0, 0, 0, 3)
             self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + task_entry))
-            # Paid once: the same claim again is refused.
+            # Paid once: the same claim again is refused, as a result without its fight.
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
-                             (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
+                             (8001, struct.pack("<II", 8013, errors.NO_FIGHT)))
 
-            # Two sweeps: 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
+            # No sweep without a ticket; two purchases bring one ticket each for 10 gold.
+            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10001, 2)),
+                             (8001, struct.pack("<II", 8016, errors.NO_SWEEP_TICKET)))
+            self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
+                             (8001, struct.pack("<IIII", 8030, errors.OK, 90, 1) + item(2, 105, 1)))
+            self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
+                             (8001, struct.pack("<IIII", 8030, errors.OK, 80, 1) + item(2, 105, 2)))
+
+            # Two sweeps: two tickets, 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
             # make level 2 (80 needed), which opens the heroes, the backpack and the settings.
             game.send(8000, struct.pack("<III", 8015, 10001, 2))
             sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
-                     struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 1) + item(1, 4002, 3) +
-                     struct.pack("<6I", 10, 1300, 100, 2, 36, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
+                     struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 2) + item(2, 105, 0) + item(1, 4002, 3) +
+                     struct.pack("<6I", 10, 1300, 80, 2, 36, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual(game.receive()[0], 10002)
             self.assertEqual([game.receive() for _ in range(3)], [(900, struct.pack("<II", 904, f)) for f in (1, 2, 8)])
 
+            # A normal node has no daily bound to reset.
             self.assertEqual(game.request(8000, struct.pack("<II", 8006, 10001)),
-                             (8001, struct.pack("<IIII", 8007, errors.OK, 80, 1) + progress(10001, 2, 0)))
-            self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
-                             (8001, struct.pack("<IIII", 8030, errors.OK, 70, 1) + item(2, 105, 1)))
+                             (8001, struct.pack("<II", 8007, errors.BAD_INPUT)))
 
             # The list after a new login carries the node, the formation its places.
             game.close()
             _, _, game = enter(servers, "battle_a", "pw", keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(10001, 2, 0))
+            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(10001, 2, 3))
             self.assertEqual(bodies[8009], struct.pack("<II", 8009, 2) + slot(1, HERO_A) + slot(1, HERO_B))
             game.close()
 
@@ -157,14 +164,15 @@ class BattleTest(unittest.TestCase):
             cases = [(struct.pack("<II", 8010, 99) + heroes_body(), 8011, errors.NOT_FOUND),
                      (struct.pack("<II", 8010, 10001) + bytes(40), 8011, errors.BAD_INPUT),
                      (struct.pack("<II", 8017, 300), 8018, errors.BAD_INPUT),
-                     (struct.pack("<IIII", 8021, 101, 1, 0), 8022, errors.BAD_INPUT),
+                     (struct.pack("<IIII", 8021, 101, 1, 0), 8022, errors.NO_FIGHT),
                      (struct.pack("<IIII", 8019, 101, 9, 0), 8020, errors.BAD_INPUT)]
             for body, op, result in cases:
                 self.assertEqual(game.request(8000, body), (8001, struct.pack("<II", op, result)), op)
-            for body, op in ((struct.pack("<III", 19005, 2, 1) + heroes_body(), 19006),
-                             (struct.pack("<IIII", 19007, 1, 1, 3), 19008),
-                             (struct.pack("<III", 19009, 2, 1), 19010), (struct.pack("<II", 19011, 2), 19012)):
-                self.assertEqual(game.request(19001, body), (19002, struct.pack("<II", op, errors.BAD_INPUT)), op)
+            for body, op, code in ((struct.pack("<III", 19005, 2, 1) + heroes_body(), 19006, errors.BAD_INPUT),
+                                   (struct.pack("<IIII", 19007, 1, 1, 3), 19008, errors.NO_FIGHT),
+                                   (struct.pack("<III", 19009, 2, 1), 19010, errors.ACTIVITY_CLOSED),
+                                   (struct.pack("<II", 19011, 2), 19012, errors.ACTIVITY_CLOSED)):
+                self.assertEqual(game.request(19001, body), (19002, struct.pack("<II", op, code)), op)
             game.close()
 
     def test_activity_fight_and_its_long_result(self):
@@ -193,6 +201,11 @@ class BattleTest(unittest.TestCase):
             clock = mock.patch.object(battle, "clock", lambda: now[0])
             clock.start()
             self.addCleanup(clock.stop)
+            # The dungeon's cool-down between fights is the activity tests' own; here fights follow at once.
+            for patch in (mock.patch.object(activitycopy, "COOLING_SECONDS", 0),
+                          mock.patch.object(activitycopy, "time", mock.Mock(time=lambda: 1e12))):
+                patch.start()
+                self.addCleanup(patch.stop)
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
             for _ in range(2):
                 game.receive()
@@ -234,9 +247,9 @@ class BattleTest(unittest.TestCase):
                              (19002, ((1 << 8 | 1) << 32) | 1, struct.pack("<IIII", 60, 1, 1, 1)))
             # Another difficulty waits while this one is fought; the award node waits for the win.
             self.assertEqual(game.request(19001, struct.pack("<III", 19005, 1, 2) + heroes_body()),
-                             (19002, struct.pack("<II", 19006, errors.BAD_INPUT)))
+                             (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
-                             (19002, struct.pack("<II", 19010, errors.BAD_INPUT)))
+                             (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
             # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 200.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
@@ -257,7 +270,7 @@ class BattleTest(unittest.TestCase):
                              (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 4001, 1, 100, 100, 0, 0) +
                               struct.pack("<6I", 5, 100, 1100, 10, 60, 1) + item(1, 4001, 1)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
-                             (19002, struct.pack("<II", 19012, errors.BAD_INPUT)))
+                             (19002, struct.pack("<II", 19012, errors.TAKEN_ALREADY)))
             game.close()
             _, _, game = enter(servers, "battle_d", "pw", keep_game=True)
             game.send(313)

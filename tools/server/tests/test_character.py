@@ -67,7 +67,7 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(ask(struct.pack("<IQ", 4012, start)),
                              (900, struct.pack("<IIII", 4013, errors.OK, 90, 2000) + codec.text("avatar_100201.png", 40)))
             self.assertEqual(ask(struct.pack("<II", 4014, 3)),
-                             (900, struct.pack("<IIIIIII", 4015, errors.OK, 3, 0, 10, 0, 10)))
+                             (900, struct.pack("<IIIIIII", 4015, errors.OK, 3, 0, 20, 0, 10)))
             for kind in (1, 2, 3):
                 self.assertEqual(ask(struct.pack("<II", 4016, kind)), (900, struct.pack("<III", 4017, kind, 0)))
             # The test button's operation is logged and answered with nothing: the next answer is 4017's.
@@ -84,7 +84,7 @@ class CharacterTest(unittest.TestCase):
                              (900, struct.pack("<II", 17004, errors.OK) + saved + struct.pack("<I", 0)))
             self.assertEqual(ask(struct.pack("<I", 17007)),
                              (900, struct.pack("<IIIIII", 17008, errors.OK, 1, 140, 2000, 0)))
-            self.assertEqual(ask(struct.pack("<I", 17007)), (900, struct.pack("<II", 17008, errors.BAD_INPUT)))
+            self.assertEqual(ask(struct.pack("<I", 17007)), (900, struct.pack("<II", 17008, errors.TAKEN_ALREADY)))
 
             for body, op in ((struct.pack("<IQI", 6005, 77, 1), 6006), (struct.pack("<II", 6009, 99999), 6010),
                              (struct.pack("<IQIQI", 6011, 2147483647, 1, 5, 1), 6012)):
@@ -149,7 +149,7 @@ class CharacterTest(unittest.TestCase):
                          (6000, struct.pack("<IIII", 6010, errors.OK, 1850, 3) + player.item_record(ore, 4002, 1) +
                           player.item_record(herb, 4001, 0) + player.item_record(cap, 5002, 1)))
         # The sword needs three ore: one is too few; a known goods without a recipe is refused.
-        self.assertEqual(goods(struct.pack("<II", 6009, 5001)), (6000, struct.pack("<II", 6010, errors.BAD_INPUT)))
+        self.assertEqual(goods(struct.pack("<II", 6009, 5001)), (6000, struct.pack("<II", 6010, errors.NOT_ENOUGH_GOODS)))
         self.assertEqual(goods(struct.pack("<II", 6009, 4002)), (6000, struct.pack("<II", 6010, errors.BAD_INPUT)))
         player.add_goods(ctx, owner, 4002, 2)
         self.assertEqual(goods(struct.pack("<II", 6009, 5001)),
@@ -162,7 +162,7 @@ class CharacterTest(unittest.TestCase):
                          (6000, struct.pack("<III", 6012, errors.OK, 1) + player.item_record(tonic, 4201, 1) +
                           struct.pack("<I", 1) + hero_record(start, character_id, 100201, 3, 2, 70)))
         cases = (
-            (struct.pack("<IQIQI", 6011, start, 1, tonic, 2), errors.BAD_INPUT),    # more than held
+            (struct.pack("<IQIQI", 6011, start, 1, tonic, 2), errors.NOT_ENOUGH_GOODS),  # more than held
             (struct.pack("<IQIQI", 6011, start, 1, tonic, 0), errors.BAD_INPUT),    # none
             (struct.pack("<IQIQI", 6011, start, 1, cap, 1), errors.BAD_INPUT),      # no experience in a cap
             (struct.pack("<IQIQI", 6011, start + 1, 1, tonic, 1), errors.NOT_FOUND),  # a hero not owned

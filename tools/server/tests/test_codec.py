@@ -50,6 +50,11 @@ class CodecTest(unittest.TestCase):
         self.assertEqual(0x3344, r.u16(8))
         self.assertEqual(0, r.s32(100))
 
+    def test_reply_frames(self):
+        self.assertEqual(codec.reply(7001, 7014, 10000), (7001, struct.pack("<II", 7014, 10000)))
+        self.assertEqual(codec.reply(900, 4015, 10000, bytearray(b"\1\2")),
+                         (900, struct.pack("<II", 4015, 10000) + b"\1\2"))
+
     def test_address_record(self):
         self.assertEqual(b"127.0.0.1" + b"\0" * 7 + struct.pack("<I", 17001), codec.address("127.0.0.1", 17001))
 

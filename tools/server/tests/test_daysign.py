@@ -36,7 +36,7 @@ class DaySignTest(unittest.TestCase):
             self.assertEqual(vip, 0)
             # Day 2 is not next; day 1 is.
             self.assertEqual(game.request(9101, struct.pack("<II", 9105, 2)),
-                             (9102, struct.pack("<II", 9106, errors.BAD_INPUT)))
+                             (9102, struct.pack("<II", 9106, errors.ACTIVITY_CLOSED)))
             t, body = game.request(9101, struct.pack("<II", 9105, 1))
             self.assertEqual(t, 9102)
             self.assertEqual(body[:20], struct.pack("<5I", 9106, errors.OK, daysign.SILVER, 1000, 60))
@@ -46,7 +46,7 @@ class DaySignTest(unittest.TestCase):
             # Today is signed: neither the next day nor day 1 again.
             for day in (2, 1):
                 self.assertEqual(game.request(9101, struct.pack("<II", 9105, day)),
-                                 (9102, struct.pack("<II", 9106, errors.BAD_INPUT)))
+                                 (9102, struct.pack("<II", 9106, errors.TAKEN_ALREADY)))
             game.close()
 
             _, _, again = enter(servers, "sign_a", "pw", keep_game=True)
@@ -78,7 +78,7 @@ class DaySignTest(unittest.TestCase):
             self.assertEqual(body[68:92], item_record(1, goods, count))
             # Below the level the share cannot be claimed; at it, the count again and state 2.
             self.assertEqual(game.request(9101, struct.pack("<II", 9105, 5)),
-                             (9102, struct.pack("<II", 9106, errors.BAD_INPUT)))
+                             (9102, struct.pack("<II", 9106, errors.TAKEN_ALREADY)))
 
             def raise_vip():
                 f = figures(servers.servers.context, Session(character_id))

@@ -60,22 +60,24 @@ class HeroFeaturesTest(unittest.TestCase):
         heroes = counted(*self.hero_records)
         cases = [
             (struct.pack("<III", 12007, 9, 1), struct.pack("<II", 12008, errors.NOT_FOUND)),
-            (struct.pack("<III", 12007, 1, 4), struct.pack("<II", 12008, errors.BAD_INPUT)),
+            (struct.pack("<III", 12007, 1, 4), struct.pack("<II", 12008, errors.NO_TALENT_POINTS)),
             # Talent 1 needs one point a level: two points make level 2.
             (struct.pack("<III", 12007, 1, 2),
              struct.pack("<III", 12008, errors.OK, 1) + counted(talent(TALENT_ID, 1, 2, 0)) + heroes),
             (struct.pack("<II", 12009, 0), struct.pack("<II", 12010, errors.BAD_INPUT)),
-            # 100 gold buys points at 20 each: the sixth would cost 50 more than is left.
-            (struct.pack("<II", 12009, 6), struct.pack("<II", 12010, errors.BAD_INPUT)),
+            # A level-1 player may buy five points in all (buy_talent_point.xml).
+            (struct.pack("<II", 12009, 6), struct.pack("<II", 12010, errors.TALENT_BUY_LIMIT)),
             (struct.pack("<II", 12009, 2), struct.pack("<IIIIII", 12010, errors.OK, 60, 3, 2, 20)),
-            (struct.pack("<III", 12007, 2, 1),
-             struct.pack("<III", 12008, errors.OK, 2) + counted(talent(TALENT_ID + 1, 2, 1, 0)) + heroes),
+            # Talent 2 opens at one point invested in its own type (talent.xml open_need), which has none.
+            (struct.pack("<III", 12007, 2, 1), struct.pack("<II", 12008, errors.TALENT_CLOSED)),
             (struct.pack("<II", 12011, 4), struct.pack("<II", 12012, errors.BAD_INPUT)),
             (struct.pack("<II", 12011, 1),
-             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID, 1, 0, 0)) + struct.pack("<I", 4) +
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID, 1, 0, 0)) + struct.pack("<I", 5) +
              heroes),
+            (struct.pack("<III", 12007, 1, 1),
+             struct.pack("<III", 12008, errors.OK, 4) + counted(talent(TALENT_ID + 1, 1, 1, 0)) + heroes),
             (struct.pack("<II", 12011, 0),
-             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID + 1, 2, 0, 0)) +
+             struct.pack("<II", 12012, errors.OK) + counted(talent(TALENT_ID + 1, 1, 0, 0)) +
              struct.pack("<I", 5) + heroes),
         ]
         for request, reply in cases:
@@ -89,13 +91,13 @@ class HeroFeaturesTest(unittest.TestCase):
             (struct.pack("<IQI", 13005, 99, 0), struct.pack("<II", 13006, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13005, HERO, 6), struct.pack("<II", 13006, errors.BAD_INPUT)),
             # Position 2 needs level 5 (rune_open.xml).
-            (struct.pack("<IQI", 13005, HERO, 2), struct.pack("<II", 13006, errors.BAD_INPUT)),
+            (struct.pack("<IQI", 13005, HERO, 2), struct.pack("<II", 13006, errors.HERO_LEVEL_LOW)),
             (struct.pack("<IQII", 13007, HERO, 0, 0), struct.pack("<II", 13008, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13005, HERO, 0),
              struct.pack("<III", 13006, errors.OK, 1000) + counted(rune(RUNE_ID, 0, HERO, 1, 0)) + counted() +
              heroes),
-            (struct.pack("<IQI", 13005, HERO, 0), struct.pack("<II", 13006, errors.BAD_INPUT)),
-            (struct.pack("<IQI", 13009, HERO, 0), struct.pack("<II", 13010, errors.BAD_INPUT)),
+            (struct.pack("<IQI", 13005, HERO, 0), struct.pack("<II", 13006, errors.PLACE_TAKEN)),
+            (struct.pack("<IQI", 13009, HERO, 0), struct.pack("<II", 13010, errors.NO_REROLL)),
             (struct.pack("<IQII", 13007, HERO, 0, 2), struct.pack("<II", 13008, errors.BAD_INPUT)),
             (struct.pack("<IQII", 13007, HERO, 0, 0),
              struct.pack("<IIII", 13008, errors.OK, 100, 900) + counted(rune(RUNE_ID, 0, HERO, 1, 2))),
@@ -113,7 +115,7 @@ class HeroFeaturesTest(unittest.TestCase):
         self.assertEqual(self.ask(4100, "<I", 4102),
                          (4101, struct.pack("<8I", 4103, errors.OK, 100, 900, 50, 450, 5, 5)))
         self.assertEqual(self.ask(4100, "<II", 4104, 5), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
-        self.assertEqual(self.ask(4100, "<II", 4104, 4), (4101, struct.pack("<II", 4105, errors.BAD_INPUT)))
+        self.assertEqual(self.ask(4100, "<II", 4104, 4), (4101, struct.pack("<II", 4105, errors.NOT_ENOUGH_GOLD)))
 
         def timers(body):
             """The draw reply's two free-draw cool-downs as {type: seconds}; the prizes follow them."""

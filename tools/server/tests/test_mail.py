@@ -5,11 +5,10 @@ taken once and the mail gone after them, and the compact list at entry without e
 import asyncio
 import struct
 import tempfile
-import types
 import unittest
 
 from heroserver import codec, commands, errors, mail, player
-from tests.support import RunningServers
+from tests.game_case import GameCase
 from tests.test_commands import run_command
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -21,19 +20,15 @@ def pairs(*goods):
     return struct.pack("<I", len(goods)) + b"".join(struct.pack("<II", g, n) for g, n in goods)
 
 
-class MailTest(unittest.TestCase):
-    def setUp(self):
+class MailTest(GameCase):
+    ACCOUNT, NAME = "mail_a", "Mae"
+
+    def server_settings(self):
         self.dir = tempfile.TemporaryDirectory()
-        self.servers = RunningServers(data_dir=self.dir.name).__enter__()
-        self.character_id, _, self.game = enter(self.servers, "mail_a", "pw", "Mae", register=True, keep_game=True)
-        self.game.send(313)
-        _order, self.bodies = game_data(self.game)
-        self.ctx = self.servers.servers.context
-        self.owner = types.SimpleNamespace(character_id=self.character_id)
+        return {"data_dir": self.dir.name}
 
     def tearDown(self):
-        self.game.close()
-        self.servers.__exit__(None, None, None)
+        super().tearDown()
         self.dir.cleanup()
 
     def on_server(self, fn, *args, **kwargs):
@@ -99,7 +94,7 @@ class MailTest(unittest.TestCase):
         self.assertEqual(self.game.receive()[1][:12], struct.pack("<IQ", 2407, kept + 1))
         stored = mail._mails(self.ctx, self.character_id)["mails"][str(kept)]
         self.assertEqual(stored["expires"], now + int(self.ctx.config.mail_expiry_seconds))
-        self.assertEqual(self.ask(2404, kept), (2401, struct.pack("<II", 2405, errors.BAD_INPUT)))
+        self.assertEqual(self.ask(2404, kept), (2401, struct.pack("<II", 2405, errors.TAKEN_ALREADY)))
         self.game.close()
 
         _, _, self.game = enter(self.servers, "mail_a", "pw", None, keep_game=True)

@@ -93,6 +93,8 @@ class ProgressionTest(unittest.TestCase):
                 frames = exchange(game, 899, struct.pack("<I", 4004))
                 return codec.Reader(frames[0][1]).u32(4) == errors.OK
 
+            # Each sweep uses one sweep ticket (goods 105).
+            player.add_goods(ctx, me, 105, 200)
             # The level-1 task is finished from the start; the elder's talk finishes the first one.
             first = note(exchange(game, 749, struct.pack("<II", 780, 101)))
             self.assertEqual(codec.Reader(first[0][1]).u32(4), errors.OK)

@@ -146,7 +146,7 @@ class RoadTest(unittest.TestCase):
                 self.assertEqual(0, codec.Reader(char.request(307, struct.pack("<II", account_id, ticket))[1]).s32(0))
                 for name, gender, code in (("xGmx", 1, errors.NAME_REFUSED), ("", 1, errors.NAME_REFUSED),
                                            ("Fine", 3, errors.BAD_INPUT), ("g m", 2, errors.OK),
-                                           ("Other", 1, errors.BAD_INPUT)):
+                                           ("Other", 1, errors.HAS_CHARACTER)):
                     r = codec.Reader(char.request(400, codec.text(name, 32) + struct.pack("<I", gender))[1])
                     self.assertEqual(code, r.u32(8), name)
                     self.assertEqual(code == errors.OK, r.u64(0) != 0)

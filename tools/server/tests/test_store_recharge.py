@@ -51,9 +51,9 @@ class StoreTest(unittest.TestCase):
                              (11002, struct.pack("<IIIIII", 11006, errors.OK, 1, 100, 800, 1) +
                               offer((1 << 32) | 1, 1, 4001, 5, 100, 200, bought=1) + struct.pack("<I", 1) +
                               item_record(1, 4001, 5)))
-            for position in (0, 4):
+            for position, code in ((0, errors.TAKEN_ALREADY), (4, errors.BAD_INPUT)):
                 self.assertEqual(game.request(11001, struct.pack("<III", 11005, 1, position)),
-                                 (11002, struct.pack("<II", 11006, errors.BAD_INPUT)))
+                                 (11002, struct.pack("<II", 11006, code)))
             # The 300-silver offer leaves 500, short of the 800 one.
             self.assertEqual(game.request(11001, struct.pack("<III", 11005, 1, 1))[1][:20],
                              struct.pack("<IIIII", 11006, errors.OK, 1, 100, 500))

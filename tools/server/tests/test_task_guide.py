@@ -55,7 +55,7 @@ class TaskGuideTest(unittest.TestCase):
 
             # Not finished yet.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
-                             (750, struct.pack("<II", 781, errors.BAD_INPUT)))
+                             (750, struct.pack("<II", 781, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(700, struct.pack("<I", 1)),
                              (702, b"The roads beyond Greenvale are open to the brave. Look at the world before you "
                                    b"choose one.\0" + struct.pack("<I", 3001) +

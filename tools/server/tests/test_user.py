@@ -239,6 +239,57 @@ class UserServerTest(unittest.TestCase):
         token = linked["data"]["token"]
         self.assertEqual(4, self.call("SubUserlogin", user_guid=subs[0]["sub_guid"], token=token)["code"])
 
+    def store_bytes(self):
+        found = b""
+        for folder, _, files in os.walk(self.tmp.name):
+            for name in files:
+                if name.endswith((".sqlite", ".sqlite-journal", ".sqlite-wal")):
+                    with open(os.path.join(folder, name), "rb") as f:
+                        found += f.read()
+        return found
+
+    def test_tokens_are_kept_as_digests_only(self):
+        reg = self.call("register", user_name="gina", user_password="pw123", is_upgrade="0", invite_code="")
+        listed = self.call("GetSubUserList", user_name="gina", user_password="pw123", token=reg["data"]["token"])
+        # The password login with the passport's own token hands that token back.
+        self.assertEqual(reg["data"]["token"], listed["data"]["token"])
+        sub = self.call("SubUserlogin", user_guid=reg["data"]["guid"], token=listed["data"]["token"])
+        guest = self.call("fastlogin")
+        tokens = [reg["data"]["token"], reg["data"]["token_key"], sub["data"]["token_key"], guest["data"]["token_key"]]
+        self.assertEqual(errors.OK, self.sdk_login(sub["data"]["token_key"]))
+        kept = self.store_bytes()
+        for token in tokens:
+            self.assertNotIn(token.encode(), kept)
+        # A password login without a token makes a new one; the old one stops working.
+        fresh = self.call("GetSubUserList", user_name="gina", user_password="pw123")["data"]["token"]
+        self.assertNotEqual(fresh, reg["data"]["token"])
+        self.assertEqual(4, self.call("GetSubUserList", user_name="gina", token=reg["data"]["token"])["code"])
+        self.assertEqual(1, self.call("GetSubUserList", user_name="gina", token=fresh)["code"])
+        self.assertNotIn(fresh.encode(), self.store_bytes())
+
+    def test_a_store_with_clear_tokens_keeps_its_logins_as_digests(self):
+        data = os.path.join(self.tmp.name, "old")
+        os.makedirs(data)
+        with sqlite3.connect(os.path.join(data, "users.sqlite")) as db:
+            db.execute("CREATE TABLE passport (name TEXT PRIMARY KEY, salt BLOB NOT NULL, hash BLOB NOT NULL, "
+                       "passport_id TEXT NOT NULL UNIQUE, token TEXT NOT NULL, tel TEXT NOT NULL DEFAULT '', "
+                       "udid TEXT NOT NULL DEFAULT '')")
+            db.execute("INSERT INTO passport VALUES ('old', x'00', x'00', '1234567', 'cleartoken1', '', '')")
+        with sqlite3.connect(os.path.join(data, "players.sqlite")) as db:
+            db.execute("CREATE TABLE sdk_session (token TEXT PRIMARY KEY, account_name TEXT NOT NULL)")
+            db.execute("INSERT INTO sdk_session VALUES ('cleartoken2', 'lumo_old')")
+        from heroserver.user import UserService
+        service = UserService(report.load_settings(self.settings_path), data)
+        self.assertIsNotNone(service._by_token("old", "cleartoken1"))
+        self.assertIsNone(service._by_token("old", "cleartoken"))
+        self.assertEqual(service.store.sdk_account("cleartoken2", 6)[2], "lumo_old")
+        service.store.close()
+        service._db.close()
+        for name in ("users.sqlite", "players.sqlite"):
+            with open(os.path.join(data, name), "rb") as f:
+                kept = f.read()
+            self.assertNotIn(b"cleartoken", kept, name)
+
     def test_update_and_message_servers_answer_from_their_options(self):
         update = self.post("lumosdk", b"appid=a&chid=b")
         self.assertEqual(({"code": 0}, "2.0", 1), (update["result"], update["svrver"], update["flag"]))
