@@ -8,6 +8,7 @@ import os
 import re
 import struct
 import unittest
+from unittest import mock
 import xml.etree.ElementTree as ET
 
 from heroserver import battle, codec, errors, hero, player, talent
@@ -210,10 +211,14 @@ class RulesTest(GameCase):
 
     def win(self, node_id):
         heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
-        result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
-        if result != errors.OK:
-            return result
-        return self.result(8000, struct.pack("<IIII", 8012, 2, node_id, 3), 8001)
+        # The result comes as long after the start as a fight of the node's waves can take.
+        now = [1000.0]
+        with mock.patch.object(battle, "clock", lambda: now[0]):
+            result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
+            if result != errors.OK:
+                return result
+            now[0] += 20.0
+            return self.result(8000, struct.pack("<IIII", 8012, 2, node_id, 3), 8001)
 
     def test_elite_attempts_resets_and_their_quote(self):
         self.set_figures(strength=200, gold=500)
