@@ -203,7 +203,8 @@ TEST_F(CopyMapTest, TaskButtonsFollowTheTaskListsAndAStaleOneGoesWithARefill)
     Frame(0);
     EXPECT_TRUE(C<BWUIWidget>("TaskDetailWnd")->isVisible());
     EXPECT_EQ(C<BWUIRichLabel>("TaskDetailWnd/Bg/Name")->GetText(), "Den Mouth Cleared");
-    EXPECT_EQ(C<BWUIGridView>("TaskDetailWnd/Bg/DetailGrid")->GetIndexCount(), 2);
+    // Its silver, its goods and the experience books.
+    EXPECT_EQ(C<BWUIGridView>("TaskDetailWnd/Bg/DetailGrid")->GetIndexCount(), 3);
     // Outside the bubble.
     Tap(20, 20);
     Frame(0);

@@ -90,7 +90,8 @@ TEST_F(CopyNodeTest, ThePanelShowsTheNodeWithCaptionMonstersAndDrops)
     // Wave 5 lists five monsters; the fifth wears the boss frames.
     auto* monsters = C<BWUIGridView>("CopyNodeWnd/CopyDefHeroGrid");
     EXPECT_EQ(monsters->GetIndexCount(), 5);
-    EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 3);
+    // Its three goods and the tome page it drops.
+    EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 4);
     BWUIWidget* boss = monsters->CellAtIndex(4);
     if (boss) {
         EXPECT_TRUE(boss->FindWidgetByName("ImgBox_2")->isVisible());
