@@ -61,7 +61,7 @@ constexpr uint32_t kSoundOffText = 20400041;
 constexpr int kMaxStarWidgets = 16;
 
 const char* const kObserved[] = { "on_battle_win", "on_battle_lose", "on_battle_timeout", "on_battle_go_next",
-                                  "on_enter_map" };
+                                  "on_enter_map", "on_cut_scene_fight_ended" };
 
 std::string Path(const char* tail)
 {
@@ -402,6 +402,12 @@ void BattleController::OnNotification(const char* name, EMObject* data)
             BattleHeroManager::GetInstance()->SetBattleRunning(false);
             Show(m_btnNext, false);
             GoNextWave();
+        }
+    } else if (n == "on_cut_scene_fight_ended") {
+        // The guide's dialogues post it too: only a replay whose wave has stopped is settled.
+        BattleLayer* layer = RunningBattleLayer();
+        if (IsOpened() && layer && BattleHeroManager::GetInstance()->IsReplay()) {
+            layer->FinishReplay();
         }
     } else if (n == "on_enter_map") {
         if (!IsOpened()) {

@@ -104,6 +104,9 @@ public:
     // The enemies are beaten: a win in the last wave, else the announcement of the next one.
     void OnEnemiesBeaten();
     void StartReplay();
+    // After the replay has stopped its wave: once per replay, the fight's result as after a fought
+    // wave (a win while the player's camp stands), so the server settles the fight it opened.
+    void FinishReplay();
 
     // Fighter decisions.
     bool CanUseBigSkill(BattleHero* hero);
@@ -237,6 +240,7 @@ private:
     std::vector<ember::EMParticleSystem*> m_particles;
     float m_finishTimer = 0.0f;
     uint32_t m_pendingResult = 0;
+    bool m_replaySettled = false;
     bool m_showNumbers = true;
     bool m_frozen = false;
     std::vector<ExpeditionState> m_ownStates;

@@ -6,6 +6,7 @@
 #include "BWLog.h"
 #include "BWNotificationCenter.h"
 #include "BattleController.h"
+#include "BattleEnd.h"
 #include "BattleHero.h"
 #include "BattleHeroManager.h"
 #include "BattleReport.h"
@@ -100,6 +101,8 @@ void BattleLayer::StartReplay()
     }
     m_waveIndex = 0;
     m_maxWaveIndex = 0;
+    m_ownHeroesAtStart = 0;
+    m_replaySettled = false;
     const std::vector<BattleReportHero> fighters = report->GetHeroes();
     for (const BattleReportHero& fighter : fighters) {
         if (!FighterRow("report fighter", fighter.dbId, fighter.cfgId)) {
@@ -111,6 +114,9 @@ void BattleLayer::StartReplay()
         }
         AddFighter(hero);
         hero->GetView()->setPosition(ember::EMCoord(fighter.posX, fighter.posY));
+        if (fighter.camp == 1) {
+            m_ownHeroesAtStart += 1;
+        }
     }
     m_clockTotal = 0.0f;
     m_barUpdaterRunning = false;
@@ -125,6 +131,26 @@ void BattleLayer::StartReplay()
     StepScheduler();
     setVisible(true);
     BattleHeroManager::GetInstance()->SetBattleRunning(true);
+}
+
+void BattleLayer::FinishReplay()
+{
+    if (!m_stopped || m_replaySettled || m_pendingResult != 0 || !BattleHeroManager::GetInstance()->IsReplay()) {
+        return;
+    }
+    BattleController* screen = Screen();
+    if (!screen) {
+        return;
+    }
+    const uint32_t own = screen->GetPlayerCamp() == 2 ? 2 : 1;
+    bool standing = false;
+    for (BattleHero* hero : m_heroes) {
+        standing = standing || (hero->GetCamp() == own && hero->GetLife() > 0);
+    }
+    m_replaySettled = true;
+    m_pendingResult = standing ? BattleEnd::kResultWin : BattleEnd::kResultLose;
+    m_finishTimer = 0.0f;
+    schedule(schedule_selector(BattleLayer::FinishBattle), 0.01f);
 }
 
 void BattleLayer::ReplayTick(float dt)

@@ -11,6 +11,7 @@
 #include "GameHelper.h"
 #include "GameMapManager.h"
 #include "GameRandom.h"
+#include "MainController.h"
 #include "MapConfig.h"
 #include "MapMessageProcesser.h"
 #include "MapScene.h"
@@ -283,8 +284,18 @@ void LeadingActor::OnEnterMarketAnswered(int, int button, const char*, ember::EM
 
 void LeadingActor::ShowAutoPath(bool show)
 {
-    // The main screen's animation comes with the main screen; until then the request is kept.
+    // Kept as well: a main screen that opens later shows what was last asked for.
     m_autoPathShown = show;
+    if (!GameControllerManager::HasInstance()) {
+        return;
+    }
+    GameControllerManager* manager = GameControllerManager::GetInstance();
+    if (!manager->HasController("MainWnd")) {
+        return;
+    }
+    if (auto* main = dynamic_cast<MainController*>(manager->GetController("MainWnd"))) {
+        main->SetAutoPathVisible(show);
+    }
 }
 
 bool LeadingActor::HasInitialView()

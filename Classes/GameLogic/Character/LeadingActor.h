@@ -51,7 +51,7 @@ public:
     void GoToNpc(uint32_t mapNpcId);
     // Runs the pending visit, taken out of its slot first.
     void DoInspect();
-    // The main screen's auto-path animation; recorded until the main screen takes it.
+    // The main screen's auto-path animation, shown or hidden now and kept for a later opening.
     void ShowAutoPath(bool show);
     bool IsAutoPathShown() const { return m_autoPathShown; }
     bool HasInitialView();

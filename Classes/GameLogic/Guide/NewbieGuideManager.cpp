@@ -405,8 +405,8 @@ void NewbieGuideManager::SetBattlePaused(bool paused)
 
 void NewbieGuideManager::ShowAutoPath(bool on)
 {
-    if (Actor()) {
-        m_autoPath = on;
+    if (LeadingActor* actor = Actor()) {
+        actor->ShowAutoPath(on);
     }
 }
 
@@ -419,7 +419,7 @@ void NewbieGuideManager::WalkToNpc(unsigned int npcId)
     }
     // The map NPC record of the current map; none on this map: nobody walks.
     if (const unsigned int record = characters->GetCurrentMapNpc(npcId)) {
-        m_lastWalkTarget = record;
+        actor->GoToNpc(record);
     }
 }
 

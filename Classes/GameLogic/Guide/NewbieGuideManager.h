@@ -93,11 +93,6 @@ public:
     void InitTriggerFlags();
     int TriggerGuide(int kind);
 
-    // Until the leading actor walks by itself: the map NPC record it was last sent to (0 none),
-    // and the auto-path indicator asked for.
-    unsigned int GetLastWalkTarget() const { return m_lastWalkTarget; }
-    bool IsAutoPathShown() const { return m_autoPath; }
-
 private:
     NewbieGuideStep* FindStep(int32_t guideId, int32_t step) const;
     static GuideLayer* RunningGuideLayer();
@@ -119,7 +114,5 @@ private:
     uint8_t m_stageFlagsReady = 0;
     uint8_t m_inBattleMap = 0;
     uint8_t m_guideBattle = 0;
-    unsigned int m_lastWalkTarget = 0;
-    bool m_autoPath = false;
     std::vector<GuideDialogShow> m_shownDialogs;
 };

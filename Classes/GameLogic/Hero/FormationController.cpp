@@ -31,6 +31,7 @@
 #include "LanguageConfig.h"
 #include "MessageProcesserManager.h"
 #include "NewbieGuideManager.h"
+#include "ReportBattleInfoData.h"
 #include "TalentData.h"
 
 using ember::brightwork::BWBundle;
@@ -91,6 +92,16 @@ void Advance(NewbieGuideManager* guide)
     } else {
         guide->ClearGuideLayer();
     }
+}
+
+// The opening guide's first dungeon fight is the scripted one: the shipped report plays instead of
+// a simulation, while the server still opens and settles the node's fight.
+bool IsScriptedFight(unsigned int mode)
+{
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    ReportBattleInfoData* report = DynamicData::GetInstance()->GetData<ReportBattleInfoData>();
+    return mode == 1 && guide->IsGuideActive() && guide->GetGuideId() == 0 && guide->GetStepId() == 16 &&
+           !guide->GetGuideFlag(2) && report && !report->GetHeroes().empty();
 }
 
 long Now()
@@ -593,7 +604,13 @@ void FormationController::OnFight(ember::brightwork::BWUIEvent*)
         return;
     }
     battle->ClearDrops();
-    BattleHeroManager::GetInstance()->SetReplay(false);
+    const bool scripted = IsScriptedFight(mode);
+    BattleHeroManager::GetInstance()->SetReplay(scripted);
+    if (scripted) {
+        // The fight button's hole is used up; the scripted fight cuts its own holes, and its
+        // dialogue must take the taps meanwhile.
+        NewbieGuideManager::GetInstance()->ClearGuideLayer();
+    }
     if (SendFight()) {
         m_fightPending = true;
         m_fightSentAt = Now();

@@ -1,6 +1,5 @@
-// What the main screen and the guide ask of the leading actor's walk and auto-path sign, in one
-// place: the walk to a map NPC goes to the actor, the auto-path sign reaches the main screen, and
-// the default-look test reads the actor's gender and view id. Main thread only.
+// What the main screen's guide asks of the leading actor, null-safe: the walk to a map NPC, the
+// auto-path sign and the default-look test. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,7 @@ namespace LeadingActorCalls {
 
 // Nothing for no actor or map NPC 0.
 void GoToNpc(LeadingActor* actor, uint32_t mapNpcId);
-// MainController::SetAutoPathVisible of an open-or-not "MainWnd"; nothing without the screen.
+// LeadingActor::ShowAutoPath; nothing without an actor.
 void ShowAutoPath(LeadingActor* actor, bool on);
 // Gender 2 with view 100001 or gender 1 with view 100101.
 bool HasInitialView(LeadingActor* actor);

@@ -81,9 +81,10 @@ LeadingActor* Actor()
     return CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor() : nullptr;
 }
 
+// Made on first use, as the guide's records may come before or after the screen opens.
 NewbieGuideManager* Guide()
 {
-    return NewbieGuideManager::HasInstance() ? NewbieGuideManager::GetInstance() : nullptr;
+    return NewbieGuideManager::GetInstance();
 }
 
 LanguageConfig* Language()
@@ -195,6 +196,10 @@ void MainController::_OnOpened()
     RefreshArenaTip();
     if (!m_autoPath) {
         return;
+    }
+    // A walk the guide started before this screen opened keeps its sign.
+    if (LeadingActor* actor = Actor()) {
+        m_autoPath->SetVisible(actor->IsAutoPathShown());
     }
     m_autoPath->Play();
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();

@@ -44,9 +44,10 @@ T* Find(const char* tail)
     return FindWidgetAs<T>(Path(tail).c_str());
 }
 
+// Made on first use, as the guide's records may come before or after the screen opens.
 NewbieGuideManager* Guide()
 {
-    return NewbieGuideManager::HasInstance() ? NewbieGuideManager::GetInstance() : nullptr;
+    return NewbieGuideManager::GetInstance();
 }
 
 CharacterMessageProcesser* CharacterProcesser()

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kCommunicateGuideData = 23;
+constexpr unsigned int kFirstFightLine = 21;
 
 struct GuideContext
 {
@@ -60,7 +61,7 @@ bool InBand(uint32_t level, uint32_t low, uint32_t high)
 
 void MainController::CheckGuide()
 {
-    NewbieGuideManager* guide = NewbieGuideManager::HasInstance() ? NewbieGuideManager::GetInstance() : nullptr;
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
     if (!IsOpened() || m_guideEvaluated || !guide) {
         return;
     }
@@ -96,6 +97,8 @@ void MainController::CheckGuide()
         } else if (heroes == 3 && !guide->GetGuideFlag(2)) {
             MainScreenData::SetDaySignAutoOpen(0);
             Start(guide, 0, 10);
+            // The first hole on the map comes with its line, so the player knows why the screen waits.
+            guide->ShowDialog(kFirstFightLine, 0, 1.0f);
             guide->ShowCurrentStep();
         }
     }

@@ -40,6 +40,8 @@ public:
     // The first step (file order) of the guide with that StepIndex; null when there is none. The
     // step stays writable until the table is emptied.
     NewbieGuideStep* GetGuideStep(unsigned int guide, unsigned int stepIndex);
+    // Every guide's steps in file order, for the table check.
+    const std::map<unsigned int, std::deque<NewbieGuideStep>>& GetGuides() const { return m_guides; }
 
     // Emptied, so a clear-and-reload leaves one copy of each step with the file's values again.
     void _ClearConfigFileDatas() override { m_guides.clear(); }

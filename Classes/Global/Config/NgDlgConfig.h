@@ -31,6 +31,7 @@ public:
 
     // Null for id 0 or an absent id.
     const NgDlgRow* GetDialog(unsigned int id) const;
+    const std::map<unsigned int, NgDlgRow>& GetDialogs() const { return m_dialogs; }
     // Both change a loaded line only; an absent id changes nothing.
     void SetDialogRole(unsigned int id, const char* name, const char* role_tex);
     void SetDialogAudio(unsigned int id, const char* audio);

@@ -39,6 +39,9 @@ void NewbieGuideMessageProcesser::OnGuideData(CBufferResolve& body)
         data->SetRecord(record);
     }
     data->SetReceived(true);
+    // The manager is made here at the latest: the main screen of a returning player may open
+    // before the notification is delivered, and only an existing manager lets it check the guide.
+    NewbieGuideManager::GetInstance();
     ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received");
 }
 

@@ -4,10 +4,17 @@
 // the recorded report replayed to the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "BattleReportConfig.h"
+#include "NewbieGuideConfig.h"
+#include "HeroConfig.h"
+#include "SkillConfig.h"
+#include "GameConfig.h"
 #include "BattleEnd.h"
 #include "BattleLayer.h"
 #include "EMArmature.h"
@@ -354,6 +361,112 @@ TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
     EXPECT_EQ(6, foe->GetState());
     layer->ReplayTick(0.01f);
     EXPECT_TRUE(layer->IsStopped());
+    BattleHeroManager::GetInstance()->SetReplay(false);
+}
+
+// The shipped scripted first fight as the opening guide plays it after the formation's fight
+// button (guide 0, step 17, the replay flag set): the elder's line pauses it at once, the big
+// skill's pause points the guide's hole at the wanderer's cell, both wolves fall at their times,
+// the heroes keep the life the report leaves them, and the stopped replay settles the dungeon
+// fight with the server as a three-star win.
+TEST_F(BattleFlowTest, TheShippedScriptedFightPlaysToItsWinWithTheGuidesPausesAndIsSettled)
+{
+    for (const char* file : { "hero.xml", "hero_star.xml", "hero_class.xml", "hero_init_attr.xml", "skill.xml",
+                              "hero_fight_order.xml", "skill_effect.xml", "skill_lv.xml", "newbieguide_cfg.xml",
+                              "Report_NGFight_1.xml" }) {
+        Put(file, commontest::ReadResource(std::string("config/") + file));
+    }
+    GameConfig* config = GameConfig::GetInstance();
+    ASSERT_TRUE(config->GetConfig<HeroConfig>()->LoadSync());
+    ASSERT_TRUE(config->GetConfig<SkillConfig>()->LoadSync());
+    ASSERT_TRUE(config->GetConfig<NewbieGuideConfig>()->LoadSync());
+    ASSERT_TRUE(config->GetConfig<BattleReportConfig>()->LoadSync());
+    PutSides({ { 1, 1, 540, 50 } });
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    guide->SetGuideActive(1);
+    guide->SetGuideId(0);
+    guide->SetStepId(17);
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    BattleController* screen = Begin();
+    ASSERT_NE(nullptr, screen);
+    BattleLayer* layer = Layer();
+    ASSERT_EQ(4u, layer->GetHeroes().size());
+    auto lines = [guide] {
+        std::vector<unsigned> ids;
+        for (const GuideDialogShow& d : guide->GetShownDialogs()) {
+            ids.push_back(d.id);
+        }
+        return ids;
+    };
+    // Frames until the replay pauses (its clock stands) or stops; the battle time reached.
+    auto until = [&](float limit) {
+        for (int i = 0; i < int(limit * 100) && !layer->IsStopped(); ++i) {
+            const float before = layer->GetBattleTime();
+            Frame(0.01f);
+            if (i > 0 && layer->GetBattleTime() == before) {
+                break;
+            }
+        }
+        return layer->GetBattleTime();
+    };
+    EXPECT_NEAR(0.3f, until(2.0f), 0.02f);
+    EXPECT_EQ(std::vector<unsigned>({ 3 }), lines());
+    EXPECT_EQ(1, layer->GetHeroes()[0]->GetState()) << "the wanderer runs at the wolves";
+    // What the line's continue does on the running map scene's battle layer.
+    layer->SetPaused(false);
+    EXPECT_NEAR(4.0f, until(6.0f), 0.02f);
+    EXPECT_EQ(std::vector<unsigned>({ 3, 7 }), lines());
+    EXPECT_EQ(17, guide->GetStepId());
+    EXPECT_EQ(0, config->GetConfig<NewbieGuideConfig>()->GetGuideStep(0, 17)->ControlIndex);
+    // The big skill's button resumes it (BattleController::OnPlayBigSkill at step 17).
+    layer->SetPaused(false);
+    std::vector<uint64_t> deaths;
+    for (int i = 0; i < 1000 && !layer->IsStopped(); ++i) {
+        Frame(0.01f);
+        for (BattleHero* hero : layer->GetHeroes()) {
+            if (hero->GetState() == 6 && std::find(deaths.begin(), deaths.end(), hero->GetDbId()) == deaths.end()) {
+                deaths.push_back(hero->GetDbId());
+            }
+        }
+    }
+    ASSERT_TRUE(layer->IsStopped());
+    EXPECT_NEAR(6.5f, layer->GetBattleTime(), 0.05f);
+    EXPECT_EQ(std::vector<uint64_t>({ 11, 12 }), deaths);
+    std::map<uint64_t, uint32_t> life;
+    for (BattleHero* hero : layer->GetHeroes()) {
+        life[hero->GetDbId()] = hero->GetLife();
+    }
+    EXPECT_EQ(452u, life[1]);
+    EXPECT_EQ(420u, life[2]);
+    EXPECT_EQ(0u, life[11]);
+    EXPECT_EQ(0u, life[12]);
+    // The end notice settles the fight two seconds later, as a fought win does.
+    for (int i = 0; i < 260; ++i) {
+        Frame(0.01f);
+    }
+    EXPECT_EQ(3, screen->GetStars());
+    // The dungeon results (8012) among the battle requests, with their stars.
+    auto results = [this] {
+        std::vector<uint32_t> stars;
+        for (size_t want = 1; want <= 4 && stars.empty(); ++want) {
+            for (const auto& frame : Sent(8000, want)) {
+                uint32_t op = 0, count = 0;
+                std::memcpy(&op, frame.body.data(), 4);
+                std::memcpy(&count, frame.body.data() + 12, 4);
+                if (op == 8012) {
+                    stars.push_back(count);
+                }
+            }
+        }
+        return stars;
+    };
+    EXPECT_EQ(std::vector<uint32_t>({ 3 }), results());
+    // The guide's own end notices (a dialogue closed) settle nothing more.
+    Post("on_cut_scene_fight_ended");
+    for (int i = 0; i < 260; ++i) {
+        Frame(0.01f);
+    }
+    EXPECT_EQ(std::vector<uint32_t>({ 3 }), results());
     BattleHeroManager::GetInstance()->SetReplay(false);
 }
 

@@ -166,16 +166,14 @@ TEST_F(NewbieGuideManagerTest, LevelBandsIncludeBothEndsAndWalkToTheMapsNpc)
     SetLevel(16);
     EXPECT_EQ(guide->TriggerGuide(7), 0);
     SetLevel(15);
-    // Not on the NPC's map: the dialogue shows and nobody walks.
+    // Not on the NPC's map: the dialogue shows, the leading actor keeps the auto-path sign and
+    // nobody walks (the walk on a shown map is VisitsTest's).
+    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
     EXPECT_EQ(guide->TriggerGuide(7), 1);
     EXPECT_EQ(guide->GetDialogId(), 80u);
-    EXPECT_EQ(guide->GetLastWalkTarget(), 0u);
-    EXPECT_TRUE(guide->IsAutoPathShown());
-    // On it: the leading actor walks to the map NPC record.
-    guide->SetTriggerDone(7, 0);
-    GameMapManager::GetInstance()->SetShownMapId(1001);
-    EXPECT_EQ(guide->TriggerGuide(7), 1);
-    EXPECT_EQ(guide->GetLastWalkTarget(), 21u);
+    EXPECT_TRUE(actor->IsAutoPathShown());
+    EXPECT_FALSE(actor->IsMoving());
+    EXPECT_EQ(actor->GetInspectBundle(), nullptr);
 }
 
 TEST_F(NewbieGuideManagerTest, FormationTriggerWithExactlyFourHeroesStartsButStaysUnfired)

@@ -11,12 +11,14 @@
 #include "BattleInfoData.h"
 #include "BattleManager.h"
 #include "BattleMessageProcesser.h"
+#include "BattleReportConfig.h"
 #include "CopyConfig.h"
 #include "FormationController.h"
 #include "FormationInfoData.h"
 #include "GameMapManager.h"
 #include "HeroScreensFixture.h"
 #include "MapMessageProcesser.h"
+#include "NewbieGuideManager.h"
 
 using ember::brightwork::BWBundle;
 using ember::brightwork::BWUIWidget;
@@ -244,6 +246,32 @@ TEST_F(FormationTest, FightSendsTheModesRequestWithTheHeroIdBlock)
         ASSERT_EQ(frames.size(), before + 1);
         EXPECT_EQ(frames.back().body, c.body);
         EXPECT_EQ(BattleHeroManager::GetInstance()->GetBattleType(), c.mode);
+        GameControllerManager::GetInstance()->CloseController("FormationWnd");
+        Settle();
+        GameControllerManager::GetInstance()->RemoveUnusedController();
+    }
+}
+
+// The opening guide's first dungeon fight (guide 0 at step 16, stage 2 not yet finished) is the
+// shipped scripted fight: the fight marks the battle a replay and moves the guide to step 17; the
+// same fight once stage 2 is finished is a real fight.
+TEST_F(FormationTest, TheOpeningGuidesFirstFightIsTheScriptedReplay)
+{
+    Put("Report_NGFight_1.xml", commontest::ReadResource("config/Report_NGFight_1.xml"));
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<BattleReportConfig>()->LoadSync());
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    for (int finished : { 0, 1 }) {
+        SCOPED_TRACE(finished);
+        guide->SetGuideActive(1);
+        guide->SetGuideId(0);
+        guide->SetStepId(16);
+        guide->SetGuideFlag(2, finished);
+        BattleHeroManager::GetInstance()->SetReplay(!finished);
+        Store(1, { DbId(202) });
+        ASSERT_NE(Open(Bundle(1)), nullptr);
+        TapPath("BtnFight");
+        EXPECT_EQ(BattleHeroManager::GetInstance()->IsReplay(), finished == 0);
+        EXPECT_EQ(guide->GetStepId(), 17);
         GameControllerManager::GetInstance()->CloseController("FormationWnd");
         Settle();
         GameControllerManager::GetInstance()->RemoveUnusedController();

@@ -58,19 +58,6 @@ protected:
         GameMapManager::DestroyInstance();
         MainScreenFixture::TearDown();
     }
-    void AddHeroes(size_t count)
-    {
-        CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
-        for (size_t i = 0; i < count; ++i) {
-            HeroRecord record{};
-            record.dbId = 1000 + i;
-            record.secondId = 1;
-            record.cfgId = 40001 + uint32_t(i);
-            record.level = 1;
-            record.star = 1;
-            character->UpdateHero(record, 1, 1);
-        }
-    }
     // Dialogue lines the guide was asked for, by id.
     std::vector<unsigned> Lines() const
     {
@@ -97,20 +84,24 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         bool active;
         unsigned guideId, stepId;
         std::vector<unsigned> lines;
+        // A walk reached the leading actor (its refusal toast); the actor's auto-path sign.
         bool walks;
+        bool autoPath;
         bool daySignOpened;
     } cases[] = {
-        { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, false },
-        { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, false },
-        { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false },
+        { "road", 1, 2, {}, false, 1, true, 0, 0, { 15 }, true, true, false },
+        { "one hero, stage 0 done", 1, 1, { 0 }, false, 0, true, 0, 0, { 15 }, true, true, false },
+        { "no heroes", 1, 0, { 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {}, false, false, false },
+        // The server's new character: the first fight's line over the dungeon button's hole.
+        { "three heroes, new", 1, 3, {}, false, 1, true, 0, 10, { 21 }, false, false, false },
         { "three heroes, stage 2 done", 1, 3, { 2, 4, 16, 17, 18, 19, 20, 21, 22, 23 }, false, 0, false, 0, 0, {},
-          false, false },
-        { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, false },
-        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false },
+          false, false, false },
+        { "level 15 meets two bands", 15, 2, { 16, 17, 18 }, false, 0, true, 7, 0, { 80 }, true, true, false },
+        { "level 15, stage 19 done", 15, 2, { 16, 17, 18, 19 }, false, 0, true, 8, 0, { 84 }, true, false, false },
         // From level 16 stages 19 and 20 count as done whatever the server says: no band guide.
-        { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false },
-        { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, true },
-        { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, true },
+        { "level 16", 16, 2, { 16, 17, 18 }, false, 0, false, 0, 0, {}, false, false, false },
+        { "dungeon screen open", 15, 2, { 16, 17, 18 }, true, 1, false, 0, 0, {}, false, false, true },
+        { "nothing to start, sign-in asked", 40, 2, { 16, 17, 18 }, false, 1, false, 0, 0, {}, false, false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +126,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         ActorFields f;
         f.level = c.level;
         MakeActor(f);
-        AddHeroes(c.heroes);
+        AddFirstHeroes(c.heroes);
         if (c.copyOpen) {
             GameControllerManager::GetInstance()->OpenController("CopyWnd", nullptr);
             ASSERT_TRUE(WaitFor([] { return !Opened().empty(); }));
@@ -152,6 +143,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
         EXPECT_EQ(Lines(), c.lines);
         const std::vector<std::string> refusals = Toasts() ? Toasts()->GetTexts() : std::vector<std::string>();
         EXPECT_EQ(std::count(refusals.begin(), refusals.end(), "Too low"), c.walks ? 1 : 0);
+        EXPECT_EQ(CharacterManager::GetInstance()->GetLeadingActor()->IsAutoPathShown(), c.autoPath);
         auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };
         if (c.daySignOpened) {
             WaitFor(signed_);
@@ -166,7 +158,7 @@ TEST_F(GuideStartTest, TheRoadsCharacterGetsLineFifteenSelfClosingAndTheAutoPath
 {
     DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
     MakeActor({});
-    AddHeroes(2);
+    AddFirstHeroes(2);
     MainController* main = OpenMain();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(guide->GetShownDialogs().size(), 1u);
@@ -226,7 +218,7 @@ TEST_F(GuideStartTest, OneHeroReadyForAStarStartsTheStarGuide)
 TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
 {
     MakeActor({});
-    AddHeroes(2);
+    AddFirstHeroes(2);
     MainController* main = OpenMain();
     ASSERT_NE(main, nullptr);
     // The opening checks only once the data is there; the notification asks again.
@@ -241,6 +233,25 @@ TEST_F(GuideStartTest, LateGuideDataWaitsUnderTheWaitingWindow)
     EXPECT_EQ(Waiting()->GetEntries().count(23), 0u);
     ASSERT_FALSE(guide->GetShownDialogs().empty());
     EXPECT_EQ(guide->GetShownDialogs()[0].id, 15u);
+}
+
+TEST_F(GuideStartTest, AReturningPlayersMainScreenChecksTheGuideFromTheLoginsRecords)
+{
+    // The records and their notice came before any screen: nothing had made the manager then.
+    NewbieGuideManager::DestroyInstance();
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
+    BWNotificationCenter::GetInstance()->PostNotification("on_ng_data_received", nullptr);
+    Settle();
+    MakeActor({});
+    AddFirstHeroes(3);
+    MainController* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsGuideEvaluated());
+    ASSERT_TRUE(NewbieGuideManager::HasInstance());
+    guide = NewbieGuideManager::GetInstance();
+    EXPECT_TRUE(guide->IsGuideActive());
+    EXPECT_EQ(guide->GetStepId(), 10);
+    EXPECT_EQ(Lines(), std::vector<unsigned>({ 21 }));
 }
 
 class DialogueTest : public maintest::MainScreenFixture

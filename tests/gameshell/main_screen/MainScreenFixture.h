@@ -12,8 +12,10 @@
 
 #include "../common/CommonFixture.h"
 #include "BWUIControllerFactory.h"
+#include "CharacterData.h"
 #include "CharacterManager.h"
 #include "ChatData.h"
+#include "DynamicData.h"
 #include "GameConfig.h"
 #include "GameServerPeer.h"
 #include "LeadingActor.h"
@@ -186,6 +188,21 @@ protected:
         Network::GetInstance()->SendQueued();
         peer.WaitForFrames(peer.GetFrames().size() + 1, 150);
         return peer.GetFramesOfType(type).empty();
+    }
+
+    // A character of count first-level heroes, config ids 40001 on.
+    void AddFirstHeroes(size_t count)
+    {
+        CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+        for (size_t i = 0; i < count; ++i) {
+            HeroRecord record{};
+            record.dbId = 1000 + i;
+            record.secondId = 1;
+            record.cfgId = 40001 + uint32_t(i);
+            record.level = 1;
+            record.star = 1;
+            character->UpdateHero(record, 1, 1);
+        }
     }
 
     // The peer plays a frame; the network is pumped until it has been handled, then one frame runs.

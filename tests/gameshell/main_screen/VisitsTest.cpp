@@ -5,7 +5,13 @@
 // answered with 1014 and 1013, the dungeon and arena screens, the world map.
 #include "MainScreenFixture.h"
 
+#include <cmath>
+
 #include "BaseDataConfig.h"
+#include "CharacterData.h"
+#include "DynamicData.h"
+#include "HeroRecords.h"
+#include "NewbieGuideData.h"
 #include "CharacterView.h"
 #include "EMTouch.h"
 #include "GameMapManager.h"
@@ -303,4 +309,76 @@ TEST_F(VisitsTest, PortalsClickedAndReachedAskOpenOrPost)
     ASSERT_NE(actor->GetInspectBundle(), nullptr);
     EXPECT_EQ(actor->GetInspectBundle()->GetInt32("inspect_moment"), 2);
     EXPECT_FALSE(actor->IsMoving());
+}
+
+// The guide's walks, measured on the shown map: the leading actor's cell and position close in on
+// the NPC, the auto-path sign shows on the main screen while it walks, and the arrival asks for the
+// NPC's talk.
+class GuideWalkTest : public VisitsTest
+{
+protected:
+    float DistanceToNpc(const MapCell& npc) const
+    {
+        const EMCoord at = actor->GetView()->getPosition();
+        const EMCoord to = GameMapManager::GetInstance()->CellToPoint(npc);
+        return std::hypot(at.x - to.x, at.y - to.y);
+    }
+};
+
+TEST_F(GuideWalkTest, ANewCharacterOfTwoHeroesWalksToTheGuidesNpcUnderTheAutoPathSign)
+{
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
+    AddFirstHeroes(2);
+    const MapCell npc(6, 6);
+    const float before = DistanceToNpc(npc);
+    MainController* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    EXPECT_TRUE(guide->IsGuideActive());
+    ASSERT_TRUE(actor->IsMoving());
+    EXPECT_TRUE(actor->IsAutoPathShown());
+    EXPECT_TRUE(W<BWUIWidget>("CommunicateAutoPath")->IsVisible());
+    // Half-way the actor is nearer than at the start.
+    for (int i = 0; i < 20; ++i) {
+        CharacterManager::GetInstance()->Update(1.0f / 60);
+        GameMapManager::GetInstance()->Update(1.0f / 60);
+    }
+    EXPECT_LT(DistanceToNpc(npc), before);
+    ASSERT_TRUE(Arrive(actor));
+    // Next to the NPC: the row below it, one column about its own.
+    const MapCell at = actor->GetCell();
+    EXPECT_EQ(at.y, 5);
+    EXPECT_GE(at.x, 5);
+    EXPECT_LE(at.x, 7);
+    EXPECT_LT(DistanceToNpc(npc), before / 2);
+    auto talks = Sent(700);
+    ASSERT_EQ(talks.size(), 1u);
+    EXPECT_EQ(talks[0].body, U32(31));
+}
+
+TEST_F(GuideWalkTest, TheLevelTenBandWalksToItsNpcAndTheMainScreenShowsTheSignOpenedLater)
+{
+    Put("map_npc.xml", "<r><n map_npc_id=\"31\" npc_id=\"1\" map_id=\"1\" map_x=\"6\" map_y=\"6\"/>"
+                       "<n map_npc_id=\"33\" npc_id=\"2\" map_id=\"1\" map_x=\"8\" map_y=\"3\"/></r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
+    DynamicData::GetInstance()->GetData<NewbieGuideData>()->SetReceived(true);
+    AddFirstHeroes(2);
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    actor->SetLevel(9);
+    guide->InitTriggerFlags();
+    actor->SetLevel(10);
+    const MapCell npc(8, 3);
+    const float before = DistanceToNpc(npc);
+    ASSERT_EQ(guide->TriggerGuide(7), 1);
+    ASSERT_TRUE(actor->IsMoving());
+    EXPECT_TRUE(actor->IsAutoPathShown());
+    ASSERT_TRUE(Arrive(actor));
+    EXPECT_EQ(actor->GetCell().y, 2);
+    EXPECT_LT(DistanceToNpc(npc), before);
+    auto talks = Sent(700);
+    ASSERT_EQ(talks.size(), 1u);
+    EXPECT_EQ(talks[0].body, U32(33));
+    // The main screen opened after the walk began shows the kept sign.
+    ASSERT_NE(OpenMain(), nullptr);
+    EXPECT_TRUE(W<BWUIWidget>("CommunicateAutoPath")->IsVisible());
 }

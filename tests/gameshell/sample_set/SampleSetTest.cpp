@@ -36,9 +36,12 @@
 #include "GameConfig.h"
 #include "GameHelper.h"
 #include "GoodsConfig.h"
+#include "GuideTableCheck.h"
 #include "HeroConfig.h"
 #include "MD5.h"
 #include "MapConfig.h"
+#include "NewbieGuideConfig.h"
+#include "NgDlgConfig.h"
 #include "NpcConfig.h"
 #include "ResourceLoader.h"
 #include "SEAudioManager.h"
@@ -158,6 +161,60 @@ TEST_F(SampleSetTest, EveryTableLoadsThroughTheClientsReadersWithoutALogLine)
     // The texts of the entrance screen are there by id.
     EXPECT_NE(nullptr, ember::EMResourceManager::sharedResourceManager()->getString("20100249"));
     EXPECT_NE(nullptr, ember::EMResourceManager::sharedResourceManager()->getString("100000"));
+}
+
+TEST_F(SampleSetTest, EveryGuideStepAndLineTheScreensStartIsThereAndEveryHoleIsOnItsLayout)
+{
+    LoadEverything();
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> faults = GuideTableCheck::Run();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string all;
+    for (const std::string& fault : faults) {
+        all += fault + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << all;
+    EXPECT_EQ("", log);
+
+    // Each stage the opening guide's first hour passes through is finished by a marked step.
+    NewbieGuideConfig* steps = GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>();
+    ASSERT_NE(nullptr, steps);
+    std::set<unsigned int> finished;
+    for (const NewbieGuideStep& step : steps->GetGuides().at(0)) {
+        if (step.Remark) {
+            EXPECT_TRUE(step.NeedSave) << step.StepIndex;
+            finished.insert(step.StepType);
+        }
+    }
+    for (unsigned int stage : {0u, 1u, 2u, 3u, 4u}) {
+        EXPECT_EQ(1u, finished.count(stage)) << "stage " << stage;
+    }
+}
+
+TEST_F(SampleSetTest, TheCheckNamesAMissingLineAStepAndAHoleOffItsLayout)
+{
+    LoadEverything();
+    GameConfig* config = GameConfig::GetInstance();
+    // Broken on purpose in the loaded tables: the first fight's line chains to nowhere, the
+    // dungeon button's step points at a widget the main screen's layout lacks, and the hero
+    // list's step is gone from the chain (its predecessor leads to a step without a row).
+    NgDlgConfig* lines = config->GetConfig<NgDlgConfig>();
+    NewbieGuideConfig* steps = config->GetConfig<NewbieGuideConfig>();
+    ASSERT_TRUE(lines && steps);
+    const_cast<NgDlgRow*>(lines->GetDialog(21))->has_next = true;
+    const_cast<NgDlgRow*>(lines->GetDialog(21))->next_id = 9999;
+    steps->GetGuideStep(0, 10)->ControlID = "CopyInfo/BtnGone";
+    steps->GetGuideStep(0, 24)->NextStep = 2500;
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> faults = GuideTableCheck::Run();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(3u, faults.size());
+    EXPECT_EQ("guide 0 step 10: \"CopyInfo/BtnGone\" is no widget path of \"MainWnd\"", faults[0]);
+    EXPECT_EQ("guide 0 step 24 leads to step 2500, which has no row", faults[1]);
+    EXPECT_EQ("dialogue line 9999 (a chained line) is missing", faults[2]);
+    for (const std::string& fault : faults) {
+        EXPECT_NE(std::string::npos, log.find("guide table: " + fault)) << log;
+    }
 }
 
 TEST_F(SampleSetTest, TablesAgreeWithEachOtherAndWithThePackedFiles)

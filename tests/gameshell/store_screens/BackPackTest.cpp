@@ -286,7 +286,8 @@ TEST_F(BackPackTest, TheConsumablesStepPointsAtThePotionOrSavesTheCloseStep)
         } else {
             const auto words = Words(NewbieGuideMessageProcesser::kRequestType, from);
             ASSERT_EQ(words.size(), 1u);
-            EXPECT_EQ(words[0], (std::vector<uint32_t>{ 18004, 0, 70, 0 }));
+            // Step 70 closes stage 9 of the opening guide (its mark finishes the stage).
+            EXPECT_EQ(words[0], (std::vector<uint32_t>{ 18004, 9, 70, 1 }));
         }
         GameControllerManager::GetInstance()->CloseController("BackPackWnd");
         Settle();

@@ -319,3 +319,14 @@ TEST_F(MapTaskGuide, TaskListMovesFinishedFirstAndRemovesGoneTasks)
     EXPECT_TRUE(data->GetTriggerOneTasks().empty());
     EXPECT_EQ(notes.posted.size(), 4u);
 }
+
+TEST_F(MapTaskGuide, TheLoginsGuideRecordsMakeTheManagerForAReturningPlayer)
+{
+    // No screen asked for the manager yet, as on a returning player's login road.
+    NewbieGuideManager::DestroyInstance();
+    Play(18002, Body().U32(18003).U32(1).Raw(GuideRecord(0x00, 2, 16, 0)).bytes);
+    ASSERT_TRUE(NewbieGuideManager::HasInstance());
+    NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
+    EXPECT_TRUE(guide->IsGuideDataReady());
+    EXPECT_EQ(guide->IsGuideFinished(2), 16);
+}

@@ -1,4 +1,5 @@
-"""The newbie guide's indicator: the circle drawn at exactly 120 x 120 and the hand at 101 x 115."""
+"""The newbie guide's indicator: the circle drawn at exactly 120 x 120 and the hand at 101 x 115; and
+the main screen's auto-path sign, a plate of footsteps that the armature "auto_path" sways."""
 from PIL import Image, ImageDraw
 
 
@@ -22,6 +23,20 @@ def _hand():
     return img
 
 
+def _auto_path():
+    img = Image.new("RGBA", (120, 40), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.rounded_rectangle([0, 0, 119, 39], radius=18, fill=(20, 60, 30, 200), outline=(150, 230, 120, 255), width=3)
+    # Four footsteps walking right, alternately high and low.
+    for i, x in enumerate((18, 42, 66, 90)):
+        y = 10 if i % 2 == 0 else 20
+        draw.ellipse([x, y, x + 12, y + 9], fill=(230, 250, 200, 255))
+        draw.ellipse([x + 13, y + 2, x + 17, y + 7], fill=(230, 250, 200, 255))
+    return img
+
+
 def pictures():
     yield "NG_Circle.png", _circle()
     yield "NG_Hand.png", _hand()
+    # The auto-path armature's one-frame sheet.
+    yield "auto_path0.png", _auto_path()

@@ -3,6 +3,7 @@
 #include "BWJsonUtil.h"
 #include "BWLog.h"
 #include "EMResourceManager.h"
+#include "GuideTableCheck.h"
 
 #include <cstring>
 
@@ -238,6 +239,8 @@ void ResourceLoader::OnConfigLoadProgress(int loaded, int total)
 {
     if (loaded == total) {
         m_configLoaded = true;
+        // A guide step or line the screens start but the tables lack shows as a log line here.
+        GuideTableCheck::Run();
     }
     if (m_delegate) {
         m_delegate->OnLoadProgress(static_cast<unsigned>(loaded), static_cast<unsigned>(total));
