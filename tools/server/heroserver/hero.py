@@ -2,8 +2,9 @@
 (7003 under 7001, after the item list: the recruit split reads the stone counts first) and the
 lookups the avatar (4012) and experience-item (6011) answers make. A new character starts with the
 sample set's first two heroes of hero.xml, at level 1 with their lowest star and class, and one hero
-of three stars, so the role and hero screens have stars to show; each knows the skills its class
-opens."""
+of two stars, so the role and hero screens have stars to show; none has three, since a three-star
+hero with the default look starts the look guide ahead of the opening guide. Each knows the skills
+its class opens."""
 import logging
 import struct
 
@@ -17,8 +18,8 @@ HEROES = "heroes"
 RECORD_SIZE = 48
 # Database ids of heroes start high so that both 32-bit words of the 64-bit id are in use.
 FIRST_HERO_ID = (1 << 32) + 1
-# The three-star hero every new character also starts with: (configuration id, star, class, level).
-START_HERO = (100201, 3, 1, 1)
+# The two-star hero every new character also starts with: (configuration id, star, class, level).
+START_HERO = (100201, 2, 1, 1)
 FULL_GAUGE = 10000
 
 

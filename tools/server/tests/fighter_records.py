@@ -16,8 +16,8 @@ SAMPLE = {
     100001: dict(life=520, phy_atk=91, mag_atk=22, phy_def=38, move=100, blow=892, stand=1, skills=[(1001, 1)]),
     # 100101: power 14, agility 12, wit 10.
     100101: dict(life=588, phy_atk=98, mag_atk=18, phy_def=41, move=100, blow=892, stand=1, skills=[(1001, 1)]),
-    # 100201 at star 3: power 9.2, agility 16.7, wit 13.4; an agility hero.
-    100201: dict(life=294, phy_atk=122, mag_atk=20, phy_def=30, move=105, blow=699, stand=2, skills=[(1003, 1)]),
+    # 100201 at star 2: power 9, agility 16.5, wit 13.2; an agility hero.
+    100201: dict(life=288, phy_atk=121, mag_atk=19, phy_def=30, move=105, blow=699, stand=2, skills=[(1003, 1)]),
     # Monster 1, the wolf 200101 at level 1, star 1: power 10, agility 15, wit 5.
     200101: dict(life=200, phy_atk=60, mag_atk=0, phy_def=10, move=110, blow=740, stand=1, skills=[(2001, 1)]),
 }

@@ -12,10 +12,10 @@ from tests.test_road import enter
 from tests.test_task_guide import game_data
 from tests import fighter_records as fr
 
-# Ann's three-star 100201, of class 1.
+# Ann's two-star 100201, of class 1.
 HERO = hero.FIRST_HERO_ID + 2
 # Her defence's fight power: the combat value of that level-1 hero's record.
-POWER = hero.power({"cfg": 100201, "star": 3, "class": 1, "level": 1})
+POWER = hero.power({"cfg": 100201, "star": 2, "class": 1, "level": 1})
 
 
 def target(rank, character_id, name, power=0):

@@ -13,7 +13,7 @@ from tests.test_task_guide import game_data
 from tests import fighter_records as fr
 from unittest import mock
 
-# The new character's first hero (100001) and its three-star 100201.
+# The new character's first hero (100001) and its two-star 100201.
 HERO_A, HERO_B = fr.FIRST, fr.THIRD
 OWN = [(HERO_A, 100001), (HERO_B, 100201)]
 

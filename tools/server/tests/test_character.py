@@ -46,10 +46,10 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(bodies[10004], struct.pack("<II", 10004, 7) + cooling(0) + cooling(0, 5) +
                              cooling(10800, 2) + cooling(10800, 9) + cooling(0, 6) + cooling(86400, 7) +
                              cooling(300, 1))
-            # The two starting heroes, then the three-star one.
+            # The two starting heroes, then the two-star one.
             start = hero.FIRST_HERO_ID + 2
             self.assertEqual(struct.unpack_from("<II", bodies[7003]), (7003, 3))
-            self.assertEqual(bodies[7003][8 + 2 * 48:], hero_record(start, character_id, 100201, 3, 1, 0))
+            self.assertEqual(bodies[7003][8 + 2 * 48:], hero_record(start, character_id, 100201, 2, 1, 0))
             # Every function of function_open.xml with its level; the skill level-up (12) at 3.
             self.assertEqual(struct.unpack_from("<I", bodies[4019], 4)[0], 15)
             self.assertIn(struct.pack("<iI", 12, 3), bodies[4019])
@@ -160,7 +160,7 @@ class CharacterTest(unittest.TestCase):
         # player's level 1 lets heroes reach 10.
         self.assertEqual(goods(struct.pack("<IQIQI", 6011, start, 1, tonic, 2)),
                          (6000, struct.pack("<III", 6012, errors.OK, 1) + player.item_record(tonic, 4201, 1) +
-                          struct.pack("<I", 1) + hero_record(start, character_id, 100201, 3, 2, 70)))
+                          struct.pack("<I", 1) + hero_record(start, character_id, 100201, 2, 2, 70)))
         cases = (
             (struct.pack("<IQIQI", 6011, start, 1, tonic, 2), errors.NOT_ENOUGH_GOODS),  # more than held
             (struct.pack("<IQIQI", 6011, start, 1, tonic, 0), errors.BAD_INPUT),    # none

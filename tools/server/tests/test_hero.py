@@ -1,5 +1,5 @@
 """The hero list of the login: 7003 right after the backpack's 6002 and before any other hero message,
-a new character's two starting heroes and its three-star hero as 48-byte records, kept with the
+a new character's two starting heroes and its two-star hero as 48-byte records, kept with the
 character across logins."""
 import struct
 import unittest
@@ -26,7 +26,7 @@ class HeroListTest(unittest.TestCase):
             self.assertEqual(len(body), 8 + 3 * 48)
             first = struct.unpack_from("<QIQIIIIIII", body, 8)
             self.assertEqual(first[1:7], (100001, character_id, 1, 1, 1, 0))
-            self.assertEqual(struct.unpack_from("<QIQIII", body, 8 + 2 * 48)[1:6], (100201, character_id, 3, 1, 1))
+            self.assertEqual(struct.unpack_from("<QIQIII", body, 8 + 2 * 48)[1:6], (100201, character_id, 2, 1, 1))
             ids = [struct.unpack_from("<Q", body, 8 + 48 * i)[0] for i in range(3)]
             game.close()
             # The same heroes at the next login.

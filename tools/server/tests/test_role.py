@@ -1,5 +1,5 @@
 """The role card's and the role centre's requests on the game server: the look change to the start
-hero of three stars and its refusal for a hero the player lacks (the client's 2147483647 included),
+hero of two stars and its refusal for a hero the player lacks (the client's 2147483647 included),
 and the role centre's five entries kept exactly as the client cut them (a character on the 119-byte
 boundary left whole), its one-time reward, and its contact data never written to the log."""
 import logging
