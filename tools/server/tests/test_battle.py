@@ -129,7 +129,7 @@ class BattleTest(unittest.TestCase):
                      struct.pack("<6I", 10, 1300, 80, 2, 36, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual(game.receive()[0], 10002)
-            self.assertEqual([game.receive() for _ in range(3)], [(900, struct.pack("<II", 904, f)) for f in (1, 2, 8)])
+            self.assertEqual([game.receive() for _ in range(2)], [(900, struct.pack("<II", 904, f)) for f in (2, 8)])
 
             # A normal node has no daily bound to reset.
             self.assertEqual(game.request(8000, struct.pack("<II", 8006, 10001)),

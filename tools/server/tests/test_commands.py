@@ -51,8 +51,8 @@ class CommandsTest(unittest.TestCase):
             game.send(313)
             _, bodies = game_data(game)
             switches = struct.unpack_from("<Q", bodies[901], 4 + 172)[0]
-            # Bit 11 joins the task list's 256, open from the start.
-            self.assertEqual(switches, 256 | 1 << 10)
+            # Bit 11 joins the task list's 256 and the heroes' 1, open from the start.
+            self.assertEqual(switches, 256 | 1 | 1 << 10)
             game.close()
 
     @staticmethod

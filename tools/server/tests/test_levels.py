@@ -16,7 +16,8 @@ from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data, heartbeat
 
-TASKS = 1 << 8
+# The tasks and the heroes are open from the start.
+START = 1 << 8 | 1
 
 
 def switches(bodies):
@@ -33,12 +34,12 @@ class LevelTest(unittest.TestCase):
             _, _, game = enter(servers, "level_a", "pw", "Lena", register=True, keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(switches(bodies), TASKS)
+            self.assertEqual(switches(bodies), START)
             count = struct.unpack_from("<I", bodies[4019], 4)[0]
             pairs = dict(struct.unpack_from("<iI", bodies[4019], 8 + 8 * i) for i in range(count))
-            # heroes and backpack at 2, enchanting and lottery at 4, talents 5, runes 6, arena 8, expedition 10
+            # heroes at 1, backpack at 2, enchanting and lottery at 4, talents 5, runes 6, arena 8, expedition 10
             self.assertEqual({f: pairs[f] for f in (1, 2, 3, 4, 5, 6, 9, 11, 14)},
-                             {1: 2, 2: 2, 3: 5, 4: 6, 5: 4, 6: 4, 9: 1, 11: 8, 14: 10})
+                             {1: 1, 2: 2, 3: 5, 4: 6, 5: 4, 6: 4, 9: 1, 11: 8, 14: 10})
 
             game.request(700, struct.pack("<I", 1))
             game.receive()  # the talk task finished
@@ -47,18 +48,18 @@ class LevelTest(unittest.TestCase):
                              (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
             self.assertTrue(heartbeat(game))
-            # 80 more: level 2 with 50 over; heroes, backpack and settings open, in the table's order.
+            # 80 more: level 2 with 50 over; backpack and settings open, in the table's order.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 101)),
                              (750, struct.pack("<IIIIIIIII", 781, errors.OK, 101, 2, 50, 60, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 101)))
-            self.assertEqual([game.receive() for _ in range(3)], opened(1, 2, 8))
+            self.assertEqual([game.receive() for _ in range(2)], opened(2, 8))
             self.assertTrue(heartbeat(game))
             game.close()
 
             _, _, again = enter(servers, "level_a", "pw", keep_game=True)
             again.send(313)
             _, bodies = game_data(again)
-            self.assertEqual(switches(bodies), TASKS | 1 | 2 | 128)
+            self.assertEqual(switches(bodies), START | 2 | 128)
             again.close()
 
     def test_experience_climbs_several_levels_and_stops_at_the_top(self):
@@ -72,7 +73,7 @@ class LevelTest(unittest.TestCase):
             f, pushes = player.gain(ctx, session, sum(needs[lv] for lv in range(1, 5)) + 5)
             self.assertEqual((f["level"], f["exp"]), (5, 5))
             # Level 4's award (two herbs) comes with the whole item list behind the openings.
-            self.assertEqual(pushes, opened(1, 2, 8, 7, 12, 5, 6, 3, 13) +
+            self.assertEqual(pushes, opened(2, 8, 7, 12, 5, 6, 3, 13) +
                              [(6000, struct.pack("<II", 6002, 1) + player.item_record(1, 4001, 2))])
             self.assertEqual(player.figures(ctx, session)["switches"], player.switches_at(5))
             self.assertEqual(player.gain(ctx, session, 1)[1], [])
