@@ -4,7 +4,8 @@
     road.py --build DIR --end-to-end
 
 A line "restart" in a script ends the client's run there and starts the client again on the same
-server store and folders. A run gets its own folders and free ports: the sample bundle packed again from the build's item
+server store and folders. A line "include FILE" plays the steps of the script FILE beside it (not its
+shots): the roads that begin after the opening guide include guide.road. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
 ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
@@ -97,26 +98,46 @@ def replace_item(items, name, path):
     return out
 
 
+def script_lines(script, seen=()):
+    """The script's lines with each "include FILE" line (a path beside the script) replaced by that
+    script's steps: the road another script walks, without its shots, its restarts or its comments,
+    so many roads can start where one of them ends and only that one keeps its pictures."""
+    script = os.path.abspath(script)
+    if script in seen:
+        raise RoadError("%s includes itself" % script)
+    lines = []
+    with open(script, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            words = line.split()
+            if len(words) == 2 and words[0] == "include":
+                inner = os.path.join(os.path.dirname(script), words[1])
+                if not os.path.isfile(inner):
+                    raise RoadError("%s line %d: no script %s" % (script, n, words[1]))
+                lines += [l for l in script_lines(inner, seen + (script,))
+                          if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+            else:
+                lines.append(line)
+    return lines
+
+
 def script_parts(script):
     """The script's runs: a line "restart" ends one client run and starts the next on the same
     server store and client folders, as a player's restart of the game."""
     parts = [[]]
-    with open(script, encoding="utf-8") as f:
-        for line in f:
-            if line.strip() == "restart":
-                parts.append([])
-            else:
-                parts[-1].append(line)
+    for line in script_lines(script):
+        if line.strip() == "restart":
+            parts.append([])
+        else:
+            parts[-1].append(line)
     return ["".join(p) for p in parts]
 
 
 def shot_names(script):
     names = []
-    with open(script, encoding="utf-8") as f:
-        for line in f:
-            words = line.split()
-            if len(words) == 2 and words[0] == "shot":
-                names.append(words[1])
+    for line in script_lines(script):
+        words = line.split()
+        if len(words) == 2 and words[0] == "shot":
+            names.append(words[1])
     return names
 
 
@@ -488,9 +509,11 @@ def run_script(args):
         road.start_server()
         shots = os.path.join(road.tmp, "shots")
         parts = script_parts(script)
+        with open(script, encoding="utf-8") as f:
+            expanded = len(parts) > 1 or any(l.split()[:1] == ["include"] for l in f)
         for number, text in enumerate(parts, 1):
             played = script
-            if len(parts) > 1:
+            if expanded:
                 played = os.path.join(road.tmp, "run%d.road" % number)
                 with open(played, "w", encoding="utf-8") as f:
                     f.write(text)

@@ -522,9 +522,10 @@ void HeroListController::OnHeroTapped(ember::brightwork::BWUIEvent* event)
         detail->SetBundle(bundle);
         detail->Open(ember::brightwork::kBWEffectScale);
         if (GuideIs(0, 26)) {
+            // The line goes with the step either way: where the guide ends here it would stand over the detail.
+            guide->HideDialog();
             if (guide->HasNextStep()) {
                 guide->NextStep();
-                guide->HideDialog();
             } else {
                 guide->ClearGuideLayer();
             }
