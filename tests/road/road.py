@@ -5,7 +5,8 @@
 
 A line "restart" in a script ends the client's run there and starts the client again on the same
 server store and folders. A line "include FILE" plays the steps of the script FILE beside it (not its
-shots): the roads that begin after the opening guide include guide.road. A run gets its own folders and free ports: the sample bundle packed again from the build's item
+shots): the roads that begin after the opening guide include guide.road; "include FILE after STEP"
+plays only its steps after its first STEP line. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
 ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
@@ -109,12 +110,21 @@ def script_lines(script, seen=()):
     with open(script, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             words = line.split()
-            if len(words) == 2 and words[0] == "include":
+            if len(words) >= 2 and words[0] == "include":
                 inner = os.path.join(os.path.dirname(script), words[1])
                 if not os.path.isfile(inner):
                     raise RoadError("%s line %d: no script %s" % (script, n, words[1]))
-                lines += [l for l in script_lines(inner, seen + (script,))
-                          if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+                steps = [l for l in script_lines(inner, seen + (script,))
+                         if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+                # "include FILE after STEP": only the steps after FILE's first STEP, for a script that
+                # walks the same entry with shots of its own.
+                if len(words) > 3 and words[2] == "after":
+                    step = " ".join(words[3:])
+                    at = next((i for i, l in enumerate(steps) if " ".join(l.split()) == step), None)
+                    if at is None:
+                        raise RoadError("%s line %d: %s has no step %s" % (script, n, words[1], step))
+                    steps = steps[at + 1:]
+                lines += steps
             else:
                 lines.append(line)
     return lines
