@@ -28,7 +28,12 @@ void FetchEntry(const MailEntry* entry)
 
 void MailData::GrowIndex() const
 {
-    m_index.assign(std::max<size_t>(16, m_index.size() * 2), 0);
+    // Twice the old size, and room for every id at most half full (a renumbered list starts empty).
+    size_t size = std::max<size_t>(16, m_index.size() * 2);
+    while (size < (m_ids.size() + 1) * 2) {
+        size *= 2;
+    }
+    m_index.assign(size, 0);
     const size_t mask = m_index.size() - 1;
     for (size_t arrival = 0; arrival < m_ids.size(); ++arrival) {
         size_t s = SlotOf(m_ids[arrival], mask);
