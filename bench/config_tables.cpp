@@ -115,6 +115,11 @@ const std::vector<ShippedFile>& Files()
 double TablesPass(std::vector<std::vector<unsigned char>>& buffers)
 {
     const std::vector<ShippedFile>& files = Files();
+    // Each pass loads into empty tables, as the game's start does: parsed on top of the last pass,
+    // the rows would find their keys taken and the lists that take every row would grow pass by pass.
+    for (const ShippedFile& file : files) {
+        file.table->_ClearConfigFileDatas();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < files.size(); ++i) {
         std::memcpy(buffers[i].data(), files[i].text.c_str(), files[i].text.size() + 1);

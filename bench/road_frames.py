@@ -4,8 +4,8 @@
 
 Each road script is played against the embedded server (the road harness's private world) by the
 client under `taskset -c CORES` with llvmpipe on two threads, writing `--frame-times`. The frames of
-each script's last swipe (a finger resting on the screen: the main screen over the map at the end
-of the main-screen road) give the screen's median and 99th percentile; the battle's come from
+each script's last idle or swipe step (bench/main_screen.road: the main screen at rest over the map,
+300 frames) give the screen's median and 99th percentile; the battle's come from
 bench_battle_screen's whole battle frame on the same cores (no road reaches a fight yet). Both are
 printed beside the engine's own loop on an empty scene (bench_frame's empty frame on the same
 cores) and the goals: p99 <= 16.7 ms, median <= 10 ms."""
@@ -35,11 +35,11 @@ def percentile(values, fraction):
 
 
 def idle_step_line(script):
-    """The line of the script's last swipe: a finger resting on the screen, frame after frame."""
+    """The line of the script's last idle or swipe step: frame after frame of one screen."""
     last = 0
     with open(script, encoding="utf-8") as f:
         for number, text in enumerate(f, 1):
-            if text.strip().startswith("swipe "):
+            if text.strip().startswith(("idle ", "swipe ")):
                 last = number
     return last
 
@@ -103,7 +103,7 @@ def main(argv=None):
     p.add_argument("--cores", default="0,1", help="the two cores the client runs on")
     p.add_argument("--script", action="append", help="a road script (default: the main screen's)")
     args = p.parse_args(argv)
-    scripts = args.script or [os.path.join(SOURCE, "tests", "road", "character.road")]
+    scripts = args.script or [os.path.join(HERE, "main_screen.road")]
     world = road.Road(args.build)
     try:
         world.make_bundle()

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "IData.h"
@@ -51,12 +50,28 @@ public:
     void _Clear() override;
 
 private:
+    static constexpr uint32_t kNoArrival = 0xFFFFFFFFu;
+
     void SortIfNeeded() const;
-    void IndexPositions() const;
+    // Numbers every entry by its place and indexes the ids anew (after a removal).
+    void Renumber() const;
+    // The arrival number of an id, or kNoArrival.
+    uint32_t FindArrival(uint64_t mailId) const;
+    // The index slot holding the id's arrival number + 1; a free slot (0) for an unknown id.
+    uint32_t& IndexSlot(uint64_t mailId) const;
+    void GrowIndex() const;
 
     // Sorted on the first read after a change that left it out of order.
     mutable std::vector<MailEntry> m_mails;
-    // Mail id to its position in m_mails.
-    mutable std::unordered_map<uint64_t, size_t> m_positions;
+    // Every id gets an arrival number that stays while the entries move: the id index maps the id
+    // to it, so a sort rewrites small arrays and never the index. Per entry of m_mails:
+    mutable std::vector<uint32_t> m_arrivals;
+    // Per arrival number: the entry's place in m_mails, and the mail id.
+    mutable std::vector<uint32_t> m_places;
+    mutable std::vector<uint64_t> m_ids;
+    // The id index: open addressing over a power-of-two table kept at most half full, each slot an
+    // arrival number + 1 (0: free). Four bytes a slot and no allocation per mail keep a list of
+    // thousands of mails in cache.
+    mutable std::vector<uint32_t> m_index;
     mutable bool m_unsorted = false;
 };

@@ -190,6 +190,8 @@ TEST(BWXmlUtil, RapidDocumentsNestedDeeperThanTheBoundAreRefused)
         {"past it", nestedPanels(BWXmlUtil::kMaxDepth + 1), false},
         {"sixty thousand panels", nestedPanels(60000), false},
         {"unclosed", nestedPanels(60000).substr(0, 60000 * 15), false},
+        {"one tag past the bound, unclosed",
+         nestedPanels(BWXmlUtil::kMaxDepth + 1).substr(0, (BWXmlUtil::kMaxDepth + 1) * 16), false},
         {"comments, sections and attributes count no levels",
          "<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY>]>" + nestedPanels(BWXmlUtil::kMaxDepth - 1, noise),
          true},

@@ -174,6 +174,55 @@ TEST_F(SocialData, ABatchOfMailsReadsSortedWithEqualTimesInArrivalOrder)
     EXPECT_EQ(299u, mails->GetMails().size());
 }
 
+// Every id of long lists is found at its place through sorts, replacements and removals, for ids
+// that count up, that share their low bits and that differ only in their high word.
+TEST_F(SocialData, EveryMailOfALongListIsFoundAtItsPlace)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t (*id)(uint64_t k);
+    };
+    const Case cases[] = {
+        { "counting", [](uint64_t k) { return k + 1; } },
+        { "low bits shared", [](uint64_t k) { return (k + 1) << 12; } },
+        { "high word", [](uint64_t k) { return ((k + 1) << 32) | 5u; } },
+    };
+    const uint64_t count = 3000;
+    for (const Case& c : cases) {
+        MailData* mails = Data<MailData>();
+        mails->_Clear();
+        for (uint64_t k = 0; k < count; ++k) {
+            mails->AddMail(Mail(c.id(k), uint32_t((k * 2654435761u) % 997)));
+        }
+        // Every third mail again, at a new time, then every fifth removed.
+        for (uint64_t k = 0; k < count; k += 3) {
+            mails->AddMail(Mail(c.id(k), uint32_t(1000 + k)));
+        }
+        for (uint64_t k = 0; k < count; k += 5) {
+            mails->RemoveMail(c.id(k));
+        }
+        size_t kept = 0;
+        for (uint64_t k = 0; k < count; ++k) {
+            const MailEntry* found = mails->FindMail(c.id(k));
+            if (k % 5 == 0) {
+                EXPECT_EQ(nullptr, found) << c.what << " " << k;
+                continue;
+            }
+            ++kept;
+            ASSERT_NE(nullptr, found) << c.what << " " << k;
+            EXPECT_EQ(c.id(k), found->mailId) << c.what;
+            EXPECT_EQ(k % 3 == 0 ? uint32_t(1000 + k) : uint32_t((k * 2654435761u) % 997), found->sendTime)
+                << c.what << " " << k;
+        }
+        ASSERT_EQ(kept, mails->GetMails().size()) << c.what;
+        for (size_t i = 1; i < kept; ++i) {
+            ASSERT_GE(mails->GetMail(i - 1)->sendTime, mails->GetMail(i)->sendTime) << c.what << " " << i;
+        }
+        EXPECT_EQ(nullptr, mails->FindMail(c.id(count))) << c.what;
+    }
+}
+
 TEST_F(SocialData, AKnownMailIdReplacesRecordAndAttachments)
 {
     MailData* mails = Data<MailData>();

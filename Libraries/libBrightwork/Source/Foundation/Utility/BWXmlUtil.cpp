@@ -37,6 +37,17 @@ const char* SkipPast(const char* p, const char* end)
 // before the parser would stop at the fault.
 bool NestedDeeperThan(const char* p, int bound)
 {
+    // Every level opens at a '<': a text with no more of them than the bound cannot pass it, and
+    // nearly every table file is one. Counting them costs a jump per tag, the walk below far more.
+    const char* tag = p;
+    int tags = 0;
+    while (tags <= bound && (tag = std::strchr(tag, '<')) != nullptr) {
+        ++tag;
+        ++tags;
+    }
+    if (tags <= bound) {
+        return false;
+    }
     // The library's vectorised searches jump over text and attribute values: this pre-pass runs
     // over every byte of every layout and table, ahead of the parse itself.
     int depth = 0;
