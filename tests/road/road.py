@@ -95,6 +95,19 @@ def replace_item(items, name, path):
     return out
 
 
+def build_setting(build, name):
+    """A cache entry of the build tree ("NAME:TYPE=VALUE" in CMakeCache.txt), or "" without one."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                if key.split(":", 1)[0] == name:
+                    return value
+    except OSError:
+        pass
+    return ""
+
+
 def shot_names(script):
     names = []
     with open(script, encoding="utf-8") as f:
@@ -189,8 +202,10 @@ class Road:
                 "--pay-port", "0"]
         for role, port in self.ports.items():
             args += ["--%s-port" % role, str(port)]
+        # The payment server checks an order's sign with the key the client was built with.
+        server_env = dict(self.env, LUMO_PAY_KEY=build_setting(self.build, "EM_PAY_KEY"))
         log = open(self.server_log, "ab")
-        self.server = subprocess.Popen(args, cwd=SERVER, env=self.env, stdout=subprocess.PIPE, stderr=log,
+        self.server = subprocess.Popen(args, cwd=SERVER, env=server_env, stdout=subprocess.PIPE, stderr=log,
                                        stdin=subprocess.DEVNULL)
         log.close()
         deadline = time.monotonic() + SERVER_START_SECONDS
