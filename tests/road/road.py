@@ -5,7 +5,8 @@
 
 A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
-ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
+ports, the channel SDK's settings on the same HTTP port, the embedded server started on them (its
+payment server checking orders with the build's payment key, EM_PAY_KEY of the build's cache), and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
 time. Each shot the script names is compared with the one kept beside the script: NAME.json, the
 window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
