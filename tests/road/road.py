@@ -8,7 +8,8 @@ server store and folders. A line "include FILE" plays the steps of the script FI
 shots): the roads that begin after the opening guide include guide.road; "include FILE after STEP"
 plays only its steps after its first STEP line. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
-ports, the channel SDK's settings on the same HTTP port, the embedded server started on them, and
+ports, the channel SDK's settings on the same HTTP port, the embedded server started on them (its
+payment server checking orders with the build's payment key, EM_PAY_KEY of the build's cache), and
 the client played through the script headless (`client --script FILE --shots DIR`), bounded in
 time. Each shot the script names is compared with the one kept beside the script: NAME.json, the
 window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
@@ -142,6 +143,19 @@ def script_parts(script):
     return ["".join(p) for p in parts]
 
 
+def build_setting(build, name):
+    """A cache entry of the build tree ("NAME:TYPE=VALUE" in CMakeCache.txt), or "" without one."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                if key.split(":", 1)[0] == name:
+                    return value
+    except OSError:
+        pass
+    return ""
+
+
 def shot_names(script):
     names = []
     for line in script_lines(script):
@@ -235,8 +249,10 @@ class Road:
                 "--pay-port", "0"]
         for role, port in self.ports.items():
             args += ["--%s-port" % role, str(port)]
+        # The payment server checks an order's sign with the key the client was built with.
+        server_env = dict(self.env, LUMO_PAY_KEY=build_setting(self.build, "EM_PAY_KEY"))
         log = open(self.server_log, "ab")
-        self.server = subprocess.Popen(args, cwd=SERVER, env=self.env, stdout=subprocess.PIPE, stderr=log,
+        self.server = subprocess.Popen(args, cwd=SERVER, env=server_env, stdout=subprocess.PIPE, stderr=log,
                                        stdin=subprocess.DEVNULL)
         log.close()
         deadline = time.monotonic() + SERVER_START_SECONDS

@@ -341,6 +341,10 @@ void EntranceController::OnNotification(const char* name, EMObject*)
     if (Is(name, "get_server_list_done")) {
         ChooseServer();
         m_serverListDone = true;
+        if (m_sdkLoginWaiting) {
+            m_sdkLoginWaiting = false;
+            LoginWithSDKToken();
+        }
     } else if (Is(name, "select_server_controller_closed")) {
         const ServerRecord& server = LoginState::Get().GetSelectedServer();
         ShowServer(server.GetServerNumber(), server);
@@ -361,7 +365,13 @@ void EntranceController::OnNotification(const char* name, EMObject*)
         StartIntro(m_left);
         StartIntro(m_right);
     } else if (Is(name, "on_sdk_login_success")) {
-        LoginWithSDKToken();
+        // After a logout the channel's own login view is up before the entrance has its server
+        // list, so before the login server is connected: the token goes once the list is in.
+        if (m_serverListDone) {
+            LoginWithSDKToken();
+        } else {
+            m_sdkLoginWaiting = true;
+        }
     }
 }
 

@@ -116,6 +116,7 @@ private:
     int32_t m_state = 0;
     bool m_loggedIn = false;
     bool m_serverListDone = false;
+    bool m_sdkLoginWaiting = false;
     bool m_updatePhase = true;
     IntroSequence m_left;
     IntroSequence m_right;

@@ -16,6 +16,8 @@
 #include "LumoBaseWindow.h"
 #include "LumoContainerV.h"
 #include "LumoMsgUserV.h"
+#include "LumoPaymentMainV.h"
+#include "LumoPaymentVC.h"
 #include "LumoTextAlertView.h"
 #include "LumoUserVC.h"
 #include "RoadShot.h"
@@ -64,6 +66,10 @@ bool RoadRunner::IsSdkViewPresent(const std::string& viewClass)
     auto* window = dynamic_cast<LumoBaseWindow*>(UIApplication::sharedApplication()->keyWindow());
     if (!window || window->isHidden()) {
         return false;
+    }
+    // The payment window's controller shows its main view until a type's page replaces it.
+    if (auto* pay = dynamic_cast<LumoPaymentVC*>(window->rootViewController())) {
+        return Showing(pay->mainView(), viewClass);
     }
     auto* vc = dynamic_cast<LumoUserVC*>(window->rootViewController());
     if (!vc) {

@@ -36,8 +36,8 @@ public:
     // Open, neither opening nor closing, and shown up to its screen; or an SDK view class
     // ("LumoLoginV") shown in the key SDK window.
     static bool IsWindowPresent(const std::string& window);
-    // The SDK view of that class is the account screen's content, notice, invite prompt or message
-    // in the SDK's window while that window is the key one and shown.
+    // The SDK view of that class is the account screen's content, notice, invite prompt or message,
+    // or the payment screen's main view, in the SDK's window while that window is the key one and shown.
     static bool IsSdkViewPresent(const std::string& viewClass);
     // A design point as the GL view's touch point (points, y down).
     static bool DesignToView(float x, float y, float* vx, float* vy);

@@ -13,6 +13,8 @@
 #include "EMTouchDelegate.h"
 #include "GameHelper.h"
 #include "LumoBaseWindow.h"
+#include "LumoPaymentRecords.h"
+#include "LumoPaymentVC.h"
 #include "LumoUserVC.h"
 #include "MessageBoxController.h"
 #include "RoadRunner.h"
@@ -138,6 +140,26 @@ TEST_P(RoadRunnerTest, AWaitAlsoTakesAnSdkViewShownInTheKeySdkWindow)
     window->close();
     EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLoginV"));
     EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoActionAlertV"));
+    LumoBaseWindow::purge();
+}
+
+TEST_P(RoadRunnerTest, AWaitAlsoTakesThePaymentWindowsMainViewUntilAPageReplacesIt)
+{
+    LumoBaseWindow* window = LumoBaseWindow::instance();
+    LumoPaymentVC* vc = LumoPaymentVC::create();
+    window->setRootViewController(vc);
+    window->show();
+    // No pay-init reply yet: no main view.
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoPaymentMainV"));
+    vc->setPaymentBaseInfo(LumoPaymentServerInfoEnt::create());
+    vc->showMainView();
+    ASSERT_TRUE(runner.LoadText("wait LumoPaymentMainV 30\n"));
+    Run(100);
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLoginV"));
+    vc->showPageNotFoundFailedView();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoPaymentMainV"));
+    window->close();
     LumoBaseWindow::purge();
 }
 

@@ -24,10 +24,12 @@ def _canvas(w, h, fill=(0, 0, 0, 0)):
 
 
 def _type_button(colour, text):
-    img = _canvas(172, 118, (255, 255, 255, 255))
+    # A type button draws its picture at the picture's own size: 86 x 59, the size of the button the
+    # grid lays out, so no edge overhangs the grid's frame.
+    img = _canvas(86, 59, (255, 255, 255, 255))
     d = ImageDraw.Draw(img)
-    d.rounded_rectangle([4, 4, 167, 113], radius=14, outline=colour + (255,), width=6)
-    _draw.centred_text(img, text, 34, colour=colour + (255,), shadow=None)
+    d.rounded_rectangle([1, 1, 84, 57], radius=8, outline=colour + (255,), width=3)
+    _draw.centred_text(img, text, 18, colour=colour + (255,), shadow=None)
     return img
 
 

@@ -1,18 +1,22 @@
 """The channel payment server: requests signed and encrypted as the SDK sends them, their signs
 checked (the order key for pay init, the signing key for make deal), the types and "respdata" per
 type, the card format's 1013, and the web page's paid link queueing the game server's payment."""
+import asyncio
 import base64
 import hashlib
 import json
 import os
+import struct
 import tempfile
 import unittest
 import urllib.request
 
-from heroserver import lumopay, report
+from heroserver import codec, commands, errors, lumopay, recharge, report
 from heroserver.update import UpdateService
 
 from tests.support import RunningServers
+from tests.test_road import enter
+from tests.test_task_guide import game_data
 
 ORDER_KEY = "TestPayKey0123456789abcdefABCDEF"
 
@@ -141,6 +145,39 @@ class PaymentServerTest(unittest.TestCase):
         self.service.store.mark_paid("order-1")
         check = self.post("sdkckd", {"dealseq": "order-1", "game": "123"}, ORDER_KEY, "1")
         self.assertEqual("paid", check["status"])
+
+    def test_a_replayed_paid_notice_credits_the_game_servers_order_once(self):
+        def take_up():
+            async def run():
+                commands.apply_pending(self.running.servers.context)
+            asyncio.run_coroutine_threadsafe(run(), self.running.loop).result(5)
+
+        _, _, game = enter(self.running, "pay_r", "pw", "Rea", register=True, keep_game=True)
+        game.send(313)
+        game_data(game)
+        t, body = game.request(899, struct.pack("<IIII", 4021, 6, 1, 1))
+        self.assertEqual((t, struct.unpack_from("<II", body)), (900, (4022, errors.OK)))
+        order_id = codec.Reader(body).text(8, 200)
+        page_url = self.deal(self.init(order_id, "6.00")["token"], "tenpaywap")["respdata"]
+        settle = page_url.replace("/page?", "/settle?") + "&result=paid"
+        with urllib.request.urlopen(settle, timeout=5) as r:
+            self.assertIn("支付成功", r.read().decode("utf-8"))
+        take_up()
+        # 100 gold and the 60 gold offer's 60; 6 yuan of VIP progress.
+        self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 12, 160)))
+        offers = b"".join(recharge.offer_record(o) for o in recharge.offers())
+        self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 4) + offers))
+
+        # The notice again, after the game server has settled it, and a new pay init for the paid
+        # order: nothing is queued and nothing more is credited.
+        with urllib.request.urlopen(settle, timeout=5) as r:
+            self.assertIn("订单已处理", r.read().decode("utf-8"))
+        self.assertEqual(lumopay.UNKNOWN_ORDER, self.init(order_id, "6.00")["result"]["code"])
+        self.assertEqual([], self.service.store.take_requests())
+        take_up()
+        self.assertEqual(game.request(9201, struct.pack("<I", 9203)),
+                         (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 4) + offers))
+        game.close()
 
     def test_the_billing_report_is_signed_upper_case_and_recorded(self):
         text = "token=t&paytype=cmgbsdk&resultCode=0&billingIndex=1&message=ok"
