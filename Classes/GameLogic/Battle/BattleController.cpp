@@ -550,18 +550,27 @@ void BattleController::FillHeroCell(BWUIWidget* cell, int index)
     fullMp->SetVisible(false);
     Keep(m_fullMpBoxes, fullMp);
 
-    HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>();
+    FillHeroLook(cell, avatar, record);
+    avatar->SetUserInt64A(id);
+    Keep(m_avatars, avatar);
+    AddBlinkParticles(avatar, index);
+}
+
+void BattleController::FillHeroLook(BWUIWidget* cell, BWUIImageView* avatar, const BattleHeroInfo& record)
+{
+    // A replay's fighters are the report's, not the player's heroes: their look comes from the hero
+    // table; a fought battle's from the owned hero.
     uint32_t cfgId = record.GetHeroCfgId();
     uint32_t star = record.Word(40);
     uint32_t grade = record.Word(44);
     std::string picture;
     if (BattleHeroManager::GetInstance()->IsReplay()) {
+        HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>();
         const HeroRow* row = heroes ? heroes->GetHero(cfgId) : nullptr;
         picture = row ? row->avatar : std::string();
     } else {
         CharacterData* characters = Data<CharacterData>();
-        Hero* hero = characters ? characters->GetHero(record.GetFighterId()) : nullptr;
-        if (hero) {
+        if (Hero* hero = characters ? characters->GetHero(record.GetFighterId()) : nullptr) {
             picture = hero->GetAvatar();
             cfgId = hero->GetCfgId();
             star = hero->GetStar();
@@ -579,9 +588,6 @@ void BattleController::FillHeroCell(BWUIWidget* cell, int index)
     if (BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarPanel")) {
         background->SetSingleSpriteImage(CharacterData::GetHeroBackgroundFile(grade).c_str());
     }
-    avatar->SetUserInt64A(id);
-    Keep(m_avatars, avatar);
-    AddBlinkParticles(avatar, index);
 }
 
 void BattleController::FillStars(BWUIWidget* cell, uint32_t heroCfgId, uint32_t star)

@@ -126,6 +126,8 @@ public:
 
 private:
     void FillHeroCell(ember::brightwork::BWUIWidget* cell, int index);
+    void FillHeroLook(ember::brightwork::BWUIWidget* cell, ember::brightwork::BWUIImageView* avatar,
+                      const BattleHeroInfo& record);
     void FillStars(ember::brightwork::BWUIWidget* cell, uint32_t heroCfgId, uint32_t star);
     void AddBlinkParticles(ember::brightwork::BWUIImageView* avatar, int index);
     void RebuildDisplayedHeroes();

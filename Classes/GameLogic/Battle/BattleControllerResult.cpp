@@ -301,20 +301,7 @@ void BattleController::FillResultCell(BWUIWidget* cell, int index)
         m_expLabels.push_back(label);
     }
     if (BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar")) {
-        CharacterData* characters = Data<CharacterData>();
-        Hero* hero = characters ? characters->GetHero(record.GetFighterId()) : nullptr;
-        if (hero) {
-            avatar->SetSingleSpriteImage(hero->GetAvatar());
-            FillStars(cell, hero->GetCfgId(), hero->GetStar());
-            const HeroClassRow* classRow = hero->GetClassConfig();
-            const unsigned int grade = classRow ? classRow->grade : 0;
-            if (BWUIWidget* frame = FindChildAs<BWUIWidget>(cell, "ClassLevelPanel")) {
-                frame->SetSingleSpriteImage(CharacterData::GetHeroFrameFile(grade).c_str());
-            }
-            if (BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "AvatarPanel")) {
-                background->SetSingleSpriteImage(CharacterData::GetHeroBackgroundFile(grade).c_str());
-            }
-        }
+        FillHeroLook(cell, avatar, record);
     }
     const bool last = static_cast<size_t>(index) + 1 == m_heroes.size();
     if (m_animateResultCells && panel) {

@@ -13,6 +13,7 @@
 #include "ArmatureHelper.h"
 #include "BWXmlUtil.h"
 #include "BaseDataConfig.h"
+#include "BattleController.h"
 #include "BattleHeroManager.h"
 #include "BattleManager.h"
 #include "BattleLayer.h"
@@ -68,13 +69,6 @@ ember::EMScene* RunningScene()
 {
     ember::EMDirector* director = ember::EMDirector::existingDirector();
     return director ? director->getRunningScene() : nullptr;
-}
-
-// The battle layer of the running map scene, or null.
-BattleLayer* RunningBattleLayer()
-{
-    MapScene* map = dynamic_cast<MapScene*>(RunningScene());
-    return map ? dynamic_cast<BattleLayer*>(map->GetLayer(4)) : nullptr;
 }
 
 } // namespace
@@ -365,7 +359,7 @@ void GameMain::ShowConnectionLostMessage()
     }
     if (NewbieGuideManager::HasInstance()) {
         NewbieGuideManager::GetInstance()->HideMapGuideLayer();
-        if (BattleLayer* battle = RunningBattleLayer()) {
+        if (BattleLayer* battle = BattleController::RunningBattleLayer()) {
             BattleHeroManager::GetInstance()->SetConnectionLost(true);
             if (battle->isVisible()) {
                 battle->SetPaused(true);
