@@ -231,6 +231,47 @@ void CheckLine(NgDlgConfig& lines, unsigned int id, const char* from, Faults& fa
     faults.Add("dialogue line %u chains without end", id);
 }
 
+// The design size the layouts place their widgets in.
+constexpr float kDesignWidth = 960.0f;
+constexpr float kDesignHeight = 640.0f;
+
+bool ReadPair(const BWXmlUtil::Element* element, const char* name, float& a, float& b)
+{
+    const char* text = element ? BWXmlUtil::GetAttribute(element, name) : nullptr;
+    return text && std::sscanf(text, "%f,%f", &a, &b) == 2;
+}
+
+// A small line's bubble is the layout's panel moved to the line's position: it must lie inside the
+// screen, or its text runs off an edge.
+void CheckBubbles(const NgDlgConfig& lines, Faults& faults)
+{
+    Layout layout;
+    const GameScreenRow* screen = FindGameScreen("NGDlgWnd");
+    if (!screen || !screen->layoutFile || !layout.Load(screen->layoutFile, "NGDlgWnd")) {
+        faults.Add("the guide dialogue's layout cannot be read");
+        return;
+    }
+    const char* const bubbles[2] = { "WindowMask/SmallDlg/DlgBgL", "WindowMask/SmallDlg/DlgBgR" };
+    for (const auto& entry : lines.GetDialogs()) {
+        const NgDlgRow& line = entry.second;
+        if (line.type != 1 || line.direction > 1) {
+            continue;
+        }
+        const BWXmlUtil::Element* bubble = Resolve(layout.Frame(), bubbles[line.direction]);
+        float w = 0, h = 0, ax = 0, ay = 0;
+        if (!ReadPair(bubble, "Size", w, h)) {
+            faults.Add("dialogue line %u: the layout has no sized bubble %s", entry.first, bubbles[line.direction]);
+            continue;
+        }
+        ReadPair(bubble, "AnchorPoint", ax, ay);
+        const float left = float(line.posx) - ax * w;
+        const float bottom = float(line.posy) - ay * h;
+        if (left < 0 || bottom < 0 || left + w > kDesignWidth || bottom + h > kDesignHeight) {
+            faults.Add("dialogue line %u: its bubble at (%d, %d) leaves the screen", entry.first, line.posx, line.posy);
+        }
+    }
+}
+
 } // namespace
 
 namespace GuideTableCheck {
@@ -263,6 +304,7 @@ std::vector<std::string> Run()
     for (unsigned int id : kShownLines) {
         CheckLine(*lines, id, "shown by the screens", faults);
     }
+    CheckBubbles(*lines, faults);
     if (BattleReportConfig* report = config->GetConfig<BattleReportConfig>()) {
         for (const BattleReportTimeEvent& event : report->GetTimeEvents()) {
             CheckLine(*lines, static_cast<unsigned int>(event.dlgIndex), "a pause of the scripted fight", faults);

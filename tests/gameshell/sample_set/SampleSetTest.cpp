@@ -217,6 +217,25 @@ TEST_F(SampleSetTest, TheCheckNamesAMissingLineAStepAndAHoleOffItsLayout)
     }
 }
 
+TEST_F(SampleSetTest, TheCheckNamesASmallLineWhoseBubbleLeavesTheScreen)
+{
+    LoadEverything();
+    NgDlgConfig* lines = GameConfig::GetInstance()->GetConfig<NgDlgConfig>();
+    ASSERT_TRUE(lines);
+    // The formation's line as it was shipped once: its 420-point bubble from x 620 ran off the right
+    // edge; a right-hand bubble anchored at its right side must not start left of the screen either.
+    const_cast<NgDlgRow*>(lines->GetDialog(23))->posx = 620;
+    NgDlgRow* right = const_cast<NgDlgRow*>(lines->GetDialog(24));
+    right->direction = 1;
+    right->posx = 300;
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> faults = GuideTableCheck::Run();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>({ "dialogue line 23: its bubble at (620, 420) leaves the screen",
+                                         "dialogue line 24: its bubble at (300, 400) leaves the screen" }),
+              faults);
+}
+
 TEST_F(SampleSetTest, TablesAgreeWithEachOtherAndWithThePackedFiles)
 {
     LoadEverything();
