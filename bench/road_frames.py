@@ -106,8 +106,7 @@ def main(argv=None):
     scripts = args.script or [os.path.join(HERE, "main_screen.road")]
     world = road.Road(args.build)
     try:
-        world.make_bundle()
-        world.start_server()
+        world.open_world()
         empty = empty_scene(args.build, args.cores)
         print("%-28s %10s %10s %8s" % ("frames on cores " + args.cores, "median_ms", "p99_ms", "frames"))
         print("%-28s %10.2f %10s %8s" % ("empty scene (engine loop)", empty, "", ""))

@@ -236,6 +236,22 @@ class Road:
                 shutil.copytree(os.path.join(built, name), os.path.join(self.tmp, "bundle", name))
         bundle.pack(self.respack, newer, os.path.join(self.tmp, "bundle-update"), 2)
 
+    def open_world(self, tries=3):
+        """The bundle made and the server started. The free ports are only free when picked: a road
+        beside this one may take one first, and then the world is made again on other ports (the
+        bundle names them)."""
+        for attempt in range(1, tries + 1):
+            self.make_bundle()
+            try:
+                self.start_server()
+                return
+            except RoadError:
+                if attempt == tries or "address already in use" not in self.tail(self.server_log):
+                    raise
+            for made in ("bundle", "bundle-update"):
+                shutil.rmtree(os.path.join(self.tmp, made), ignore_errors=True)
+            self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
+
     def start_server(self):
         settings = os.path.join(self.env["XDG_CONFIG_HOME"], "heroclient", "lumo_sdk.plist")
         subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
@@ -531,8 +547,7 @@ def run_script(args):
     road = Road(args.build)
     ok = False
     try:
-        road.make_bundle()
-        road.start_server()
+        road.open_world()
         shots = os.path.join(road.tmp, "shots")
         parts = script_parts(script)
         with open(script, encoding="utf-8") as f:
