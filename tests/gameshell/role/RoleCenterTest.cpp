@@ -184,7 +184,7 @@ TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
     RoleCenterController* centre = Open();
     ASSERT_NE(centre, nullptr);
     ASSERT_TRUE(AllFieldsVisible(centre, true));
-    ASSERT_TRUE(ShowCommunicateWindow(kCommunicatePayOrder, 30.0f));
+    ASSERT_TRUE(ShowCommunicateWindow(kCommunicateConnect, 30.0f));
     ASSERT_TRUE(WaitFor([] { return Waiting()->IsOpened(); }));
     Settle();
     EXPECT_TRUE(AllFieldsVisible(centre, false));
@@ -193,7 +193,7 @@ TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(WaitFor([box] { return box->IsOpened(); }));
     Settle();
-    HideCommunicateWindow(kCommunicatePayOrder);
+    HideCommunicateWindow(kCommunicateConnect);
     Settle();
     // The box still covers the screen.
     EXPECT_TRUE(AllFieldsVisible(centre, false));
