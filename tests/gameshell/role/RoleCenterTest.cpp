@@ -131,13 +131,13 @@ TEST_F(RoleCenterTest, TheRewardButtonShowsItsPictureAndATakenRewardSendsNothing
     p = Pixel(c.x, c.y);
     EXPECT_GT(p[1], p[0]);
     ASSERT_NE(Toasts(), nullptr);
-    const size_t shown = Toasts()->GetTexts().size();
+    const size_t shown = ShownToasts().size();
     centre->OnGet(nullptr);
     TapWidget(get);
     EXPECT_TRUE(NoneSent(kCharacterRequest) || peer.GetFramesOfType(kCharacterRequest).size() == 2u);
     EXPECT_EQ(peer.GetFramesOfType(kCharacterRequest).size(), 2u);
-    ASSERT_GT(Toasts()->GetTexts().size(), shown);
-    EXPECT_EQ(Toasts()->GetTexts().back(), "Already taken.");
+    ASSERT_GT(ShownToasts().size(), shown);
+    EXPECT_EQ(ShownToasts().back(), "Already taken.");
 }
 
 TEST_F(RoleCenterTest, SaveSendsTheFiveEntriesEachCutOnACharacterBoundary)
@@ -175,8 +175,8 @@ TEST_F(RoleCenterTest, SaveSendsTheFiveEntriesEachCutOnACharacterBoundary)
     // The save's answer confirms with the text of its code.
     Play(kCharacterReply, Info(17006, { "Ann", "", "", "", "" }, 0));
     ASSERT_NE(Toasts(), nullptr);
-    ASSERT_FALSE(Toasts()->GetTexts().empty());
-    EXPECT_EQ(Toasts()->GetTexts().back(), "Saved.");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Saved.");
 }
 
 TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
