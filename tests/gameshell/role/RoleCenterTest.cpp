@@ -185,13 +185,16 @@ TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
     ASSERT_NE(centre, nullptr);
     ASSERT_TRUE(AllFieldsVisible(centre, true));
     ASSERT_TRUE(ShowCommunicateWindow(kCommunicateConnect, 30.0f));
-    ASSERT_TRUE(WaitFor([] { return Waiting()->IsOpened(); }));
+    // Empty frames while the windows load: the wait's 30 s are game time, and frames that stepped
+    // it while the loader thread worked let it expire under load and close the window.
+    ASSERT_TRUE(PumpOpen(Waiting()));
     Settle();
+    ASSERT_TRUE(Waiting()->IsWaiting(kCommunicateConnect));
     EXPECT_TRUE(AllFieldsVisible(centre, false));
     ShowMessageBox("Sure?", nullptr, nullptr, nullptr, nullptr);
     auto* box = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(WaitFor([box] { return box->IsOpened(); }));
+    ASSERT_TRUE(PumpOpen(box));
     Settle();
     HideCommunicateWindow(kCommunicateConnect);
     Settle();
