@@ -295,7 +295,12 @@ std::string RoadShot::DescribeWindows()
             Describe(w, out, 1);
         }
     }
-    out += "\n], \"overlay\": " + DescribeOverlay() + "}\n";
+    out += "\n], \"overlay\": " + DescribeOverlay();
+    const std::string map = DescribeMap();
+    if (!map.empty()) {
+        out += ", \"map\": " + map;
+    }
+    out += "}\n";
     return out;
 }
 

@@ -4,7 +4,8 @@
 // points), visible flag, children in child order and, for a label or a text field, its text; a
 // password field gives its mask, never its text. For the shot check a label also gives the box its
 // text covers ("textbox", and a rich label its "lines"), and a widget whose picture neither the
-// texture cache nor the catalogue knows names it ("missing"). Main thread only, with the view's GL
+// texture cache nor the catalogue knows names it ("missing"). While the map scene runs, "map" holds
+// the shown map: its id, its characters and its portals. Main thread only, with the view's GL
 // context.
 #pragma once
 
@@ -25,6 +26,10 @@ public:
     // frame in overlay points from the top left, hidden flag, text (a password field: one '*' a
     // character) and children.
     static std::string DescribeOverlay();
+    // The running map scene as a JSON object: "id", "characters" (each with its kind, id, name, view
+    // id, shown armature, visible flag, body box, label text and label box) and "portals" (id, type,
+    // armature, the box a touch hits); empty without a running map scene.
+    static std::string DescribeMap();
     // TEXT as a JSON string, quotes and escapes included, appended to OUT.
     static void AppendJsonText(std::string& out, const std::string& text);
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);
