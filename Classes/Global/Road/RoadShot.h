@@ -11,11 +11,23 @@
 
 #include <string>
 
+#include "EMGeometry.h"
+
 namespace ember {
+class EMNode;
 namespace brightwork {
 class BWUIWidget;
 }
 } // namespace ember
+
+// A box on the screen in design points from the bottom left: its edges.
+struct RoadBox
+{
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+};
 
 class RoadShot
 {
@@ -30,6 +42,11 @@ public:
     // id, shown armature, visible flag, body box, label text and label box) and "portals" (id, type,
     // armature, the box a touch hits); empty without a running map scene.
     static std::string DescribeMap();
+    // The box RECT of NODE's space covers on the screen: its four corners in the world, back to
+    // design points, so a scaled or anchored node still gives what it covers.
+    static RoadBox DesignBox(ember::EMNode* node, const ember::EMBounds& rect);
+    // "[x, y, width, height]" of a design box, whole points.
+    static std::string BoxText(const RoadBox& box);
     // TEXT as a JSON string, quotes and escapes included, appended to OUT.
     static void AppendJsonText(std::string& out, const std::string& text);
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);

@@ -4,17 +4,12 @@
 // character manager and the map manager the game runs on, so a road checks what a player sees.
 #include "RoadShot.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "BWRichLabel.h"
 #include "BWUISystem.h"
 #include "CharacterManager.h"
 #include "CharacterView.h"
 #include "EMDirector.h"
 #include "GameMapManager.h"
-#include "Npc.h"
-#include "Player.h"
 #include "PortalEffect.h"
 
 using namespace ember;
@@ -22,30 +17,9 @@ using namespace ember::brightwork;
 
 namespace {
 
-// The box the node-space rectangle covers on the screen, as "[x, y, width, height]".
 std::string ScreenBox(EMNode* node, const EMBounds& r)
 {
-    BWUISystem* ui = BWUISystem::GetInstance();
-    const EMCoord origin = ui->GetUIOrigin();
-    const float scale = ui->GetUIScale() > 0 ? ui->GetUIScale() : 1.0f;
-    const float left = r.origin.x, bottom = r.origin.y;
-    const float right = left + r.size.width, top = bottom + r.size.height;
-    const EMCoord corners[4] = { node->convertToWorldSpace(EMCoord(left, bottom)),
-                                 node->convertToWorldSpace(EMCoord(right, bottom)),
-                                 node->convertToWorldSpace(EMCoord(left, top)),
-                                 node->convertToWorldSpace(EMCoord(right, top)) };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const EMCoord& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    const long x = std::lround((minX - origin.x) / scale);
-    const long y = std::lround((minY - origin.y) / scale);
-    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-           std::to_string(std::lround((maxX - origin.x) / scale) - x) + ", " +
-           std::to_string(std::lround((maxY - origin.y) / scale) - y) + "]";
+    return RoadShot::BoxText(RoadShot::DesignBox(node, r));
 }
 
 // The hit rectangle of a touch armature without a touch rectangle: the named bone's picture,
