@@ -2,7 +2,8 @@
 // its body walks next to it and the arrival asks for the talk, 700; a press or a move inside, or a
 // release on another player, do nothing; a touch outside the body walks like a tap), a second visit
 // from where the actor stands talks at once, and portals clicked and reached: the market questions
-// answered with 1014 and 1013, the dungeon and arena screens, the world map.
+// answered with 1014 and 1013, the dungeon screen, the world map, and the arena's gate (its lock
+// text while the arena's switch is shut, the arena once it is open).
 #include "MainScreenFixture.h"
 
 #include <cmath>
