@@ -20,11 +20,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LOOKS = {1: 100101, 2: 100001}
 
 # Before BtnCreate the second player brings the second figure to the middle with a right swipe and
-# draws another random name (both clients draw from the same clock).
+# adds to its random name (two random names may be the same one, which the server refuses).
 _SECOND_FIGURE = """\
 swipe 300 300 700 300 10
 idle 62
-tap 646 56
+tap 430 56
+idle 10
+type Two
 idle 10
 """
 # After the guide: a walk off the entry cell, each to its own free spot left of the NPCs (both views
