@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const RoadStep& s : steps) {
             const bool framed = s.kind == RoadStep::kTap || s.kind == RoadStep::kType || s.kind == RoadStep::kShot ||
                                 (s.frames >= 1 && s.frames <= RoadScript::kMaxFrames);
-            if (!framed || s.line < 1 || (s.kind == RoadStep::kShot && !RoadScript::IsShotName(s.text))) {
+            const bool counted = s.kind != RoadStep::kPlayers || (s.count >= 0 && s.count <= RoadScript::kMaxPlayers);
+            if (!framed || !counted || s.line < 1 || (s.kind == RoadStep::kShot && !RoadScript::IsShotName(s.text))) {
                 __builtin_trap();
             }
         }

@@ -28,7 +28,14 @@ with the kept trees of other roads. A line "# size WxH" plays the script in a wi
 "LINE: reason" on standard error).
 
 --end-to-end runs the connection road twice on one server store: the first run makes the
-character, the second finds it, and each must reach the game server (state 5 after 4)."""
+character, the second finds it, and each must reach the game server (state 5 after 4).
+
+--two-clients plays two clients at once on one server (tests/road/two_clients.py): two new players
+of the two classes on one map, each shot showing the other in its look with its name.
+
+A shot's "map" part (the map scene's id, characters and portals) is kept as the map's id alone and
+compared where the kept shot holds one: where characters stand and which motion each plays follows
+the clock of the server's answers."""
 import argparse
 import difflib
 import json
@@ -183,11 +190,12 @@ class Road:
         self.data_dir = os.path.join(self.tmp, "server-data")
         self.env = self._environment()
 
-    def _environment(self):
+    def _environment(self, root=None):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        root = root or self.tmp
         for var, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
                          ("EM_CACHES_PATH", "caches"), ("EM_DOCUMENTS_PATH", "documents"), ("HOME", "home")):
-            path = os.path.join(self.tmp, sub)
+            path = os.path.join(root, sub)
             os.makedirs(path, exist_ok=True)
             env[var] = path
         env["EM_BUNDLE_PATH"] = os.path.join(self.tmp, "bundle")
@@ -199,7 +207,7 @@ class Road:
         env["LC_ALL"] = "C.UTF-8"
         env["TZ"] = "UTC"
         # Sound goes nowhere: no device is needed.
-        alsoft = os.path.join(self.tmp, "alsoft.conf")
+        alsoft = os.path.join(root, "alsoft.conf")
         with open(alsoft, "w") as f:
             f.write("drivers=null\n")
         env["ALSOFT_CONF"] = alsoft
@@ -293,22 +301,62 @@ class Road:
         self.server.stdout.close()
         self.server = None
 
+    def client_environment(self, name):
+        """Another client's own folders under the run's (its saved files, caches and the channel's
+        settings the server wrote), on the same bundle and server: a second player."""
+        env = self._environment(os.path.join(self.tmp, name))
+        settings = os.path.join("heroclient", "lumo_sdk.plist")
+        if os.path.exists(os.path.join(self.env["XDG_CONFIG_HOME"], settings)):
+            os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "heroclient"), exist_ok=True)
+            # Its mode too: the SDK refuses settings others may read.
+            shutil.copy2(os.path.join(self.env["XDG_CONFIG_HOME"], settings),
+                         os.path.join(env["XDG_CONFIG_HOME"], settings))
+        return env
+
     def run_client(self, script, shots, size=None):
-        os.makedirs(shots, exist_ok=True)
-        command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
+        return self.run_clients([(script, shots, None)], size)[0]
+
+    def run_clients(self, runs, size=None):
+        """Each (script, shots, environment or None for the run's own) played by its own client at
+        once; [(status, standard output, standard error)] in the same order. Their output goes to
+        files: a client blocked on a full pipe would stop its frames while the other waits for it."""
+        started = []
         try:
-            done = subprocess.run(command, env=self.env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=CLIENT_SECONDS)
-        except subprocess.TimeoutExpired as e:
-            with open(os.path.join(self.tmp, "client.log"), "ab") as f:
-                f.write((e.stdout or b"") + (e.stderr or b""))
-            raise RoadError("the client did not end within %d s:\n%s\nserver log:\n%s"
-                            % (CLIENT_SECONDS, (e.stdout or b"")[-3000:].decode("utf-8", "replace"),
-                               self.tail(self.server_log)))
-        with open(os.path.join(self.tmp, "client.log"), "ab") as f:
-            f.write(done.stdout + done.stderr)
-        return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+            for script, shots, env in runs:
+                os.makedirs(shots, exist_ok=True)
+                command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
+                out = tempfile.TemporaryFile(dir=self.tmp)
+                err = tempfile.TemporaryFile(dir=self.tmp)
+                started.append((subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
+                                                 stdout=out, stderr=err), out, err))
+            deadline = time.monotonic() + CLIENT_SECONDS
+            late = False
+            for client, _, _ in started:
+                try:
+                    client.wait(timeout=max(1, deadline - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    client.kill()
+                    client.wait()
+                    late = True
+            results = []
+            for client, out, err in started:
+                out.seek(0)
+                err.seek(0)
+                text, errors = out.read(), err.read()
+                with open(os.path.join(self.tmp, "client.log"), "ab") as f:
+                    f.write(text + errors)
+                results.append((client.returncode, text.decode("utf-8", "replace"), errors.decode("utf-8", "replace")))
+            if late:
+                raise RoadError("the client did not end within %d s:\n%s\nserver log:\n%s"
+                                % (CLIENT_SECONDS, "\n".join(r[1][-3000:] for r in results), self.tail(self.server_log)))
+            return results
+        finally:
+            for client, out, err in started:
+                if client.poll() is None:
+                    client.kill()
+                    client.wait()
+                out.close()
+                err.close()
 
     @staticmethod
     def tail(path, lines=15):
@@ -433,6 +481,8 @@ def compare(name, shots, kept):
     # The overlay's views (the channel's window) are compared where the kept shot holds them.
     if isinstance(kept_tree, dict) and isinstance(new_tree, dict) and "overlay" not in kept_tree:
         new_tree.pop("overlay", None)
+    if isinstance(kept_tree, dict) and isinstance(new_tree, dict):
+        new_tree = kept_map_part(new_tree, kept_tree.get("map"))
     if not same_tree(kept_tree, new_tree):
         diff = difflib.unified_diff(kept_text.splitlines(), new_text.splitlines(), "kept/" + name + ".json",
                                     "new/" + name + ".json", lineterm="", n=2)
@@ -470,6 +520,18 @@ def keep_wildcards(old, new):
     return False
 
 
+def kept_map_part(tree, kept_map):
+    """The tree with its map part as a kept shot holds it: only the keys the kept one has (a kept shot
+    keeps the map's id; where its characters stand and which motion each plays follows the clock of
+    the server's answers), none where the kept shot has no map part."""
+    tree = dict(tree)
+    if not isinstance(kept_map, dict) or not isinstance(tree.get("map"), dict):
+        tree.pop("map", None)
+    else:
+        tree["map"] = {k: v for k, v in tree["map"].items() if k in kept_map}
+    return tree
+
+
 def refresh(name, shots, kept):
     from PIL import Image
     kept_json = os.path.join(kept, name + ".json")
@@ -480,7 +542,10 @@ def refresh(name, shots, kept):
             old_tree = json.load(f)
     with open(new_json, encoding="utf-8") as f:
         new_tree = json.load(f)
-    if old_tree is not None and keep_wildcards(old_tree, new_tree):
+    has_map = isinstance(new_tree, dict) and isinstance(new_tree.get("map"), dict)
+    if has_map:
+        new_tree = kept_map_part(new_tree, {"id": None})
+    if (old_tree is not None and keep_wildcards(old_tree, new_tree)) or has_map:
         with open(kept_json, "w", encoding="utf-8") as f:
             json.dump(new_tree, f, ensure_ascii=False, indent=1)
             f.write("\n")
@@ -636,6 +701,7 @@ def main(argv=None):
     p.add_argument("--kept", default="", help="folder of the kept shots (default: the script's)")
     p.add_argument("--refresh", action="store_true", help="rewrite the kept shots from this run")
     p.add_argument("--end-to-end", action="store_true", help="the connection road twice on one store")
+    p.add_argument("--two-clients", action="store_true", help="two clients on one server see each other")
     p.add_argument("--malformed", action="store_true", help="the client refuses malformed scripts")
     p.add_argument("--keep", action="store_true", help="keep the run's folder")
     args = p.parse_args(argv)
@@ -645,8 +711,11 @@ def main(argv=None):
         if args.end_to_end:
             import end_to_end
             return end_to_end.run(Road, args)
+        if args.two_clients:
+            import two_clients
+            return two_clients.run(Road, args)
         if not args.script:
-            p.error("--script or --end-to-end")
+            p.error("--script, --end-to-end or --two-clients")
         return run_script(args)
     except RoadError as e:
         print("road: %s" % e, file=sys.stderr)

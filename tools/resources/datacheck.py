@@ -43,6 +43,8 @@ REFERENCES = [
     ("map_npc.xml", ["map_id"], "map.xml", "map_id"),
     ("map_portal.xml", ["map_id"], "map.xml", "map_id"),
     ("world.xml", ["target_map_id"], "map.xml", "map_id"),
+    # A region opens after a normal node: the locked one's toast names it.
+    ("world.xml", ["req_copy_id"], "copy_node.xml", "id"),
     ("equipment_compound.xml", ["id"] + ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
     ("store_goods.xml", ["goods_id"], "obj.xml", "obj_id"),
     ("level_exp.xml", ["award_id"], "obj.xml", "obj_id"),

@@ -11,6 +11,7 @@
 #include "GameHelper.h"
 #include "GameMapManager.h"
 #include "GameRandom.h"
+#include "LanguageConfig.h"
 #include "MainController.h"
 #include "MapConfig.h"
 #include "MapMessageProcesser.h"
@@ -257,9 +258,27 @@ void LeadingActor::RunPortalVisit(BWBundle* bundle)
         ShowConfirmBoxById(20000099, this, messagebox_selector(LeadingActor::OnEnterMarketAnswered), nullptr, nullptr,
                            nullptr);
         break;
-    case 4: GameControllerManager::GetInstance()->OpenControllerWithEffect("ArenaWnd", 1, nullptr); break;
+    case 4:
+        // The arena's gate lets in only a player whose arena has opened, as its menu item does.
+        if ((GetFuncSwitch() & kArenaSwitch) == 0) {
+            ShowFunctionLock(kArenaSwitch);
+            break;
+        }
+        GameControllerManager::GetInstance()->OpenControllerWithEffect("ArenaWnd", 1, nullptr);
+        break;
     default: break;
     }
+}
+
+void LeadingActor::ShowFunctionLock(uint32_t identity)
+{
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    if (!language) {
+        return;
+    }
+    const uint32_t level = GetUnlockLevel(identity, 0);
+    ShowToast(GetLevel() < level ? language->GetFormatString(kUnlockLevelText, level).c_str()
+                                 : language->GetFormatString(kUnlockedSoonText).c_str());
 }
 
 void LeadingActor::OnLeaveMarketAnswered(int, int button, const char*, ember::EMObject*)

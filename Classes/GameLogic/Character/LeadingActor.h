@@ -55,6 +55,9 @@ public:
     void ShowAutoPath(bool show);
     bool IsAutoPathShown() const { return m_autoPathShown; }
     bool HasInitialView();
+    // The lock text of a function the switches keep shut, as a toast: "Opens at level N." while the
+    // level is below the one its switch opens at, else "Opens soon.".
+    void ShowFunctionLock(uint32_t identity);
 
     void SetCameraFollow(bool follow) { m_cameraFollow = follow; }
     bool IsCameraFollow() const { return m_cameraFollow; }
@@ -72,6 +75,10 @@ public:
     static constexpr float kReportInterval = 3.0f;
     // The toast of a map above the player's level.
     static constexpr uint32_t kLevelTooLowText = 20000018;
+    static constexpr uint32_t kUnlockLevelText = 20000155;
+    static constexpr uint32_t kUnlockedSoonText = 20000159;
+    // The arena's function switch (its menu item's identity).
+    static constexpr uint32_t kArenaSwitch = 1024;
 
     // The message boxes' answers (button 0 confirms).
     void OnLeaveMarketAnswered(int boxType, int button, const char* typed, ember::EMObject* user);

@@ -48,11 +48,9 @@ using ember::brightwork::BWUIWidget;
 namespace {
 
 constexpr uint32_t kStrengthText = 20500006;
-constexpr uint32_t kUnlockLevelText = 20000155;
-constexpr uint32_t kUnlockedSoonText = 20000159;
 constexpr uint32_t kIdentityTasks = 256;
 constexpr uint32_t kIdentityHeroes = 1;
-constexpr uint32_t kIdentityArena = 1024;
+constexpr uint32_t kIdentityArena = LeadingActor::kArenaSwitch;
 
 const char* const kObserved[] = {
     "on_map_clicked", "on_character_property_changed", "on_receive_chat_message", "on_main_chat_message_changed",
@@ -585,16 +583,7 @@ void MainController::OnMenuItemClicked(BWUIMenuBar*, BWUIMenuItem* item, int ide
         return;
     }
     if (item->IsLocked()) {
-        const uint32_t level = actor->GetUnlockLevel(static_cast<uint32_t>(identity), 0);
-        LanguageConfig* language = Language();
-        if (!language) {
-            return;
-        }
-        if (actor->GetLevel() < level) {
-            ShowToast(language->GetFormatString(kUnlockLevelText, level).c_str());
-        } else {
-            ShowToast(language->GetFormatString(kUnlockedSoonText).c_str());
-        }
+        actor->ShowFunctionLock(static_cast<uint32_t>(identity));
         return;
     }
     const MenuTarget* target = nullptr;

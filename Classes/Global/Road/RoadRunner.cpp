@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "ArmatureHelper.h"
 #include "BWUIController.h"
+#include "CharacterManager.h"
+#include "CharacterView.h"
 #include "BWUISystem.h"
 #include "BWUIWindow.h"
 #include "EAGLView.h"
@@ -154,6 +157,24 @@ bool RoadRunner::Touch(int phase, float x, float y)
     return true;
 }
 
+int RoadRunner::CountShownPlayers()
+{
+    CharacterManager::CharacterMap* players =
+        CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetCharacterMap(CharacterKindPlayer) : nullptr;
+    if (!players) {
+        return 0;
+    }
+    for (const auto& entry : *players) {
+        // The placeholder shows while a figure's export loads: a shot then would show no look.
+        CharacterView* view = entry.second->GetView();
+        TargetedTouchArmature* armature = view ? view->GetArmature() : nullptr;
+        if (!armature || armature->getName() == ArmatureHelper::kDefaultMotion) {
+            return -1;
+        }
+    }
+    return int(players->size());
+}
+
 void RoadRunner::Fail(const RoadStep& step, const std::string& reason)
 {
     m_failed = true;
@@ -220,6 +241,7 @@ void RoadRunner::BeforeFrame()
     case RoadStep::kWait:
     case RoadStep::kIdle:
     case RoadStep::kShot:
+    case RoadStep::kPlayers:
         // After the frame is drawn.
         break;
     }
@@ -240,6 +262,15 @@ void RoadRunner::AfterFrame()
     } else if (s.kind == RoadStep::kIdle) {
         if (m_stepFrame >= s.frames) {
             Next();
+        }
+    } else if (s.kind == RoadStep::kPlayers) {
+        const int shown = CountShownPlayers();
+        if (shown == s.count) {
+            Next();
+        } else if (m_stepFrame >= s.frames) {
+            Fail(s, "players " + std::to_string(s.count) + ": " +
+                        (shown < 0 ? std::string("one not in its figure") : std::to_string(shown) + " shown") +
+                        " after " + std::to_string(s.frames) + " frames");
         }
     } else if (s.kind == RoadStep::kShot) {
         if (RoadShot::Write(m_shotsDir, s.text)) {

@@ -47,7 +47,8 @@ bool ParseNumber(const std::string& w, float* out)
     return true;
 }
 
-bool ParseFrames(const std::string& w, int* out)
+// A whole number from LOW to HIGH, digits only.
+bool ParseWhole(const std::string& w, long low, long high, int* out)
 {
     if (w.empty() || w[0] == '-' || w[0] == '+') {
         return false;
@@ -55,11 +56,21 @@ bool ParseFrames(const std::string& w, int* out)
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(w.c_str(), &end, 10);
-    if (!end || *end || errno != 0 || v < 1 || v > RoadScript::kMaxFrames) {
+    if (!end || *end || errno != 0 || v < low || v > high) {
         return false;
     }
     *out = int(v);
     return true;
+}
+
+bool ParseFrames(const std::string& w, int* out)
+{
+    return ParseWhole(w, 1, RoadScript::kMaxFrames, out);
+}
+
+bool ParseCount(const std::string& w, int high, int* out)
+{
+    return ParseWhole(w, 0, high, out);
 }
 
 bool Fail(std::string* error, int line, const std::string& reason)
@@ -122,6 +133,23 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
         step->text = at == std::string::npos ? std::string() : Trim(text.substr(at));
         if (step->text.empty()) {
             return Fail(error, line, "type wants TEXT");
+        }
+        return true;
+    }
+    if (verb == "players") {
+        // Another client's character on the map: the road of two clients meets on it.
+        step->kind = RoadStep::kPlayers;
+        if (w.size() < 2 || w.size() > 3) {
+            return Fail(error, line, "players wants N [FRAMES]");
+        }
+        if (!ParseCount(w[1], RoadScript::kMaxPlayers, &step->count)) {
+            return Fail(error, line, "players: '" + w[1] + "' is not a count from 0 to " +
+                                         std::to_string(RoadScript::kMaxPlayers));
+        }
+        step->frames = RoadScript::kDefaultWaitFrames;
+        if (w.size() == 3 && !ParseFrames(w[2], &step->frames)) {
+            return Fail(error, line, "players: '" + w[2] + "' is not a frame count from 1 to " +
+                                         std::to_string(RoadScript::kMaxFrames));
         }
         return true;
     }

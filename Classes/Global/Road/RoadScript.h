@@ -1,5 +1,6 @@
 // The road script: the steps a scripted headless run plays, one a line ("wait WINDOW [FRAMES]",
-// "idle FRAMES", "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME"); blank lines
+// "idle FRAMES", "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME", "players N
+// [FRAMES]"); blank lines
 // and "# comment" lines are skipped. Coordinates are design points. A script comes from a file the developer
 // names, so every line is checked before the run starts. Any thread (no shared state).
 #pragma once
@@ -9,7 +10,7 @@
 
 struct RoadStep
 {
-    enum Kind { kWait, kIdle, kTap, kSwipe, kType, kShot };
+    enum Kind { kWait, kIdle, kTap, kSwipe, kType, kShot, kPlayers };
 
     Kind kind = kWait;
     int line = 0;
@@ -21,6 +22,8 @@ struct RoadStep
     float y2 = 0.0f;
     // A wait's bound, an idle's length, a swipe's moves.
     int frames = 0;
+    // The other players a players step waits for.
+    int count = 0;
 };
 
 class RoadScript
@@ -31,6 +34,8 @@ public:
     static constexpr int kMaxFrames = 100000;
     static constexpr size_t kMaxLineLength = 4096;
     static constexpr size_t kMaxSteps = 10000;
+    // More players than a map lets in is a typo.
+    static constexpr int kMaxPlayers = 1000;
 
     // Every line of the text into steps; false at the first malformed line, with "LINE: reason"
     // in the error and no steps.

@@ -79,10 +79,12 @@ std::string Mask(const std::string& text)
 // A design-point box as the tree writes it: "[x, y, width, height]".
 std::string BoxText(float x, float y, float width, float height)
 {
-    const long left = Round(x);
-    const long bottom = Round(y);
-    return "[" + std::to_string(left) + ", " + std::to_string(bottom) + ", " + std::to_string(Round(x + width) - left) +
-           ", " + std::to_string(Round(y + height) - bottom) + "]";
+    RoadBox box;
+    box.left = x;
+    box.bottom = y;
+    box.right = x + width;
+    box.top = y + height;
+    return RoadShot::BoxText(box);
 }
 
 // The picture the widget's look names when neither the texture cache nor the catalogue knows it
@@ -141,41 +143,24 @@ void DescribeRichText(BWUIRichLabel* label, float x, float y, float width, float
 }
 
 // The box the atlas label's characters cover, in design points.
-void DescribeAtlasText(BWUIAtlasLabel* atlas, float scale, const EMCoord& origin, std::string& out)
+void DescribeAtlasText(BWUIAtlasLabel* atlas, std::string& out)
 {
     EMLabelAtlas* label = atlas->GetLabel();
     if (!label) {
         return;
     }
     const EMExtent& size = label->getContentSize();
-    const EMCoord a = label->convertToWorldSpace(EMCoord(0, 0));
-    const EMCoord b = label->convertToWorldSpace(EMCoord(size.width, size.height));
-    out += ", \"textbox\": " + BoxText((std::min(a.x, b.x) - origin.x) / scale, (std::min(a.y, b.y) - origin.y) / scale,
-                                        std::fabs(b.x - a.x) / scale, std::fabs(b.y - a.y) / scale);
+    out += ", \"textbox\": " + RoadShot::BoxText(RoadShot::DesignBox(label, EMBounds(0, 0, size.width, size.height)));
 }
 
 void Describe(BWUIWidget* w, std::string& out, int depth)
 {
-    BWUISystem* ui = BWUISystem::GetInstance();
-    const EMCoord origin = ui->GetUIOrigin();
-    const float scale = ui->GetUIScale() > 0 ? ui->GetUIScale() : 1.0f;
     const EMExtent& size = w->GetSize();
-    // The four corners in the world, back to design points: a scaled or anchored widget still
-    // gives the box it covers.
-    const EMCoord corners[4] = { w->convertToWorldSpace(EMCoord(0, 0)), w->convertToWorldSpace(EMCoord(size.width, 0)),
-                                 w->convertToWorldSpace(EMCoord(0, size.height)),
-                                 w->convertToWorldSpace(EMCoord(size.width, size.height)) };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const EMCoord& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    const long x = Round((minX - origin.x) / scale);
-    const long y = Round((minY - origin.y) / scale);
-    const long right = Round((maxX - origin.x) / scale);
-    const long top = Round((maxY - origin.y) / scale);
+    const RoadBox box = RoadShot::DesignBox(w, EMBounds(0, 0, size.width, size.height));
+    const long x = Round(box.left);
+    const long y = Round(box.bottom);
+    const long right = Round(box.right);
+    const long top = Round(box.top);
     const std::string pad(size_t(depth) * 2, ' ');
     out += pad + "{\"name\": ";
     AppendEscaped(out, w->GetName());
@@ -196,12 +181,11 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, label->GetText());
-        DescribeRichText(label, (minX - origin.x) / scale, (minY - origin.y) / scale, (maxX - minX) / scale,
-                         (maxY - minY) / scale, out);
+        DescribeRichText(label, box.left, box.bottom, box.right - box.left, box.top - box.bottom, out);
     } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
         out += ", \"text\": ";
         AppendEscaped(out, atlas->GetText());
-        DescribeAtlasText(atlas, scale, origin, out);
+        DescribeAtlasText(atlas, out);
     }
     EMArray* children = w->GetChildWidgets();
     const uint32_t count = children ? children->count() : 0;
@@ -253,6 +237,40 @@ const char* RoadShot::KindOf(BWUIWidget* w)
     return "Widget";
 }
 
+RoadBox RoadShot::DesignBox(EMNode* node, const EMBounds& rect)
+{
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const EMCoord origin = ui->GetUIOrigin();
+    const float scale = ui->GetUIScale() > 0 ? ui->GetUIScale() : 1.0f;
+    const float left = rect.origin.x, bottom = rect.origin.y;
+    const float right = left + rect.size.width, top = bottom + rect.size.height;
+    const EMCoord corners[4] = { node->convertToWorldSpace(EMCoord(left, bottom)),
+                                 node->convertToWorldSpace(EMCoord(right, bottom)),
+                                 node->convertToWorldSpace(EMCoord(left, top)),
+                                 node->convertToWorldSpace(EMCoord(right, top)) };
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const EMCoord& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    RoadBox box;
+    box.left = (minX - origin.x) / scale;
+    box.bottom = (minY - origin.y) / scale;
+    box.right = (maxX - origin.x) / scale;
+    box.top = (maxY - origin.y) / scale;
+    return box;
+}
+
+std::string RoadShot::BoxText(const RoadBox& box)
+{
+    const long x = Round(box.left);
+    const long y = Round(box.bottom);
+    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(Round(box.right) - x) + ", " +
+           std::to_string(Round(box.top) - y) + "]";
+}
+
 std::string RoadShot::DescribeWidget(BWUIWidget* widget)
 {
     std::string out;
@@ -295,7 +313,12 @@ std::string RoadShot::DescribeWindows()
             Describe(w, out, 1);
         }
     }
-    out += "\n], \"overlay\": " + DescribeOverlay() + "}\n";
+    out += "\n], \"overlay\": " + DescribeOverlay();
+    const std::string map = DescribeMap();
+    if (!map.empty()) {
+        out += ", \"map\": " + map;
+    }
+    out += "}\n";
     return out;
 }
 

@@ -4,17 +4,30 @@
 // points), visible flag, children in child order and, for a label or a text field, its text; a
 // password field gives its mask, never its text. For the shot check a label also gives the box its
 // text covers ("textbox", and a rich label its "lines"), and a widget whose picture neither the
-// texture cache nor the catalogue knows names it ("missing"). Main thread only, with the view's GL
+// texture cache nor the catalogue knows names it ("missing"). While the map scene runs, "map" holds
+// the shown map: its id, its characters and its portals. Main thread only, with the view's GL
 // context.
 #pragma once
 
 #include <string>
 
+#include "EMGeometry.h"
+
 namespace ember {
+class EMNode;
 namespace brightwork {
 class BWUIWidget;
 }
 } // namespace ember
+
+// A box on the screen in design points from the bottom left: its edges.
+struct RoadBox
+{
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+};
 
 class RoadShot
 {
@@ -25,6 +38,15 @@ public:
     // frame in overlay points from the top left, hidden flag, text (a password field: one '*' a
     // character) and children.
     static std::string DescribeOverlay();
+    // The running map scene as a JSON object: "id", "characters" (each with its kind, id, name, view
+    // id, shown armature, visible flag, body box, label text and label box) and "portals" (id, type,
+    // armature, the box a touch hits); empty without a running map scene.
+    static std::string DescribeMap();
+    // The box RECT of NODE's space covers on the screen: its four corners in the world, back to
+    // design points, so a scaled or anchored node still gives what it covers.
+    static RoadBox DesignBox(ember::EMNode* node, const ember::EMBounds& rect);
+    // "[x, y, width, height]" of a design box, whole points.
+    static std::string BoxText(const RoadBox& box);
     // TEXT as a JSON string, quotes and escapes included, appended to OUT.
     static void AppendJsonText(std::string& out, const std::string& text);
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);

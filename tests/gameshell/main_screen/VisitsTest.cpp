@@ -2,7 +2,8 @@
 // its body walks next to it and the arrival asks for the talk, 700; a press or a move inside, or a
 // release on another player, do nothing; a touch outside the body walks like a tap), a second visit
 // from where the actor stands talks at once, and portals clicked and reached: the market questions
-// answered with 1014 and 1013, the dungeon and arena screens, the world map.
+// answered with 1014 and 1013, the dungeon screen, the world map, and the arena's gate (its lock
+// text while the arena's switch is shut, the arena once it is open).
 #include "MainScreenFixture.h"
 
 #include <cmath>
@@ -47,7 +48,8 @@ protected:
             return;
         }
         // The fixture's wall clock stands still: the walk's random side step is the same all along.
-        PutTexts({ { 20000099, "Enter the market?" }, { 20000100, "Leave the market?" }, { 20000018, "Too low" } });
+        PutTexts({ { 20000099, "Enter the market?" }, { 20000100, "Leave the market?" }, { 20000018, "Too low" },
+                   { 20000155, "Opens at level %u." } });
         Put("MessageBox.xml", commontest::ReadLayout("MessageBox.xml"));
         StandIns({ "CopyWnd", "ArenaWnd" });
         Put("base_data.xml", "<b><d key=\"MARKET_MAP_ID\" value=\"5\"/></b>");
@@ -260,15 +262,24 @@ TEST_F(VisitsTest, PortalsClickedAndReachedAskOpenOrPost)
         const char* opened;   // a screen the arrival opens
         uint16_t answer;      // the request the question's first button sends
         std::vector<uint8_t> body;
+        bool arenaOpen;       // the arena's function switch
+        const char* toast;    // the lock text the arrival shows in place of a screen
     } cases[] = {
-        { 0, nullptr, 1014, {} },
-        { 3, nullptr, 1013, U32(5) },
-        { 1, "CopyWnd", 0, {} },
-        { 4, "ArenaWnd", 0, {} },
-        { 2, nullptr, 0, {} },
+        { 0, nullptr, 1014, {}, false, nullptr },
+        { 3, nullptr, 1013, U32(5), false, nullptr },
+        { 1, "CopyWnd", 0, {}, false, nullptr },
+        // The arena's gate before the arena's level: its lock text, as its menu item gives it.
+        { 4, nullptr, 0, {}, false, "Opens at level 8." },
+        { 2, nullptr, 0, {}, false, nullptr },
+        // Once its switch is open (walked to from the world map's portal).
+        { 4, "ArenaWnd", 0, {}, true, nullptr },
     };
+    actor->SetUnlockLevel(LeadingActor::kArenaSwitch, 0, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
+        if (c.arenaOpen) {
+            actor->AddFuncSwitch(LeadingActor::kArenaSwitch);
+        }
         PortalEffect* portal = portals[size_t(c.type)];
         WaitFor([&] {
             GameMapManager::GetInstance()->Update(0);
@@ -293,6 +304,12 @@ TEST_F(VisitsTest, PortalsClickedAndReachedAskOpenOrPost)
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].body, c.body);
             Settle();
+        } else if (c.toast) {
+            Frame(0);
+            ASSERT_NE(Toasts(), nullptr);
+            ASSERT_FALSE(Toasts()->GetTexts().empty());
+            EXPECT_EQ(Toasts()->GetTexts().back(), c.toast);
+            EXPECT_TRUE(Opened().empty());
         } else if (c.opened) {
             ASSERT_TRUE(WaitFor([&] { return !Opened().empty(); }));
             EXPECT_EQ(Opened().back(), c.opened);

@@ -309,6 +309,8 @@ TEST_P(RoadRunnerTest, EachFailingStepEndsTheRunWithItsLine)
         { "wait MessageBoxWnd 3\n", 3, "1: wait MessageBoxWnd: not present after 3 frames" },
         { "\n\ntype hello\n", 1, "3: type: no text field has the focus" },
         { "shot x\n", 1, "1: shot x: cannot write it into /nonexistent-road-dir" },
+        // No other client stands on a map that is not there.
+        { "players 1 4\n", 4, "1: players 1: 0 shown after 4 frames" },
     };
     for (const Case& c : cases) {
         RoadRunner r;

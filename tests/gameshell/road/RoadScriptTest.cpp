@@ -25,11 +25,13 @@ TEST(RoadScript, EveryStepWithItsValues)
         "\t# indented comment\r\n"
         "\v\f\n"
         "tap 1 2\r\n"
-        "idle 30\n";
+        "idle 30\n"
+        "players 1 2400\n"
+        "players 0\n";
     std::vector<RoadStep> steps;
     std::string error;
     ASSERT_TRUE(RoadScript::Parse(text, &steps, &error)) << error;
-    ASSERT_EQ(steps.size(), 8u);
+    ASSERT_EQ(steps.size(), 10u);
     EXPECT_EQ(steps[0].kind, RoadStep::kWait);
     EXPECT_EQ(steps[0].text, "EntranceWnd");
     EXPECT_EQ(steps[0].frames, 600);
@@ -51,6 +53,11 @@ TEST(RoadScript, EveryStepWithItsValues)
     EXPECT_EQ(steps[6].line, 11);
     EXPECT_EQ(steps[7].kind, RoadStep::kIdle);
     EXPECT_EQ(steps[7].frames, 30);
+    EXPECT_EQ(steps[8].kind, RoadStep::kPlayers);
+    EXPECT_EQ(steps[8].count, 1);
+    EXPECT_EQ(steps[8].frames, 2400);
+    EXPECT_EQ(steps[9].count, 0);
+    EXPECT_EQ(steps[9].frames, 600);
 }
 
 TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
@@ -86,6 +93,12 @@ TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
         { "shot .hidden", "1: shot wants a NAME of letters, digits, '_', '-' and '.'" },
         { "shot a b", "1: shot wants a NAME of letters, digits, '_', '-' and '.'" },
         { "tap 1 2\nwait\n", "2: wait wants WINDOW [FRAMES]" },
+        { "players", "1: players wants N [FRAMES]" },
+        { "players 1 2 3", "1: players wants N [FRAMES]" },
+        { "players -1", "1: players: '-1' is not a count from 0 to 1000" },
+        { "players 1.5", "1: players: '1.5' is not a count from 0 to 1000" },
+        { "players 1001", "1: players: '1001' is not a count from 0 to 1000" },
+        { "players 1 0", "1: players: '0' is not a frame count from 1 to 100000" },
     };
     for (const Case& c : cases) {
         std::vector<RoadStep> steps(1);

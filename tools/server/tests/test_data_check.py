@@ -33,6 +33,8 @@ class DataCheckTest(unittest.TestCase):
             ("config/npc.xml", 'view_id="2001"', 'view_id="7777"', "npc.xml npc 3001: armature 7777_0_stand is not shipped"),
             ("armature/portal_copy.ExportJson", '"name": "portal_copy",\n     "parent"', '"name": "ring",\n     "parent"',
              "armature portal_copy has no bone named like it"),
+            ("config/world.xml", 'req_copy_id="10003"', 'req_copy_id="3"',
+             "world.xml: req_copy_id=3 names no row of copy_node.xml"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
             ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',

@@ -1,0 +1,122 @@
+// The map part of a road shot: the shown map's id, the characters standing on it (the leading actor,
+// the other players, the NPCs) with the look their view shows and the label over it, and the
+// portals with the box a touch hits, all in design points from the bottom left. Read from the
+// character manager and the map manager the game runs on, so a road checks what a player sees.
+#include "RoadShot.h"
+
+#include "BWRichLabel.h"
+#include "BWUISystem.h"
+#include "CharacterManager.h"
+#include "CharacterView.h"
+#include "EMDirector.h"
+#include "GameMapManager.h"
+#include "PortalEffect.h"
+
+using namespace ember;
+using namespace ember::brightwork;
+
+namespace {
+
+std::string ScreenBox(EMNode* node, const EMBounds& r)
+{
+    return RoadShot::BoxText(RoadShot::DesignBox(node, r));
+}
+
+// The hit rectangle of a touch armature without a touch rectangle: the named bone's picture,
+// standing on the parent's anchor (the touch test's own rule).
+EMBounds HitRect(const EMExtent& size, EMNode* parent)
+{
+    const EMCoord anchor = parent ? parent->getAnchorPoint() : EMCoord(0, 0);
+    return EMBounds(-size.width * anchor.x, -size.height * anchor.y, size.width, size.height);
+}
+
+const char* KindName(int kind)
+{
+    switch (kind) {
+    case CharacterKindLeadingActor: return "leading";
+    case CharacterKindPlayer: return "player";
+    case CharacterKindNpc: return "npc";
+    default: return "other";
+    }
+}
+
+void DescribeCharacter(int kind, Character* c, std::string& out)
+{
+    CharacterView* view = c->GetView();
+    out += "  {\"kind\": \"" + std::string(KindName(kind)) + "\", \"id\": " + std::to_string(c->GetDbId()) +
+           ", \"name\": ";
+    RoadShot::AppendJsonText(out, c->GetName() ? c->GetName() : "");
+    out += ", \"view_id\": " + std::to_string(view ? view->GetViewId() : 0);
+    TargetedTouchArmature* armature = view ? view->GetArmature() : nullptr;
+    out += ", \"armature\": ";
+    RoadShot::AppendJsonText(out, armature ? armature->getName() : std::string());
+    if (view) {
+        out += std::string(", \"visible\": ") + (view->isVisible() ? "true" : "false");
+        out += ", \"rect\": " + ScreenBox(view, HitRect(view->GetArmatureBox().size, view));
+    }
+    if (BWRichLabel* label = view ? view->GetNameLabel() : nullptr) {
+        out += ", \"label\": ";
+        RoadShot::AppendJsonText(out, label->GetText());
+        const EMExtent& size = label->getContentSize();
+        out += ", \"label_rect\": " + ScreenBox(label, EMBounds(0, 0, size.width, size.height));
+    }
+    out += "}";
+}
+
+void DescribePortal(PortalEffect* p, std::string& out)
+{
+    const MapPortalRow* row = p->GetPortal();
+    out += "  {\"id\": " + std::to_string(p->GetPortalId()) + ", \"type\": " + std::to_string(row ? row->type : -1);
+    TargetedTouchArmature* armature = p->GetArmature();
+    out += ", \"armature\": ";
+    RoadShot::AppendJsonText(out, armature ? armature->getName() : std::string());
+    if (armature) {
+        const EMBounds bone = armature->GetBoneTextureRect(armature->getName().c_str());
+        out += ", \"rect\": " + ScreenBox(p, HitRect(bone.size, p));
+    }
+    out += "}";
+}
+
+} // namespace
+
+std::string RoadShot::DescribeMap()
+{
+    if (!BWUISystem::HasInstance() || !GameMapManager::HasInstance() || !GameMapManager::GetInstance()->HasMapScene()) {
+        return std::string();
+    }
+    GameMapManager* maps = GameMapManager::GetInstance();
+    MapScene* scene = maps->GetMapScene();
+    EMDirector* director = EMDirector::existingDirector();
+    if (!scene || !director || director->getRunningScene() != scene) {
+        return std::string();
+    }
+    std::string out = "{\"id\": " + std::to_string(scene->GetMapId()) + ", \"characters\": [\n";
+    bool first = true;
+    if (CharacterManager::HasInstance()) {
+        CharacterManager* characters = CharacterManager::GetInstance();
+        for (int kind : { int(CharacterKindLeadingActor), int(CharacterKindPlayer), int(CharacterKindNpc) }) {
+            CharacterManager::CharacterMap* map = characters->GetCharacterMap(kind);
+            if (!map) {
+                continue;
+            }
+            for (const auto& entry : *map) {
+                if (!first) {
+                    out += ",\n";
+                }
+                first = false;
+                DescribeCharacter(kind, entry.second, out);
+            }
+        }
+    }
+    out += "\n], \"portals\": [\n";
+    first = true;
+    for (PortalEffect* p : maps->GetPortalEffects()) {
+        if (!first) {
+            out += ",\n";
+        }
+        first = false;
+        DescribePortal(p, out);
+    }
+    out += "\n]}";
+    return out;
+}
