@@ -33,6 +33,8 @@ class DataCheckTest(unittest.TestCase):
             ("config/npc.xml", 'view_id="2001"', 'view_id="7777"', "npc.xml npc 3001: armature 7777_0_stand is not shipped"),
             ("armature/portal_copy.ExportJson", '"name": "portal_copy",\n     "parent"', '"name": "ring",\n     "parent"',
              "armature portal_copy has no bone named like it"),
+            ("config/hero_star.xml", 'next_star_req_item_amount="3" next_star_req_silver="1000"', '',
+             "hero 100201 star 3 is reached by a star-up but costs no stones or silver"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
         ]
