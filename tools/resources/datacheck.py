@@ -27,6 +27,7 @@ REFERENCES = [
     ("skill_lv.xml", ["skill_id"], "skill.xml", "skill_id"),
     ("hero_class.xml", ["hero_id"], "hero.xml", "hero_id"),
     ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "equipment_property.xml", "equip_attr_id"),
     ("hero_class.xml", ["skill_id"], "skill.xml", "skill_id"),
     ("hero_star.xml", ["hero_id"], "hero.xml", "hero_id"),
     ("hero_star.xml", ["next_star_req_item_id"], "obj.xml", "obj_id"),
