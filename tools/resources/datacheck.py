@@ -28,6 +28,7 @@ REFERENCES = [
     ("skill_lv.xml", ["skill_id"], "skill.xml", "skill_id"),
     ("hero_class.xml", ["hero_id"], "hero.xml", "hero_id"),
     ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
+    ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "equipment_property.xml", "equip_attr_id"),
     ("hero_class.xml", ["skill_id"], "skill.xml", "skill_id"),
     ("hero_star.xml", ["hero_id"], "hero.xml", "hero_id"),
     ("hero_star.xml", ["next_star_req_item_id"], "obj.xml", "obj_id"),
@@ -113,6 +114,15 @@ def check_references(folder):
         for key in BASE_MAPS:
             if values.get(key) and values[key] not in maps:
                 problems.append("base_data.xml: %s=%d names no map" % (key, values[key]))
+    # A star the star-up reaches (the star below names its stone) is priced by its own row: a row
+    # without stones or silver would give the star for nothing.
+    stars = {(_number(r, "hero_id"), _number(r, "star")): r for r in _rows(folder, "hero_star.xml")}
+    for (hero, star), row in sorted(stars.items(), key=lambda kv: (kv[0][0] or 0, kv[0][1] or 0)):
+        below = stars.get((hero, (star or 0) - 1))
+        if below is not None and _number(below, "next_star_req_item_id") and \
+                not (_number(row, "next_star_req_item_amount") and _number(row, "next_star_req_silver")):
+            problems.append("hero_star.xml: hero %d star %d is reached by a star-up but costs no stones or silver"
+                            % (hero, star))
     funcs = [_number(r, "func") for r in _rows(folder, "function_open.xml")]
     for func in funcs:
         if func is None or not 1 <= func <= 64 or funcs.count(func) > 1:

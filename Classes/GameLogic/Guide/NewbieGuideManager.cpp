@@ -307,6 +307,13 @@ void NewbieGuideManager::ShowDialog(unsigned int dialogId, int mode, float secon
         return;
     }
     if (!dialog->IsOpened()) {
+        // A line the dialogue table lacks would open an empty window whose mask takes every touch,
+        // the step's own hole included: the step goes on without a line.
+        NgDlgConfig* dialogs = Dialogs();
+        if (dialogs && !dialogs->GetDialog(dialogId)) {
+            BW_LOG_WARN("guide line %u is not in ngdlgcfg.xml: not shown", dialogId);
+            return;
+        }
         // The dialogue shows the remembered line when it opens.
         dialog->Open(ember::brightwork::kBWEffectNone);
         return;

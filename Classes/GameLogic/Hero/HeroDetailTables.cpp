@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "BWBundle.h"
 #include "BWRichLabel.h"
@@ -238,7 +239,21 @@ void HeroDetailController::FillSkillCell(BWUIWidget* cell, int index)
     auto* info = FindChildAs<BWUIRichLabel>(cell, "SkillInfo");
     auto* btnSkill = FindChildAs<BWUIButton>(cell, "BtnSkill");
     auto* btnUp = FindChildAs<BWUIButton>(cell, "BtnUpSkillLevel");
-    if (!actor || !character || !level || !icon || !iconSilver || !silverText || !name || !info || !btnSkill || !btnUp) {
+    if (!actor || !character || !icon || !iconSilver || !silverText || !name || !info || !btnSkill || !btnUp) {
+        return;
+    }
+    // A row the hero.xml record leaves without a skill shows nothing: the layout's own level-up button
+    // and silver would otherwise stand there with no skill behind them.
+    const bool shown = level != nullptr;
+    for (BWUIWidget* widget : std::initializer_list<BWUIWidget*>{ icon, btnSkill, name, info }) {
+        Show(widget, shown);
+    }
+    if (!shown) {
+        for (BWUIWidget* widget : std::initializer_list<BWUIWidget*>{ iconSilver, silverText, btnUp }) {
+            Show(widget, false);
+        }
+        btnUp->SetUserIntB(0);
+        btnSkill->SetUserIntB(0);
         return;
     }
     SetWidgetImage(icon, level->tex);

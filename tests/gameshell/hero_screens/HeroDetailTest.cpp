@@ -470,6 +470,32 @@ TEST_F(HeroDetailTest, ADisabledLevelUpStillAnswersWithItsChecksAndAWaitingReque
     EXPECT_EQ(Sent(CharacterMessageProcesser::kHeroRequestType).size(), 1u);
 }
 
+TEST_F(HeroDetailTest, ARowWithoutASkillShowsNoCostAndNoLevelUpButtonAndTapsOnItSendNothing)
+{
+    // hero.xml gives hero 101 skill_1 and skill_2 only: rows 2 and 3 name no skill.
+    Learn(1101, 1001, 1);
+    ASSERT_NE(Open(1101, 1), nullptr);
+    ShowSkills();
+    auto shown = [this](int row, const char* name) {
+        BWUIWidget* w = FindChildAs<BWUIWidget>(SkillCell(row), name);
+        return w && w->IsVisible();
+    };
+    ASSERT_NE(SkillCell(0), nullptr);
+    for (const char* name : { "SkillIcon", "SkillName", "SkillInfo", "IconSilver", "UpSkillSilver", "BtnUpSkillLevel" }) {
+        EXPECT_TRUE(shown(0, name)) << name;
+    }
+    for (int row : { 2, 3 }) {
+        ASSERT_NE(SkillCell(row), nullptr) << row;
+        for (const char* name : { "SkillIcon", "SkillName", "SkillInfo", "IconSilver", "UpSkillSilver", "BtnUpSkillLevel",
+                                  "BtnSkill" }) {
+            EXPECT_FALSE(shown(row, name)) << row << " " << name;
+        }
+        TapWidget(FindChildAs<BWUIWidget>(SkillCell(row), "BtnUpSkillLevel"));
+        Frame(0);
+    }
+    EXPECT_TRUE(NoneSent(CharacterMessageProcesser::kHeroRequestType));
+}
+
 TEST_F(HeroDetailTest, TheLevelUpReplyFloatsBothValuesFromTheIcon)
 {
     Learn(1101, 1001, 2);

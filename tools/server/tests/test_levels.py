@@ -43,9 +43,10 @@ class LevelTest(unittest.TestCase):
 
             game.request(700, struct.pack("<I", 1))
             game.receive()  # the talk task finished
-            # 50 of the 80 level 1 needs: no level, nothing opens.
+            # 50 of the 80 level 1 needs: no level, nothing opens; the elder gives two enchant dusts.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
-                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 1) +
+                              player.item_record(1, 4301, 2)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
             self.assertTrue(heartbeat(game))
             # 80 more: level 2 with 50 over; backpack and settings open, in the table's order.

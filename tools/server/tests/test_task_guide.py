@@ -9,7 +9,7 @@ import unittest
 from unittest import mock
 
 from heroserver import codec, errors, task
-from heroserver.player import set_figures
+from heroserver.player import item_record, set_figures
 from heroserver.store import Store
 from tests.support import RunningServers
 from tests.test_road import enter
@@ -74,7 +74,8 @@ class TaskGuideTest(unittest.TestCase):
                              (1201, struct.pack("<II", 1202, 17) + b'{"data":[]}\0'))
 
             self.assertEqual(game.request(749, struct.pack("<II", 780, 1)),
-                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 0)))
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 1, 1, 50, 60, 100, 1100, 1) +
+                              item_record(1, 4301, 2)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
 
             saved = bytes(16) + struct.pack("<iii", 11, 2, 1)
