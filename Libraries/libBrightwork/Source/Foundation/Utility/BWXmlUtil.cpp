@@ -1,5 +1,6 @@
 #include "BWXmlUtil.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,68 @@ T ReadElement(const E* element, int type, T defaultValue)
 {
     T value = 0;
     return BWXmlUtil::GetElementValueAs(element, type, &value) ? value : defaultValue;
+}
+
+// Every RapidXML parse of the process goes through ParseXml, which counts it: an attribute
+// remembered by a lookup is trusted only while no document has been parsed since.
+std::atomic<unsigned> g_parses{ 0 };
+
+typedef rapidxml::xml_attribute<char> Attribute;
+
+// Where the last lookup on an element left off, for the next lookup on the same element.
+struct AttributeHint
+{
+    const BWXmlUtil::Element* element = nullptr;
+    unsigned parses = 0;
+    // Just past the attribute last found (null: past the last one).
+    const Attribute* next = nullptr;
+    // The names of the attributes before `next`, as bits of a small hash: a name whose bit is
+    // clear is not among them.
+    uint64_t before = 0;
+};
+thread_local AttributeHint t_hint;
+
+inline uint64_t NameBit(const char* name, size_t size)
+{
+    if (size == 0) {
+        return 1;
+    }
+    const unsigned hash = unsigned(size) * 7u + static_cast<unsigned char>(name[0]) * 3u +
+                          static_cast<unsigned char>(name[size - 1]);
+    return uint64_t(1) << (hash & 63u);
+}
+
+// The element's first attribute of that name, as first_attribute(name) finds it. Tables read a
+// record's attributes mostly in their written order, so a search on the element of the last one
+// begins where that one ended: the names it passed over say whether the name may lie before.
+const Attribute* FindAttribute(const BWXmlUtil::Element* element, const char* name)
+{
+    const size_t size = std::strlen(name);
+    const uint64_t bit = NameBit(name, size);
+    const unsigned parses = g_parses.load(std::memory_order_relaxed);
+    AttributeHint& hint = t_hint;
+    const Attribute* from = element->first_attribute();
+    uint64_t before = 0;
+    if (hint.element == element && hint.parses == parses && (hint.before & bit) == 0) {
+        from = hint.next;
+        before = hint.before;
+    }
+    for (const Attribute* a = from; a; a = a->next_attribute()) {
+        before |= NameBit(a->name(), a->name_size());
+        if (a->name_size() == size && std::memcmp(a->name(), name, size) == 0) {
+            hint.element = element;
+            hint.parses = parses;
+            hint.next = a->next_attribute();
+            hint.before = before;
+            return a;
+        }
+    }
+    // Past the last attribute: every name of the element is in `before`.
+    hint.element = element;
+    hint.parses = parses;
+    hint.next = nullptr;
+    hint.before = before;
+    return nullptr;
 }
 
 // The position just past the first `end` at or after `p`, or the text's end.
@@ -165,6 +228,7 @@ bool BWXmlUtil::ParseXml(Document* document, char* text)
         BW_LOG_ERROR("XML Buffer Parse Error. Description : The document is nested deeper than %d levels.", kMaxDepth);
         return false;
     }
+    g_parses.fetch_add(1, std::memory_order_relaxed);
     try {
         document->parse<0>(text);
     } catch (const rapidxml::parse_error&) {
@@ -185,7 +249,7 @@ const char* BWXmlUtil::GetAttribute(const Element* element, const char* name)
     if (!element || !name || name[0] == '\0') {
         return "";
     }
-    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    const Attribute* attribute = FindAttribute(element, name);
     return attribute ? attribute->value() : "";
 }
 
@@ -206,7 +270,7 @@ bool BWXmlUtil::GetAttributeValue(const Element* element, const char* name, int 
     if (!element || !name || name[0] == '\0') {
         return false;
     }
-    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    const Attribute* attribute = FindAttribute(element, name);
     return attribute && ConvertText(attribute->value(), type, out);
 }
 
