@@ -71,7 +71,7 @@ const Attribute* FindAttribute(const BWXmlUtil::Element* element, const char* na
     }
     for (const Attribute* a = from; a; a = a->next_attribute()) {
         before |= NameBit(a->name(), a->name_size());
-        if (a->name_size() == size && std::memcmp(a->name(), name, size) == 0) {
+        if (a->name_size() == size && a->name()[0] == name[0] && std::memcmp(a->name(), name, size) == 0) {
             hint.element = element;
             hint.parses = parses;
             hint.next = a->next_attribute();
@@ -100,15 +100,19 @@ const char* SkipPast(const char* p, const char* end)
 // before the parser would stop at the fault.
 bool NestedDeeperThan(const char* p, int bound)
 {
-    // Every level opens at a '<': a text with no more of them than the bound cannot pass it, and
-    // nearly every table file is one. Counting them costs a jump per tag, the walk below far more.
-    const char* tag = p;
-    int tags = 0;
-    while (tags <= bound && (tag = std::strchr(tag, '<')) != nullptr) {
-        ++tag;
-        ++tags;
+    // The parser goes a level deeper only past a start tag that ends in a '>' without a '/' before
+    // it (an empty-element tag, "/>", opens none): a text with no more such '>' than the bound
+    // cannot pass it, wherever quotes, comments and text put theirs. Every table file of one-line
+    // records is such a text; counting costs a jump per tag, the walk below far more.
+    const char* close = p;
+    int opens = 0;
+    while (opens <= bound && (close = std::strchr(close, '>')) != nullptr) {
+        if (close == p || close[-1] != '/') {
+            ++opens;
+        }
+        ++close;
     }
-    if (tags <= bound) {
+    if (opens <= bound) {
         return false;
     }
     // The library's vectorised searches jump over text and attribute values: this pre-pass runs
@@ -180,6 +184,22 @@ bool BWXmlUtil::ConvertText(const char* text, int type, void* out)
     // The strto* family gives exactly what sscanf's "%d", "%u", "%lld", "%llu" and "%f" give (blanks
     // skipped, trailing characters ignored, narrowing as glibc's scanf narrows) at a fraction of the
     // cost; tables read hundreds of thousands of attributes at start-up.
+    // The common text, up to 18 plain digits, read here: the library's call costs more than the
+    // digits, and a sign, blank, overflow or a longer number still goes to it.
+    unsigned long long digits = 0;
+    int count = 0;
+    for (; count < 19 && text[count] >= '0' && text[count] <= '9'; ++count) {
+        digits = digits * 10 + unsigned(text[count] - '0');
+    }
+    if (count > 0 && count < 19 && type != TYPE_FLOAT) {
+        switch (type) {
+        case TYPE_INT32: *static_cast<int*>(out) = static_cast<int>(static_cast<long>(digits)); break;
+        case TYPE_UINT32: *static_cast<unsigned int*>(out) = static_cast<unsigned int>(digits); break;
+        case TYPE_INT64: *static_cast<int64_t*>(out) = static_cast<int64_t>(digits); break;
+        default: *static_cast<uint64_t*>(out) = static_cast<uint64_t>(digits); break;
+        }
+        return true;
+    }
     char* end = nullptr;
     switch (type) {
     case TYPE_INT32: {
