@@ -69,22 +69,19 @@ const Attribute* FindAttribute(const BWXmlUtil::Element* element, const char* na
         from = hint.next;
         before = hint.before;
     }
-    for (const Attribute* a = from; a; a = a->next_attribute()) {
+    const Attribute* found = nullptr;
+    for (const Attribute* a = from; a && !found; a = a->next_attribute()) {
         before |= NameBit(a->name(), a->name_size());
         if (a->name_size() == size && a->name()[0] == name[0] && std::memcmp(a->name(), name, size) == 0) {
-            hint.element = element;
-            hint.parses = parses;
-            hint.next = a->next_attribute();
-            hint.before = before;
-            return a;
+            found = a;
         }
     }
-    // Past the last attribute: every name of the element is in `before`.
+    // Not found: every name of the element is in `before`, and the next search starts past the end.
     hint.element = element;
     hint.parses = parses;
-    hint.next = nullptr;
+    hint.next = found ? found->next_attribute() : nullptr;
     hint.before = before;
-    return nullptr;
+    return found;
 }
 
 // The position just past the first `end` at or after `p`, or the text's end.
