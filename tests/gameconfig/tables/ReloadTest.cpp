@@ -3,7 +3,6 @@
 // its rows twice, and each table's first load left rows in the list at all.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -26,12 +25,10 @@ struct ShippedReload : public cfgtest::ConfigFixture
     // Every file the tables register, as the sample set ships it.
     void PutShippedFiles()
     {
-        const char* source = std::getenv("EM_SOURCE_DIR");
-        ASSERT_NE(nullptr, source);
         for (const std::string& name : AllFileNames()) {
             std::string text;
-            for (const char* folder : { "/resources/config/", "/resources/" }) {
-                std::ifstream in(std::string(source) + folder + name, std::ios::binary);
+            for (const char* folder : { "/config/", "/" }) {
+                std::ifstream in(std::string(EM_RESOURCE_DIR) + folder + name, std::ios::binary);
                 if (in) {
                     std::ostringstream bytes;
                     bytes << in.rdbuf();
