@@ -121,8 +121,10 @@ double MailList(MailData& mails, size_t n)
         entries[i].attachments[4001] = 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    for (const MailEntry& mail : entries) {
-        mails.AddMail(mail);
+    // As the list reply stores its mails: room for all, each read entry moved in.
+    mails.Reserve(n);
+    for (MailEntry& mail : entries) {
+        mails.AddMail(std::move(mail));
     }
     benchmark::DoNotOptimize(mails.GetMails().data());
     return bench::SecondsSince(start);

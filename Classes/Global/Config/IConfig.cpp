@@ -71,6 +71,7 @@ void IConfig::LoadAsync()
     if (m_registeredFiles.empty()) {
         return;
     }
+    ClearBeforeReload();
     EMResourceManager* resources = EMResourceManager::sharedResourceManager();
     for (const std::string& name : m_registeredFiles) {
         resources->loadFileAsync(name.c_str(), m_asyncCallback,
@@ -83,9 +84,8 @@ bool IConfig::LoadSync()
     if (m_registeredFiles.empty()) {
         return true;
     }
+    ClearBeforeReload();
     EMResourceManager* resources = EMResourceManager::sharedResourceManager();
-    // Not cleared first: a second full load parses on top of the data, and the parsers keep what a
-    // key already holds.
     for (const std::string& name : m_registeredFiles) {
         unsigned char* data = nullptr;
         int size = 0;
@@ -105,6 +105,17 @@ bool IConfig::LoadSync()
         }
     }
     return true;
+}
+
+void IConfig::ClearBeforeReload()
+{
+    // The start-up tables are keyed: a second full load parses them on top of their data, and a key
+    // already present keeps its first value. Every other table keeps lists of rows that a parse on
+    // top would fill a second time (the dungeon's sections per kind, the tasks, the talents per
+    // type): a load of such a table replaces what it holds.
+    if (!m_loadAtStart) {
+        _ClearConfigFileDatas();
+    }
 }
 
 void IConfig::RegisterConfigFile(const char* name)

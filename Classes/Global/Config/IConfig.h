@@ -68,6 +68,9 @@ public:
     const std::vector<std::string>& GetLoadedFiles() const { return m_loadedFiles; }
 
 protected:
+    // Empties a table that is not a start-up one before its files are read again.
+    void ClearBeforeReload();
+
     std::vector<std::string> m_registeredFiles;
     std::vector<std::string> m_loadedFiles;
     ConfigFileDelegate* m_listener = nullptr;

@@ -67,7 +67,20 @@ uint32_t MailData::FindArrival(uint64_t mailId) const
     return slot != 0 ? slot - 1 : kNoArrival;
 }
 
+void MailData::Reserve(size_t more)
+{
+    m_mails.reserve(m_mails.size() + more);
+    m_arrivals.reserve(m_arrivals.size() + more);
+    m_places.reserve(m_places.size() + more);
+    m_ids.reserve(m_ids.size() + more);
+}
+
 void MailData::AddMail(const MailEntry& mail)
+{
+    AddMail(MailEntry(mail));
+}
+
+void MailData::AddMail(MailEntry&& mail)
 {
     // One entry per mail id, 0 included: a second record of an id replaces the first.
     uint32_t& slot = IndexSlot(mail.mailId);
@@ -75,10 +88,11 @@ void MailData::AddMail(const MailEntry& mail)
         const size_t at = m_places[slot - 1];
         MailEntry& entry = m_mails[at];
         const bool moved = entry.sendTime != mail.sendTime;
-        entry = mail;
+        const uint32_t sendTime = mail.sendTime;
+        entry = std::move(mail);
         // Out of order only when the new time no longer fits between its neighbours.
-        if (moved && ((at > 0 && m_mails[at - 1].sendTime < mail.sendTime) ||
-                      (at + 1 < m_mails.size() && m_mails[at + 1].sendTime > mail.sendTime))) {
+        if (moved && ((at > 0 && m_mails[at - 1].sendTime < sendTime) ||
+                      (at + 1 < m_mails.size() && m_mails[at + 1].sendTime > sendTime))) {
             m_unsorted = true;
         }
         return;
@@ -91,7 +105,7 @@ void MailData::AddMail(const MailEntry& mail)
     m_ids.push_back(mail.mailId);
     m_places.push_back(uint32_t(m_mails.size()));
     m_arrivals.push_back(arrival);
-    m_mails.push_back(mail);
+    m_mails.push_back(std::move(mail));
 }
 
 // The places sorted apart from the entries by a stable radix sort of the times (larger first,

@@ -41,6 +41,10 @@ public:
     // content already read); the list reads sorted by send time, larger first, unsigned. A list
     // reply of many mails is sorted once, when the list is next read, not after every mail.
     void AddMail(const MailEntry& mail);
+    // The same, taking the entry's attachments along rather than copying them.
+    void AddMail(MailEntry&& mail);
+    // Room for `more` mails beside those held: a list reply of that many moves no entry while it fills.
+    void Reserve(size_t more);
     MailEntry* FindMail(uint64_t mailId);
     void RemoveMail(uint64_t mailId);
     const MailEntry* GetMail(size_t index) const;

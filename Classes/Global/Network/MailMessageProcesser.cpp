@@ -1,5 +1,6 @@
 #include "MailMessageProcesser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "BWBundle.h"
@@ -125,11 +126,13 @@ void MailMessageProcesser::OnMailList(CBufferResolve& body)
     // A count past the records the frame holds is cut to them: the zeros behind the frame are no
     // mails.
     const uint32_t claimed = body.ReadU32();
+    // Room for the mails the frame can hold, at most the count it claims.
+    mails->Reserve(std::min<size_t>(claimed, body.GetRemaining() / (sizeof(MailRecord) + 4)));
     uint32_t present = 0;
     for (; present < claimed && body.GetRemaining() >= sizeof(MailRecord) + 4; ++present) {
         MailEntry mail;
         ReadFullMail(body, mail);
-        mails->AddMail(mail);
+        mails->AddMail(std::move(mail));
     }
     if (present < claimed) {
         BW_LOG_WARN("Mail List Claims %u Mails, %u Present.", claimed, present);
@@ -145,7 +148,7 @@ void MailMessageProcesser::OnMail(CBufferResolve& body)
     }
     MailEntry mail;
     ReadFullMail(body, mail);
-    mails->AddMail(mail);
+    mails->AddMail(std::move(mail));
     PostChanged();
 }
 

@@ -125,8 +125,8 @@ void EMLayerColor::draw()
     if (!program) {
         return;
     }
-    // A full-screen mask faded out costs no fill.
-    if (emQuadLeavesPixels(m_pSquareColors, m_tBlendFunc.src, m_tBlendFunc.dst)) {
+    // A full-screen mask faded out, or a quad its children hide, costs no fill.
+    if (m_quadCovered || emQuadLeavesPixels(m_pSquareColors, m_tBlendFunc.src, m_tBlendFunc.dst)) {
         return;
     }
     emGLEnable(m_glServerState);

@@ -37,6 +37,10 @@ public:
 
     const EMCoord* getSquareVertices() const { return m_pSquareVertices; }
     const emRgbaF* getSquareColors() const { return m_pSquareColors; }
+    // Set by an owner that knows the layer's own quad lies wholly under opaque children drawn after
+    // it (a map's tiles over its scene's colour layer): the quad is not drawn, the children are.
+    void setQuadCovered(bool covered) { m_quadCovered = covered; }
+    bool isQuadCovered() const { return m_quadCovered; }
 
 protected:
     virtual void updateColor();
@@ -44,6 +48,7 @@ protected:
     EMCoord m_pSquareVertices[4];
     emRgbaF m_pSquareColors[4] = {};
     emBlendPair m_tBlendFunc = { GL_ONE, GL_ONE_MINUS_SRC_ALPHA };
+    bool m_quadCovered = false;
 };
 
 class EMLayerGradient : public EMLayerColor

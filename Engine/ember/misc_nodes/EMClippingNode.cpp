@@ -1,7 +1,5 @@
 #include "EMClippingNode.h"
 
-#include "EMDirector.h"
-#include "EMDrawingPrimitives.h"
 #include "EMGL.h"
 #include "GL/matrix.h"
 
@@ -128,17 +126,15 @@ void EMClippingNode::visit()
 
     glEnable(GL_STENCIL_TEST);
     glStencilMask(GLuint(mask));
-    glClear(GL_STENCIL_BUFFER_BIT);
 
     GLboolean depthWriteMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
     glDepthMask(GL_FALSE);
 
-    glStencilFunc(GL_NEVER, mask, GLuint(mask));
+    // One clear gives this layer's bit its start value everywhere (1 when inverted). A clear
+    // before it and a window-sized rectangle failing the test into the same bit would leave the
+    // same bits, at two more passes over every pixel of the window each frame.
     glClearStencil(m_inverted ? ~0 : 0);
-    glStencilOp(m_inverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
-    const EMExtent win = EMDirector::sharedDirector()->getWinSize();
-    emDrawSolidRect(EMCoord(0, 0), EMCoord(win.width, win.height), emRgbaF{ 1, 1, 1, 1 });
     glClear(GL_STENCIL_BUFFER_BIT);
 
     // Every pixel the stencil draws fails the test and marks this layer's bit.

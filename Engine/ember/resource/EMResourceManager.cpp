@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <tuple>
 #include <typeinfo>
 
 #include "EMCommon.h"
@@ -130,10 +133,21 @@ void EMResourceManager::removeAllResources()
 
 bool EMResourceManager::addString(const char* key, const char* text)
 {
-    if (!key || !*key || *getString(key)) {
+    if (!key || !*key) {
         return false;
     }
-    m_strings.emplace(key, text ? text : "");
+    // One search, none for an id past the last (the language table is sorted by id).
+    const std::string_view id(key);
+    auto at = m_strings.end();
+    if (!m_strings.empty() && !(std::prev(at)->first < id)) {
+        at = m_strings.lower_bound(id);
+    }
+    if (at != m_strings.end() && at->first == id) {
+        // A stored text is kept; an empty one is left as it is, though the add counts.
+        return at->second.empty();
+    }
+    m_strings.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(id),
+                           std::forward_as_tuple(text ? text : ""));
     return true;
 }
 

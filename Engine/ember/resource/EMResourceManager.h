@@ -63,8 +63,9 @@ public:
     EMFileLoader& getFileLoader() { return m_fileLoader; }
 
 private:
-    std::map<std::string, std::string> m_strings;
-    std::map<std::string, EMMultiLanguageResource> m_catalogue;
+    // Looked up by C strings with no temporary string (std::less<>).
+    std::map<std::string, std::string, std::less<>> m_strings;
+    std::map<std::string, EMMultiLanguageResource, std::less<>> m_catalogue;
     std::string m_fallbackTextureName;
     std::string m_languageKey;
     EMTextureLoader m_textureLoader;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,6 +207,49 @@ TEST(BWXmlUtil, RapidDocumentsNestedDeeperThanTheBoundAreRefused)
             EXPECT_NE(out.find("XML Buffer Parse Error. Description : The document is nested deeper than 256 levels."),
                       std::string::npos)
                 << c.what << out;
+        }
+    }
+}
+
+// The getters resume a search where the last one on the same element ended: in any order of
+// names, with missing names, names sharing a length and a first letter, a name written twice (the
+// first is the one found), two elements read in turn and a document parsed again into the same
+// place, each lookup answers what RapidXML's own first_attribute finds.
+TEST(BWXmlUtil, RapidAttributeLookupsInAnyOrderFindTheFirstOfTheName)
+{
+    const std::string xml = "<r><e a=\"1\" bb=\"2\" ab=\"3\" ccc=\"4\" bb=\"5\" d=\"6\" ba=\"7\"/>"
+                            "<f ccc=\"8\" a=\"9\"/></r>";
+    const std::vector<std::vector<const char*>> orders = {
+        { "a", "bb", "ab", "ccc", "bb", "d", "ba" },
+        { "ba", "d", "bb", "ccc", "ab", "bb", "a" },
+        { "d", "zz", "a", "b", "bb", "x", "ccc", "ba", "ab", "aa", "bab" },
+        { "ccc", "ccc", "a", "a", "ba", "bb", "bb" },
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass parses the same text into a document at the same address.
+        RapidDoc d(xml);
+        ASSERT_TRUE(d.ok);
+        const BWXmlUtil::Element* e = d.root()->first_node("e");
+        const BWXmlUtil::Element* f = d.root()->first_node("f");
+        auto check = [](const BWXmlUtil::Element* element, const char* name) {
+            const rapidxml::xml_attribute<char>* first = element->first_attribute(name);
+            EXPECT_STREQ(first ? first->value() : "", BWXmlUtil::GetAttribute(element, name))
+                << element->name() << " " << name;
+            EXPECT_EQ(first ? std::atoi(first->value()) : -1, BWXmlUtil::GetAttributeInt(element, name, -1))
+                << element->name() << " " << name;
+        };
+        for (const auto& order : orders) {
+            // One element's names in a row, then the two elements in turn.
+            for (const BWXmlUtil::Element* element : { e, f }) {
+                for (const char* name : order) {
+                    check(element, name);
+                }
+            }
+            for (const char* name : order) {
+                for (const BWXmlUtil::Element* element : { e, f, e }) {
+                    check(element, name);
+                }
+            }
         }
     }
 }

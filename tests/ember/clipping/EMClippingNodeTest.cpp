@@ -61,6 +61,32 @@ TEST_F(ClippingNodeTest, NestedNodesDrawOnlyWhereBothStencilsDrew)
     EXPECT_EQ(gl.pixel(40, 40)[0], 0);
 }
 
+// Nodes one after another in a frame: each starts its bit afresh with one clear, whatever bits
+// and clear value the one before left (an inverted hole, then a plain window, then a hole again).
+TEST_F(ClippingNodeTest, EachNodeStartsItsBitAfreshAfterTheOneBefore)
+{
+    EMClippingNode* hole = EMClippingNode::create(rect(16, 16, 16, 16));
+    hole->setInverted(true);
+    hole->addChild(fullRed());
+    EMClippingNode* window = EMClippingNode::create(rect(40, 40, 16, 16));
+    window->addChild(rect(0, 0, 64, 64, { 0, 1, 0, 1 }));
+    EMClippingNode* second = EMClippingNode::create(rect(0, 0, 8, 8));
+    second->setInverted(true);
+    second->addChild(rect(0, 0, 64, 64, { 0, 0, 1, 1 }));
+    hole->visit();
+    window->visit();
+    // Red around the hole, green only in the window; the hole itself stays clear.
+    EXPECT_EQ(255, gl.pixel(8, 40)[0]);
+    EXPECT_EQ(0, gl.pixel(8, 40)[1]);
+    EXPECT_EQ(0, gl.pixel(20, 20)[0]);
+    EXPECT_EQ(0, gl.pixel(20, 20)[1]);
+    EXPECT_EQ(255, gl.pixel(44, 44)[1]);
+    EXPECT_EQ(0, gl.pixel(10, 40)[1]) << "the window's green is clipped outside its stencil";
+    second->visit();
+    EXPECT_EQ(255, gl.pixel(20, 20)[2]) << "the second hole's layer covers the first hole";
+    EXPECT_EQ(0, gl.pixel(4, 4)[2]) << "and leaves its own hole";
+}
+
 TEST_F(ClippingNodeTest, InvisibleOrMissingStencil)
 {
     struct Case {

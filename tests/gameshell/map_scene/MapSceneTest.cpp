@@ -3,6 +3,7 @@
 // scene's screens on "enter_map" and "replace_map".
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -408,4 +409,53 @@ TEST_F(MapSceneTest, TheMaskClearingAfterAMapChangeTellsTheMapType)
     EXPECT_EQ(std::vector<int>{ 3 }, ear.types);
     EXPECT_TRUE(NewbieGuideManager::GetInstance()->IsInBattleMap());
     ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&ear);
+}
+
+// The scene's half-white colour layer lies under the map's picture layers: where their opaque tiles
+// fill the window its quad is not drawn (the same pixels, one full-screen blend fewer); a map
+// whose tiles leave a strip bare draws it, and the strip shows it over the clear colour.
+TEST_F(MapSceneTest, TheColourLayersQuadIsDrawnOnlyWhereNoOpaqueTileHidesIt)
+{
+    PutMaps("<m map_id=\"1\" data_file=\"a.json\"/><m map_id=\"2\" data_file=\"b.json\"/>");
+    // 960 x 640 at scale 0.5: tiles of 256, four columns and three rows cover it, two rows do not.
+    Put("a.json", MapFile(960, 640, ",\"Layers\":[{\"cn\":4,\"rn\":3,\"sc\":0,\"ec\":3,\"sr\":0,\"er\":2,\"k\":\"u\"}]"));
+    Put("b.json", MapFile(960, 640, ",\"Layers\":[{\"cn\":4,\"rn\":2,\"sc\":0,\"ec\":3,\"sr\":0,\"er\":1,\"k\":\"u\"}]"));
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            PutPicture("town_u_" + std::to_string(row) + "_" + std::to_string(column) + ".png", 256, 256, 90);
+        }
+    }
+    MapScene* map = RunMap();
+    // A frame drawn by the director, read back from the headless surface; the scene's black
+    // mask, which fades off a new map once its screens open, is put aside.
+    auto shown = [&](float x, float y) {
+        map->GetMaskLayer()->setVisible(false);
+        Frame(0);
+        glFinish();
+        std::array<uint8_t, 4> p{};
+        glReadPixels(int(x), int(y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    };
+    auto* tiles = dynamic_cast<MapDynamicLayer*>(map->GetLayer(0));
+    ASSERT_NE(nullptr, tiles);
+
+    // The game's map manager steps the scene each frame; here the test does.
+    auto loaded = [&](size_t count) {
+        return PumpUntil([&] {
+            map->Update(0);
+            return tiles->GetLoadedTiles().size() == count;
+        });
+    };
+    Enter(map, 1);
+    ASSERT_TRUE(loaded(12));
+    EXPECT_EQ((std::array<uint8_t, 4>{ 90, 90, 90, 255 }), shown(10, 310));
+    EXPECT_TRUE(map->GetColorLayer()->isQuadCovered());
+
+    // Two rows of 256 at scale 0.5 reach 256 of the window's 320: the top strip is the colour layer's.
+    Enter(map, 2);
+    ASSERT_TRUE(loaded(8));
+    const std::array<uint8_t, 4> strip = shown(10, 300);
+    EXPECT_FALSE(map->GetColorLayer()->isQuadCovered());
+    EXPECT_NEAR(128, strip[0], 2) << "half-white over black";
+    EXPECT_EQ((std::array<uint8_t, 4>{ 90, 90, 90, 255 }), shown(10, 100));
 }

@@ -173,29 +173,38 @@ void BaseMapScene::UpdateParallax()
     HideCoveredLayers();
 }
 
-// A picture layer under one whose opaque tiles fill the window draws nothing anyone would see.
+// A picture layer under one whose opaque tiles fill the window draws nothing anyone would see, nor
+// does the colour layer's own quad under such a layer of its own.
 void BaseMapScene::HideCoveredLayers()
 {
     ember::EMDirector* director = ember::EMDirector::sharedDirector();
     const ember::EMExtent win = director->getWinSize();
     const ember::EMBounds window(0, 0, win.width, win.height);
     DynamicLayer* pictures[kLayerCount] = {};
+    bool covers[kLayerCount] = {};
     for (int i = 0; i < kLayerCount; ++i) {
         pictures[i] = dynamic_cast<DynamicLayer*>(m_layers[i]);
+        covers[i] = pictures[i] && pictures[i]->CoversOpaquely(window);
     }
-    for (DynamicLayer* layer : pictures) {
+    bool quadCovered = false;
+    for (int i = 0; i < kLayerCount; ++i) {
+        DynamicLayer* layer = pictures[i];
         if (!layer) {
             continue;
         }
+        // Children at z 0 and above are drawn after their parent's own quad.
+        if (covers[i] && m_colorLayer && layer->getParent() == m_colorLayer && layer->getZOrder() >= 0) {
+            quadCovered = true;
+        }
         bool covered = false;
-        for (DynamicLayer* above : pictures) {
-            if (above && above != layer && above->getParent() == layer->getParent() &&
-                above->getZOrder() > layer->getZOrder() && above->CoversOpaquely(window)) {
-                covered = true;
-                break;
-            }
+        for (int j = 0; j < kLayerCount && !covered; ++j) {
+            covered = covers[j] && j != i && pictures[j]->getParent() == layer->getParent() &&
+                      pictures[j]->getZOrder() > layer->getZOrder();
         }
         layer->SetCoveredAbove(covered);
+    }
+    if (m_colorLayer) {
+        m_colorLayer->setQuadCovered(quadCovered);
     }
 }
 

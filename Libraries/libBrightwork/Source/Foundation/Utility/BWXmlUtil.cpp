@@ -1,5 +1,6 @@
 #include "BWXmlUtil.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,65 @@ T ReadElement(const E* element, int type, T defaultValue)
     return BWXmlUtil::GetElementValueAs(element, type, &value) ? value : defaultValue;
 }
 
+// Every RapidXML parse of the process goes through ParseXml, which counts it: an attribute
+// remembered by a lookup is trusted only while no document has been parsed since.
+std::atomic<unsigned> g_parses{ 0 };
+
+typedef rapidxml::xml_attribute<char> Attribute;
+
+// Where the last lookup on an element left off, for the next lookup on the same element.
+struct AttributeHint
+{
+    const BWXmlUtil::Element* element = nullptr;
+    unsigned parses = 0;
+    // Just past the attribute last found (null: past the last one).
+    const Attribute* next = nullptr;
+    // The names of the attributes before `next`, as bits of a small hash: a name whose bit is
+    // clear is not among them.
+    uint64_t before = 0;
+};
+thread_local AttributeHint t_hint;
+
+inline uint64_t NameBit(const char* name, size_t size)
+{
+    if (size == 0) {
+        return 1;
+    }
+    const unsigned hash = unsigned(size) * 7u + static_cast<unsigned char>(name[0]) * 3u +
+                          static_cast<unsigned char>(name[size - 1]);
+    return uint64_t(1) << (hash & 63u);
+}
+
+// The element's first attribute of that name, as first_attribute(name) finds it. Tables read a
+// record's attributes mostly in their written order, so a search on the element of the last one
+// begins where that one ended: the names it passed over say whether the name may lie before.
+const Attribute* FindAttribute(const BWXmlUtil::Element* element, const char* name)
+{
+    const size_t size = std::strlen(name);
+    const uint64_t bit = NameBit(name, size);
+    const unsigned parses = g_parses.load(std::memory_order_relaxed);
+    AttributeHint& hint = t_hint;
+    const Attribute* from = element->first_attribute();
+    uint64_t before = 0;
+    if (hint.element == element && hint.parses == parses && (hint.before & bit) == 0) {
+        from = hint.next;
+        before = hint.before;
+    }
+    const Attribute* found = nullptr;
+    for (const Attribute* a = from; a && !found; a = a->next_attribute()) {
+        before |= NameBit(a->name(), a->name_size());
+        if (a->name_size() == size && a->name()[0] == name[0] && std::memcmp(a->name(), name, size) == 0) {
+            found = a;
+        }
+    }
+    // Not found: every name of the element is in `before`, and the next search starts past the end.
+    hint.element = element;
+    hint.parses = parses;
+    hint.next = found ? found->next_attribute() : nullptr;
+    hint.before = before;
+    return found;
+}
+
 // The position just past the first `end` at or after `p`, or the text's end.
 const char* SkipPast(const char* p, const char* end)
 {
@@ -37,15 +97,19 @@ const char* SkipPast(const char* p, const char* end)
 // before the parser would stop at the fault.
 bool NestedDeeperThan(const char* p, int bound)
 {
-    // Every level opens at a '<': a text with no more of them than the bound cannot pass it, and
-    // nearly every table file is one. Counting them costs a jump per tag, the walk below far more.
-    const char* tag = p;
-    int tags = 0;
-    while (tags <= bound && (tag = std::strchr(tag, '<')) != nullptr) {
-        ++tag;
-        ++tags;
+    // The parser goes a level deeper only past a start tag that ends in a '>' without a '/' before
+    // it (an empty-element tag, "/>", opens none): a text with no more such '>' than the bound
+    // cannot pass it, wherever quotes, comments and text put theirs. Every table file of one-line
+    // records is such a text; counting costs a jump per tag, the walk below far more.
+    const char* close = p;
+    int opens = 0;
+    while (opens <= bound && (close = std::strchr(close, '>')) != nullptr) {
+        if (close == p || close[-1] != '/') {
+            ++opens;
+        }
+        ++close;
     }
-    if (tags <= bound) {
+    if (opens <= bound) {
         return false;
     }
     // The library's vectorised searches jump over text and attribute values: this pre-pass runs
@@ -117,6 +181,22 @@ bool BWXmlUtil::ConvertText(const char* text, int type, void* out)
     // The strto* family gives exactly what sscanf's "%d", "%u", "%lld", "%llu" and "%f" give (blanks
     // skipped, trailing characters ignored, narrowing as glibc's scanf narrows) at a fraction of the
     // cost; tables read hundreds of thousands of attributes at start-up.
+    // The common text, up to 18 plain digits, read here: the library's call costs more than the
+    // digits, and a sign, blank, overflow or a longer number still goes to it.
+    unsigned long long digits = 0;
+    int count = 0;
+    for (; count < 19 && text[count] >= '0' && text[count] <= '9'; ++count) {
+        digits = digits * 10 + unsigned(text[count] - '0');
+    }
+    if (count > 0 && count < 19 && type != TYPE_FLOAT) {
+        switch (type) {
+        case TYPE_INT32: *static_cast<int*>(out) = static_cast<int>(static_cast<long>(digits)); break;
+        case TYPE_UINT32: *static_cast<unsigned int*>(out) = static_cast<unsigned int>(digits); break;
+        case TYPE_INT64: *static_cast<int64_t*>(out) = static_cast<int64_t>(digits); break;
+        default: *static_cast<uint64_t*>(out) = static_cast<uint64_t>(digits); break;
+        }
+        return true;
+    }
     char* end = nullptr;
     switch (type) {
     case TYPE_INT32: {
@@ -165,6 +245,7 @@ bool BWXmlUtil::ParseXml(Document* document, char* text)
         BW_LOG_ERROR("XML Buffer Parse Error. Description : The document is nested deeper than %d levels.", kMaxDepth);
         return false;
     }
+    g_parses.fetch_add(1, std::memory_order_relaxed);
     try {
         document->parse<0>(text);
     } catch (const rapidxml::parse_error&) {
@@ -185,7 +266,7 @@ const char* BWXmlUtil::GetAttribute(const Element* element, const char* name)
     if (!element || !name || name[0] == '\0') {
         return "";
     }
-    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    const Attribute* attribute = FindAttribute(element, name);
     return attribute ? attribute->value() : "";
 }
 
@@ -206,7 +287,7 @@ bool BWXmlUtil::GetAttributeValue(const Element* element, const char* name, int 
     if (!element || !name || name[0] == '\0') {
         return false;
     }
-    const rapidxml::xml_attribute<char>* attribute = element->first_attribute(name);
+    const Attribute* attribute = FindAttribute(element, name);
     return attribute && ConvertText(attribute->value(), type, out);
 }
 

@@ -36,6 +36,8 @@ public:
     typedef rapidxml::xml_node<char> Element;
 
     // ---- RapidXML: the text is parsed in place and must outlive the document ----
+    // The attribute getters remember, per thread, where their last search on an element ended and
+    // trust it until the next ParseXml: a document they read is parsed by ParseXml, never directly.
     // False, logged, for a parse error or a document nested deeper than kMaxDepth elements.
     static bool ParseXml(Document* document, char* text);
     static const char* GetElementName(const Element* element);
