@@ -306,9 +306,9 @@ TEST_F(VisitsTest, PortalsClickedAndReachedAskOpenOrPost)
             Settle();
         } else if (c.toast) {
             Frame(0);
-            ASSERT_NE(Toasts(), nullptr);
-            ASSERT_FALSE(Toasts()->GetTexts().empty());
-            EXPECT_EQ(Toasts()->GetTexts().back(), c.toast);
+            const std::vector<std::string> shown = ShownToasts();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), c.toast);
             EXPECT_TRUE(Opened().empty());
         } else if (c.opened) {
             ASSERT_TRUE(WaitFor([&] { return !Opened().empty(); }));
