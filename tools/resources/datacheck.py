@@ -1,6 +1,7 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
-or layout names is one the art modules draw (or a frame of a shipped sheet), and every bone the map
-looks up by the armature's name is there. Prints one line per problem and exits 1 when it finds
+or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
+names is one sounds.py makes, every fighter's gender is one its blows sound on, and every bone the
+map looks up by the armature's name is there. Prints one line per problem and exits 1 when it finds
 any:
 
     python3 tools/resources/datacheck.py [RESOURCES]
@@ -49,6 +50,15 @@ REFERENCES = [
 # Task kinds whose target_data names a row: talk to an NPC, win a dungeon node.
 TASK_TARGETS = {1: ("npc.xml", "npc_id"), 5: ("copy_node.xml", "id")}
 BASE_MAPS = ("MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID")
+# (table, columns) that name a sound file; "" and "0" name none.
+SOUND_COLUMNS = [
+    ("skill.xml", ("start_audio", "hit_audio")),
+    ("hero.xml", ("hero_se",)),
+    ("npc.xml", ("npc_music",)),
+    ("map.xml", ("music_file",)),
+    ("ngdlgcfg.xml", ("audio",)),
+]
+SOUND = re.compile(r"\.(wav|mp3|ogg)$")
 PICTURE = re.compile(r"^[\w.\-/]+\.(png|jpg)$")
 
 
@@ -201,6 +211,33 @@ def check_bones(folder):
     return problems
 
 
+def check_sounds(folder, sounds):
+    problems = []
+    for table, columns in SOUND_COLUMNS:
+        for row in _rows(folder, table):
+            for column in columns:
+                value = row.get(column, "")
+                if value not in ("", "0") and value not in sounds:
+                    problems.append("%s: %s=%s is made by no sound of sounds.py" % (table, column, value))
+    base = os.path.join(folder, "base_data.xml")
+    if os.path.exists(base):
+        for row in ET.parse(base).getroot():
+            value = row.get("value", "")
+            if SOUND.search(value) and value not in sounds:
+                problems.append("base_data.xml: %s=%s is made by no sound of sounds.py" % (row.get("key"), value))
+    # A blow plays its skill's hit sound only on a target of gender 1 or 2.
+    for row in _rows(folder, "hero.xml"):
+        if _number(row, "gender") not in (1, 2):
+            problems.append("hero.xml: hero %s has gender %r, so no blow on it sounds" % (row.get("hero_id"), row.get("gender")))
+    return problems
+
+
+def made_sounds():
+    """The names of every sound sounds.py makes."""
+    sys.path.insert(0, HERE)
+    return {name for name, _data in importlib.import_module("sounds").sounds()}
+
+
 def art_pictures():
     """The names of every picture the art modules draw."""
     sys.path.insert(0, HERE)
@@ -212,8 +249,9 @@ def art_pictures():
     return names
 
 
-def check(folder, pictures):
-    return check_references(folder) + check_pictures(folder, pictures) + check_bones(folder)
+def check(folder, pictures, sounds=None):
+    sounds = made_sounds() if sounds is None else sounds
+    return check_references(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) + check_bones(folder)
 
 
 def main(argv=None):
