@@ -50,6 +50,8 @@ REFERENCES = [
 # Task kinds whose target_data names a row: talk to an NPC, win a dungeon node.
 TASK_TARGETS = {1: ("npc.xml", "npc_id"), 5: ("copy_node.xml", "id")}
 BASE_MAPS = ("MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID")
+# Coins the client shows by their goods id (award cells, tips): without a row they draw as nothing.
+COINS = {100: "silver", 101: "gold"}
 # (table, columns) that name a sound file; "" and "0" name none.
 SOUND_COLUMNS = [
     ("skill.xml", ("start_audio", "hit_audio")),
@@ -120,6 +122,10 @@ def check_references(folder):
         for key in BASE_MAPS:
             if values.get(key) and values[key] not in maps:
                 problems.append("base_data.xml: %s=%d names no map" % (key, values[key]))
+    goods = _ids(folder, "obj.xml", "obj_id")
+    for coin, name in sorted(COINS.items()):
+        if coin not in goods:
+            problems.append("obj.xml: no row for coin %d (%s), so its award cells show no picture" % (coin, name))
     funcs = [_number(r, "func") for r in _rows(folder, "function_open.xml")]
     for func in funcs:
         if func is None or not 1 <= func <= 64 or funcs.count(func) > 1:

@@ -42,6 +42,8 @@ class DataCheckTest(unittest.TestCase):
              "hero 200101 has gender '0', so no blow on it sounds"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
+            ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
+             "no row for coin 101 (gold)"),
         ]
         for path, old, new, expected in cases:
             with self.subTest(path=path, new=new), tempfile.TemporaryDirectory() as copy:
