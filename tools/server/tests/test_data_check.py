@@ -44,6 +44,8 @@ class DataCheckTest(unittest.TestCase):
              "MARKET_MAP_ID=1999 names no map"),
             ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
              "no row for coin 101 (gold)"),
+            ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
+             'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
         for path, old, new, expected in cases:
             with self.subTest(path=path, new=new), tempfile.TemporaryDirectory() as copy:
