@@ -1,8 +1,8 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
-or layout names is one the art modules draw (or a frame of a shipped sheet), and every bone the map
+or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
+names is one sounds.py makes, every fighter's gender is one its blows sound on, every bone the map
 looks up by the armature's name is there, and every tab of a layout's tab group keeps its press.
-Prints one line per problem and exits 1 when it finds
-any:
+Prints one line per problem and exits 1 when it finds any:
 
     python3 tools/resources/datacheck.py [RESOURCES]
 
@@ -53,6 +53,17 @@ REFERENCES = [
 # Task kinds whose target_data names a row: talk to an NPC, win a dungeon node.
 TASK_TARGETS = {1: ("npc.xml", "npc_id"), 5: ("copy_node.xml", "id")}
 BASE_MAPS = ("MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID")
+# Coins the client shows by their goods id (award cells, tips): without a row they draw as nothing.
+COINS = {100: "silver", 101: "gold"}
+# (table, columns) that name a sound file; "" and "0" name none.
+SOUND_COLUMNS = [
+    ("skill.xml", ("start_audio", "hit_audio")),
+    ("hero.xml", ("hero_se",)),
+    ("npc.xml", ("npc_music",)),
+    ("map.xml", ("music_file",)),
+    ("ngdlgcfg.xml", ("audio",)),
+]
+SOUND = re.compile(r"\.(wav|mp3|ogg)$")
 PICTURE = re.compile(r"^[\w.\-/]+\.(png|jpg)$")
 
 
@@ -123,6 +134,10 @@ def check_references(folder):
                 not (_number(row, "next_star_req_item_amount") and _number(row, "next_star_req_silver")):
             problems.append("hero_star.xml: hero %d star %d is reached by a star-up but costs no stones or silver"
                             % (hero, star))
+    goods = _ids(folder, "obj.xml", "obj_id")
+    for coin, name in sorted(COINS.items()):
+        if coin not in goods:
+            problems.append("obj.xml: no row for coin %d (%s), so its award cells show no picture" % (coin, name))
     funcs = [_number(r, "func") for r in _rows(folder, "function_open.xml")]
     for func in funcs:
         if func is None or not 1 <= func <= 64 or funcs.count(func) > 1:
@@ -214,6 +229,33 @@ def check_bones(folder):
     return problems
 
 
+def check_sounds(folder, sounds):
+    problems = []
+    for table, columns in SOUND_COLUMNS:
+        for row in _rows(folder, table):
+            for column in columns:
+                value = row.get(column, "")
+                if value not in ("", "0") and value not in sounds:
+                    problems.append("%s: %s=%s is made by no sound of sounds.py" % (table, column, value))
+    base = os.path.join(folder, "base_data.xml")
+    if os.path.exists(base):
+        for row in ET.parse(base).getroot():
+            value = row.get("value", "")
+            if SOUND.search(value) and value not in sounds:
+                problems.append("base_data.xml: %s=%s is made by no sound of sounds.py" % (row.get("key"), value))
+    # A blow plays its skill's hit sound only on a target of gender 1 or 2.
+    for row in _rows(folder, "hero.xml"):
+        if _number(row, "gender") not in (1, 2):
+            problems.append("hero.xml: hero %s has gender %r, so no blow on it sounds" % (row.get("hero_id"), row.get("gender")))
+    return problems
+
+
+def made_sounds():
+    """The names of every sound sounds.py makes."""
+    sys.path.insert(0, HERE)
+    return {name for name, _data in importlib.import_module("sounds").sounds()}
+
+
 def check_tabs(folder):
     """Tabs are toggles of a group where pressing one releases the others; without press lock a tap
     on the pressed tab releases it, and the group then presses every other tab."""
@@ -237,8 +279,10 @@ def art_pictures():
     return names
 
 
-def check(folder, pictures):
-    return check_references(folder) + check_pictures(folder, pictures) + check_bones(folder) + check_tabs(folder)
+def check(folder, pictures, sounds=None):
+    sounds = made_sounds() if sounds is None else sounds
+    return (check_references(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) +
+            check_bones(folder) + check_tabs(folder))
 
 
 def main(argv=None):

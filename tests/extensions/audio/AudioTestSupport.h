@@ -25,8 +25,18 @@ inline std::string makeTempDir()
     return dir ? std::string(dir) : std::string("/tmp");
 }
 
-// Points OpenAL at a wave-file back end before the first audio call of this process. The file's
-// sizes are written when the device closes.
+// OpenAL writes what plays to `wav` (configured in `conf`), when set before the process's first
+// audio call. The file's sizes are written when the device closes.
+inline void writeToWaveFile(const std::string& conf, const std::string& wav)
+{
+    FILE* f = std::fopen(conf.c_str(), "w");
+    std::fprintf(f, "drivers=wave\nsample-type=int16\nfrequency=44100\nchannels=stereo\n[wave]\nfile=%s\n",
+                 wav.c_str());
+    std::fclose(f);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+}
+
+// A wave-file back end in a folder of its own, which is also the bundle folder.
 struct WaveBackEnd
 {
     std::string dir;
@@ -36,12 +46,7 @@ struct WaveBackEnd
     {
         dir = makeTempDir();
         wav = dir + "/out.wav";
-        std::string conf = dir + "/alsoft.conf";
-        FILE* f = std::fopen(conf.c_str(), "w");
-        std::fprintf(f, "drivers=wave\nsample-type=int16\nfrequency=44100\nchannels=stereo\n[wave]\nfile=%s\n",
-                     wav.c_str());
-        std::fclose(f);
-        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        writeToWaveFile(dir + "/alsoft.conf", wav);
         setenv("EM_BUNDLE_PATH", dir.c_str(), 1);
     }
     ~WaveBackEnd()

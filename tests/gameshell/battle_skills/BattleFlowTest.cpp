@@ -1,15 +1,22 @@
 // Whole waves on the battle layer with the battle screen: fighters run, attack, take hits and die
 // through the real tick, state machine and skill side (the fighters' "fire" and motion ends come
 // through the battle hero manager as their views would send them); the result after two seconds;
-// the recorded report replayed to the same end.
+// the recorded report replayed to the same end; the shipped skills' blows heard on OpenAL's
+// wave-file back end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 
+#include "../../extensions/audio/AudioTestSupport.h"
+#include "AudioEngine.h"
+#include "BWJsonUtil.h"
 #include "BattleReportConfig.h"
 #include "NewbieGuideConfig.h"
 #include "HeroConfig.h"
@@ -19,7 +26,10 @@
 #include "BattleLayer.h"
 #include "EMArmature.h"
 #include "EMDirector.h"
+#include "EMFileUtils.h"
 #include "EMFixedStep.h"
+#include "EMPackage.h"
+#include "EMResourceManager.h"
 #include "EMScheduler.h"
 #include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
@@ -500,6 +510,65 @@ protected:
         uint64_t id;
         uint32_t cfg, camp, life, phyAtk, magAtk, phyDef, blow, stand, skill;
     };
+    // The first node's first wave as the server's fighters.py makes it of the sample tables (its
+    // tests work the records out).
+    void PutFirstWave()
+    {
+        const uint64_t first = (1ull << 32) + 1;
+        const uint64_t wolf = 0x8001ull << 32;
+        PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, 1001 },
+                     { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, 1001 },
+                     { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, 1003 },
+                     { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 },
+                     { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 } });
+    }
+
+    // The shipped skills' hit sounds as the built bundle holds them: each file beside this test's
+    // packages, named in the catalogue by its shipped entry. The names, in skill.xml's order.
+    std::vector<std::string> PutShippedHitSounds()
+    {
+        const std::string skills = commontest::ReadResource("config/skill.xml");
+        std::vector<std::string> names;
+        const std::regex hit("hit_audio=\"([^\"]+)\"");
+        for (auto it = std::sregex_iterator(skills.begin(), skills.end(), hit); it != std::sregex_iterator(); ++it) {
+            if (std::find(names.begin(), names.end(), (*it)[1].str()) == names.end()) {
+                names.push_back((*it)[1].str());
+            }
+        }
+        const std::string shipped = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/";
+        std::ifstream in(shipped + "res_hash", std::ios::binary);
+        const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ember::EMResHashHeader header;
+        unsigned char* text = nullptr;
+        int32_t size = 0;
+        EXPECT_EQ(1, ember::EMResHashDecode(reinterpret_cast<const unsigned char*>(list.data()), uint32_t(list.size()),
+                                            header, text, size))
+            << "build the bundle target first";
+        if (!text) {
+            return {};
+        }
+        rapidjson::Document catalogue;
+        const bool parsed = ember::brightwork::BWJsonUtil::Parse(&catalogue, reinterpret_cast<const char*>(text));
+        ember::EMPackageFreeBuffer(text);
+        EXPECT_TRUE(parsed);
+        const std::string root = ember::EMFileUtils::sharedFileUtils()->getBundleRootPath();
+        std::filesystem::create_directories(root);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(parsed && catalogue["Datas"].HasMember(name.c_str())) << name << " is not in the shipped catalogue";
+            if (!parsed || !catalogue["Datas"].HasMember(name.c_str())) {
+                continue;
+            }
+            ember::EMResourceInfo info;
+            info.name = name;
+            info.sourcePath = name;
+            info.package = catalogue["Datas"][name.c_str()]["Dst"].GetString();
+            std::filesystem::copy_file(shipped + info.package, root + info.package,
+                                       std::filesystem::copy_options::overwrite_existing);
+            ember::EMResourceManager::sharedResourceManager()->addResource(name.c_str(), nullptr, info);
+        }
+        return names;
+    }
+
     // The records the server's fighters.py makes of the sample tables (its tests work them out).
     void PutSamples(const std::vector<Sample>& samples)
     {
@@ -523,11 +592,7 @@ TEST_F(ShippedTablesFlowTest, TheFirstNodesFirstWaveIsWonWithBlowsBothWays)
 {
     const uint64_t first = (1ull << 32) + 1;
     const uint64_t wolf = 0x8001ull << 32;
-    PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, 1001 },
-                 { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, 1001 },
-                 { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, 1003 },
-                 { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 },
-                 { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 } });
+    PutFirstWave();
     ASSERT_NE(nullptr, Begin());
     ASSERT_EQ(5u, Layer()->GetHeroes().size());
     // No map to run across here: the camps start 90 points apart, within every sample reach.
@@ -548,6 +613,75 @@ TEST_F(ShippedTablesFlowTest, TheFirstNodesFirstWaveIsWonWithBlowsBothWays)
     }
     EXPECT_GT(lost, 0u);
     EXPECT_LT(Layer()->GetBattleTime(), 30.0f);
+}
+
+// The same wave heard: every blow that lands plays its skill's shipped hit sound, which reaches the
+// wave-file back end. With every fighter's gender other than 1 or 2 the same fight is silent, so
+// what is heard is the blows.
+class ShippedHitSoundsTest : public ShippedTablesFlowTest
+{
+protected:
+    struct Heard
+    {
+        audiotest::Measure sounding;
+        double peak = -1.0; // of the whole file, silence kept
+    };
+    Heard Fight(bool genderless)
+    {
+        const std::string wav = m_dir + "blows.wav";
+        audiotest::writeToWaveFile(m_dir + "wave.conf", wav);
+        // The wave's skills (blade, arrow and bite) and the guard's shield.
+        EXPECT_EQ((std::vector<std::string>{ "hit_blade.wav", "hit_arrow.wav", "hit_shield.wav", "hit_bite.wav" }),
+                  PutShippedHitSounds());
+        if (genderless) {
+            const std::string heroes = commontest::ReadResource("config/hero.xml");
+            Put("hero.xml", std::regex_replace(heroes, std::regex("gender=\"[12]\""), "gender=\"0\""));
+            // A second load keeps what the first read: the table is emptied first.
+            HeroConfig* config = GameConfig::GetInstance()->GetConfig<HeroConfig>();
+            config->_ClearConfigFileDatas();
+            EXPECT_TRUE(config->LoadSync());
+            EXPECT_EQ(0, config->GetHero(200101)->gender);
+        }
+        PutFirstWave();
+        ::testing::internal::CaptureStdout();
+        EXPECT_NE(nullptr, Begin());
+        // As above: the camps start 90 points apart.
+        for (BattleHero* hero : Layer()->GetHeroes()) {
+            hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 190.0f);
+        }
+        // At the pace of a real fight, one 0.01 s frame in at least 0.01 s: the wave's end stops
+        // every sound still playing, and a fight run at full speed would end before any is mixed.
+        for (int i = 0; i < 9000 && !Layer()->IsStopped(); ++i) {
+            Step();
+            usleep(10000);
+        }
+        audiotest::wait(0.2);
+        ember::AudioEngine::end();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::string::npos, log.find("cannot open")) << log;
+        EXPECT_TRUE(Layer()->IsStopped());
+        EXPECT_EQ(BattleEnd::kResultWin, Layer()->GetPendingResult());
+        Heard heard;
+        heard.sounding = audiotest::measure(wav);
+        heard.peak = audiotest::field(audiotest::run("sox '" + wav + "' -n stat"), "Maximum amplitude");
+        return heard;
+    }
+};
+
+TEST_F(ShippedHitSoundsTest, TheFirstNodesBlowsSoundWithTheShippedHitSounds)
+{
+    const Heard heard = Fight(false);
+    // Blows of 0.12 to 0.16 s each, from the first to the last of the wave's second: longer than
+    // three of them.
+    EXPECT_GT(heard.sounding.peak, 0.3);
+    EXPECT_GT(heard.sounding.length, 0.5);
+}
+
+TEST_F(ShippedHitSoundsTest, ABlowOnAFighterOfNoGenderIsSilent)
+{
+    const Heard heard = Fight(true);
+    EXPECT_GE(heard.peak, 0.0);
+    EXPECT_LT(heard.peak, 0.01);
 }
 
 } // namespace

@@ -225,3 +225,66 @@ TEST_F(SmallScreensTest, ARuleOpenedWithoutABundleIsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// The day sign's award tip opens on a tap, not on a held finger, so no finger's lifting closes it:
+// a tap beside its body does (the layout's covering close widget reacts to clicks), one on the
+// body does not.
+TEST_F(SmallScreensTest, ASignAwardTipClosesOnATapBesideIt)
+{
+    Register("DetailTip");
+    ASSERT_TRUE(DetailTipController::ShowSignAwardTip(30, 1));
+    DetailTipController* tip = dynamic_cast<DetailTipController*>(Controller("DetailTipWnd"));
+    Opened(tip);
+    TapWidget(tip->GetBackground());
+    Settle();
+    EXPECT_TRUE(tip->IsOpened());
+    Tap(700, 400);
+    Settle();
+    EXPECT_FALSE(tip->IsOpened());
+}
+
+} // namespace
+
+namespace {
+
+// What the award list and the tip show of a goods item is drawn: its picture in the middle of its
+// icon, and the award's count in the count's digits.
+TEST_F(SmallScreensTest, TheAwardsAndTheTipsGoodsPicturesAreDrawn)
+{
+    AddImage("gem.png", 240, 40, 200, 8, 8);
+    AddImage("daysign_count_digits.png", 255, 255, 255, 14 * 11, 22);
+    Register("ShowAward");
+    BWBundle* bundle = BWBundle::Create();
+    bundle->PutPointer("award_list", new AwardList{ { 30, 2 } });
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("ShowAwardWnd", 1, bundle);
+    ShowAwardController* award = dynamic_cast<ShowAwardController*>(Controller("ShowAwardWnd"));
+    Opened(award);
+    const std::vector<BWUIGridCell*> cells = Cells(award->GetGrid());
+    ASSERT_EQ(cells.size(), 1u);
+    auto* count = static_cast<BWUIAtlasLabel*>(cells[0]->FindWidgetByName("AtlasLabelObjNum"));
+    EXPECT_GT(count->getContentSize().width, 0.0f) << "the count has digits to be drawn with";
+    Draw();
+    // The icon's middle, clear of the count in its lower right corner.
+    const EMCoord icon = Centre(cells[0]->FindWidgetByName("ImgObjIcon"));
+    const auto awarded = Pixel(icon.x, icon.y + 20);
+    EXPECT_NEAR(240, awarded[0], 8);
+    EXPECT_NEAR(40, awarded[1], 8);
+    EXPECT_NEAR(200, awarded[2], 8);
+    GameControllerManager::GetInstance()->CloseController("ShowAwardWnd");
+    Settle();
+
+    Register("DetailTip");
+    ASSERT_TRUE(DetailTipController::ShowSignAwardTip(30, 1));
+    DetailTipController* tip = dynamic_cast<DetailTipController*>(Controller("DetailTipWnd"));
+    Opened(tip);
+    Draw();
+    const EMCoord tipIcon = Centre(Find("DetailTipWnd/DetailTipFrame/bg/icon_bg/icon"));
+    const auto tipped = Pixel(tipIcon.x, tipIcon.y);
+    EXPECT_NEAR(240, tipped[0], 8);
+    EXPECT_NEAR(40, tipped[1], 8);
+    EXPECT_NEAR(200, tipped[2], 8);
+}
+
+} // namespace

@@ -55,6 +55,46 @@ TEST_F(LumoUserVCTest, ARememberedPassportLogsInWithItsTokenAndTypingEmptiesTheP
     EXPECT_EQ("", login->txtPwd()->text());
 }
 
+// A refused login, whatever the server's code, leaves the password field empty: the next password
+// is typed afresh instead of onto the end of the wrong one.
+TEST_F(LumoUserVCTest, ARefusedLoginEmptiesThePasswordField)
+{
+    registerThroughTheViews("walker05", "secret5");
+    game.heard.clear();
+    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    LumoUserHandle::showUserView();
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    LumoLoginV* login = content<LumoLoginV>();
+    login->txtUid()->setText("walker05");
+    login->txtPwd()->setText("secret55");
+    tapOn(login->btnLogin());
+    auto told = [] {
+        LumoAlertView* alert = LumoBaseWindow::instance()->customAlertView();
+        return alert && alert->label()->text() == "用户名或密码错误";
+    };
+    ASSERT_TRUE(until(told));
+    EXPECT_EQ("", login->txtPwd()->text());
+    EXPECT_FALSE(heard("login:"));
+}
+
+// The invite-code question says what it asks in its title, beside the field's placeholder.
+TEST_F(LumoUserVCTest, TheInviteCodeQuestionHasItsTitle)
+{
+    LumoUserHandle::showUserView();
+    ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
+    tapOn(content<LumoLoginV>()->hlbtn4182PassNo());
+    ASSERT_TRUE(until([&] { return content<LumoRegisterV>() != nullptr; }));
+    LumoRegisterV* reg = content<LumoRegisterV>();
+    reg->txtUid()->setText("walker06");
+    reg->txtFirstPwd()->setText("secret6");
+    reg->txtSecondPwd()->setText("secret6");
+    tapOn(reg->btnRegister());
+    ASSERT_TRUE(until([&] { return controller()->vTAlert() != nullptr; }));
+    EXPECT_EQ("邀请码", controller()->vTAlert()->lblTitle()->text());
+    EXPECT_EQ("没有邀请码", controller()->vTAlert()->btnLeft()->title());
+    EXPECT_EQ("完成", controller()->vTAlert()->btnRight()->title());
+}
+
 TEST_F(LumoUserVCTest, RegisterChecksAndBackReturnToTheLoginView)
 {
     LumoUserHandle::showUserView();

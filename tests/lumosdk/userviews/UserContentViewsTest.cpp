@@ -436,6 +436,34 @@ TEST_F(UserContentViewsTest, SettingsLayoutsShareTheRowOnlyOnALandscapePhoneWith
     }
 }
 
+// The settings' two picture buttons show what they do: the password's picture on the password
+// change, the phone's on the phone binding; the recovery view keeps the account-name picture on
+// its find-account button. (Each picture of its own size, so the image says which it is.)
+TEST_F(UserContentViewsTest, EachPictureButtonShowsWhatItDoes)
+{
+    picture("User/iPhone/password", 50, 50);
+    picture("User/iPhone/bindphone", 52, 52);
+    use(kPhoneLandscape);
+    LumoSetUpUserV* settings = laid(LumoSetUpUserV::create());
+    LumoForgotPasswordV* recovery = laid(LumoForgotPasswordV::create());
+    const struct
+    {
+        const char* what;
+        ember::UIButton* button;
+        float width;
+    } cases[] = {
+        { "password change", settings->btnFindUid(), 50 },
+        { "phone binding", settings->btnFindPwd(), 52 },
+        { "find account", recovery->btnFindUid(), 56 },
+        { "find password", recovery->btnFindPwd(), 50 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(nullptr, c.button->imageForState(0));
+        EXPECT_EQ(c.width, c.button->imageForState(0)->size().width);
+    }
+}
+
 TEST_F(UserContentViewsTest, SettingsPanelColourFollowsTheFlagAtTheNextLayoutPass)
 {
     use(kPhoneLandscape);

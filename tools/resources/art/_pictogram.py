@@ -355,6 +355,73 @@ def _person(p):
     face(p, hair=(70, 50, 40, 255))
 
 
+def _axe(p):
+    # A broad axe: a wide blow that cleaves every foe in front.
+    p.line([(30, 88), (66, 20)], fill=WOOD, width=8)
+    p.poly([(56, 22), (88, 12), (94, 44), (70, 52)], STEEL)
+
+
+def _arrows(p):
+    # Three arrows falling from the upper right.
+    for dx in (-18, 0, 18):
+        x0, y0, x1, y1 = 70 + dx, 12, 30 + dx, 84
+        p.line([(x0, y0), (x1, y1)], fill=WOOD, width=4)
+        p.poly([(x1 - 6, y1 - 14), (x1 + 6, y1 - 8), (x1 - 3, y1 + 6)], STEEL)
+        p.line([(x0, y0), (x0 + 8, y0 - 2)], fill=RED, width=4)
+
+
+def _shield(p):
+    # A kite shield with a boss.
+    p.poly([(20, 14), (80, 14), (80, 50), (50, 92), (20, 50)], (110, 130, 190, 255))
+    p.line([(50, 18), (50, 84)], fill=GOLD, width=5)
+    p.line([(24, 40), (76, 40)], fill=GOLD, width=5)
+    p.ellipse((42, 32, 58, 48), STEEL)
+
+
+def _bite(p):
+    # A wolf's jaws: two rows of fangs.
+    p.poly([(10, 30), (90, 30), (80, 46), (20, 46)], (150, 60, 60, 255))
+    p.poly([(20, 70), (80, 70), (90, 86), (10, 86)], (150, 60, 60, 255))
+    for x in (22, 38, 54, 70):
+        p.poly([(x, 46), (x + 10, 46), (x + 5, 62)], WHITE)
+        p.poly([(x + 2, 70), (x + 12, 70), (x + 7, 56)], WHITE)
+
+
+def _vale(p):
+    # Green hills under two round trees.
+    p.poly([(5, 80), (30, 58), (55, 72), (80, 55), (95, 70), (95, 95), (5, 95)], (110, 190, 90, 255))
+    for x, y in ((30, 40), (68, 34)):
+        p.rect((x - 3, y + 14, x + 3, y + 34), WOOD)
+        p.ellipse((x - 15, y - 10, x + 15, y + 20), (60, 150, 60, 255))
+
+
+def _redrock(p):
+    # Red rock spires on sand.
+    p.rect((5, 78, 95, 95), (230, 200, 130, 255), radius=4)
+    p.poly([(12, 80), (22, 30), (34, 80)], (200, 90, 60, 255))
+    p.poly([(36, 80), (50, 12), (64, 80)], (180, 70, 50, 255))
+    p.poly([(66, 80), (78, 40), (90, 80)], (210, 110, 70, 255))
+
+
+def _pass(p):
+    # Two snowy peaks with a path between them.
+    p.poly([(3, 92), (35, 22), (62, 92)], (130, 130, 160, 255))
+    p.poly([(38, 92), (68, 12), (97, 92)], (110, 110, 145, 255))
+    p.poly([(27, 40), (35, 22), (43, 40)], WHITE)
+    p.poly([(59, 36), (68, 12), (77, 36)], WHITE)
+    p.line([(50, 92), (55, 75), (48, 62)], fill=(230, 210, 150, 255), width=4)
+
+
+def _keep(p):
+    # A tower half under the water.
+    p.rect((30, 20, 70, 70), (150, 150, 150, 255))
+    for x in (30, 44, 58):
+        p.rect((x, 10, x + 12, 22), (150, 150, 150, 255))
+    p.rect((44, 38, 56, 58), DARK, radius=6)
+    p.rect((5, 62, 95, 95), (70, 130, 200, 230), radius=6)
+    p.line([(12, 74), (24, 70), (36, 74), (48, 70), (60, 74), (72, 70), (88, 74)], fill=WHITE, width=3)
+
+
 SYMBOLS = {
     "hero": _hero, "bag": _bag, "talent": _book, "rune": _rune, "enchant": _enchant, "lottery": _chest,
     "store": _store, "setting": _gear, "task": _scroll, "rank": _trophy, "arena": _crossed_swords,
@@ -369,6 +436,8 @@ SYMBOLS = {
     "music_on": lambda p: _note(p, True), "music_off": lambda p: _note(p, False),
     "effect_on": lambda p: _sparkle(p, True), "effect_off": lambda p: _sparkle(p, False), "close": _cross,
     "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
+    "vale": _vale, "redrock": _redrock, "pass": _pass, "keep": _keep,
+    "axe": _axe, "arrows": _arrows, "shield": _shield, "bite": _bite,
 }
 
 

@@ -15,8 +15,10 @@ _ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: (
 _LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30, 255), beard=True),
           100201: dict(hood=(60, 110, 60, 255)), 100301: dict(hair=(120, 120, 130, 255), beard=True),
           100401: dict(hood=(110, 70, 160, 255))}
-_SKILLS = {1001: (200, 80, 60), 1002: (220, 120, 50), 1003: (90, 160, 80), 1004: (110, 130, 190),
-           2001: (130, 90, 60)}
+# Each skill icon shows its blow: Strike's sword, Cleave's axe, Arrow Volley's arrows, Shield Wall's
+# shield and the wolf's bite.
+_SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: ((90, 160, 80), "arrows"),
+           1004: ((110, 130, 190), "shield"), 2001: ((130, 90, 60), "bite")}
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
 
 
@@ -34,8 +36,8 @@ def pictures():
     yield "bust_3001.png", _pictogram.hero_face(200, (150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True))
     for item, (colour, name) in _ITEMS.items():
         yield "icon_%d.png" % item, _pictogram.icon(80, colour, name)
-    for skill, colour in _SKILLS.items():
-        yield "skill_%d.png" % skill, _draw.icon(72, colour, str(skill % 10))
+    for skill, (colour, name) in _SKILLS.items():
+        yield "skill_%d.png" % skill, _pictogram.icon(72, colour, name)
     for rune in (1, 2):
         yield "rune_%d.png" % rune, _draw.icon(64, (160, 80, 200), "R%d" % rune)
         yield "rune_fx_%d.png" % rune, _draw.icon(64, (220, 160, 255), "*")

@@ -49,6 +49,16 @@ def _round_button(s, colour, letter):
     return img
 
 
+def _phone_button(s, colour):
+    # A round button with a handset on it: the account settings' phone binding.
+    img = _round_button(s, colour, "")
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([s * 0.34, s * 0.18, s * 0.66, s * 0.82], radius=max(1, s // 14), fill=(255, 255, 255, 255))
+    d.rectangle([s * 0.39, s * 0.27, s * 0.61, s * 0.67], fill=colour)
+    d.ellipse([s * 0.47, s * 0.71, s * 0.53, s * 0.77], fill=colour)
+    return img
+
+
 def _tick(s, ticked):
     img = _canvas(s, s)
     d = ImageDraw.Draw(img)
@@ -112,6 +122,8 @@ def pictures():
     yield "User/iPad/loginId.png", _round_button(117, BLUE, "ID")
     yield "User/iPhone/password.png", _round_button(56, (46, 204, 113, 255), "***")
     yield "User/iPad/password.png", _round_button(117, (46, 204, 113, 255), "***")
+    yield "User/iPhone/bindphone.png", _phone_button(56, (230, 126, 34, 255))
+    yield "User/iPad/bindphone.png", _phone_button(117, (230, 126, 34, 255))
     # Shown at two fifths: 80 × 40 and 160 × 80 points.
     yield "User/iPhone/registeryes.png", _done(200, 100)
     yield "User/iPad/registeryes.png", _done(400, 200)

@@ -2,7 +2,7 @@
 expedition nodes."""
 from PIL import ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 PACKAGE = "map.pkg"
 # As the map data file "greenvale.json": 320-pixel tiles, two rows and six columns per layer.
@@ -74,7 +74,7 @@ def pictures():
     yield "copy_road_1.png", _draw.panel((600, 40), (170, 140, 90, 255), (110, 90, 60, 255), radius=18)
     for node in (1, 2, 3):
         yield "copy_node_%d.png" % node, _draw.icon(96, (150, 60, 50), str(node))
-    yield "world_1.png", _draw.icon(200, (90, 160, 80), "G")
+    yield "world_1.png", _pictogram.icon(200, (90, 160, 80), "vale", inset=0.08)
     yield "world_name_1.png", _draw.centred_text(_draw.panel((200, 48), (50, 40, 30, 220), (200, 160, 90, 255)),
                                                  "Greenvale", 24)
     yield "expedition_node.png", _draw.icon(80, (120, 100, 160), "E")

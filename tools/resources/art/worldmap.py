@@ -2,13 +2,14 @@
 transparent corners (the second lies under the first one's corner) and their name pictures."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 PACKAGE = "map.pkg"
 
 
-def _region(size, colour, letter):
-    img = _draw.icon(size, colour, letter)
+def region(size, colour, scene):
+    """A region's tile: a picture of its land (the pictogram `scene`) on its colour."""
+    img = _pictogram.icon(size, colour, scene, inset=0.08)
     # The top-right corner stays see-through: a tap there reaches the region below.
     ImageDraw.Draw(img).rectangle([size * 2 // 3, 0, size, size // 3], fill=(0, 0, 0, 0))
     return img
@@ -23,9 +24,9 @@ def pictures():
     marker = Image.new("RGBA", (48, 64), (0, 0, 0, 0))
     ImageDraw.Draw(marker).polygon([(0, 0), (48, 0), (24, 64)], fill=(255, 210, 60, 255), outline=(120, 80, 20, 255))
     yield "copy_fightLight.png", marker
-    yield "world_2.png", _region(180, (170, 150, 90), "R")
-    yield "world_3.png", _region(160, (120, 120, 150), "P")
-    yield "world_4.png", _region(140, (110, 110, 110), "X")
+    yield "world_2.png", region(180, (170, 150, 90), "redrock")
+    yield "world_3.png", region(160, (120, 120, 150), "pass")
+    yield "world_4.png", region(140, (110, 110, 110), "keep")
     yield "world_name_2.png", _name("Redrock")
     yield "world_name_3.png", _name("High Pass")
     yield "world_name_4.png", _name("Sunken Keep")

@@ -1,6 +1,7 @@
 """The sample set's data check (tools/resources/datacheck.py): the shipped tables, layouts and
-armatures pass; a copy with one row naming a missing id, a picture no art module draws or a portal
-whose bone is not named like its armature fails with a line that names the fault."""
+armatures pass; a copy with one row naming a missing id, a picture no art module draws, a sound no
+sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
+like its armature fails with a line that names the fault."""
 import os
 import shutil
 import sys
@@ -13,11 +14,12 @@ sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
 import datacheck  # noqa: E402
 
 PICTURES = datacheck.art_pictures()
+SOUNDS = datacheck.made_sounds()
 
 
 class DataCheckTest(unittest.TestCase):
     def test_the_shipped_set_passes(self):
-        self.assertEqual(datacheck.check(datacheck.RESOURCES, PICTURES), [])
+        self.assertEqual(datacheck.check(datacheck.RESOURCES, PICTURES, SOUNDS), [])
 
     def test_a_broken_copy_names_its_fault(self):
         cases = [
@@ -39,8 +41,15 @@ class DataCheckTest(unittest.TestCase):
              "item_3=5003 names no row of equipment_property.xml"),
             ("config/hero_star.xml", 'next_star_req_item_amount="4" next_star_req_silver="1000"', '',
              "hero 100201 star 3 is reached by a star-up but costs no stones or silver"),
+            ("config/skill.xml", 'hit_audio="hit_bite.wav"', 'hit_audio="hit_howl.wav"',
+             "skill.xml: hit_audio=hit_howl.wav is made by no sound"),
+            ("base_data.xml", 'value="gold_coin.wav"', 'value="coins.wav"', "COMMON_GOLD_COIN=coins.wav is made by no sound"),
+            ("config/hero.xml", 'name="Bramble Wolf" gender="1"', 'name="Bramble Wolf" gender="0"',
+             "hero 200101 has gender '0', so no blow on it sounds"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
+            ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
+             "no row for coin 101 (gold)"),
             ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
              'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
@@ -55,11 +64,11 @@ class DataCheckTest(unittest.TestCase):
                 self.assertIn(old, text)
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(text.replace(old, new, 1))
-                problems = datacheck.check(copy, PICTURES)
+                problems = datacheck.check(copy, PICTURES, SOUNDS)
                 self.assertTrue(any(expected in p for p in problems), problems)
 
     def test_a_frame_the_cards_print_must_be_drawn(self):
-        problems = datacheck.check(datacheck.RESOURCES, PICTURES - {"comm_frame_hero_0_1.png"})
+        problems = datacheck.check(datacheck.RESOURCES, PICTURES - {"comm_frame_hero_0_1.png"}, SOUNDS)
         self.assertIn("hero_class.xml hero 100001 class 1: picture comm_frame_hero_0_1.png is drawn by no art module",
                       problems)
 

@@ -570,7 +570,9 @@ void LumoUserVC::loginCallBack(const LumoUserMsg* msg)
         }
         return;
     }
-    if (msg->code == "3" && m_vLogin)
+    // Any refused login empties the password, whatever code the server gave: left in the field, a
+    // wrong password (or the stored token's marker) would take the next keys at its end.
+    if (m_vLogin)
         m_vLogin->txtPwd()->setText("");
     showInfo(msg->msg);
 }
@@ -1002,7 +1004,8 @@ void LumoUserVC::checkNameCallBack(const LumoUserMsg* msg)
         m_vTAlert->removeFromSuperview();
     Hold(m_vTAlert, prompt);
     prompt->setFrame(view()->bounds());
-    prompt->lblTitle()->setText("");
+    // Titled, so that the box still says what it asks for once the placeholder has gone.
+    prompt->lblTitle()->setText("邀请码");
     prompt->btnLeft()->setTitle("没有邀请码");
     prompt->btnLeft()->addTarget(this, uicontrol_selector(LumoUserVC::tAlertLeft), kUIControlEventTouchUpInside);
     prompt->btnRight()->setTitle("完成");

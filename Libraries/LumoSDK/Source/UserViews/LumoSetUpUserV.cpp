@@ -22,8 +22,10 @@ bool LumoSetUpUserV::build()
     if (!buildContent())
         return false;
     const bool pad = isPad();
-    m_btnFindUid = makeImageButton(pad ? "User/iPad/loginId" : "User/iPhone/loginId");
-    m_btnFindPwd = makeImageButton(pad ? "User/iPad/password" : "User/iPhone/password");
+    // Each picture shows what its button does: the password's for the password change, a phone's for
+    // the phone binding (the recovery view's account-name picture would say neither).
+    m_btnFindUid = makeImageButton(pad ? "User/iPad/password" : "User/iPhone/password");
+    m_btnFindPwd = makeImageButton(pad ? "User/iPad/bindphone" : "User/iPhone/bindphone");
     m_lblUpdatePwd = makeLabel(std::string(), 20, 11);
     m_lblUpdatePwd->setTextAlignment(kNSTextAlignmentCenter);
     m_lblbindphone = makeLabel(std::string(), 20, 11);
