@@ -128,8 +128,10 @@ void StrengthBuyController::RefreshRecoverTime()
             m_recoverTime->SetText("");
         }
         Show(m_recoverWord, false);
+        // Stopped, not only marked: a tick already scheduled would write the time back beside
+        // the full tip. The next refresh below the limit starts a new chain.
         if (m_countDown) {
-            m_countDown->ClearStarted();
+            m_countDown->Stop();
         }
         return;
     }

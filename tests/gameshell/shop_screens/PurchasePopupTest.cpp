@@ -227,4 +227,21 @@ TEST_F(PurchasePopupTest, FullStrengthShowsTheTipAndNoTime)
     EXPECT_EQ(S<BWUIRichLabel>("times")->GetText(), "0 of 5 left");
 }
 
+TEST_F(PurchasePopupTest, APurchaseThatFillsTheStrengthEndsTheCountDown)
+{
+    // Opened below the limit, the time runs; the purchase fills the strength past it.
+    SetCooling(0, 0, 65);
+    Play(900, U32s({ 4003, 10000, 1, 30, 5 }));
+    ASSERT_NE(Opened<StrengthBuyController>("StrengthBuyWnd"), nullptr);
+    Tick();
+    EXPECT_EQ(S<BWUIRichLabel>("next_recover_time")->GetText(), "01:04");
+    Play(900, U32s({ 4005, 10000, 70, 150, 2, 40, 5 }));
+    EXPECT_TRUE(S("strength_full_tip")->IsVisible());
+    EXPECT_EQ(S<BWUIRichLabel>("next_recover_time")->GetText(), "");
+    // The tick already scheduled must not write the time back beside the full tip.
+    Tick();
+    Tick();
+    EXPECT_EQ(S<BWUIRichLabel>("next_recover_time")->GetText(), "");
+}
+
 } // namespace

@@ -6,7 +6,8 @@ character; a taken award adds its goods to the backpack.
 The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
 hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
 hero with the skills its class opens (no goods, r4 = 0), later draws an item. The news carries go
-numbers 0, 48 (Midas), 59 (strength) and a window's (26, the daily sign-in). Pictures are named
+numbers 0, 48 (Midas), 59 (strength) and windows' (26 the daily sign-in, 54 the caverns of time,
+55 the hero trial). Pictures are named
 "act_list_K.png" (the list), "act_page_K.png" and "act_dscp_K.png" (a page and its description)."""
 import logging
 import struct
@@ -26,14 +27,20 @@ DRAW_PRICE = 20
 FREE_DRAWS = 1
 NAMES = {1: "Month card", 2: "First recharge", 3: "Growth plan", 4: "Charge awards", 5: "Online awards",
          6: "Login awards", 7: "Hero draw", 8: "News", 9: "Elite awards"}
-# Broadcast entries' go numbers (0: no button).
-GO_TARGETS = (0, 48, 59, 26)
+# The news entries: their go number (0: no button; a controller type, as the task table's windows),
+# title and text. The activity dungeons are reached from here.
+NEWS = ((0, "Welcome to Greenvale", "Talk to the elder, then follow the road to the den."),
+        (48, "Midas", "Turn gold into silver at the Midas hand."),
+        (59, "Strength", "Buy strength when the dungeon asks for more."),
+        (26, "Daily sign-in", "Sign in each day for its award."),
+        (54, "The caverns of time", "Fight in the caverns of time: three attempts a day."),
+        (55, "The hero trial", "Test your heroes in the trial: three attempts a day."))
 CHARGE_GOALS = ((1, 100), (2, 500), (3, 1000))
 # The charge goals' description: bytes 12 to 523; the target follows at 524, the rewards at 528.
 GOAL_TEXT = 512
 # The news' period and daily hours: all day for the first two, 8 to 20 for the others.
 NEWS_PERIOD = (1700000000, 1800000000)
-NEWS_HOURS = ((0, 86400), (0, 86400), (28800, 72000), (28800, 72000))
+NEWS_HOURS = ((0, 86400), (0, 86400), (28800, 72000), (28800, 72000), (0, 86400), (0, 86400))
 ELITE_PLAYERS = ("Brann", "Kessa <b>", "Orrin")
 
 
@@ -120,8 +127,8 @@ def _elite_nodes():
 
 def _broadcast():
     entries = []
-    for i, go in enumerate(GO_TARGETS):
-        entries.append(struct.pack("<I", i + 1) + codec.text("News %d" % (i + 1), 100) + codec.text("Read on", 500) +
+    for i, (go, title, text) in enumerate(NEWS):
+        entries.append(struct.pack("<I", i + 1) + codec.text(title, 100) + codec.text(text, 500) +
                        struct.pack("<IIIII", go, *NEWS_PERIOD, *NEWS_HOURS[i]) + bytes(8))
     return _texts(_pictures(8)[0]) + struct.pack("<I", len(entries)) + b"".join(entries)
 

@@ -349,7 +349,8 @@ def battle_request(ctx, session, body):
                  struct.pack("<I", len(heroes)) + b"".join(heroes) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
         from . import task
-        return [(BATTLE_MESSAGE, reply)] + opened + task.node_won(ctx, session, node_id) + task.level_reached(ctx, session)
+        return ([(BATTLE_MESSAGE, reply)] + opened + task.node_won(ctx, session, node_id) +
+                task.counted(ctx, session, task.WIN_TASK, node_id) + task.level_reached(ctx, session))
     if op == 8015:
         node_id, count = r.u32(4), r.u32(8)
         row = _node(node_id)

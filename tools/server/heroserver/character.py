@@ -246,7 +246,7 @@ def unlock_levels(ctx, session):
 
 @handles(899, GAME)
 def character_request(ctx, session, body):
-    from . import cooling, ranknew
+    from . import cooling, ranknew, task
     if session.character_id is None:
         return []
     r = codec.Reader(body)
@@ -272,7 +272,8 @@ def character_request(ctx, session, body):
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "strength_buys", times + 1)
         return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
-                        STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session))
+                        STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session) +
+                task.counted(ctx, session, task.STRENGTH_TASK))
     if op in (4006, 4008):
         times = player.daily_count(ctx, session, "midas")
         cost, gain = _midas(times)
@@ -287,8 +288,8 @@ def character_request(ctx, session, body):
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "midas", times + 1)
         cost, next_gain = _midas(times + 1)
-        return [_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
-                       MIDAS_EXCHANGES, 1)]
+        return ([_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
+                        MIDAS_EXCHANGES, 1)] + task.counted(ctx, session, task.EXCHANGE_TASK))
     if op == 4012:
         from . import hero
         hero_id = r.u64(4)

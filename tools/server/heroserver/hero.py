@@ -497,6 +497,15 @@ def _buy_skill_points(ctx, session):
     return _reply(7024, errors.OK, struct.pack("<II", f["gold"], f["skill_points"]))
 
 
+def _trained(ctx, session, op, frames):
+    """A star, class or skill rise that the server took counts for the hero training tasks."""
+    from . import task
+    for msg_type, body in frames:
+        if msg_type == HERO_MESSAGE and struct.unpack_from("<II", body + bytes(8), 0) == (op, errors.OK):
+            return frames + task.counted(ctx, session, task.TRAINING_TASK)
+    return frames
+
+
 @handles(7000, GAME)
 def hero_request(ctx, session, body):
     if session.character_id is None:
@@ -509,15 +518,15 @@ def hero_request(ctx, session, body):
     if op == 7011:
         return _recruit(ctx, session, struct.unpack_from("<I", padded, 4)[0])
     if op == 7013:
-        return _star_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0])
+        return _trained(ctx, session, 7014, _star_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0]))
     if op == 7015:
-        return _class_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0])
+        return _trained(ctx, session, 7016, _class_up(ctx, session, struct.unpack_from("<Q", padded, 4)[0]))
     if op == 7017:
         database_id, position = struct.unpack_from("<QI", padded, 4)
         return _wear(ctx, session, database_id, position)
     if op == 7019:
         database_id, skill_id = struct.unpack_from("<QI", padded, 4)
-        return _skill_up(ctx, session, database_id, skill_id)
+        return _trained(ctx, session, 7020, _skill_up(ctx, session, database_id, skill_id))
     if op == 7023:
         return _buy_skill_points(ctx, session)
     return []

@@ -3,7 +3,9 @@
 task list after the login (751), and a talk task finished by talking to its NPC (a 751 of that
 entry). Every task of the table starts in progress (state 1), but a level task (task_type 3) whose
 level (num) the character has reached starts finished, and one still in progress finishes when a
-fight's experience or the next login finds the level reached; finished is 3."""
+fight's experience or the next login finds the level reached; finished is 3. The counted kinds
+(dungeon wins, gold exchanges, strength purchases, hero training) carry their count in the entry's
+first progress value and finish when it reaches the task's num."""
 import logging
 import struct
 
@@ -20,6 +22,13 @@ IN_PROGRESS, FINISHED = 1, 3
 TALK_TASK = 1
 COPY_NODE_TASK = 5
 LEVEL_TASK = 3
+# Counted kinds: a target_data of 0 counts every such act, another value only the act on that
+# target (a dungeon node id).
+WIN_TASK = 2
+EXCHANGE_TASK = 6
+STRENGTH_TASK = 7
+TRAINING_TASK = 12
+PROGRESS = "task_progress"
 
 
 def table():
@@ -42,9 +51,13 @@ def _states(ctx, session):
     return states
 
 
-def _entry(task_id, state):
+def _entry(task_id, state, progress=0):
     # Entries are matched by their id: the task id serves as the entry id.
-    return struct.pack("<QI5II", task_id, task_id, 0, 0, 0, 0, 0, state)
+    return struct.pack("<QI5II", task_id, task_id, progress, 0, 0, 0, 0, state)
+
+
+def _counts(ctx, session):
+    return ctx.store.state(session.character_id, PROGRESS) or {}
 
 
 @game_data(400)
@@ -53,7 +66,34 @@ def task_list(ctx, session):
     level_reached(ctx, session)
     states = _states(ctx, session)
     held = sorted((int(t), s) for t, s in states.items() if s)
-    return [(TASK_MESSAGE, struct.pack("<II", 751, len(held)) + b"".join(_entry(t, s) for t, s in held))]
+    counts = _counts(ctx, session)
+    return [(TASK_MESSAGE, struct.pack("<II", 751, len(held)) +
+             b"".join(_entry(t, s, counts.get(str(t), 0)) for t, s in held))]
+
+
+def counted(ctx, session, kind, target=0, times=1):
+    """One act of a counted kind (on a target): every such task in progress counts it, and those
+    whose count reaches their num finish; the 751 of the entries that changed."""
+    states = _states(ctx, session)
+    counts = _counts(ctx, session)
+    changed = []
+    for task_id, row in table().items():
+        if row["task_type"] != kind or row["target_data"] not in (0, target):
+            continue
+        if states.get(str(task_id)) != IN_PROGRESS:
+            continue
+        need = max(row["num"], 1)
+        count = min(counts.get(str(task_id), 0) + times, need)
+        counts[str(task_id)] = count
+        if count >= need:
+            states[str(task_id)] = FINISHED
+        changed.append(task_id)
+    if not changed:
+        return []
+    ctx.store.set_state(session.character_id, PROGRESS, counts)
+    ctx.store.set_state(session.character_id, KIND, states)
+    return [(TASK_MESSAGE, struct.pack("<II", 751, len(changed)) +
+             b"".join(_entry(t, states[str(t)], counts[str(t)]) for t in changed))]
 
 
 def talked_to(ctx, session, npc_id):

@@ -73,10 +73,12 @@ class ActivityTest(unittest.TestCase):
 
             t, body = game.request(9001, struct.pack("<II", 9141, 8))
             r = codec.Reader(body)
-            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "act_page_8.png", 4))
-            self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(4)], [0, 48, 59, 26])
-            self.assertEqual([(r.u32(76 + 632 * i + 616), r.u32(76 + 632 * i + 620)) for i in range(4)],
-                             [(0, 86400), (0, 86400), (28800, 72000), (28800, 72000)])
+            self.assertEqual((t, r.u32(0), r.u32(4), r.text(8, 64), r.u32(72)), (9002, 9142, errors.OK, "act_page_8.png", 6))
+            # The go numbers: none, Midas, strength, the sign-in, the caverns of time, the hero trial.
+            self.assertEqual([r.u32(76 + 632 * i + 604) for i in range(6)], [0, 48, 59, 26, 54, 55])
+            self.assertEqual([(r.u32(76 + 632 * i + 616), r.u32(76 + 632 * i + 620)) for i in range(6)],
+                             [(0, 86400), (0, 86400), (28800, 72000), (28800, 72000), (0, 86400), (0, 86400)])
+            self.assertEqual(r.text(76 + 632 * 4 + 4, 100), "The caverns of time")
             t, body = game.request(9001, struct.pack("<II", 9143, 9))
             r = codec.Reader(body)
             details = r.u32(208)

@@ -108,6 +108,9 @@ class BattleTest(unittest.TestCase):
             # The node's dungeon task (task 3) finishes with the win.
             task_entry = struct.pack("<QI5II", 3, 3, 0, 0, 0, 0, 0, 3)
             self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + task_entry))
+            # The win counts 1 of "Road to Power"'s ten.
+            self.assertEqual(game.receive(),
+                             (750, struct.pack("<II", 751, 1) + struct.pack("<QI5II", 102, 102, 1, 0, 0, 0, 0, 1)))
             # Paid once: the same claim again is refused, as a result without its fight.
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
                              (8001, struct.pack("<II", 8013, errors.NO_FIGHT)))

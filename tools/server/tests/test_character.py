@@ -61,6 +61,8 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(ask(struct.pack("<I", 4006)), (900, struct.pack("<IIIIII", 4007, errors.OK, 0, 10, 1000, 10)))
             self.assertEqual(ask(struct.pack("<I", 4008)),
                              (900, struct.pack("<IIIIIIIII", 4009, errors.OK, 90, 2000, 1, 15, 1000, 10, 1)))
+            # The exchange finishes "Touch of Gold".
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + struct.pack("<QI5II", 106, 106, 1, 0, 0, 0, 0, 3)))
             for unknown in (5, 2147483647):
                 self.assertEqual(ask(struct.pack("<IQ", 4012, unknown)),
                                  (900, struct.pack("<IIII", 4013, errors.NOT_FOUND, 0, 0) + bytes(40)))
@@ -93,6 +95,8 @@ class CharacterTest(unittest.TestCase):
             # Above the level's limit (60 at level 1) a purchase starts no timer.
             self.assertEqual(ask(struct.pack("<I", 4004)),
                              (900, struct.pack("<IIIIIII", 4005, errors.OK, 120, 120, 1, 30, 5)))
+            # The purchase counts 1 of "Second Wind"'s two.
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + struct.pack("<QI5II", 107, 107, 1, 0, 0, 0, 0, 1)))
             # Last, as the recovery goes on every period: below the limit (68 at level 5) a purchase
             # restarts the strength timer.
             ctx = servers.servers.context
@@ -104,6 +108,8 @@ class CharacterTest(unittest.TestCase):
                              (900, struct.pack("<IIIIIII", 4005, errors.OK, 90, 60, 2, 40, 5)))
             # The timer's seconds: the period, rounded up.
             self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))
+            # The second purchase finishes it.
+            self.assertEqual(game.receive(), (750, struct.pack("<II", 751, 1) + struct.pack("<QI5II", 107, 107, 2, 0, 0, 0, 0, 3)))
             # One point back after the period: the property push, then a fresh timer.
             self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 19, 61)))
             self.assertEqual(game.receive(), (10002, struct.pack("<II", 10005, 1) + cooling(1)))

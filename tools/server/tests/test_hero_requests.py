@@ -16,6 +16,11 @@ FIRST = hero.FIRST_HERO_ID
 ENTRY = hero.FIRST_ENTRY_ID
 
 
+def trained():
+    """The 751 of the first rise the server takes: "Train Your Heroes" finished."""
+    return (750, struct.pack("<II", 751, 1) + struct.pack("<QI5II", 105, 105, 1, 0, 0, 0, 0, 3))
+
+
 def counted(*records):
     return struct.pack("<I", len(records)) + b"".join(records)
 
@@ -110,6 +115,7 @@ class HeroRequestsTest(unittest.TestCase):
                          self.reply(7014, errors.OK, struct.pack("<I", 0) +
                                     counted(player.item_record(stones, 4103, 0)) +
                                     counted(self.record(new, 100301, 2, 1))))
+        self.assertEqual(self.game.receive(), trained())
         # Star 2 is the highest row.
         self.assertEqual(self.ask("<IQ", 7013, new), self.reply(7014, errors.TOP_STAR))
         self.assertEqual(self.ask("<IQ", 7013, new + 1), self.reply(7014, errors.NOT_FOUND))
@@ -142,6 +148,7 @@ class HeroRequestsTest(unittest.TestCase):
                                     counted(skill(self.character_id, strike, wanderer, 1001, 1),
                                             skill(self.character_id, ENTRY + 9, wanderer, 1002, 1)) +
                                     counted()))
+        self.assertEqual(self.game.receive(), trained())
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.TOP_CLASS))
 
     def enchant(self, hero_id, position, *materials):
@@ -229,6 +236,7 @@ class HeroRequestsTest(unittest.TestCase):
         t, body = self.ask("<IQI", 7019, wanderer, 1001)
         self.assertEqual((t, body[:len(head[1])]), head)
         self.assertEqual((self.figures()["silver"], self.figures()["skill_points"]), (90, 2))
+        self.assertEqual(self.game.receive(), trained())
         # Skill level 2 is not below 3 - 1: the cap holds.
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1001), self.reply(7020, errors.SKILL_CAP))
 
