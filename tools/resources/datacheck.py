@@ -1,6 +1,7 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), and every bone the map
-looks up by the armature's name is there. Prints one line per problem and exits 1 when it finds
+looks up by the armature's name is there, and every tab of a layout's tab group keeps its press.
+Prints one line per problem and exits 1 when it finds
 any:
 
     python3 tools/resources/datacheck.py [RESOURCES]
@@ -201,6 +202,18 @@ def check_bones(folder):
     return problems
 
 
+def check_tabs(folder):
+    """Tabs are toggles of a group where pressing one releases the others; without press lock a tap
+    on the pressed tab releases it, and the group then presses every other tab."""
+    problems = []
+    for path in sorted(glob.glob(os.path.join(folder, "layout", "*.xml"))):
+        for element in ET.parse(path).iter("ToggleButton"):
+            if element.get("Repulsion") == "other" and element.get("PressLock") != "1":
+                problems.append("%s toggle %s: a tab of a group without PressLock=\"1\"" %
+                                (os.path.basename(path), element.get("ID")))
+    return problems
+
+
 def art_pictures():
     """The names of every picture the art modules draw."""
     sys.path.insert(0, HERE)
@@ -213,7 +226,7 @@ def art_pictures():
 
 
 def check(folder, pictures):
-    return check_references(folder) + check_pictures(folder, pictures) + check_bones(folder)
+    return check_references(folder) + check_pictures(folder, pictures) + check_bones(folder) + check_tabs(folder)
 
 
 def main(argv=None):

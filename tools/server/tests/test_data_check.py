@@ -35,6 +35,8 @@ class DataCheckTest(unittest.TestCase):
              "armature portal_copy has no bone named like it"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
+            ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
+             'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
         for path, old, new, expected in cases:
             with self.subTest(path=path, new=new), tempfile.TemporaryDirectory() as copy:

@@ -28,6 +28,15 @@ def exchange(game, msg_type, body=b""):
         frames.append((t, reply))
 
 
+def new_player(servers, account, name):
+    """A new character in the game with its game data read: (store context, its session, the game
+    connection)."""
+    character_id, _, game = enter(servers, account, "pw", name, register=True, keep_game=True)
+    game.send(313)
+    game_data(game)
+    return servers.servers.context, type("Session", (), {"character_id": character_id})(), game
+
+
 def ops(frames):
     return [(t, codec.Reader(b).u32(0)) for t, b in frames]
 
@@ -36,11 +45,7 @@ class ProgressionTest(unittest.TestCase):
     def test_play_to_level_ten_opens_every_function_at_its_level(self):
         opening = dict(player.function_levels())
         with RunningServers() as servers:
-            character_id, _, game = enter(servers, "prog_a", "pw", "Pia", register=True, keep_game=True)
-            game.send(313)
-            game_data(game)
-            ctx = servers.servers.context
-            me = type("Session", (), {"character_id": character_id})()
+            ctx, me, game = new_player(servers, "prog_a", "Pia")
             heroes = [hero.FIRST_HERO_ID + i for i in range(3)] + [0, 0]
             opened = []
 

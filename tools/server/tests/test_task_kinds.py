@@ -8,9 +8,7 @@ from unittest import mock
 from heroserver import battle, codec, errors, hero, player, task
 from heroserver.tables import rows, u32
 from tests.support import RunningServers
-from tests.test_progression import exchange
-from tests.test_road import enter
-from tests.test_task_guide import game_data
+from tests.test_progression import exchange, new_player
 
 FINISHED_BY_PLAY = {task.TALK_TASK, task.LEVEL_TASK, task.COPY_NODE_TASK, task.WIN_TASK, task.EXCHANGE_TASK,
                     task.STRENGTH_TASK, task.TRAINING_TASK}
@@ -34,11 +32,7 @@ class TaskKindsTest(unittest.TestCase):
 
     def test_counted_tasks_advance_and_finish_by_their_acts(self):
         with RunningServers() as servers:
-            character_id, _, game = enter(servers, "kinds_a", "pw", "Kia", register=True, keep_game=True)
-            game.send(313)
-            game_data(game)
-            ctx = servers.servers.context
-            me = type("Session", (), {"character_id": character_id})()
+            ctx, me, game = new_player(servers, "kinds_a", "Kia")
 
             # A gold exchange: "Touch of Gold" (kind 6, once).
             self.assertEqual(entries(exchange(game, 899, struct.pack("<I", 4008))), {106: (1, task.FINISHED)})
