@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../gameconfig/ConfigFixture.h"
 #include "BWNotificationCenter.h"
@@ -26,6 +27,7 @@
 #include "MessageProcesserManager.h"
 #include "Network.h"
 #include "ResourceLoader.h"
+#include "BWUIRichLabel.h"
 #include "ToastController.h"
 
 namespace shelltest {
@@ -97,6 +99,28 @@ protected:
     static CommunicateController* Waiting()
     {
         return dynamic_cast<CommunicateController*>(GameControllerManager::GetInstance()->GetController("CommunicateWnd"));
+    }
+    // What the toast window shows, oldest first (its labels' texts), then the texts that wait for
+    // the window to open: what the player sees or is about to see.
+    static std::vector<std::string> ShownToasts()
+    {
+        std::vector<std::string> texts;
+        if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController("ToastWnd")) {
+            return texts;
+        }
+        ToastController* toasts = Toasts();
+        for (const ToastItem& item : toasts->GetActiveToasts()) {
+            if (item.label) {
+                texts.push_back(item.label->GetText());
+            }
+        }
+        texts.insert(texts.end(), toasts->GetPendingTexts().begin(), toasts->GetPendingTexts().end());
+        return texts;
+    }
+    // The language table's text of an id, as a toast of that id shows it.
+    static std::string LanguageText(uint32_t id)
+    {
+        return GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(id);
     }
 };
 

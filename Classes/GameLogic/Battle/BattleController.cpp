@@ -496,7 +496,7 @@ int BattleController::GetCellCount(BWUIGridView* grid, int)
         return static_cast<int>(m_heroes.size());
     }
     if (grid && grid == m_resultGrid) {
-        return static_cast<int>(m_heroes.size());
+        return static_cast<int>(m_resultHeroes.size());
     }
     if (grid && grid == m_awardGrid) {
         return static_cast<int>(m_awards.size());
@@ -673,15 +673,20 @@ void BattleController::RebuildDisplayedHeroes()
         }
         return;
     }
-    BattleInfoData* battle = Data<BattleInfoData>();
-    if (!battle) {
-        return;
+    if (BattleInfoData* battle = Data<BattleInfoData>()) {
+        m_heroes = StartedOwnHeroes(*battle);
     }
-    for (const BattleHeroInfo& hero : battle->GetHeroes()) {
+}
+
+std::vector<BattleHeroInfo> BattleController::StartedOwnHeroes(const BattleInfoData& battle)
+{
+    std::vector<BattleHeroInfo> own;
+    for (const BattleHeroInfo& hero : battle.GetHeroes()) {
         if (hero.GetCamp() == 1) {
-            m_heroes.push_back(hero);
+            own.push_back(hero);
         }
     }
+    return own;
 }
 
 void BattleController::RefreshHeroCells(float dt)

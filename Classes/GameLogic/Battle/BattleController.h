@@ -30,6 +30,7 @@ class BWUIToggleButton;
 } // namespace ember
 
 class BattleHero;
+class BattleInfoData;
 class BattleLayer;
 class ProgressAuto;
 struct BattleHeroInfo;
@@ -114,6 +115,7 @@ public:
 
     // Read back by the tests and the guide.
     const std::vector<BattleHeroInfo>& GetDisplayedHeroes() const { return m_heroes; }
+    const std::vector<BattleHeroInfo>& GetResultHeroes() const { return m_resultHeroes; }
     uint64_t GetFirstFullMpHero() const { return m_firstFullMpHero; }
     int GetStars() const { return m_stars; }
     const std::vector<AwardEntry>& GetAwards() const { return m_awards; }
@@ -131,6 +133,8 @@ private:
     void FillStars(ember::brightwork::BWUIWidget* cell, uint32_t heroCfgId, uint32_t star);
     void AddBlinkParticles(ember::brightwork::BWUIImageView* avatar, int index);
     void RebuildDisplayedHeroes();
+    // The own fighters of the start's reply: the heroes the server pays for a won fight.
+    static std::vector<BattleHeroInfo> StartedOwnHeroes(const BattleInfoData& battle);
     bool IsEnemyInRange(BattleLayer* layer, BattleHero* hero) const;
     void ReturnByBattleType(bool reopenNode);
     void ReturnTo(int code, bool replayNode, bool reopenNode);
@@ -197,6 +201,9 @@ private:
     std::vector<ember::brightwork::BWUIImageView*> m_avatars;
     std::vector<ember::EMParticleSystemQuad*> m_particles;
     std::vector<BattleHeroInfo> m_heroes;
+    // The result cells: the own heroes of the start, also when the fight shown was a replay whose
+    // fighters are the report's.
+    std::vector<BattleHeroInfo> m_resultHeroes;
     int m_playerCamp = 0;
     int32_t m_silverTotal = 0;
     int32_t m_awardTotal = 0;

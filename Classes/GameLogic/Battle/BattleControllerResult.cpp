@@ -164,6 +164,9 @@ void BattleController::OnBattleWin()
         return;
     }
     FillLevelTables();
+    // The result reply paid the heroes the start listed: their cells show what each gained, by
+    // the same rule whether the fight was fought or a replay of a report.
+    m_resultHeroes = StartedOwnHeroes(*battle);
     Show(m_winWnd, true);
     Show(m_infoWnd, false);
     PlayEffect("SUCCESS.mp3", false);
@@ -277,10 +280,10 @@ void BattleController::OnLastAwardCellShown()
 void BattleController::FillResultCell(BWUIWidget* cell, int index)
 {
     BattleInfoData* battle = Data<BattleInfoData>();
-    if (!battle || index < 0 || static_cast<size_t>(index) >= m_heroes.size()) {
+    if (!battle || index < 0 || static_cast<size_t>(index) >= m_resultHeroes.size()) {
         return;
     }
-    const BattleHeroInfo& record = m_heroes[static_cast<size_t>(index)];
+    const BattleHeroInfo& record = m_resultHeroes[static_cast<size_t>(index)];
     const int64_t id = static_cast<int64_t>(record.GetFighterId());
     BWUIWidget* panel = FindChildAs<BWUIWidget>(cell, "CellPanel");
     if (panel) {
@@ -303,7 +306,7 @@ void BattleController::FillResultCell(BWUIWidget* cell, int index)
     if (BWUIImageView* avatar = FindChildAs<BWUIImageView>(cell, "HeroAvatar")) {
         FillHeroLook(cell, avatar, record);
     }
-    const bool last = static_cast<size_t>(index) + 1 == m_heroes.size();
+    const bool last = static_cast<size_t>(index) + 1 == m_resultHeroes.size();
     if (m_animateResultCells && panel) {
         PopCell(panel, index, last, false);
     }

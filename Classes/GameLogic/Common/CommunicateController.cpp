@@ -1,6 +1,7 @@
 #include "CommunicateController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "BWBundle.h"
 #include "BWUIFrame.h"
@@ -16,8 +17,6 @@ using ember::brightwork::BWUIScreenOperatorManager;
 namespace {
 
 const char* const kAnimationPath = "CommunicateWnd/CommunicateFrame/CommunicateAnimation";
-// The call record keeps the latest calls only: it must not grow for the life of the game.
-constexpr size_t kCallRecordLimit = 256;
 // The language text of the time-out toast.
 constexpr uint32_t kTimeOutTextId = 100025;
 
@@ -41,7 +40,6 @@ bool CommunicateController::Begin(int kind, float timeOut)
         return false;
     }
     const float seconds = timeOut > 0.0f ? timeOut : kDefaultTimeOut;
-    Record({ true, kind, seconds });
     auto it = m_entries.find(kind);
     if (it == m_entries.end()) {
         Entry entry;
@@ -63,7 +61,6 @@ bool CommunicateController::Begin(int kind, float timeOut)
 
 void CommunicateController::End(int kind)
 {
-    Record({ false, kind, 0.0f });
     if (!KindInRange(kind)) {
         return;
     }
@@ -71,14 +68,6 @@ void CommunicateController::End(int kind)
     if (it != m_entries.end()) {
         it->second.done = true;
     }
-}
-
-void CommunicateController::Record(const Call& call)
-{
-    if (m_calls.size() >= kCallRecordLimit) {
-        m_calls.erase(m_calls.begin());
-    }
-    m_calls.push_back(call);
 }
 
 bool CommunicateController::IsWaiting(int kind) const

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include "BWUIAnimation.h"
 #include "BWUIEventWedge.h"
@@ -26,14 +25,6 @@ public:
         bool done = false;
     };
 
-    // One Begin or End as asked, for the shell's tests (the latest 256 are kept).
-    struct Call
-    {
-        bool begin = true;
-        int kind = 0;
-        float timeOut = 0.0f;
-    };
-
     CommunicateController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
 
     // False for a kind outside 0..26; a time-out of 0 or less means 30 s.
@@ -44,7 +35,6 @@ public:
     bool IsWaiting(int kind) const;
     bool IsAnyWaiting() const;
     const std::map<int, Entry>& GetEntries() const { return m_entries; }
-    const std::vector<Call>& GetCalls() const { return m_calls; }
     ember::brightwork::BWUIAnimation* GetAnimation() const { return m_animation; }
 
     void OnAnimationFinished(ember::brightwork::BWUIAnimation* animation);
@@ -61,10 +51,7 @@ public:
     void _OnDestroy() override;
 
 private:
-    void Record(const Call& call);
-
     ember::brightwork::BWUIEventWedge<CommunicateController> m_wedge;
     std::map<int, Entry> m_entries;
     ember::brightwork::BWUIAnimation* m_animation = nullptr;
-    std::vector<Call> m_calls;
 };

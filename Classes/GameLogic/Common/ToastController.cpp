@@ -26,8 +26,6 @@ const char* const kBackgroundPath = "ToastWnd/ToastFrame/ToastBg";
 constexpr float kDefaultStayTime = 3.0f;
 constexpr float kDefaultEraseTime = 3.0f;
 constexpr unsigned kDefaultMaxCount = 7;
-// The request record keeps the latest requests only: it must not grow for the life of the game.
-constexpr size_t kRecordLimit = 256;
 
 void Detach(BWUIWidget* widget)
 {
@@ -66,19 +64,8 @@ void ToastController::ReadSettings()
     }
 }
 
-void ToastController::Record(const std::string& text, uint32_t textId)
-{
-    if (m_texts.size() >= kRecordLimit) {
-        m_texts.erase(m_texts.begin());
-        m_textIds.erase(m_textIds.begin());
-    }
-    m_texts.push_back(text);
-    m_textIds.push_back(textId);
-}
-
 void ToastController::ShowText(const char* text)
 {
-    Record(text ? text : "", 0);
     Show(text);
 }
 
@@ -86,7 +73,6 @@ void ToastController::ShowTextId(uint32_t textId)
 {
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
     const std::string text = language ? language->GetFormatString(textId) : std::string();
-    Record(text, textId);
     Show(text.c_str());
 }
 

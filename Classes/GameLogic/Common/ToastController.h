@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <vector>
 
 #include "BWUIEventWedge.h"
 #include "GameController.h"
@@ -37,11 +36,6 @@ public:
     // The language text of the id; nothing without it.
     void ShowTextId(uint32_t textId);
 
-    // The latest toasts asked for (up to 256), as asked (also those that showed nothing), and the
-    // text id of each (0 for a ready text): what the shell's tests read.
-    const std::vector<std::string>& GetTexts() const { return m_texts; }
-    const std::vector<uint32_t>& GetTextIds() const { return m_textIds; }
-
     const std::list<std::string>& GetPendingTexts() const { return m_pendingTexts; }
     const std::list<ToastItem>& GetActiveToasts() const { return m_activeToasts; }
     size_t GetFreePairCount() const { return m_freePairs.size(); }
@@ -60,7 +54,6 @@ public:
 
 private:
     void Show(const char* text);
-    void Record(const std::string& text, uint32_t textId);
     void ReadSettings();
     bool TakePair(ember::brightwork::BWUIRichLabel*& label, ember::brightwork::BWUIPanel*& background);
     void LayoutToasts();
@@ -79,6 +72,4 @@ private:
     float m_eraseTime = 3.0f;
     unsigned m_maxCount = 7;
     size_t m_clonedPairs = 0;
-    std::vector<std::string> m_texts;
-    std::vector<uint32_t> m_textIds;
 };

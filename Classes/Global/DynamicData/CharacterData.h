@@ -75,7 +75,7 @@ public:
     void SavePlayerLevelBefore() { SavePlayerLevel(m_levelBefore); }
     void SavePlayerLevelAfter() { SavePlayerLevel(m_levelAfter); }
     const LevelBlock& GetPlayerLevelBefore() const { return m_levelBefore; }
-    // The result senders lower the snapshot's strength by the fight's cost.
+    // A sweep lowers the snapshot's strength by its cost before the reply comes.
     LevelBlock& GetPlayerLevelBefore() { return m_levelBefore; }
     const LevelBlock& GetPlayerLevelAfter() const { return m_levelAfter; }
 

@@ -83,27 +83,9 @@ bool ActivityCopyMessageProcesser::SendResult(uint32_t code, uint32_t battleType
     if (text) {
         std::memcpy(body.data() + 12, text, strnlen(text, kResultTextSize - 1));
     }
-    uint32_t nodeId = 0;
-    if (ActivityCopyData* activities = Data<ActivityCopyData>()) {
-        const ActivityCopyInfo copy = activities->GetActivityCopy(battleType);
-        for (const ActivityCopyNode& node : copy.nodes) {
-            if (node.difficulty == difficulty) {
-                nodeId = node.nodeId;
-                break;
-            }
-        }
-    }
-    CharacterData* character = Data<CharacterData>();
-    if (character) {
+    // The start's reply already set the strength left after paying: the snapshot takes it as it is.
+    if (CharacterData* character = Data<CharacterData>()) {
         character->SavePlayerLevelBefore();
-    }
-    uint32_t action = 0;
-    if (character && BattleMessageProcesser::GetNodeAction(nodeId, action)) {
-        character->GetPlayerLevelBefore()[2] -= action;
-    } else {
-        // A won fight is still reported: the server, not the snapshot, keeps the player's gains.
-        BW_LOG_WARN("Activity Result Of Type %u Difficulty %u Sent Without The Strength Adjustment.", battleType,
-                    difficulty);
     }
     return SendMessageEx(BattleMessageProcesser::kRequestType, body.data(), static_cast<int32_t>(body.size()));
 }

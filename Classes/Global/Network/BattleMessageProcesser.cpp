@@ -17,7 +17,6 @@
 #include "CBufferResolve.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
-#include "CopyConfig.h"
 #include "CopyController.h"
 #include "CopyInfoData.h"
 #include "DynamicData.h"
@@ -130,33 +129,12 @@ bool BattleMessageProcesser::RequestBattle(uint32_t code, uint32_t nodeId, const
     return Send(body, static_cast<int32_t>(sizeof(body)));
 }
 
-bool BattleMessageProcesser::GetNodeAction(uint32_t nodeId, uint32_t& action)
-{
-    CopyConfig* copies = GameConfig::GetInstance()->GetConfig<CopyConfig>();
-    if (!copies) {
-        return false;
-    }
-    const CopyNodeRow* node = static_cast<int32_t>(nodeId) >= kFirstEliteNode ? copies->GetEliteCopyNode(nodeId)
-                                                                              : copies->GetCopyNode(nodeId);
-    if (!node) {
-        return false;
-    }
-    action = node->action;
-    return true;
-}
-
 bool BattleMessageProcesser::SendCopyResult(uint32_t code, uint32_t nodeClass, uint32_t nodeId, uint32_t stars)
 {
-    CharacterData* character = Data<CharacterData>();
-    if (character) {
+    // The start's reply already set the strength left after paying for the fight: the level-up
+    // window's "before" is the actor as it stands.
+    if (CharacterData* character = Data<CharacterData>()) {
         character->SavePlayerLevelBefore();
-    }
-    uint32_t action = 0;
-    if (character && GetNodeAction(nodeId, action)) {
-        // The level-up window shows the strength as it was after paying for the fight.
-        character->GetPlayerLevelBefore()[2] -= action;
-    } else {
-        BW_LOG_WARN("Copy Result Of Node %u Sent Without The Strength Adjustment.", nodeId);
     }
     ByteBuffer& buffer = Network::GetInstance()->GetByteBuffer();
     buffer.Reset();

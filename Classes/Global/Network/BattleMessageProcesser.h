@@ -40,8 +40,6 @@ public:
     static constexpr uint32_t kFormationTypes = 203;
     // Waiting mode of a won fight's result upload.
     static constexpr int kResultWaitMode = 14;
-    // Elite dungeon nodes are numbered from here up.
-    static constexpr int32_t kFirstEliteNode = 20000;
 
     // Requests; each sends one message and shows no waiting window itself.
     bool RequestBattle(uint32_t code, uint32_t nodeId, const uint64_t heroIds[5]);
@@ -81,6 +79,4 @@ public:
     static void ApplyRewardItems(CBufferResolve& body, BackPackData& backpack);
     // The refused fight releases the formation screen, which waits for the reply.
     static void RefuseFight(uint32_t result);
-    // The strength cost of a dungeon node (elite from 20000 up); false without the node.
-    static bool GetNodeAction(uint32_t nodeId, uint32_t& action);
 };

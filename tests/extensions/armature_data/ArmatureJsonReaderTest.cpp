@@ -170,7 +170,7 @@ TEST_F(ArmatureJsonReaderTest, RegistriesKeyByNameAcrossFiles)
     load("one.json", R"({"armature_data":[{"name":"hero","bone_data":[{"name":"a"}]},
                                           {"name":"hero","bone_data":[{"name":"b"}]}]})");
     EXPECT_NE(nullptr, manager()->getArmatureData("hero")->getBoneData("b"));
-    EXPECT_EQ(manager()->getRelativeData("one.json")->armatures.size(), 2u);  // duplicates kept
+    EXPECT_EQ(manager()->getRelativeData("one.json")->armatures, std::vector<std::string>{ "hero" });  // once
     load("two.json", R"({"armature_data":[{"name":"hero","bone_data":[{"name":"c"}]}]})");
     EXPECT_NE(nullptr, manager()->getArmatureData("hero")->getBoneData("c"));
     manager()->removeArmatureFileInfo("one.json");

@@ -123,16 +123,21 @@ TEST_F(ArmatureLoaderThreadTest, BatchIsHandedOverOnePerFrameWithProgress)
     // Asynchronous sheets are recorded under the empty path.
     EXPECT_EQ(3u, manager()->getRelativeData("")->sheets.size());
 
-    // Removed, the file is read again.
-    manager()->removeArmatureFileInfo("Hero/a.ExportJson");
-    EXPECT_EQ(nullptr, manager()->getArmatureData("a"));
-    request("Hero/a.ExportJson");
-    waitForResults(1);
-    for (int i = 0; i < 4 && receiver->answers.size() < 4; ++i)
-        frame();
-    ASSERT_EQ(4u, receiver->answers.size());
-    EXPECT_FLOAT_EQ(1.0f, receiver->answers[3].progress);
-    EXPECT_NE(nullptr, manager()->getArmatureData("a"));
+    // Removed, the file is read again; its sheet stays one entry of the empty path's record however
+    // often the file comes and goes.
+    for (int round = 0; round < 3; ++round) {
+        manager()->removeArmatureFileInfo("Hero/a.ExportJson");
+        EXPECT_EQ(nullptr, manager()->getArmatureData("a"));
+        request("Hero/a.ExportJson");
+        waitForResults(1);
+        const size_t expected = 4u + size_t(round);
+        for (int i = 0; i < 4 && receiver->answers.size() < expected; ++i)
+            frame();
+        ASSERT_EQ(expected, receiver->answers.size());
+        EXPECT_FLOAT_EQ(1.0f, receiver->answers.back().progress);
+        EXPECT_NE(nullptr, manager()->getArmatureData("a"));
+        EXPECT_EQ(3u, manager()->getRelativeData("")->sheets.size());
+    }
 }
 
 TEST_F(ArmatureLoaderThreadTest, RepeatedRequestsAnswerAtOnce)

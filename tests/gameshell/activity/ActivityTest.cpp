@@ -261,7 +261,7 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     bool explainedShown = false;
     for (int frame = 0; frame < 1500 && !explainedShown; ++frame) {
         Frame(0.02f);
-        const auto toasts = ToastTexts();
+        const auto toasts = ShownToasts();
         explainedShown = std::find(toasts.begin(), toasts.end(), explained) != toasts.end();
     }
     EXPECT_TRUE(explainedShown);

@@ -72,7 +72,7 @@ struct ArenaHub : ArenaFixture
     std::string Toast()
     {
         PassToast();
-        const auto texts = ToastTexts();
+        const auto texts = ShownToasts();
         return texts.empty() ? std::string() : texts.back();
     }
 };

@@ -14,6 +14,7 @@
 #include "EMParticleSystemQuad.h"
 #include "NewbieGuideConfig.h"
 #include "NewbieGuideManager.h"
+#include "ReportBattleInfoData.h"
 
 using battletest::BattleScreenFixture;
 using namespace ember::brightwork;
@@ -396,6 +397,47 @@ TEST_F(BattleScreenTest, AThreeStarWinPopsTheStarsThenTheResultCellsThenTheAward
     EXPECT_FALSE(soul->FindWidgetByName("PackageCell_Bkg")->IsVisible());
     EXPECT_FALSE(soul->FindWidgetByName("Cell_Frame")->IsVisible());
     EXPECT_EQ("3", dynamic_cast<BWUIRichLabel*>(potion->FindWidgetByName("Num"))->GetText());
+}
+
+TEST_F(BattleScreenTest, AReplaysResultCellsAreTheStartsOwnHeroesWithWhatTheResultPaidThem)
+{
+    PutLevels("<l level=\"1\" exp=\"100\" hero_exp=\"100\"/><l level=\"2\" exp=\"200\" hero_exp=\"200\"/>"
+              "<l level=\"3\" exp=\"300\" hero_exp=\"300\"/><l level=\"4\" exp=\"400\" hero_exp=\"400\"/>");
+    BattleController* battle = Start();
+    ASSERT_NE(nullptr, battle);
+    // The scripted fight shows the report's two fighters, which the player does not own; the start
+    // listed the player's five, and the result paid those.
+    std::vector<BattleReportHero> shown(2);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i].dbId = i + 1000;
+        shown[i].cfgId = 1;
+        shown[i].camp = 1;
+    }
+    DynamicData::GetInstance()->GetData<ReportBattleInfoData>()->SetHeroes(shown);
+    BattleHeroManager::GetInstance()->SetReplay(true);
+    battle->RefreshHeroCells(0);
+    ASSERT_EQ(2u, battle->GetDisplayedHeroes().size());
+    BattleInfoData* info = DynamicData::GetInstance()->GetData<BattleInfoData>();
+    info->SetPlayerLevelBefore(1);
+    for (uint64_t id = 1; id <= 5; ++id) {
+        info->SetHeroLevelBefore(id, 3);
+        info->SetHeroExpGained(id, int32_t(10 * id));
+    }
+    battle->SetStars(3);
+    Post("on_battle_win");
+    for (int i = 0; i < 60; ++i) {
+        Frame(0.05f);
+    }
+    ASSERT_EQ(5u, battle->GetResultHeroes().size());
+    auto* grid = B<BWUIGridView>("WinWnd/HeroBkg/ResultHeroGrid");
+    for (int i = 0; i < 5; ++i) {
+        BWUIWidget* cell = grid->CellAtIndex(i);
+        auto* exp = cell ? dynamic_cast<BWUIRichLabel*>(cell->FindWidgetByName("Exp")) : nullptr;
+        ASSERT_NE(nullptr, exp) << i;
+        EXPECT_EQ("EXP+" + std::to_string(10 * (i + 1)), exp->GetText()) << i;
+    }
+    EXPECT_EQ(nullptr, grid->CellAtIndex(5));
+    BattleHeroManager::GetInstance()->SetReplay(false);
 }
 
 TEST_F(BattleScreenTest, NoStarsNeverReloadTheResultCells)

@@ -129,12 +129,13 @@ TEST_F(LumoChannelTest, LoginSendsTheAccountRequestByteForByte)
 
 TEST_F(LumoChannelTest, BadInputToastsAndSendsNothing)
 {
-    PutTexts({ { 20000028, "The account needs 2 to 10 characters." } });
+    const std::vector<std::string> texts = { "The account needs 2 to 10 characters.", "The password needs 6 to 8 characters." };
+    PutTexts({ { 20000028, texts[0] }, { 20000029, texts[1] } });
     Channel* channel = StartLumoChannel();
     ConnectToPeer();
     EXPECT_FALSE(channel->Login("a", "secret1"));
     EXPECT_FALSE(channel->Register("ab", "short"));
-    EXPECT_EQ(Toasts()->GetTextIds(), (std::vector<uint32_t>{ 20000028, 20000029 }));
+    EXPECT_EQ(ShownToasts(), texts);
     EXPECT_EQ(Network::GetInstance()->GetQueuedCount(), 0u);
     EXPECT_EQ(LoginState::Get().GetAccountName(), "");
 }
@@ -231,7 +232,7 @@ TEST_F(LumoChannelTest, AFailedOrderShowsItsTextAndEndsThePayment)
     ASSERT_TRUE(PumpUntil([&] { return !channel->IsPayBusy(); }));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Error Occur!!!!!@@@@@@"), std::string::npos) << log;
-    EXPECT_EQ(Toasts()->GetTexts(), std::vector<std::string>{ "The shop is closed." });
+    EXPECT_EQ(ShownToasts(), std::vector<std::string>{ "The shop is closed." });
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicatePayOrder));
     EXPECT_TRUE(LumoSDK::instance()->GetPayRequests().empty());
 }

@@ -154,11 +154,16 @@ protected:
         }
         return true;
     }
-    // The layout's load (empty frames), then frames of 0.01 s until the open effect has ended: even an
-    // open without effect takes one timed step.
+    // The layout's load and its pictures' (empty frames: no game time passes while the loader
+    // threads work, so no wait or timer runs out meanwhile), then frames of 0.01 s until the open
+    // effect has ended: even an open without effect takes one timed step.
     bool PumpOpen(ember::brightwork::BWUIController* c)
     {
-        if (!PumpUntil([c] { return c->GetWindow() != nullptr || !c->IsOpening(); })) {
+        auto loaded = [c] {
+            return c->GetWindow() != nullptr &&
+                   c->GetLoadedTextureCount() + c->GetFailedImages().size() >= c->GetImageList().size();
+        };
+        if (!PumpUntil([c, loaded] { return loaded() || !c->IsOpening(); })) {
             return false;
         }
         for (int i = 0; i < 30 && !c->IsOpened(); ++i) {

@@ -1,6 +1,7 @@
 // The waiting indicator on its own layout: a wait begun and ended in one frame, the time-out after
 // frames that add up to 30 s (one toast, one notification with the kind), kinds out of range, two
 // kinds at once, and a wait begun again after it ended in the same frame.
+#include <string>
 #include <vector>
 
 #include "BWBundle.h"
@@ -12,7 +13,6 @@
 #include "CommonFixture.h"
 #include "CommunicateController.h"
 #include "GameHelper.h"
-#include "ToastController.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -56,11 +56,6 @@ protected:
     {
         ASSERT_TRUE(PumpOpen(waiting));
     }
-    ToastController* Toasts()
-    {
-        return dynamic_cast<ToastController*>(GameControllerManager::GetInstance()->GetController("ToastWnd"));
-    }
-
     CommunicateController* waiting = nullptr;
     TimeOuts timeOuts;
 };
@@ -79,7 +74,7 @@ TEST_F(CommunicateTest, BegunAndEndedInOneFrameClosesOnTheNextWithoutATimeOut)
     Settle();
     EXPECT_FALSE(waiting->IsOpened());
     EXPECT_TRUE(timeOuts.kinds.empty());
-    EXPECT_TRUE(Toasts()->GetTextIds().empty());
+    EXPECT_TRUE(ShownToasts().empty());
 }
 
 TEST_F(CommunicateTest, FramesAddingUpToTheTimeOutToastOnceAndNameTheKind)
@@ -95,7 +90,7 @@ TEST_F(CommunicateTest, FramesAddingUpToTheTimeOutToastOnceAndNameTheKind)
         Frame(0.1f);
     }
     EXPECT_EQ(timeOuts.kinds, std::vector<int>{ 2 });
-    EXPECT_EQ(Toasts()->GetTextIds(), std::vector<uint32_t>{ 100025 });
+    EXPECT_EQ(ShownToasts(), std::vector<std::string>{ "Timed out" });
     EXPECT_FALSE(waiting->IsWaiting(2));
     EXPECT_FALSE(waiting->IsOpened());
 }

@@ -84,8 +84,6 @@ TEST_F(ExchangeAnswer, AnotherAnswerLeavesTheExchangeOpenUnderItsToast)
     Answer(20000303);
     Settle();
     EXPECT_TRUE(IsOpen("ExchangeWnd"));
-    auto* toasts = dynamic_cast<ToastController*>(Manager()->GetController("ToastWnd"));
-    ASSERT_NE(toasts, nullptr);
-    EXPECT_EQ(toasts->GetTexts(), std::vector<std::string>{ "Used" });
+    EXPECT_EQ(ShownToasts(), std::vector<std::string>{ "Used" });
     EXPECT_FALSE(IsOpen("MessageBoxWnd"));
 }

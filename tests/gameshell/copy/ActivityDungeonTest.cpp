@@ -154,7 +154,7 @@ TEST_F(ActivityDungeonTest, LiveRowsCountDownAndACoolDownRunPastZeroIsReady)
     // Cooling: the tap toasts and no difficulty opens.
     TapWidget(row->FindWidgetByName("BtnClick"));
     Frame(0);
-    EXPECT_EQ(ToastTexts().back(), Text(20400051));
+    EXPECT_EQ(ShownToasts().back(), Text(20400051));
     EXPECT_FALSE(A<BWUIWidget>("DifficultWnd")->isVisible());
 
     // 5 s left, 7 s pass: -2 reads as ready.
@@ -181,7 +181,7 @@ TEST_F(ActivityDungeonTest, LiveRowsCountDownAndACoolDownRunPastZeroIsReady)
     Frame(0);
     TapWidget(grid->CellAtIndex(1)->FindWidgetByName("BtnClick"));
     Frame(0);
-    EXPECT_EQ(ToastTexts().back(), Text(20400036));
+    EXPECT_EQ(ShownToasts().back(), Text(20400036));
 }
 
 TEST_F(ActivityDungeonTest, DifficultyRowsShowCostDescriptionAndRefuseATooLowLevel)
@@ -211,7 +211,7 @@ TEST_F(ActivityDungeonTest, DifficultyRowsShowCostDescriptionAndRefuseATooLowLev
 
     TapWidget(hard->FindWidgetByName("BtnFight"));
     Frame(0);
-    EXPECT_EQ(ToastTexts().back(), Text(20400037));
+    EXPECT_EQ(ShownToasts().back(), Text(20400037));
     EXPECT_FALSE(A<BWUIWidget>("CopyNodeWnd")->isVisible());
 
     Calm();
@@ -285,7 +285,7 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     // One further than the furthest node: toast, nothing opens.
     TapWidget(grid->CellAtIndex(0)->FindWidgetByName("Btn_Copy_Item"));
     Frame(0);
-    EXPECT_EQ(ToastTexts().back(), Text(20500126));
+    EXPECT_EQ(ShownToasts().back(), Text(20500126));
     EXPECT_TRUE(stones->IsOpened());
     Calm();
     // The furthest node: the dungeon map on its panel.

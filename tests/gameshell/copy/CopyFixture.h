@@ -178,11 +178,6 @@ protected:
         Boxes()->OnButton(0);
     }
 
-    // The toasts' texts so far.
-    static std::vector<std::string> ToastTexts()
-    {
-        return Toasts() ? Toasts()->GetTexts() : std::vector<std::string>();
-    }
     static std::string Text(uint32_t id)
     {
         return GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(id);

@@ -252,8 +252,8 @@ TEST_F(CopyMapTest, TheEliteTabToastsUntilTheFirstEliteNodesPredecessorIsPassed)
     TapWidget(C<BWUIWidget>("CopyMapWnd/BtnElite"));
     Frame(0);
     EXPECT_EQ(copy->GetCopyType(), 0);
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), Text(20400052));
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), Text(20400052));
     EXPECT_TRUE(C<BWUIWidget>("CopyMapWnd/ImgNormal_2")->isVisible());
     Calm();
 

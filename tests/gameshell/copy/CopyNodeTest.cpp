@@ -136,7 +136,7 @@ TEST_F(CopyNodeTest, SweepRefusalsComeInOrderAndExactStrengthSendsTheRequest)
         if (c.tickets) {
             Tickets(c.tickets);
         }
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         const size_t before = peer.GetFramesOfType(8000).size();
         ASSERT_NE(OpenOn(10002), nullptr);
         TapWidget(C<BWUIWidget>("CopyNodeWnd/BtnRushTen"));
@@ -160,8 +160,8 @@ TEST_F(CopyNodeTest, SweepRefusalsComeInOrderAndExactStrengthSendsTheRequest)
             Calm();
         }
         if (c.toast) {
-            ASSERT_GT(ToastTexts().size(), toasts);
-            EXPECT_EQ(ToastTexts().back(), Text(c.toast));
+            ASSERT_GT(ShownToasts().size(), toasts);
+            EXPECT_EQ(ShownToasts().back(), Text(c.toast));
         }
         GameControllerManager::GetInstance()->CloseController("CopyWnd");
         Calm();
@@ -243,8 +243,8 @@ TEST_F(CopyNodeTest, EliteAttemptsAndTheirPurchase)
     // No attempt left: the fight is refused.
     TapWidget(C<BWUIWidget>("CopyNodeWnd/BtnFight"));
     Frame(0);
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), Text(20400044));
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), Text(20400044));
     Calm();
 
     const size_t asked = peer.GetFramesOfType(899).size();
@@ -255,8 +255,8 @@ TEST_F(CopyNodeTest, EliteAttemptsAndTheirPurchase)
     EXPECT_EQ(frames[0].body, U32s({ 4014, 1 }));
 
     copy->OnBuyTimesInfo(20, 2, 2);
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), Text(20400045));
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), Text(20400045));
     Calm();
     copy->OnBuyTimesInfo(20, 1, 2);
     EXPECT_EQ(BoxText(), GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(20400046u, 20u));

@@ -165,7 +165,6 @@ protected:
         account.SetLastServer(lastServer);
         DynamicData::GetInstance()->GetData<ProfileData>()->GetAccounts().push_back(account);
     }
-    static std::vector<uint32_t> ToastIds() { return Toasts()->GetTextIds(); }
     // The toasts' full-screen window takes the touches while a toast shows: let them run out.
     void ToastsGone()
     {
@@ -377,8 +376,8 @@ TEST_F(EntryScreensTest, AccountFieldsFollowTheCoversAndTheChannelChecksTheInput
     // The quick login is disabled on opening, and its press says so.
     TapWidget(Find("AccountWnd/AccountFrame/MainFrame/BtnQuick"));
     Frame(0);
-    ASSERT_FALSE(ToastIds().empty());
-    EXPECT_EQ(ToastIds().back(), 100003u);
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "T100003");
     ToastsGone();
     EXPECT_FALSE(Toasts()->IsActive());
     // An account name of 11 characters is refused by the channel before anything is sent.
@@ -386,7 +385,7 @@ TEST_F(EntryScreensTest, AccountFieldsFollowTheCoversAndTheChannelChecksTheInput
     dynamic_cast<BWUITextField*>(password)->SetText("secret1");
     TapWidget(Find("AccountWnd/AccountFrame/MainFrame/BtnLogin"));
     Frame(0);
-    EXPECT_EQ(Toasts()->GetTexts().back(), "T20000028");
+    EXPECT_EQ(ShownToasts().back(), "T20000028");
 }
 
 TEST_F(EntryScreensTest, TheServerListFillsItsGridsAndATapChoosesAnEnterableServer)
@@ -418,8 +417,8 @@ TEST_F(EntryScreensTest, TheServerListFillsItsGridsAndATapChoosesAnEnterableServ
     // A closed server: its toast, and the choice stays.
     TapWidget(all->CellAtIndex(1)->FindWidgetByName("CellButton"));
     Frame(0);
-    ASSERT_FALSE(Toasts()->GetTexts().empty());
-    EXPECT_EQ(Toasts()->GetTexts().back(), "T20000163");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "T20000163");
     EXPECT_TRUE(list->IsOpened());
     ToastsGone();
     EXPECT_FALSE(Toasts()->IsActive());

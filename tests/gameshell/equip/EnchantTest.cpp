@@ -142,8 +142,8 @@ TEST_F(EnchantTest, WithoutABundleTheFirstHeroAndItsFirstEnchantablePieceAreShow
     EXPECT_EQ(Cost(), "0");
     TapWidget(At<BWUIWidget>(kBottom + "Btn_Enchant"));
     PassToast();
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "Choose a piece");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Choose a piece");
 }
 
 TEST_F(EnchantTest, OneTipRepeatsAndNineNeverShowTheSameTwiceInARow)
@@ -224,8 +224,8 @@ TEST_F(EnchantTest, MaterialTapsMoveThePredictionAndTakingTheLastBackAsksForMate
     // Two owned: the second tap reaches the count and says so; a third adds nothing.
     TapMaterial(4301);
     PassToast();
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "<font color=\"FFFF0000\">No more</font>");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "<font color=\"FFFF0000\">No more</font>");
     TapMaterial(4301);
     EXPECT_EQ(screen->GetSelectionCount(704301), 2);
     EXPECT_EQ(screen->GetSelectedExp(), 20);
@@ -238,7 +238,7 @@ TEST_F(EnchantTest, MaterialTapsMoveThePredictionAndTakingTheLastBackAsksForMate
     EXPECT_EQ(Child<BWUIRichLabel>(Material(4301), "Label_Num")->GetText(), "2");
     TapWidget(At<BWUIWidget>(kBottom + "Btn_Enchant"));
     PassToast();
-    EXPECT_EQ(ToastTexts().back(), "<font color=\"FFFF0000\">Choose materials</font>");
+    EXPECT_EQ(ShownToasts().back(), "<font color=\"FFFF0000\">Choose materials</font>");
     EXPECT_TRUE(NoneSent(CharacterMessageProcesser::kHeroRequestType));
 }
 
@@ -254,8 +254,8 @@ TEST_F(EnchantTest, TheHighestStarFillsTheBarAndRefusesEnchanting)
     EXPECT_EQ(Cost(), "Highest");
     TapWidget(At<BWUIWidget>(kBottom + "Btn_Enchant"));
     PassToast();
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "<font color=\"FFFF0000\">At highest</font>");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "<font color=\"FFFF0000\">At highest</font>");
     TapMaterial(4301);
     EXPECT_EQ(screen->GetSelectedExp(), 0);
     EXPECT_TRUE(NoneSent(CharacterMessageProcesser::kHeroRequestType));

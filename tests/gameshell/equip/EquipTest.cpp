@@ -163,8 +163,8 @@ TEST_F(EquipTest, AWornPieceShowsItsStarsAndTheEnchantButtonByColourStarAndPlaye
                 // A disabled button still takes the tap: it tells the level that opens enchanting.
                 TapWidget(enchant);
                 PassToast();
-                ASSERT_FALSE(ToastTexts().empty());
-                EXPECT_EQ(ToastTexts().back(), "Opens at level 30.");
+                ASSERT_FALSE(ShownToasts().empty());
+                EXPECT_EQ(ShownToasts().back(), "Opens at level 30.");
             }
         }
         CloseScreen("EquipWnd");
@@ -323,8 +323,8 @@ TEST_F(EquipTest, CombiningAPartReturnsToItsParentAndOwnedCountsAreColoured)
     EXPECT_EQ(screen->GetCombineLevel(), 1);
     EXPECT_EQ(screen->GetCombineTarget(), 6004u);
     EXPECT_FALSE(Shown(kCombine + "Panel_Top_Navigate_Buttons/Panel_Cascade_2"));
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "Goods7001 made");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Goods7001 made");
 
     // Back at level 1 the return button slides the view out again.
     TapWidget(At(Tree("Equip_Btn_Combine_Tree_Return")));
@@ -387,8 +387,8 @@ TEST_F(EquipTest, DropNodesAreNamedByTheirTableAndGatedByProgress)
     ASSERT_NE(DropCell(1), nullptr);
     TapWidget(Child<BWUIWidget>(DropCell(1), "Btn_Copy_Item"));
     PassToast();
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "Not reached");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Not reached");
     EXPECT_TRUE(maintest::Opened().empty());
     TapWidget(Child<BWUIWidget>(DropCell(0), "Btn_Copy_Item"));
     EXPECT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));

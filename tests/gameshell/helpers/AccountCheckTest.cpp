@@ -80,8 +80,8 @@ TEST_F(AccountCheckTest, InputErrorsToastTheirTexts)
     for (int code : { 1, 2, 4, 5, 6, 7, 0, 3, 8 }) {
         ShowAccountInputError(code);
     }
-    const std::vector<uint32_t> expected = { 20000024, 20000025, 20000026, 20000027, 20000028, 20000029 };
-    EXPECT_EQ(Toasts()->GetTextIds(), expected);
+    const std::vector<std::string> expected = { "t1", "t2", "t4", "t5", "t6", "t7" };
+    EXPECT_EQ(ShownToasts(), expected);
 }
 
 TEST_F(AccountCheckTest, ServerEntryRulesInOrder)
@@ -102,19 +102,19 @@ TEST_F(AccountCheckTest, ServerEntryRulesInOrder)
         { 1, ServerRecord::kNotScheduled, false, "unscheduled" },
     };
     for (const Case& c : cases) {
-        const size_t before = Toasts()->GetTexts().size();
+        const size_t before = ShownToasts().size();
         EXPECT_EQ(CheckServerEnterable(Record(c.open, c.opening)), c.enterable) << c.opening;
         if (c.toast) {
-            ASSERT_EQ(Toasts()->GetTexts().size(), before + 1);
-            EXPECT_EQ(Toasts()->GetTexts().back(), c.toast);
+            ASSERT_EQ(ShownToasts().size(), before + 1);
+            EXPECT_EQ(ShownToasts().back(), c.toast);
         } else {
-            EXPECT_EQ(Toasts()->GetTexts().size(), before);
+            EXPECT_EQ(ShownToasts().size(), before);
         }
     }
     // Later than now but below 1000000001 (the clock stands early).
     g_now = 900000000;
     EXPECT_FALSE(CheckServerEnterable(Record(1, 950000000)));
-    EXPECT_EQ(Toasts()->GetTexts().back(), "soon");
+    EXPECT_EQ(ShownToasts().back(), "soon");
 }
 
 TEST_F(AccountCheckTest, AnEmptyTextTriesTheNextRule)
@@ -126,8 +126,8 @@ TEST_F(AccountCheckTest, AnEmptyTextTriesTheNextRule)
     EXPECT_FALSE(CheckServerEnterable(Record(0, int32_t(g_now + 9))));
     EXPECT_TRUE(CheckServerEnterable(Record(0, 0)));
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(Toasts()->GetTexts().size(), 1u);
-    EXPECT_EQ(Toasts()->GetTexts()[0], "9 s");
+    ASSERT_EQ(ShownToasts().size(), 1u);
+    EXPECT_EQ(ShownToasts()[0], "9 s");
 }
 
 namespace {

@@ -174,11 +174,7 @@ TEST_F(HelperTest, ErrorCodesShowBoxesOrToasts)
         EXPECT_EQ(box.buttons[2], "");
         EXPECT_EQ(box.user, nullptr);
     }
-    const auto& toasts = Toasts()->GetTexts();
-    ASSERT_EQ(toasts.size(), 2u);
-    EXPECT_EQ(toasts[0], "That name is taken.");
-    EXPECT_EQ(Toasts()->GetTextIds()[0], 20000017u);
-    EXPECT_EQ(toasts[1], "ErrorCode Not Configed:  ID:20000042");
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "That name is taken.", "ErrorCode Not Configed:  ID:20000042" }));
 
     // The recharge box's confirm opens the recharge screen (not in this build: nothing opens), its
     // cancel does nothing.
@@ -206,7 +202,8 @@ TEST_F(HelperTest, WaitingWindowAndBoxesHoldWhatTheyWereGiven)
     HideCommunicateWindow(kCommunicatePayOrder);
     EXPECT_FALSE(Waiting()->IsAnyWaiting());
     EXPECT_TRUE(ShowCommunicateWindow(3, 0.0f));
-    EXPECT_FLOAT_EQ(Waiting()->GetCalls().back().timeOut, 30.0f);
+    ASSERT_TRUE(Waiting()->IsWaiting(3));
+    EXPECT_FLOAT_EQ(Waiting()->GetEntries().at(3).timeOut, 30.0f);
 
     ember::EMObject* user = new ember::EMObject();
     ShowMessageBox("hello", nullptr, nullptr, nullptr, user);

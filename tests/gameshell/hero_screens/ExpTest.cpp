@@ -245,7 +245,7 @@ TEST_F(ExpTest, HoldingPastTheLastItemToastsTheErrorAndStops)
     Press(Box(1));
     EXPECT_EQ(Hold(1.2f, true), 1);
     PassToast();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "No items" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "No items" }));
     Release(Box(1), true);
     EXPECT_FALSE(OneMore());
 }
@@ -266,8 +266,8 @@ TEST_F(ExpTest, AHeroAtItsCapOneBelowTheNeedIsRefusedAndOnePointLowerItIsNot)
         PassToast();
         EXPECT_EQ(OneMore(), c.sends);
         if (!c.sends) {
-            ASSERT_FALSE(ToastTexts().empty());
-            EXPECT_EQ(ToastTexts().back(), "Capped");
+            ASSERT_FALSE(ShownToasts().empty());
+            EXPECT_EQ(ShownToasts().back(), "Capped");
         }
         GameControllerManager::GetInstance()->CloseController("ExpWnd");
         Settle();
@@ -411,8 +411,8 @@ TEST_F(UseExpItemTest, WithoutTheItemEveryUseIsRefused)
         TapWidget(ButtonOf(1101));
         PassToast();
         EXPECT_FALSE(OneMore());
-        ASSERT_FALSE(ToastTexts().empty());
-        EXPECT_EQ(ToastTexts().back(), "None left");
+        ASSERT_FALSE(ShownToasts().empty());
+        EXPECT_EQ(ShownToasts().back(), "None left");
     }
 }
 

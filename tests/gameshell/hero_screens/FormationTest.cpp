@@ -147,8 +147,8 @@ TEST_F(FormationTest, TapsPlaceUpToFiveHeroesAndThreeOfAStandFrontLast)
     TapHero(2);
     TapHero(3); // a fourth middle hero
     EXPECT_EQ(formation->GetPlaces().size(), 3u);
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "middle full");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "middle full");
     PassToast();
 
     TapHero(4); // a front hero still goes in, after the middle ones
@@ -156,7 +156,7 @@ TEST_F(FormationTest, TapsPlaceUpToFiveHeroesAndThreeOfAStandFrontLast)
     EXPECT_EQ(PlacedStands(), (std::vector<int>{ 3, 2, 2, 2, 1 }));
     TapHero(5);
     EXPECT_EQ(formation->GetPlaces().size(), 5u);
-    EXPECT_EQ(ToastTexts().back(), "five at most");
+    EXPECT_EQ(ShownToasts().back(), "five at most");
     PassToast();
 
     // A placed hero's tap removes it; tapping again puts it back where its stand goes.
@@ -295,7 +295,7 @@ TEST_F(FormationTest, AFightRequestWaitsForItsReplyARefusalOrThirtySeconds)
 {
     ASSERT_NE(Open(Bundle(1)), nullptr);
     TapPath("BtnFight");
-    EXPECT_EQ(ToastTexts().back(), "no hero");
+    EXPECT_EQ(ShownToasts().back(), "no hero");
     EXPECT_FALSE(formation->IsWaitingForFight());
     PassToast();
     TapHero(0);

@@ -331,7 +331,7 @@ TEST_F(HeroDetailTest, SixPiecesBelowTheHighestClassRunTheTipAndTheHighestClassR
     EXPECT_EQ(Caption("BtnUpClass"), "MAX CLASS");
     TapWidget(At<BWUIWidget>("DetailMask/BtnUpClass"));
     PassToast();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "highest class" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "highest class" }));
     EXPECT_TRUE(NoneSent(CharacterMessageProcesser::kHeroRequestType));
 }
 
@@ -341,7 +341,7 @@ TEST_F(HeroDetailTest, AMissingPieceRefusesTheClassUpWithItsToast)
     EXPECT_FALSE(detail->GetClassTip() && detail->GetClassTip()->isVisible());
     TapWidget(At<BWUIWidget>("DetailMask/BtnUpClass"));
     PassToast();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "pieces missing" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "pieces missing" }));
     EXPECT_TRUE(NoneSent(CharacterMessageProcesser::kHeroRequestType));
 }
 

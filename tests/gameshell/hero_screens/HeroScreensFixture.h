@@ -187,12 +187,6 @@ protected:
         Frame(0);
     }
 
-    std::vector<std::string> ToastTexts()
-    {
-        ToastController* toasts = Toasts();
-        return toasts ? toasts->GetTexts() : std::vector<std::string>();
-    }
-
     template <class T>
     static T* Child(ember::brightwork::BWUIWidget* cell, const char* name)
     {

@@ -331,7 +331,7 @@ TEST_F(RuneRefreshTest, TheRerollsSendTheirCurrencyAndTheReplyRedrawsBothSides)
     TapWidget(Find((kButtons + "BtnRuneReplace").c_str()));
     PassToast();
     EXPECT_TRUE(NoneSinceMark());
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Nothing to take" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Nothing to take" }));
 
     TapWidget(Find((kButtons + "BtnSilverRefresh").c_str()));
     TapWidget(Find((kButtons + "BtnGoldRefresh").c_str()));

@@ -273,8 +273,8 @@ TEST_F(TalentTest, TheUpgradeSendsExactlyTheCostAndRefusesAClosedTalentOrTooFewP
         if (c.toast) {
             NoneSent(TalentMessageProcesser::kRequestType);
             EXPECT_EQ(Count(TalentMessageProcesser::kRequestType), before);
-            ASSERT_FALSE(ToastTexts().empty());
-            EXPECT_EQ(ToastTexts().back(), c.toast);
+            ASSERT_FALSE(ShownToasts().empty());
+            EXPECT_EQ(ShownToasts().back(), c.toast);
         } else {
             const auto frames = Sent(TalentMessageProcesser::kRequestType, before + 1);
             ASSERT_EQ(frames.size(), before + 1);
@@ -317,8 +317,8 @@ TEST_F(TalentTest, TheBuyButtonWaitsForThePriceAndChecksTheLimitAndTheGold)
         TapWidget(add);
         PassToast();
         if (c.toast) {
-            ASSERT_FALSE(ToastTexts().empty());
-            EXPECT_EQ(ToastTexts().back(), c.toast);
+            ASSERT_FALSE(ShownToasts().empty());
+            EXPECT_EQ(ShownToasts().back(), c.toast);
             EXPECT_TRUE(maintest::Opened().empty());
         } else {
             ASSERT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
@@ -341,8 +341,8 @@ TEST_F(TalentTest, ResettingASectionAsksFirstAndSendsItsTypeOnlyOnConfirm)
     ASSERT_NE(ResetOf(0), nullptr);
     TapWidget(ResetOf(0));
     PassToast();
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "Nothing invested");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Nothing invested");
     const size_t before = Count(TalentMessageProcesser::kRequestType);
     // The box's other buttons send nothing.
     for (int button : { 1, 2 }) {
@@ -413,8 +413,8 @@ TEST_F(BuyTalentPointTest, TheCountStaysWithinWhatTheGoldBuysAndThePriceFollowsI
     Press("/Panel_Operate/Btn_Incrase");
     PassToast();
     EXPECT_EQ(CountText(), "4/7");
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "At the most");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "At the most");
     for (int i = 0; i < 4; ++i) {
         Press("/Panel_Operate/Btn_Decrase");
     }

@@ -141,7 +141,7 @@ TEST_F(GuideStartTest, AFirstOpeningStartsTheGuideItsCharacterCallsFor)
             EXPECT_EQ(guide->GetStepId(), c.stepId);
         }
         EXPECT_EQ(Lines(), c.lines);
-        const std::vector<std::string> refusals = Toasts() ? Toasts()->GetTexts() : std::vector<std::string>();
+        const std::vector<std::string> refusals = ShownToasts();
         EXPECT_EQ(std::count(refusals.begin(), refusals.end(), "Too low"), c.walks ? 1 : 0);
         EXPECT_EQ(CharacterManager::GetInstance()->GetLeadingActor()->IsAutoPathShown(), c.autoPath);
         auto signed_ = [] { return std::find(Opened().begin(), Opened().end(), "DaySignWnd") != Opened().end(); };

@@ -218,9 +218,9 @@ TEST_F(MainScreenTest, ALockedItemToastsItsLevelAndAnOpenScreensItemClosesIt)
     main->OnMenuItemClicked(Bar(), Item(512), 512);
     Frame(0);
     ASSERT_NE(Toasts(), nullptr);
-    ASSERT_GE(Toasts()->GetTexts().size(), 2u);
-    EXPECT_EQ(Toasts()->GetTexts()[0], "Opens at level 10.");
-    EXPECT_EQ(Toasts()->GetTexts()[1], "Opens soon.");
+    ASSERT_GE(ShownToasts().size(), 2u);
+    EXPECT_EQ(ShownToasts()[0], "Opens at level 10.");
+    EXPECT_EQ(ShownToasts()[1], "Opens soon.");
     EXPECT_TRUE(Opened().empty());
     // The store opens with its bundle; a second click closes it (through the delegate: the toasts
     // take the taps while they show).

@@ -131,13 +131,13 @@ TEST_F(RoleCenterTest, TheRewardButtonShowsItsPictureAndATakenRewardSendsNothing
     p = Pixel(c.x, c.y);
     EXPECT_GT(p[1], p[0]);
     ASSERT_NE(Toasts(), nullptr);
-    const size_t shown = Toasts()->GetTexts().size();
+    const size_t shown = ShownToasts().size();
     centre->OnGet(nullptr);
     TapWidget(get);
     EXPECT_TRUE(NoneSent(kCharacterRequest) || peer.GetFramesOfType(kCharacterRequest).size() == 2u);
     EXPECT_EQ(peer.GetFramesOfType(kCharacterRequest).size(), 2u);
-    ASSERT_GT(Toasts()->GetTexts().size(), shown);
-    EXPECT_EQ(Toasts()->GetTexts().back(), "Already taken.");
+    ASSERT_GT(ShownToasts().size(), shown);
+    EXPECT_EQ(ShownToasts().back(), "Already taken.");
 }
 
 TEST_F(RoleCenterTest, SaveSendsTheFiveEntriesEachCutOnACharacterBoundary)
@@ -175,8 +175,8 @@ TEST_F(RoleCenterTest, SaveSendsTheFiveEntriesEachCutOnACharacterBoundary)
     // The save's answer confirms with the text of its code.
     Play(kCharacterReply, Info(17006, { "Ann", "", "", "", "" }, 0));
     ASSERT_NE(Toasts(), nullptr);
-    ASSERT_FALSE(Toasts()->GetTexts().empty());
-    EXPECT_EQ(Toasts()->GetTexts().back(), "Saved.");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Saved.");
 }
 
 TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
@@ -185,13 +185,16 @@ TEST_F(RoleCenterTest, CoveringWindowsHideTheFieldsUntilTheLastOneCloses)
     ASSERT_NE(centre, nullptr);
     ASSERT_TRUE(AllFieldsVisible(centre, true));
     ASSERT_TRUE(ShowCommunicateWindow(kCommunicateConnect, 30.0f));
-    ASSERT_TRUE(WaitFor([] { return Waiting()->IsOpened(); }));
+    // Empty frames while the windows load: the wait's 30 s are game time, and frames that stepped
+    // it while the loader thread worked let it expire under load and close the window.
+    ASSERT_TRUE(PumpOpen(Waiting()));
     Settle();
+    ASSERT_TRUE(Waiting()->IsWaiting(kCommunicateConnect));
     EXPECT_TRUE(AllFieldsVisible(centre, false));
     ShowMessageBox("Sure?", nullptr, nullptr, nullptr, nullptr);
     auto* box = dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(WaitFor([box] { return box->IsOpened(); }));
+    ASSERT_TRUE(PumpOpen(box));
     Settle();
     HideCommunicateWindow(kCommunicateConnect);
     Settle();

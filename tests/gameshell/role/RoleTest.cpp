@@ -273,8 +273,8 @@ TEST_F(RoleTest, AWornLookStillSendsAndOneNoHeroMatchesSendsTheLargestIdWhichThe
     EXPECT_EQ(frames[1].body, Body().U32(4012).U32(2147483647).U32(0).bytes);
     Play(kCharacterReply, Body().U32(4013).U32(10001).U32(0).U32(0).Text("", 40).bytes);
     ASSERT_NE(Toasts(), nullptr);
-    ASSERT_FALSE(Toasts()->GetTexts().empty());
-    EXPECT_EQ(Toasts()->GetTexts().back(), "Not found.");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Not found.");
     EXPECT_TRUE(role->IsOpened());
 }
 

@@ -35,9 +35,10 @@ TEST_F(ScreenMemoryTest, AThousandVisitsLeaveTexturesAndHeapWhereTheWarmUpLeftTh
     EXPECT_EQ(Network::GetInstance()->GetQueuedCount(), 0u);
     EXPECT_EQ(unopened, std::vector<std::string>{});
     EXPECT_EQ(textures->count(), warmTextures);
-    // Under a hundred bytes a visit on average (it is some 30 with the shipped set): a screen that
-    // kept even its smallest widget per opening would go past it.
-    EXPECT_LT(long(LiveHeapBytes()) - long(warmHeap), 64L * 1024) << "live heap after the warm-up " << warmHeap;
+    // Under 36 bytes a visit on average (some 24 with the shipped set, caches that fill once and
+    // then stay: the dialogs keep no record of their calls, the armature registry each name once):
+    // a screen that kept even a short string per opening would go past it.
+    EXPECT_LT(long(LiveHeapBytes()) - long(warmHeap), 32L * 1024) << "live heap after the warm-up " << warmHeap;
 }
 
 } // namespace

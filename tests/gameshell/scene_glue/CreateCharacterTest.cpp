@@ -335,11 +335,11 @@ TEST_F(CreateRequestTest, CreateSendsFourHundredOnlyForAnAllowedNameOfAChoosable
     choose(3);
     ASSERT_FALSE(screen->GetCreateButton()->IsEnabled());
     Create("Stone");
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Not this one" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Not this one" }));
     // A banned word: the screen's own toast.
     choose(1);
     Create("xGmx");
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Not this one", "Banned word" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Not this one", "Banned word" }));
     EXPECT_TRUE(Sent(400, 1).empty());
 
     // Forty bytes go as their first 31 and a 0, then the gender.

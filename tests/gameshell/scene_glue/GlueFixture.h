@@ -98,23 +98,6 @@ protected:
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<CharacterNameConfig>()->LoadSync());
     }
 
-    // What the toasts show or wait to show.
-    static std::vector<std::string> ToastTexts()
-    {
-        std::vector<std::string> texts;
-        ToastController* toasts = Toasts();
-        if (!toasts) {
-            return texts;
-        }
-        for (const ToastItem& t : toasts->GetActiveToasts()) {
-            texts.push_back(t.label->GetText());
-        }
-        for (const std::string& t : toasts->GetPendingTexts()) {
-            texts.push_back(t);
-        }
-        return texts;
-    }
-
     // A swipe through the dispatcher: began at the first point, ended at the second (GL points).
     void Swipe(float x1, float y1, float x2, float y2)
     {

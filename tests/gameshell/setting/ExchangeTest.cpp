@@ -50,7 +50,6 @@ protected:
         maintest::PutU32(body.data(), 4, text);
         return body;
     }
-    std::vector<std::string> Toasted() { return Toasts() ? Toasts()->GetTexts() : std::vector<std::string>(); }
 };
 
 } // namespace
@@ -74,7 +73,7 @@ TEST_F(ExchangeTest, AnEmptyCodeIsToastedAndNotSent)
     RewardExchangeController* screen = Open();
     ASSERT_TRUE(PumpOpen(screen));
     TapPath("ExchangeWnd/ExchangeFrame/BtnExcnange");
-    EXPECT_EQ(std::vector<std::string>{ "Type a code" }, Toasted());
+    EXPECT_EQ(std::vector<std::string>{ "Type a code" }, ShownToasts());
     EXPECT_TRUE(NoneSent(1900));
     EXPECT_TRUE(screen->IsOpened());
 }
@@ -104,7 +103,7 @@ TEST_F(ExchangeTest, AnUnknownCodeIsToastedAndTheScreenStays)
     Play(1901, Answer(1903, 20000302));
     Settle();
     EXPECT_TRUE(screen->IsOpened());
-    EXPECT_EQ(std::vector<std::string>{ "No such code" }, Toasted());
+    EXPECT_EQ(std::vector<std::string>{ "No such code" }, ShownToasts());
 }
 
 TEST_F(ExchangeTest, ARedeemedCodeClosesThePopupBehindTheMailBox)

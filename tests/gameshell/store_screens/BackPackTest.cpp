@@ -225,7 +225,7 @@ TEST_F(BackPackTest, TheSaleCountsWithinItsBoundsAndSendsItsSixteenBytes)
     Play(6000, reply);
     PassToast();
     Settle();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Sold for 70 silver." }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Sold for 70 silver." }));
     EXPECT_FALSE(sale->IsOpened());
     // The tab's last item gone: the detail panel stays as it was.
     EXPECT_TRUE(Shown(M("Panel_Obj_Detail_Mask").c_str()));
@@ -251,7 +251,7 @@ TEST_F(BackPackTest, ASaleWithNothingChosenSendsIdZeroAndTheRefusalKeepsThePopup
     Play(6000, storetest::U32s({ 6006, 10001 }));
     PassToast();
     Settle();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Not found." }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Not found." }));
     EXPECT_TRUE(sale->IsOpened());
 }
 

@@ -195,7 +195,7 @@ TEST_F(ItemPopupsTest, TheCombineWeighsOwnedPartsAgainstTheNeedAndRefillsAfterTh
     PassToast();
     Settle();
     EXPECT_EQ(LabelText(C("Label_Item_Part_Num").c_str()), "1/5");
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Book 6001 combined!" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Book 6001 combined!" }));
     // One taking the last part: no toast.
     Play(6000, [] {
         std::vector<uint8_t> r = storetest::U32s({ 6010, 10000, 50, 1 });
@@ -205,7 +205,7 @@ TEST_F(ItemPopupsTest, TheCombineWeighsOwnedPartsAgainstTheNeedAndRefillsAfterTh
     }());
     PassToast();
     Settle();
-    EXPECT_EQ(ToastTexts().size(), 1u);
+    EXPECT_EQ(ShownToasts().size(), 1u);
 }
 
 TEST_F(ItemPopupsTest, APartNoCompoundListsSendsBookZeroAndTheRefusalIsShown)
@@ -225,7 +225,7 @@ TEST_F(ItemPopupsTest, APartNoCompoundListsSendsBookZeroAndTheRefusalIsShown)
     Play(6000, storetest::U32s({ 6010, 10001 }));
     PassToast();
     Settle();
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Not found." }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Not found." }));
 }
 
 TEST_F(ItemPopupsTest, TheAwardListGrowsWithItsRowsAndOkEmptiesIt)

@@ -56,8 +56,8 @@ TEST_F(TaskClaimTest, AnUnfinishedRowToastsAndSendsNothing)
     ASSERT_NE(OpenTasks(), nullptr);
     Claim(0);
     EXPECT_TRUE(NoneSent(749));
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), Text(20500042));
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), Text(20500042));
 }
 
 TEST_F(TaskClaimTest, TheAwardPopupStacksTheRewardsAndItsOkLetsTheNextClaimGo)

@@ -253,7 +253,7 @@ TEST_F(TaskGoTest, AStateOneRowsGoDoesNothing)
     Go(103);
     EXPECT_TRUE(IsOpen("TaskWnd"));
     EXPECT_FALSE(IsOpen("CopyWnd"));
-    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_TRUE(ShownToasts().empty());
 }
 
 TEST_F(TaskGoTest, ACopyGoNeverLeadsPastTheFirstNodeNotYetReached)
@@ -306,8 +306,8 @@ TEST_F(TaskGoTest, WithoutAUsableNodeOrAnOpenEliteChapterTheGoToasts)
     Go(104);
     EXPECT_TRUE(IsOpen("TaskWnd"));
     EXPECT_FALSE(IsOpen("CopyWnd"));
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), Text(20500189));
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), Text(20500189));
     // A copy task whose bundle names no node.
     Put("task_cfg.xml", "<root><t task_id=\"103\" name=\"Nowhere\" trigger_type=\"0\" task_type=\"2\" num=\"1\" "
                         "target_window_id=\"17\" target_window_data=\"{&quot;data&quot;:[{&quot;key&quot;:&quot;"
@@ -322,7 +322,7 @@ TEST_F(TaskGoTest, WithoutAUsableNodeOrAnOpenEliteChapterTheGoToasts)
     Go(103);
     EXPECT_FALSE(IsOpen("CopyWnd"));
     // Typed s32, the u32 read gives 0: no node.
-    EXPECT_EQ(ToastTexts().back(), Text(20500188));
+    EXPECT_EQ(ShownToasts().back(), Text(20500188));
 }
 
 TEST_F(TaskGoTest, HeroesOpenOverTheListAndTheCoinWindowsOnlyAsk)

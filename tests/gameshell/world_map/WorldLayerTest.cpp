@@ -136,22 +136,6 @@ protected:
         t->release();
         return claimed;
     }
-    ToastController* Toasts()
-    {
-        return dynamic_cast<ToastController*>(GameControllerManager::GetInstance()->GetController("ToastWnd"));
-    }
-    // Shown, then still waiting.
-    std::vector<std::string> ToastTexts()
-    {
-        std::vector<std::string> texts;
-        for (const ToastItem& t : Toasts()->GetActiveToasts()) {
-            texts.push_back(t.label->GetText());
-        }
-        for (const std::string& text : Toasts()->GetPendingTexts()) {
-            texts.push_back(text);
-        }
-        return texts;
-    }
     MessageBoxController* Box()
     {
         return dynamic_cast<MessageBoxController*>(GameControllerManager::GetInstance()->GetController("MessageBoxWnd"));
@@ -259,7 +243,7 @@ TEST_F(WorldLayerTest, CurrentAndLockedRegionsToastAndTheOpenOneAsksBeforeItTrav
     ASSERT_FALSE(HasFatalFailure());
     TapLayer(30, 30);
     TapLayer(170, 170);
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "You are here", "Level 30 and Wolf Den" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "You are here", "Level 30 and Wolf Den" }));
     // Past the node but below the level: locked as well.
     {
         CopyNodeProgress latest;
@@ -267,7 +251,7 @@ TEST_F(WorldLayerTest, CurrentAndLockedRegionsToastAndTheOpenOneAsksBeforeItTrav
         DynamicData::GetInstance()->GetData<CopyInfoData>()->SetLatestNodeProgress(latest);
     }
     TapLayer(170, 170);
-    EXPECT_EQ(ToastTexts().size(), 3u);
+    EXPECT_EQ(ShownToasts().size(), 3u);
 
     TapLayer(115, 115);
     MessageBoxController* box = Box();

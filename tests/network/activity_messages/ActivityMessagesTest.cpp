@@ -121,7 +121,7 @@ TEST_F(ActivityMessages, ListOpensTheScreenAndAnErrorEmptiesAllButTheAwardTable)
     EXPECT_EQ(data->m_count, 0u);
     EXPECT_EQ(data->m_monthCardAwards.size(), 1u);
     EXPECT_FALSE(IsWaiting(ActivityMessageProcesser::kListWaitMode));
-    EXPECT_EQ(ToastTexts().back(), "Refused 21");
+    EXPECT_EQ(ShownToasts().back(), "Refused 21");
     EXPECT_FALSE(Made("ActivityWnd"));
 }
 
@@ -138,13 +138,13 @@ TEST_F(ActivityMessages, AwardTakenSetsCurrenciesAndItemsAndRedrawsTheOpenScreen
             // Without the leading actor nothing is applied.
             CharacterManager::GetInstance()->RemoveLeadingActor();
         }
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         Play(9002, Body().U32(c.code).U32(10000).U32(1).U32(160).U32(480).U32(1).Raw(battletest::Item(7, 601, 2)).bytes);
         if (c.applied) {
             EXPECT_EQ(actor->GetSilver(), 160u) << c.code;
             EXPECT_EQ(actor->GetGold(), 480u) << c.code;
         }
-        EXPECT_EQ(ToastTexts().size(), toasts + (c.applied ? 1 : 0)) << c.code;
+        EXPECT_EQ(ShownToasts().size(), toasts + (c.applied ? 1 : 0)) << c.code;
         EXPECT_EQ(Data<BackPackData>()->GetItem(7) != nullptr, c.applied) << c.code;
         EXPECT_FALSE(Made("ActivityWnd")) << c.code;
         Data<BackPackData>()->_Clear();
@@ -204,20 +204,20 @@ TEST_F(ActivityMessages, TimedPagesFillTheirBlocksAndTakenAwardsSetTheirStates)
     EXPECT_EQ(actor->GetGold(), 450u);
     EXPECT_EQ(actor->GetSilver(), 150u);
     EXPECT_NE(Data<BackPackData>()->GetItem(8), nullptr);
-    EXPECT_EQ(ToastTexts().back(), "Award taken");
+    EXPECT_EQ(ShownToasts().back(), "Award taken");
 }
 
 TEST_F(ActivityMessages, HeroDrawReportsOnlyAPaidDrawAndOpensTheBoxOnTheOpenScreen)
 {
     const size_t before = AnalyticsLines().size();
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     auto draw = [](uint32_t gold) {
         return Body().U32(9134).U32(10000).U32(2).U32(30).U32(gold).U32(90).U32(0).U32(0).U32(0).U32(601).U32(3)
             .U32(1).Raw(battletest::Item(9, 601, 3)).U32(0).U32(0).U32(0).bytes;
     };
     Play(9002, draw(500));
     EXPECT_EQ(AnalyticsLines().size(), before);
-    EXPECT_EQ(ToastTexts().size(), toasts);
+    EXPECT_EQ(ShownToasts().size(), toasts);
     EXPECT_EQ(actor->GetSilver(), 90u);
     EXPECT_EQ(actor->GetStrength(), 30u);
     EXPECT_EQ(data->m_heroDrawBlock.freeDraws, 2u);
@@ -251,7 +251,7 @@ TEST_F(ActivityMessages, EliteRowsCollectTheDetailsOfTheirRanges)
     EXPECT_EQ(info.entries[2].details[0].GetU32(0), 7u);
     // The error's toast shows without the data.
     Play(9002, Body().U32(9144).U32(21).bytes);
-    EXPECT_EQ(ToastTexts().back(), "Refused 21");
+    EXPECT_EQ(ShownToasts().back(), "Refused 21");
     EXPECT_EQ(info.entries.size(), 3u);
 }
 

@@ -126,7 +126,7 @@ TEST_F(ArenaMessages, RefusedFightReleasesTheFormationScreenAndAnAcceptedOneEnte
 {
     MakeMapScene();
     Play(14002, Body().U32(14008).U32(21).bytes);
-    EXPECT_EQ(ToastTexts().back(), "Refused 21");
+    EXPECT_EQ(ShownToasts().back(), "Refused 21");
 
     battletest::Fighter fallen;
     fallen.id = 5;

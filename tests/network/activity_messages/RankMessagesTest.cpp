@@ -84,7 +84,7 @@ TEST_F(RankMessages, AnErrorPostsNothingAndTheRankingTypeChangesNothing)
     ASSERT_TRUE(ShowCommunicateWindow(RankNewProcesser::kDataWaitMode, 30.0f));
     Play(900, Body().U32(4026).U32(21).U32(5).bytes);
     EXPECT_FALSE(IsWaiting(RankNewProcesser::kDataWaitMode));
-    EXPECT_EQ(ToastTexts().back(), "Refused 21");
+    EXPECT_EQ(ShownToasts().back(), "Refused 21");
     Play(16002, Body().U32(4026).U32(10000).U32(5).bytes);
     EXPECT_TRUE(notes.Names().empty());
     EXPECT_EQ(ranks->GetRowCount(5), 1u);

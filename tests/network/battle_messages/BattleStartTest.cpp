@@ -130,11 +130,11 @@ TEST_F(BattleStart, ARefusedStartReleasesTheFormationScreen)
         uint32_t code;
     };
     for (const Case& c : { Case{ 8001, 8011 }, Case{ 8001, 8020 }, Case{ 19002, 19006 } }) {
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         Play(c.type, StartBody(c.code, 21, { Fighter() }, { Slot(1, 5) }).U32(1).bytes);
         EXPECT_FALSE(Made("FormationWnd")) << c.code;
-        ASSERT_EQ(toasts + 1, ToastTexts().size()) << c.code;
-        EXPECT_EQ("Refused 21", ToastTexts().back()) << c.code;
+        ASSERT_EQ(toasts + 1, ShownToasts().size()) << c.code;
+        EXPECT_EQ("Refused 21", ShownToasts().back()) << c.code;
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(Expedition, OpponentsAreListedAndARefusedListKeepsThem)
     EXPECT_EQ(5000u, ogre.heroes[1].mana);
     Play(19002, Body().U32(19004).U32(21).U32(0).bytes);
     EXPECT_EQ(2u, data->GetEnemies().size());
-    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_EQ("Refused 21", ShownToasts().back());
     // A name that fills its field is cut at the field's width.
     Play(19002, Body().U32(19004).U32(10000).U32(1).Raw(Opponent(5, 1, 1, std::string(64, 'x'), 0)).bytes);
     EXPECT_EQ(std::string(64, 'x'), data->GetEnemy(5, 1).firstText);
@@ -128,7 +128,7 @@ TEST_F(Expedition, ALostFightPostsNoWinAndARefusalLeavesTheBattle)
     EXPECT_TRUE(notes.posted.empty());
     EXPECT_EQ(0u, Data<BattleInfoData>()->GetResultWord());
     Play(19002, Body().U32(19008).U32(21).bytes);
-    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_EQ("Refused 21", ShownToasts().back());
     EXPECT_FALSE(Made("BattleWnd"));
 }
 
@@ -212,5 +212,5 @@ TEST_F(ActivityList, ListsDifficultiesAndAFailureLeavesItEmpty)
     Play(8001, Body().U32(8018).U32(21).U32(1).bytes);
     EXPECT_EQ(0u, activities->GetCount());
     EXPECT_TRUE(activities->GetActivityCopies().empty());
-    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_EQ("Refused 21", ShownToasts().back());
 }

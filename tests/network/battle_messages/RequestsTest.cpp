@@ -1,6 +1,7 @@
 // Every request of the battle, activity dungeon and expedition processers as the peer receives it,
-// byte for byte: the dungeon result after the snapshot's strength drops by the node's cost, the
-// 50,012-byte activity result (also for a node no table holds) and a lost expedition fight.
+// byte for byte: the dungeon result with the level snapshot taken as the start's reply left the
+// strength, the 50,012-byte activity result (also for a node no table holds) and a lost expedition
+// fight.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +33,18 @@ Body HeroIds()
         b.U64(id);
     }
     return b;
+}
+
+// Activity 201, whose difficulty 2 is dungeon node 10001.
+void PutTrial()
+{
+    ActivityCopyInfo trial;
+    trial.id = 201;
+    ActivityCopyNode hard;
+    hard.difficulty = 2;
+    hard.nodeId = 10001;
+    trial.nodes.push_back(hard);
+    DynamicData::GetInstance()->GetData<ActivityCopyData>()->AddActivityCopy(trial);
 }
 
 } // namespace
@@ -88,22 +101,46 @@ TEST_F(Requests, EveryRequestByteForByte)
     }
 }
 
-TEST_F(Requests, TheDungeonResultLowersTheSnapshotsStrengthByTheNodesCost)
+TEST_F(Requests, TheDungeonResultSnapshotsTheStrengthAsItStands)
 {
     PutNodes();
     LeadingActor* actor = MakeActor();
     actor->SetStrength(40);
+    size_t n = 0;
+    // Normal below 20000, elite from there up; an unknown node is sent all the same. The start's
+    // reply has already taken each node's cost: the result takes nothing more.
+    for (uint32_t node : { 10001u, 20001u, 10099u }) {
+        ASSERT_TRUE(Processer<BattleMessageProcesser>()->SendCopyResult(8012, 2, node, 3)) << node;
+        EXPECT_EQ(Body().U32(8012).U32(2).U32(node).U32(3).bytes, SentBody(8000, ++n)) << node;
+        EXPECT_EQ(40u, Data<CharacterData>()->GetPlayerLevelBefore()[2]) << node;
+    }
+}
+
+TEST_F(Requests, TheLevelUpsBeforeStrengthIsWhatTheStartLeft)
+{
+    PutNodes();
+    LeadingActor* actor = MakeActor();
+    MakeMapScene();
+    PutTrial();
     struct Case
     {
-        uint32_t node;
-        uint32_t strength;
+        const char* what;
+        Body start;
+        std::function<bool()> send;
     };
-    size_t n = 0;
-    // Normal below 20000, elite from there up; an unknown node is sent all the same.
-    for (const Case& c : { Case{ 10001, 34 }, Case{ 20001, 28 }, Case{ 10099, 40 } }) {
-        ASSERT_TRUE(Processer<BattleMessageProcesser>()->SendCopyResult(8012, 2, c.node, 3)) << c.node;
-        EXPECT_EQ(Body().U32(8012).U32(2).U32(c.node).U32(3).bytes, SentBody(8000, ++n)) << c.node;
-        EXPECT_EQ(c.strength, Data<CharacterData>()->GetPlayerLevelBefore()[2]) << c.node;
+    // A node of cost 6 fought with 48: the start answers 42 left, and the level-up shows 42.
+    const Case cases[] = {
+        { "dungeon", StartBody(8011, 10000, { Fighter() }, { Slot(1, 5) }).U32(42),
+          [] { return Processer<BattleMessageProcesser>()->SendCopyResult(8012, 1, 10001, 3); } },
+        { "activity", StartBody(8020, 10000, { Fighter() }, { Slot(101, 5) }).U32(0).U32(42),
+          [] { return Processer<ActivityCopyMessageProcesser>()->SendResult(8021, 201, 2, ""); } },
+    };
+    for (const Case& c : cases) {
+        actor->SetStrength(48);
+        Play(8001, c.start.bytes);
+        ASSERT_EQ(42u, actor->GetStrength()) << c.what;
+        ASSERT_TRUE(c.send()) << c.what;
+        EXPECT_EQ(42u, Data<CharacterData>()->GetPlayerLevelBefore()[2]) << c.what;
     }
 }
 
@@ -112,26 +149,20 @@ TEST_F(Requests, TheActivityResultIsAlwaysFiftyThousandAndTwelveBytes)
     PutNodes();
     LeadingActor* actor = MakeActor();
     actor->SetStrength(40);
-    ActivityCopyInfo trial;
-    trial.id = 201;
-    ActivityCopyNode hard;
-    hard.difficulty = 2;
-    hard.nodeId = 10001;
-    trial.nodes.push_back(hard);
-    Data<ActivityCopyData>()->AddActivityCopy(trial);
+    PutTrial();
     struct Case
     {
         uint32_t type;
         uint32_t difficulty;
-        uint32_t strength;
     };
     size_t n = 0;
-    for (const Case& c : { Case{ 201, 2, 34 }, Case{ 201, 3, 40 }, Case{ 999, 1, 40 } }) {
+    // The snapshot is the strength as it stands, whatever the node.
+    for (const Case& c : { Case{ 201, 2 }, Case{ 201, 3 }, Case{ 999, 1 } }) {
         ASSERT_TRUE(Processer<ActivityCopyMessageProcesser>()->SendResult(8021, c.type, c.difficulty, ""));
         const std::vector<uint8_t> body = SentBody(8000, ++n);
         ASSERT_EQ(50012u, body.size()) << c.type << "/" << c.difficulty;
         EXPECT_EQ(Body().U32(8021).U32(c.type).U32(c.difficulty).bytes, std::vector<uint8_t>(body.begin(), body.begin() + 12));
         EXPECT_EQ(std::vector<uint8_t>(50000, 0), std::vector<uint8_t>(body.begin() + 12, body.end()));
-        EXPECT_EQ(c.strength, Data<CharacterData>()->GetPlayerLevelBefore()[2]) << c.type << "/" << c.difficulty;
+        EXPECT_EQ(40u, Data<CharacterData>()->GetPlayerLevelBefore()[2]) << c.type << "/" << c.difficulty;
     }
 }

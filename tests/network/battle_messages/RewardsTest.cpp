@@ -177,7 +177,7 @@ TEST_F(Rewards, FailedResultsTakeTheWaitingWindowDown)
         notes.Clear();
         Play(c.type, Body().U32(c.code).U32(21).bytes);
         EXPECT_FALSE(Waiting14()) << c.code;
-        EXPECT_EQ("Refused 21", ToastTexts().back()) << c.code;
+        EXPECT_EQ("Refused 21", ShownToasts().back()) << c.code;
         EXPECT_TRUE(notes.posted.empty()) << c.code;
         EXPECT_EQ(100u, actor->GetSilver()) << c.code;
     }

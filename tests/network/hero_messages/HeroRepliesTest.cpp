@@ -242,12 +242,12 @@ TEST_F(HeroReplies, SkillPointsReportTheGoldPaidAndToastOnlyARise)
     EXPECT_FALSE(Waiting() && Waiting()->IsWaiting(CharacterMessageProcesser::kBuySkillPointsWaitMode));
     EXPECT_EQ(actor->GetGold(), 700u);
     EXPECT_EQ(actor->GetSkillPoint(), 25u);
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "Skill points +15");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "Skill points +15");
 
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     Play(7001, Body().U32(7024).U32(10000).U32(900).U32(5).bytes);
-    EXPECT_EQ(ToastTexts().size(), toasts);
+    EXPECT_EQ(ShownToasts().size(), toasts);
     EXPECT_EQ(actor->GetSkillPoint(), 5u);
     const auto lines = AnalyticsLines();
     ASSERT_EQ(lines.size(), 1u) << "a rise in gold reports nothing";
@@ -326,11 +326,11 @@ TEST_F(HeroReplies, AFailedReplyShowsItsErrorAndChangesNothing)
     OwnRecord(HeroRec(kFirst, 100101, 1, 1, 4));
     const uint32_t codes[] = { 7006, 7012, 7014, 7016, 7018, 7020, 7024 };
     for (uint32_t code : codes) {
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         Body b;
         b.U32(code).U32(21).U32(1).U32(1).Raw(HeroRec(kFirst, 100101, 2, 2, 9)).Zeros(64);
         Play(7001, b.bytes);
-        EXPECT_EQ(ToastTexts().size(), toasts + 1) << code;
+        EXPECT_EQ(ShownToasts().size(), toasts + 1) << code;
         EXPECT_EQ(actor->GetSilver(), 100u) << code;
         EXPECT_EQ(actor->GetGold(), 1000u) << code;
         EXPECT_EQ(Find(kFirst)->GetLevel(), 4u) << code;

@@ -53,10 +53,10 @@ TEST_F(Runes, ListPushReplacesTheStoreAndAnEmptyOneEmptiesIt)
 TEST_F(Runes, AFailedResultIsTestedBeforeAnyHandler)
 {
     Seed();
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     Play(13002, Body().U32(13004).U32(91003).U32(0).bytes);
     EXPECT_NE(Store()->FindRune(501, 0), nullptr);
-    EXPECT_EQ(ToastTexts().size(), toasts + 1);
+    EXPECT_EQ(ShownToasts().size(), toasts + 1);
 }
 
 TEST_F(Runes, SlotOpenedAppliesSilverRunesItemsAndHeroes)

@@ -115,11 +115,11 @@ TEST_F(Talents, FailedRepliesChangeNothing)
     };
     const Case cases[] = { { 12008, false }, { 12010, true }, { 12012, true } };
     for (const Case& c : cases) {
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         Play(12002, Body().U32(c.code).U32(21).U32(9).U32(0).U32(0).U32(0).bytes);
         EXPECT_EQ(actor->GetTalentExp(), 0u) << c.code;
         EXPECT_EQ(actor->GetGold(), 1000u) << c.code;
-        EXPECT_EQ(ToastTexts().size(), toasts + (c.toast ? 1u : 0u)) << c.code;
+        EXPECT_EQ(ShownToasts().size(), toasts + (c.toast ? 1u : 0u)) << c.code;
     }
     EXPECT_TRUE(notes.posted.empty());
 }

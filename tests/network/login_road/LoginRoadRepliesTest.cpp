@@ -45,8 +45,6 @@ struct LoginRoadReplies : LoginRoadFixture
         ConnectToPeer();
     }
 
-    // Error codes and refusals toast language text 20000000 + code.
-    std::vector<std::string> ToastTexts() { return Toasts() ? Toasts()->GetTexts() : std::vector<std::string>(); }
 
     Channel* channel = nullptr;
 };
@@ -105,7 +103,7 @@ TEST_F(LoginRoadReplies, ServerListReplacesOnSuccessAndKeepsOnError)
         EXPECT_EQ(entrance->GetServerList().size(), c.servers) << c.what;
         EXPECT_EQ(entrance->GetRecommendedServers().size(), c.recommended) << c.what;
         EXPECT_EQ(posted.Count("get_server_list_done"), c.posts) << c.what;
-        EXPECT_EQ(ToastTexts(), c.toasts) << c.what;
+        EXPECT_EQ(ShownToasts(), c.toasts) << c.what;
     }
 }
 
@@ -128,12 +126,12 @@ TEST_F(LoginRoadReplies, LoginResultNeedsEveryField)
         { "an error", 17, 5, "road_1", 77, { "Code 17" } },
     };
     for (const Case& c : refused) {
-        const size_t toastsBefore = ToastTexts().size();
+        const size_t toastsBefore = ShownToasts().size();
         ShowCommunicateWindow(kCommunicateLogin, 30.0f);
         ASSERT_TRUE(Deliver(301, LoginReply(c.result, c.key, c.name, c.id))) << c.what;
         DeliverNotifications();
         EXPECT_FALSE(Waiting()->IsWaiting(kCommunicateLogin)) << c.what;
-        const std::vector<std::string> toasts = ToastTexts();
+        const std::vector<std::string> toasts = ShownToasts();
         EXPECT_EQ(std::vector<std::string>(toasts.begin() + toastsBefore, toasts.end()), c.toasts) << c.what;
         EXPECT_EQ(posted.Count("login_success"), 0u) << c.what;
         EXPECT_EQ(LoginState::Get().GetAccountId(), 0u) << c.what;
@@ -188,7 +186,7 @@ TEST_F(LoginRoadReplies, RegistrationResultLogsInOrToasts)
     ASSERT_EQ(Sent(200).size(), 1u);
     ASSERT_TRUE(Deliver(201, Body().U32(17).bytes));
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicateRegister));
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Code 17" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Code 17" }));
     EXPECT_TRUE(SentNow(300).empty());
 
     ASSERT_TRUE(Deliver(201, Body().U32(10000).bytes));
@@ -307,7 +305,7 @@ TEST_F(LoginRoadReplies, CreationRequestGoesThroughTheNameFilter)
     CharacterMessageProcesser* character = Processer<CharacterMessageProcesser>();
 
     EXPECT_FALSE(character->RequestCreateCharacter("xGmx", 1));
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Code 17" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Code 17" }));
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicateCreateCharacter));
     EXPECT_TRUE(SentNow(400).empty());
 
@@ -327,7 +325,7 @@ TEST_F(LoginRoadReplies, CreationResultSelectsOrToasts)
     ShowCommunicateWindow(kCommunicateCreateCharacter, 30.0f);
     ASSERT_TRUE(Deliver(401, Body().U64(0).U32(17).bytes));
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicateCreateCharacter));
-    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{ "Code 17" }));
+    EXPECT_EQ(ShownToasts(), (std::vector<std::string>{ "Code 17" }));
     EXPECT_TRUE(SentNow(309).empty());
 
     ASSERT_TRUE(Deliver(401, Body().U64(18446744073709551615ull).U32(10000).bytes));

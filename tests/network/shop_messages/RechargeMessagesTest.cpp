@@ -77,10 +77,10 @@ TEST_F(Recharge, AnEmptyOfferListKeepsTheVipListAndAFailureKeepsEverything)
     EXPECT_EQ(notes.Names(), std::vector<std::string>{ "on_recharge_info_changed" });
 
     notes.Clear();
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     PlayVip(10003, { VipRecord(5) });
-    EXPECT_EQ(ToastTexts().size(), toasts + 1);
-    EXPECT_EQ(ToastTexts().back(), "Refused 10003");
+    EXPECT_EQ(ShownToasts().size(), toasts + 1);
+    EXPECT_EQ(ShownToasts().back(), "Refused 10003");
     EXPECT_EQ(Info()->GetVipInfos().size(), 2u);
     PlayInfo(10003, { RechargeRecord(1, "one") });
     EXPECT_TRUE(Info()->GetRechargeItems().empty());

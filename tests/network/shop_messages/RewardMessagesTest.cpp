@@ -71,19 +71,19 @@ TEST_F(Reward, DoneShowsABoxWhoseConfirmOpensTheMail)
     EXPECT_EQ(boxes[0].text, "Rewards by mail");
     EXPECT_EQ(boxes[0].callback.target, GlobalConfirmCallback::GetShared());
     EXPECT_TRUE(boxes[0].callback.selector == messagebox_selector(GlobalConfirmCallback::OnConfirmOpenMail));
-    EXPECT_EQ(ToastTexts().size(), 0u);
+    EXPECT_EQ(ShownToasts().size(), 0u);
 }
 
 TEST_F(Reward, AnyOtherAnswerIsToasted)
 {
     ASSERT_TRUE(Rewards()->RequestExchange("NOPE"));
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     Play(1901, Body().U32(1903).U32(20000302).bytes);
     EXPECT_FALSE(WaitingForExchange());
-    ASSERT_EQ(ToastTexts().size(), toasts + 1);
-    EXPECT_EQ(ToastTexts().back(), "Unknown code");
+    ASSERT_EQ(ShownToasts().size(), toasts + 1);
+    EXPECT_EQ(ShownToasts().back(), "Unknown code");
     EXPECT_TRUE(Boxes() == nullptr || Boxes()->GetBoxes().empty());
     // Another operation code is not an answer.
     Play(1901, Body().U32(1904).U32(20000302).bytes);
-    EXPECT_EQ(ToastTexts().size(), toasts + 1);
+    EXPECT_EQ(ShownToasts().size(), toasts + 1);
 }

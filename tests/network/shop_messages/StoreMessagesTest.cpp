@@ -192,10 +192,10 @@ TEST_F(Store, FailuresAndListsPastTheirBoundChangeNothing)
     LeadingActor* actor = MakeActor(77, 3, 500, 100);
     PlayList({ "tip" }, { Offer(1, 1, 601) });
     notes.Clear();
-    const size_t toasts = ToastTexts().size();
+    const size_t toasts = ShownToasts().size();
     Play(11002, Body().U32(11006).U32(10003).U32(1).U32(101).U32(1).bytes);
-    EXPECT_EQ(ToastTexts().size(), toasts + 1);
-    EXPECT_EQ(ToastTexts().back(), "Refused 10003");
+    EXPECT_EQ(ShownToasts().size(), toasts + 1);
+    EXPECT_EQ(ShownToasts().back(), "Refused 10003");
 
     std::vector<std::vector<uint8_t>> many(101, Offer(2, 1, 602));
     Body list;

@@ -92,7 +92,7 @@ TEST_F(DaySign, MonthReplyStoresTheDaysOnlyForADayOfTheMonth)
         EXPECT_EQ(c.days, sign->GetSignEntries().size()) << c.today;
         EXPECT_EQ(c.posts, Posted("on_day_sign_changed")) << c.today;
     }
-    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_EQ("Refused 21", ShownToasts().back());
 }
 
 TEST_F(DaySign, SignResultSetsResourcesReplacesTheDayAndOpensTheAward)
@@ -126,7 +126,7 @@ TEST_F(DaySign, ARefusedSignResultChangesNothing)
     EXPECT_TRUE(Data<DaySignData>()->GetSignEntries().empty());
     EXPECT_EQ(0, Posted("on_day_sign_changed"));
     EXPECT_FALSE(Made("DaySignWnd"));
-    EXPECT_EQ("Refused 21", ToastTexts().back());
+    EXPECT_EQ("Refused 21", ShownToasts().back());
 }
 
 TEST_F(DaySign, SurplusEntriesAreReadPastAndTheItemsStillApply)

@@ -177,11 +177,11 @@ TEST_F(Mail, RefusalsHideTheirWindowAndShowTheCode)
     const Case cases[] = { { 19, Body().U32(2418).U32(21).bytes }, { 22, Body().U32(2405).U32(21).bytes } };
     for (const Case& c : cases) {
         ASSERT_TRUE(ShowCommunicateWindow(c.mode, 30.0f));
-        const size_t toasts = ToastTexts().size();
+        const size_t toasts = ShownToasts().size();
         Play(2401, c.body);
         EXPECT_FALSE(WaitingFor(c.mode)) << c.mode;
-        ASSERT_EQ(toasts + 1, ToastTexts().size());
-        EXPECT_EQ("Refused 21", ToastTexts().back());
+        ASSERT_EQ(toasts + 1, ShownToasts().size());
+        EXPECT_EQ("Refused 21", ShownToasts().back());
     }
     EXPECT_EQ(0, Posted("on_mail_changed"));
 }
@@ -198,7 +198,7 @@ TEST_F(Mail, AttachmentsToastEachGainAndSetTheFourValues)
     }());
     Play(2401, Body().U32(2405).U32(10000).U32(3).Raw(Item(1, 601, 5)).Raw(Item(2, 602, 1)).Raw(Item(3, 999, 4))
                    .U32(0).U32(600).U32(150).U32(0).bytes);
-    EXPECT_EQ((std::vector<std::string>{ "G x3", "G x1", "gold +100", "silver +50" }), ToastTexts());
+    EXPECT_EQ((std::vector<std::string>{ "G x3", "G x1", "gold +100", "silver +50" }), ShownToasts());
     EXPECT_EQ(600u, actor->GetGold());
     EXPECT_EQ(150u, actor->GetSilver());
     // Goods outside the table are neither kept nor toasted.
@@ -208,7 +208,7 @@ TEST_F(Mail, AttachmentsToastEachGainAndSetTheFourValues)
     // Equal values and no items: no toast, lower values set too.
     actor->SetExp(30);
     Play(2401, Body().U32(2405).U32(10000).U32(0).U32(30).U32(600).U32(20).U32(0).bytes);
-    EXPECT_EQ(4u, ToastTexts().size());
+    EXPECT_EQ(4u, ShownToasts().size());
     EXPECT_EQ(20u, actor->GetSilver());
     EXPECT_EQ(30u, actor->GetExp());
     EXPECT_EQ(2, Posted("on_mail_changed"));

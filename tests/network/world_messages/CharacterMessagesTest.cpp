@@ -141,9 +141,9 @@ TEST_F(CharacterMessages, MidasExchangeToastsByMultiplier)
 {
     LeadingActor* actor = MakeActor(77, 3, 500, 100);
     Play(900, Body().U32(4009).U32(10000).U32(480).U32(160).U32(1).U32(20).U32(60).U32(10).U32(1).bytes);
-    EXPECT_EQ(ToastTexts().back(), "60 silver");
+    EXPECT_EQ(ShownToasts().back(), "60 silver");
     Play(900, Body().U32(4009).U32(10000).U32(460).U32(280).U32(2).U32(20).U32(60).U32(10).U32(2).bytes);
-    EXPECT_EQ(ToastTexts().back(), "x2: 120 silver");
+    EXPECT_EQ(ShownToasts().back(), "x2: 120 silver");
     EXPECT_EQ(actor->GetGold(), 460u);
     EXPECT_FALSE(Made("MidasWnd"));
     // A refusal toasts its code and changes nothing.

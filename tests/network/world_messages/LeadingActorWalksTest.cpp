@@ -79,7 +79,7 @@ TEST_F(LeadingActorWalks, VisitsOnOtherMapsStayPendingAndALowLevelIsToldSo)
     actor->GoToNpc(31);
     EXPECT_EQ(pending, actor->GetInspectBundle());
     DeliverNotifications();
-    const std::vector<std::string> toasts = ToastTexts();
+    const std::vector<std::string> toasts = ShownToasts();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ("Refused 18", toasts.back());
 

@@ -144,7 +144,7 @@ TEST_F(MapTaskGuide, EnterMapTranslatesDungeonAndPkEntries)
     // Refusals toast their texts; results beyond 4 the last one.
     Play(1000, Body().U32(1002).U32(12).U32(1).U32(2).U32(0).U32(0).bytes);
     Play(1000, Body().U32(1002).U32(12).U32(1).U32(9).U32(0).U32(0).bytes);
-    const auto toasts = ToastTexts();
+    const auto toasts = ShownToasts();
     ASSERT_GE(toasts.size(), 2u);
     EXPECT_EQ(toasts[toasts.size() - 2], "Refused 18");
     EXPECT_EQ(toasts.back(), "Refused 21");

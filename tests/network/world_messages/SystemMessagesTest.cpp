@@ -36,20 +36,21 @@ TEST_F(SystemMessages, SystemTextIsFormattedFromItsPartsAndShownByMode)
     const Case cases[] = {
         { 1, 20000126, "  ", 1, 0, "Link lost" },
         { 1, 20000200, " one #two#  three ", 1, 0, "A=one B=two C=three" },
-        { 1, 20000200, "a#b#c#d#e#f", 1, 0, "" },
+        // Too many parts: the text cannot be made, and no toast shows.
+        { 1, 20000200, "a#b#c#d#e#f", 0, 0, "" },
         { 3, 20000126, "", 0, 1, "Link lost" },
         { 0, 20000126, "", 0, 0, "" },
         { 9, 20000126, "", 0, 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters + " mode " + std::to_string(c.mode));
-        const size_t toastsBefore = ToastTexts().size();
+        const size_t toastsBefore = ShownToasts().size();
         const size_t boxesBefore = Boxes() ? Boxes()->GetBoxes().size() : 0;
         Play(203, Text203(c.mode, c.id, c.parameters));
-        ASSERT_EQ(ToastTexts().size(), toastsBefore + c.toasts);
+        ASSERT_EQ(ShownToasts().size(), toastsBefore + c.toasts);
         ASSERT_EQ(Boxes() ? Boxes()->GetBoxes().size() : 0, boxesBefore + c.boxes);
         if (c.toasts) {
-            EXPECT_EQ(ToastTexts().back(), c.text);
+            EXPECT_EQ(ShownToasts().back(), c.text);
         }
         if (c.boxes) {
             EXPECT_EQ(Boxes()->GetBoxes().back().text, c.text);
@@ -61,8 +62,8 @@ TEST_F(SystemMessages, SystemTextStopsAtTheFramesEnd)
 {
     // No 0 behind the parameter text: it ends with the frame.
     Play(203, Text203(1, 20000200, "x#y#z", false));
-    ASSERT_FALSE(ToastTexts().empty());
-    EXPECT_EQ(ToastTexts().back(), "A=x B=y C=z");
+    ASSERT_FALSE(ShownToasts().empty());
+    EXPECT_EQ(ShownToasts().back(), "A=x B=y C=z");
     // A broadcast line is queued in the system data.
     Play(203, Text203(5, 20000126, ""));
     SystemData* data = DynamicData::GetInstance()->GetData<SystemData>();

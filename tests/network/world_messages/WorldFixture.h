@@ -134,7 +134,6 @@ protected:
         return GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window);
     }
 
-    std::vector<std::string> ToastTexts() { return Toasts() ? Toasts()->GetTexts() : std::vector<std::string>(); }
 
     Notes notes;
 

@@ -3,12 +3,22 @@
 #include "EMDataReaderHelper.h"
 #include "EMSpriteFrameCache.h"
 
+#include <algorithm>
+
 NS_EM_BEGIN
 namespace extension {
 
 namespace {
 EMArmatureDataManager* s_manager = nullptr;
 EMSpriteSheetLoader* s_sheetLoader = nullptr;
+
+// One entry per name: the empty path's record gains a sheet on every asynchronous load and an
+// armature on every empty one, so with duplicates it would grow for the whole run.
+void recordOnce(std::vector<std::string>& list, const std::string& name)
+{
+    if (std::find(list.begin(), list.end(), name) == list.end())
+        list.push_back(name);
+}
 } // namespace
 
 EMSpriteSheetLoader* EMSpriteSheetLoader::sharedSpriteSheetLoader()
@@ -136,7 +146,7 @@ void EMArmatureDataManager::addArmatureData(const std::string& name, EMArmatureD
     std::lock_guard<std::recursive_mutex> lock(EMDataReaderHelper::addLock());
     if (!m_armatureDatas)
         return;
-    getRelativeData(configFilePath)->armatures.push_back(name);
+    recordOnce(getRelativeData(configFilePath)->armatures, name);
     store(m_armatureDatas, name, data);
 }
 
@@ -156,7 +166,7 @@ void EMArmatureDataManager::addAnimationData(const std::string& name, EMAnimatio
     std::lock_guard<std::recursive_mutex> lock(EMDataReaderHelper::addLock());
     if (!m_animationDatas)
         return;
-    getRelativeData(configFilePath)->animations.push_back(name);
+    recordOnce(getRelativeData(configFilePath)->animations, name);
     store(m_animationDatas, name, data);
 }
 
@@ -176,7 +186,7 @@ void EMArmatureDataManager::addTextureData(const std::string& name, EMTextureDat
     std::lock_guard<std::recursive_mutex> lock(EMDataReaderHelper::addLock());
     if (!m_textureDatas)
         return;
-    getRelativeData(configFilePath)->textures.push_back(name);
+    recordOnce(getRelativeData(configFilePath)->textures, name);
     store(m_textureDatas, name, data);
 }
 
@@ -195,7 +205,7 @@ void EMArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath,
 {
     {
         std::lock_guard<std::recursive_mutex> lock(EMDataReaderHelper::addLock());
-        getRelativeData(configFilePath)->sheets.push_back(plistPath);
+        recordOnce(getRelativeData(configFilePath)->sheets, plistPath);
     }
     EMSpriteSheetLoader::sharedSpriteSheetLoader()->loadSheet(plistPath.c_str(), imagePath.c_str());
 }

@@ -19,7 +19,7 @@ typedef void (EMObject::*ArmatureAsyncLoadCallback)(const char* configFilePath, 
                                                    const ArmatureSheetList& sheets, float progress);
 #define armature_async_selector(_SELECTOR) static_cast<ember::extension::ArmatureAsyncLoadCallback>(&_SELECTOR)
 
-// What one config file registered, in the order of adding, duplicates kept.
+// What one config file registered, in the order of first adding, each name once.
 struct RelativeData
 {
     std::vector<std::string> sheets;
