@@ -27,6 +27,7 @@
 #include "GameControllerManager.h"
 #include "GameHelper.h"
 #include "GoodsConfig.h"
+#include "HeroDetailController.h"
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "MessageProcesserManager.h"
@@ -755,7 +756,7 @@ void CopyController::SkillGuideRule()
     CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
     LeadingActor* actor = Actor();
     if (!guide->IsTriggerDone(6) && actor && actor->GetLevel() >= 5 && character &&
-        character->CountHeroesWithSkillUpgraded() == 0) {
+        character->CountHeroesWithSkillUpgraded() == 0 && HeroDetailController::AnySkillToRaise()) {
         guide->SetGuideActive(1);
         guide->SetGuideId(6);
         guide->SetStepId(1);

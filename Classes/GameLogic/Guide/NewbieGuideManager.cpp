@@ -1,3 +1,4 @@
+#include "HeroDetailController.h"
 #include "NewbieGuideManager.h"
 
 #include <string>
@@ -519,7 +520,9 @@ int NewbieGuideManager::TriggerGuide(int kind)
         start = { characters && characters->CountHeroesAboveTwoStars() == 1, 76, true, 0 };
         break;
     case 6:
-        start = { characters && level >= 5 && characters->CountHeroesWithSkillUpgraded() == 0, 66, true, 0 };
+        start = { characters && level >= 5 && characters->CountHeroesWithSkillUpgraded() == 0 &&
+                      HeroDetailController::AnySkillToRaise(),
+                  66, true, 0 };
         break;
     case 7: start = { inBand(10), 80, false, 2 }; break;
     case 8: start = { inBand(15), 84, false, 3 }; break;

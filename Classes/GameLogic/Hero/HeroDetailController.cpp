@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "BWBundle.h"
 #include "BWUIButton.h"
@@ -11,6 +12,7 @@
 #include "BWUIToggleButton.h"
 #include "BaseDataConfig.h"
 #include "CharacterData.h"
+#include "CharacterManager.h"
 #include "CommonWidgetLookup.h"
 #include "DynamicData.h"
 #include "EMFadeToEx.h"
@@ -26,6 +28,7 @@
 #include "LanguageConfig.h"
 #include "LevelExpConfig.h"
 #include "NewbieGuideManager.h"
+#include "SkillConfig.h"
 #include "UpHeroClassController.h"
 
 using ember::brightwork::BWBundle;
@@ -661,4 +664,29 @@ float HeroDetailController::GetRowHeight(BWUITableView* table, int index)
         return table->GetVerticalHeight();
     }
     return 0.0f;
+}
+
+bool HeroDetailController::AnySkillToRaise()
+{
+    CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+    LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+    SkillConfig* skills = GameConfig::GetInstance()->GetConfig<SkillConfig>();
+    if (!character || !actor || !skills || actor->GetSkillPoints() == 0) {
+        return false;
+    }
+    for (Hero& hero : character->GetHeroes()) {
+        const HeroRow* row = hero.GetHeroConfig();
+        if (!row) {
+            continue;
+        }
+        for (unsigned int skillId : { row->skill_1, row->skill_2, row->skill_3, row->skill_4 }) {
+            const SkillLevelRow* level = skillId ? skills->GetSkillLevels(skillId) : nullptr;
+            const HeroSkillEntry* learned = level ? character->GetHeroSkill(hero.GetDbId(), skillId) : nullptr;
+            if (learned && SkillBelowCap(hero.GetLevel(), level->sub_lv, learned->level) &&
+                actor->GetSilver() >= SkillLevelUpCost(level->basc_silver, level->add_silver, learned->level)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -92,6 +92,9 @@ public:
     // Skills table.
     static unsigned int SkillLevelUpCost(unsigned int basc, unsigned int add, unsigned int level);
     static bool SkillBelowCap(unsigned int heroLevel, unsigned int subLv, unsigned int skillLevel);
+    // Whether some hero's listed skill can be raised now by this table's rule (learned, below its
+    // cap, a skill point and the silver it costs): the skill guide leads to such a raise.
+    static bool AnySkillToRaise();
     void FillSkillCell(ember::brightwork::BWUIWidget* cell, int index);
     std::string GetSkillOpenClassText(unsigned int skillId);
     void OnSkillLevelUp();

@@ -1,6 +1,7 @@
 // The main screen's guide starts: once per controller, with the guide data present, the opening
 // guide of a new character, the later stages of the opening guide or one of the triggered guides,
 // else the daily sign-in window when it was asked for.
+#include "HeroDetailController.h"
 #include "MainController.h"
 
 #include "CharacterData.h"
@@ -169,7 +170,8 @@ bool MainController::StartGuideRow()
         DialogueThenStep(guide, 62);
         return true;
     }
-    if (!done(16) && level >= 5 && character->CountHeroesWithSkillUpgraded() == 0) {
+    if (!done(16) && level >= 5 && character->CountHeroesWithSkillUpgraded() == 0 &&
+        HeroDetailController::AnySkillToRaise()) {
         clearDaySign();
         Start(guide, 6, 1);
         DialogueThenStep(guide, 66);

@@ -1,3 +1,4 @@
+#include "HeroDetailController.h"
 #include "TaskController.h"
 
 #include <cmath>
@@ -487,7 +488,7 @@ void TaskController::OnClose(BWUIEvent*)
     CharacterData* character = Data<CharacterData>();
     LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
     if (!guide->IsTriggerDone(6) && actor && actor->GetLevel() >= 5 && character &&
-        character->CountHeroesWithSkillUpgraded() == 0) {
+        character->CountHeroesWithSkillUpgraded() == 0 && HeroDetailController::AnySkillToRaise()) {
         guide->SetGuideActive(1);
         guide->SetGuideId(6);
         guide->SetStepId(1);

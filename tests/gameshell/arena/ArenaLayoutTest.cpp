@@ -64,6 +64,20 @@ struct ArenaLayout : ArenaFixture
     }
 };
 
+// How many rich labels under the widget show the text.
+int LabelsShowing(BWUIWidget* w, const std::string& text)
+{
+    int n = 0;
+    if (auto* label = dynamic_cast<BWUIRichLabel*>(w)) {
+        n += label->GetText() == text;
+    }
+    ember::EMArray* children = w ? w->GetChildWidgets() : nullptr;
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        n += LabelsShowing(static_cast<BWUIWidget*>(children->objectAtIndex(i)), text);
+    }
+    return n;
+}
+
 } // namespace
 
 TEST_F(ArenaLayout, HubAndItsCells)
@@ -80,6 +94,11 @@ TEST_F(ArenaLayout, HubAndItsCells)
                { "left_bg/history_rank", kAtlas }, { "left_bg/Btn_FightHistory/tip_icon", kAny },
                { "down_bg/BtnChangeDefFormation", kButton }, { "right_bg/Btn_ChangeTarget", kButton },
                { "Btn_RankList", kButton }, { "left_bg/Btn_FightHistory", kButton }, { "left_bg/BtnRule", kButton } });
+    // The fight log button's caption stands once, not a second time over its title.
+    auto* history = dynamic_cast<BWUIButton*>(Find((m + "left_bg/Btn_FightHistory").c_str()));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(LabelsShowing(history, "Fight log"), 1);
+    EXPECT_TRUE(!history->GetTitleLabel() || history->GetTitleLabel()->GetText().empty());
     Cells<BWUIGridView>(m + "down_bg/bg_1/FormationGridView",
                         { { "HeroAvatar", kImage }, { "PanelHeroAvatarFrame", kPanel }, { "PanelHeroAvatarBg", kPanel },
                           { "Star0", kImage }, { "Star4", kImage }, { "HeroStarBkg", kImage },

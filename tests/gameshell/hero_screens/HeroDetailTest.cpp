@@ -435,6 +435,26 @@ TEST_F(HeroDetailTest, TheSkillCostGrowsByLevelAndTheCapComparesSigned)
     }
 }
 
+// The skill guide starts only where its raise can be made: some hero's listed skill learned and
+// below its cap, a skill point held and the silver the raise costs.
+TEST_F(HeroDetailTest, ASkillToRaiseNeedsALearnedSkillBelowItsCapAPointAndTheSilver)
+{
+    EXPECT_FALSE(HeroDetailController::AnySkillToRaise()) << "nothing learned";
+    struct Case
+    {
+        unsigned int level, points, silver;
+        bool raisable;
+    };
+    // Hero 1101 (level 25) holds 1001 (sub_lv 10, 500 silver + 100 a level above the first).
+    for (const Case& c : { Case{ 14, 3, 1800, true }, Case{ 15, 3, 10000, false }, Case{ 14, 0, 10000, false },
+                           Case{ 14, 3, 1799, false } }) {
+        Learn(1101, 1001, c.level);
+        actor->SetSkillPoint(c.points);
+        actor->SetSilver(c.silver);
+        EXPECT_EQ(HeroDetailController::AnySkillToRaise(), c.raisable) << c.level << " " << c.points << " " << c.silver;
+    }
+}
+
 TEST_F(HeroDetailTest, ADisabledLevelUpStillAnswersWithItsChecksAndAWaitingRequestSendsNothingMore)
 {
     Learn(1101, 1001, 14);

@@ -13,7 +13,7 @@ import logging
 import struct
 import time
 
-from . import codec, errors, hero as heroes
+from . import codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import figures, set_figures, today
@@ -114,7 +114,53 @@ def _target(ctx, player, players):
 
 def _targets(ctx, session, players):
     others = [p for p in players if p[0] != session.character_id][:TARGETS]
-    return struct.pack("<I", len(others)) + b"".join(_target(ctx, p, players) for p in others)
+    rows = [_target(ctx, p, players) for p in others] + [_rival_target(r) for r in _rivals(players)][:TARGETS - len(others)]
+    return struct.pack("<I", len(rows)) + b"".join(rows)
+
+
+# The arena's standing rivals, so that the first player of a server has someone to challenge: while
+# a server has one player they are its targets, ranked behind it, and keep no state of their own.
+# (nick, level, defence as (hero configuration id, star, class, level)).
+RIVALS = (("Oswin Reed", 3, ((100001, 1, 1, 1),)),
+          ("Mara Flint", 5, ((100101, 1, 1, 1), (100001, 1, 1, 1))),
+          ("Kell Stone", 7, ((100201, 1, 1, 2), (100101, 1, 1, 2), (100001, 1, 1, 2))))
+RIVAL_HIGH = 0x5000
+
+
+def rival_id(index):
+    return (RIVAL_HIGH << 32) | (index + 1)
+
+
+def _rivals(players):
+    """(id, nick, level, rank, defence) of the standing rivals; none once a second player came."""
+    if len(players) > 1:
+        return []
+    return [(rival_id(i), nick, level, len(players) + i + 1, defence) for i, (nick, level, defence) in enumerate(RIVALS)]
+
+
+def _rival(players, character_id):
+    return next((r for r in _rivals(players) if r[0] == character_id), None)
+
+
+def _rival_power(defence):
+    return sum(heroes.power({"cfg": cfg, "star": star, "class": klass, "level": level})
+               for cfg, star, klass, level in defence)
+
+
+def _rival_target(rival):
+    rid, nick, level, rank, defence = rival
+    return (struct.pack("<IIQII", rank, 0, rid, level, _rival_power(defence)) + bytes(8) +
+            codec.text(avatar(rid), 40) + codec.text(nick, 32))
+
+
+def _rival_fighters(rival):
+    """(fighter id, record) of a rival's defence heroes, camp 2."""
+    rid = rival[0]
+    out = []
+    for place, (cfg, star, klass, level) in enumerate(rival[4], 1):
+        fid = ((RIVAL_HIGH + (rid & 0xFFFF)) << 32) | (0x100 + place)
+        out.append((fid, fighters.record(fid, cfg, 2, 0, level, star, klass, fighters.skills_of(cfg, klass))))
+    return out
 
 
 def _challenge_refusal(ctx, session, me, opponent, hero_ids):
@@ -182,8 +228,8 @@ def arena_request(ctx, session, body):
                                             PURCHASE_LIMIT))]
     if op == 14009:
         ranked = sorted(players, key=lambda p: _entry(ctx, p[0], players)["rank"])
-        return [(ARENA_MESSAGE, struct.pack("<III", 14010, errors.OK, len(ranked)) +
-                 b"".join(_target(ctx, p, players) for p in ranked))]
+        rows = [_target(ctx, p, players) for p in ranked] + [_rival_target(r) for r in _rivals(players)]
+        return [(ARENA_MESSAGE, struct.pack("<III", 14010, errors.OK, len(rows)) + b"".join(rows))]
     if op == 14011:
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
         if unowned_heroes(ctx, session, heroes):
@@ -215,6 +261,13 @@ def arena_request(ctx, session, body):
         return [(ARENA_MESSAGE, struct.pack("<II", 14018, errors.OK) + _targets(ctx, session, players))]
     if op == 14020:
         other = next((p for p in players if p[0] == r.u64(4)), None)
+        rival = _rival(players, r.u64(4))
+        if rival is not None:
+            rid, nick, level, rank, defence = rival
+            entries = [struct.pack("<I8sI", cfg, bytes(8), klass) for cfg, _star, klass, _lv in defence]
+            return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(avatar(rid), 40) +
+                     codec.text(nick, 32) + struct.pack("<IQIII", level, rank, 0, _rival_power(defence), len(entries)) +
+                     b"".join(entries))]
         if other is None:
             return _refused(14021, errors.NOT_FOUND)
         stored = _entry(ctx, other[0], players)
@@ -227,18 +280,22 @@ def arena_request(ctx, session, body):
     if op in (14007, 14024):
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
         opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
-        refused = _challenge_refusal(ctx, session, me, opponent, heroes)
+        rival = _rival(players, r.u64(44))
+        refused = _challenge_refusal(ctx, session, me, opponent or rival, heroes)
         if refused:
             return _refused(14008, refused)
-        defence = _entry(ctx, opponent[0], players)["defence"]
-        start = _with_enemies(ctx, session, heroes, opponent[0], defence)
+        if rival is not None:
+            own = owned_fighters(ctx, session, heroes, 1)
+            start = battle_start(14008, own, _rival_fighters(rival), FORMATION_TYPE, heroes) if own else None
+        else:
+            start = _with_enemies(ctx, session, heroes, opponent[0], _entry(ctx, opponent[0], players)["defence"])
         if start is None:
             return _refused(14008, errors.BAD_INPUT)
         me["challenges"] -= 1
         me["cool_until"] = time.time() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        session.arena_fight = {"opponent": opponent[0], "record": r.u64(52) if op == 14024 else 0}
+        session.arena_fight = {"opponent": (opponent or rival)[0], "record": r.u64(52) if op == 14024 else 0}
         return [(ARENA_MESSAGE, start + struct.pack("<I", 1) +
                  cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
     if op == 14022:
@@ -247,9 +304,19 @@ def arena_request(ctx, session, body):
             return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
         won = 1 if 1 <= r.u32(12) <= 3 else 0
-        other = next(p for p in players if p[0] == fight["opponent"])
-        them = _entry(ctx, other[0], players)
+        rival = next((x for x in _rivals(players[:1]) if x[0] == fight["opponent"]), None)
         mine = next(p for p in players if p[0] == session.character_id)
+        if rival is not None:
+            # A rival ranks behind the player: a win moves no rank, and only the player keeps the record.
+            me["wins"] += won
+            record_id = (session.character_id << 16) + len(me["records"]) + 1
+            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time())).hex())
+            ctx.store.set_state(session.character_id, ARENA, me)
+            return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, 0))]
+        other = next((p for p in players if p[0] == fight["opponent"]), None)
+        if other is None:
+            return _refused(14022, errors.NO_FIGHT)
+        them = _entry(ctx, other[0], players)
         change = 0
         if won and them["rank"] < me["rank"]:
             change = me["rank"] - them["rank"]

@@ -142,6 +142,63 @@ class ArenaTest(unittest.TestCase):
             bob.close()
             game.close()
 
+    def test_a_lone_player_challenges_the_standing_rivals(self):
+        with RunningServers() as servers:
+            me, _, game = enter(servers, "arena_lone", "pw", "Lea", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            rivals = [(arena.rival_id(i), nick, level, defence) for i, (nick, level, defence) in enumerate(arena.RIVALS)]
+            power = [sum(hero.power({"cfg": c, "star": s, "class": k, "level": lv}) for c, s, k, lv in d)
+                     for _id, _nick, _lv, d in rivals]
+            # Her info and the rank list: the rivals behind her rank 1, each with its defence's power.
+            targets = b"".join(struct.pack("<IIQII", 2 + i, 0, rid, level, power[i]) + bytes(8) +
+                               codec.text(arena.avatar(rid), 40) + codec.text(nick, 32)
+                               for i, (rid, nick, level, _d) in enumerate(rivals))
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            self.assertEqual(body[:12], struct.pack("<III", 14004, errors.OK, 1))
+            self.assertEqual(body[28:], struct.pack("<I", 3) + targets + struct.pack("<IIII", 5, 0, 0, 5))
+            t, body = game.request(14001, struct.pack("<I", 14009))
+            self.assertEqual(body[:12], struct.pack("<III", 14010, errors.OK, 4))
+            self.assertEqual(body[12 + 104:], targets)
+            # The last rival's detail: its defence heroes with their classes.
+            rid, nick, level, defence = rivals[2]
+            detail = (struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(arena.avatar(rid), 40) +
+                      codec.text(nick, 32) + struct.pack("<IQIII", level, 4, 0, power[2], len(defence)) +
+                      b"".join(struct.pack("<I8sI", c, bytes(8), k) for c, _s, k, _lv in defence))
+            self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, rid)), (14002, detail))
+            # A challenge of the first: her hero against the rival's, fighter ids apart from hers.
+            t, body = game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0) +
+                                   struct.pack("<Q", rivals[0][0]))
+            self.assertEqual(struct.unpack_from("<II", body), (14008, errors.OK))
+            start = fr.read_start(body)
+            self.assertEqual([(f["camp"], f["cfg"], f["level"]) for f in start["fighters"]],
+                             [(1, 100001, 1), (2, 100001, 1)])
+            self.assertNotEqual(start["fighters"][0]["id"], start["fighters"][1]["id"])
+            self.assertEqual(start["fighters"][1]["skills"], [(1001, 1)])
+            # The won result: no rank moves, one win and the fight on her record.
+            self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, rivals[0][0], 3)),
+                             (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            t, body = game.request(14001, struct.pack("<I", 14015))
+            self.assertEqual(body[:12], struct.pack("<III", 14016, errors.OK, 1))
+            record = body[12:]
+            self.assertEqual((struct.unpack_from("<I", record, 20)[0], struct.unpack_from("<Q", record, 40)[0]), (1, me))
+            self.assertEqual((codec.Reader(record).text(212, 32), struct.unpack_from("<Q", record, 204)[0]),
+                             (rivals[0][1], rivals[0][0]))
+            stored = servers.servers.context.store.state(me, arena.ARENA)
+            self.assertEqual((stored["rank"], stored["wins"], stored["challenges"]), (1, 1, 4))
+            game.close()
+
+            # A second player ends the rivals: each sees only the other.
+            other, _, game = enter(servers, "arena_lone_b", "pw", "Max", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            self.assertEqual(body[28:32], struct.pack("<I", 1))
+            self.assertEqual(struct.unpack_from("<Q", body, 40)[0], me)
+            self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, rivals[0][0])),
+                             (14002, struct.pack("<II", 14021, errors.NOT_FOUND)))
+            game.close()
+
 
 if __name__ == "__main__":
     unittest.main()
