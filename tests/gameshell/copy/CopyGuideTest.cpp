@@ -4,7 +4,14 @@
 #include "CopyFixture.h"
 
 #include "ActivityDungeonController.h"
+#include "CharacterData.h"
+#include "CharacterManager.h"
+#include "DynamicData.h"
+#include "GameConfig.h"
+#include "HeroRecords.h"
+#include "LeadingActor.h"
 #include "NewbieGuideManager.h"
+#include "SkillConfig.h"
 
 using maintest::ActorFields;
 
@@ -91,14 +98,44 @@ TEST_F(CopyGuideTest, TheMapsClosingHooks)
     }
 }
 
-TEST_F(CopyGuideTest, TheSkillGuideStartsOnClosingFromLevelFive)
+TEST_F(CopyGuideTest, TheSkillGuideStartsOnClosingFromLevelFiveWhenASkillCanBeRaised)
 {
-    ActorFields actor;
-    actor.level = 5;
-    MakeActor(actor);
+    for (const char* table : { "skill.xml", "hero_fight_order.xml", "skill_effect.xml", "skill_lv.xml" }) {
+        Put(table, commontest::ReadResource(std::string("config/") + table));
+    }
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+    ActorFields fields;
+    fields.level = 5;
+    fields.silver = 100;
+    MakeActor(fields);
+    // Nothing learned yet: no raise can be made, so the guide that leads to one stays off.
     ASSERT_NE(OpenCopy(), nullptr);
     NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
     guide->SetGuideActive(0);
+    TapWidget(C<ember::brightwork::BWUIWidget>("CopyMapWnd/BtnClose"));
+    Frame(0);
+    EXPECT_FALSE(guide->IsGuideActive());
+    Calm();
+    GameControllerManager::GetInstance()->RemoveUnusedController();
+
+    // The archer (level 3) knows its shot at level 1, and a skill point and the silver are there.
+    HeroRecord archer{};
+    archer.dbId = 901;
+    archer.secondId = 1;
+    archer.cfgId = 100201;
+    archer.star = 1;
+    archer.heroClass = 1;
+    archer.level = 3;
+    DynamicData::GetInstance()->GetData<CharacterData>()->UpdateHero(archer, 1, 0);
+    HeroSkillEntry shot;
+    shot.skillDbId = 9001;
+    shot.secondId = 1;
+    shot.heroId = archer.dbId;
+    shot.skillId = 1003;
+    shot.level = 1;
+    DynamicData::GetInstance()->GetData<CharacterData>()->UpdateHeroSkill(shot);
+    CharacterManager::GetInstance()->GetLeadingActor()->SetSkillPoint(1);
+    ASSERT_NE(OpenCopy(), nullptr);
     TapWidget(C<ember::brightwork::BWUIWidget>("CopyMapWnd/BtnClose"));
     Frame(0);
     EXPECT_TRUE(guide->IsGuideActive());
