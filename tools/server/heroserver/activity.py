@@ -121,6 +121,26 @@ def _draw_result(ctx, session):
     return (0, 0, 0, GOODS, 1), [item_record(*add_goods(ctx, session, GOODS, 1))], [], []
 
 
+def month_card_gold(level):
+    """The month card's daily gold at a VIP level: vip.xml's month_card_gold of that level's row, 0
+    without one."""
+    return next((u32(r, "month_card_gold") for r in rows("vip.xml") if u32(r, "level") == level), 0)
+
+
+def _month_card(ctx, session):
+    """A new character holds no card (0 days left, nothing taken); the page quotes the daily gold a
+    card gives at the player's VIP level and the card's daily goods."""
+    level = int(figures(ctx, session).get("vip", 0))
+    return struct.pack("<IIII", 0, 0, month_card_gold(level), 1) + _award()
+
+
+def _month_card_table():
+    """The award table, one row per vip.xml level: the level, its daily gold and the daily goods."""
+    levels = sorted({u32(r, "level") for r in rows("vip.xml")})
+    return struct.pack("<I", len(levels)) + b"".join(struct.pack("<III", lv, month_card_gold(lv), 1) + _award()
+                                                     for lv in levels)
+
+
 def _elite_nodes():
     return [u32(r, "id") for r in rows("elite_copy_node.xml") if u32(r, "id")]
 
@@ -159,7 +179,7 @@ def activity_request(ctx, session, body):
                            for k in sorted(NAMES))
         return _ok(reply, struct.pack("<I", len(NAMES)) + records)
     if op == 9109:
-        return _ok(reply, struct.pack("<IIII", 0, 0, 0, 1) + _award())
+        return _ok(reply, _month_card(ctx, session))
     if op in (9111, 9115, 9119):
         # No month card, no recharge, and no growth-plan step reached by a new character.
         return _refused(reply, errors.ACTIVITY_CLOSED)
@@ -169,7 +189,7 @@ def activity_request(ctx, session, body):
     if op == 9117:
         return _ok(reply, struct.pack("<II", 1, 1) + bytes(64) + struct.pack("<IIIII", 10, 100, 0, 0, 0) + bytes(64))
     if op == 9121:
-        return _ok(reply, struct.pack("<IIII", 1, 1, 0, 1) + _award())
+        return _ok(reply, _month_card_table())
     kinds = {9123: 5, 9127: 4, 9135: 6}
     if op in kinds:
         return _page(ctx, session, reply, kinds[op])

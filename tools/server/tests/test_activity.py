@@ -6,7 +6,7 @@ import struct
 import types
 import unittest
 
-from heroserver import codec, errors, hero
+from heroserver import activity, codec, errors, hero
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -89,6 +89,20 @@ class ActivityTest(unittest.TestCase):
             self.assertEqual(r.text(212 + 112, 60), "Brann")
             rows_at = 212 + 292 * details + 4
             self.assertEqual((r.u32(rows_at - 4), r.u32(rows_at + 244), r.u32(rows_at + 248)), (details, 1, 1))
+            game.close()
+
+    def test_month_card_quotes_the_daily_gold_of_the_vip_table(self):
+        # vip.xml: level 0 gives 100 gold a day, level 1 gives 120; the daily goods are one herb.
+        self.assertEqual([activity.month_card_gold(lv) for lv in (0, 1, 2)], [100, 120, 0])
+        with RunningServers() as servers:
+            _, _, game = enter(servers, "month_a", "pw", "Mona", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            self.assertEqual(game.request(9001, struct.pack("<I", 9109)),
+                             (9002, struct.pack("<IIIIII", 9110, errors.OK, 0, 0, 100, 1) + struct.pack("<II", 4001, 1)))
+            self.assertEqual(game.request(9001, struct.pack("<I", 9121)),
+                             (9002, struct.pack("<III", 9122, errors.OK, 2) +
+                              struct.pack("<IIIII", 0, 100, 1, 4001, 1) + struct.pack("<IIIII", 1, 120, 1, 4001, 1)))
             game.close()
 
 

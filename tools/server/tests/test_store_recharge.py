@@ -147,6 +147,9 @@ class RechargeTest(unittest.TestCase):
             self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 18, 1)))
             self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 1, 198, 0, 4) +
                                               b"".join(recharge.offer_record(o) for o in offers)))
+            # The month card now quotes the daily gold of VIP level 1.
+            self.assertEqual(game.request(9001, struct.pack("<I", 9109)),
+                             (9002, struct.pack("<IIIIII", 9110, errors.OK, 0, 0, 120, 1) + struct.pack("<II", 4001, 1)))
             # Paid once: the subcommand refuses it and the function does nothing.
             self.assertEqual(run_command(data_dir, "pay", "--order", order_id), 2)
             self.assertFalse(recharge.pay(servers.servers.context, order_id))
