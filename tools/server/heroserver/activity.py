@@ -5,14 +5,15 @@ character; a taken award adds its goods to the backpack.
 
 The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
 hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
-hero with the skills its class opens (no goods, r4 = 0), later draws an item. The news carries go
+hero with the skills its class opens (no goods, r4 = 0), which every player in the game hears of in a
+broadcast line, later draws an item. The month card quotes vip.xml's month_card_gold. The news carries go
 numbers 0, 48 (Midas), 59 (strength) and windows' (26 the daily sign-in, 54 the caverns of time,
 55 the hero trial). Pictures are named
 "act_list_K.png" (the list), "act_page_K.png" and "act_dscp_K.png" (a page and its description)."""
 import logging
 import struct
 
-from . import codec, errors, hero as heroes
+from . import codec, commands, errors, hero as heroes
 from .player import add_goods, figures, item_record, set_figures
 from .registry import GAME, handles
 from .tables import rows, u32
@@ -42,6 +43,8 @@ GOAL_TEXT = 512
 NEWS_PERIOD = (1700000000, 1800000000)
 NEWS_HOURS = ((0, 86400), (0, 86400), (28800, 72000), (28800, 72000), (0, 86400), (0, 86400))
 ELITE_PLAYERS = ("Brann", "Kessa <b>", "Orrin")
+# "%s drew %s in the hero draw!": the drawer's name and the hero's.
+DRAW_BROADCAST_TEXT = 20000220
 
 
 def _state(ctx, session):
@@ -141,6 +144,19 @@ def _month_card_table():
                                                      for lv in levels)
 
 
+def _announce_draw(ctx, session, cfg):
+    """Every player in the game hears of a drawn featured hero: a broadcast line (203 of mode 5) with
+    the drawer's name and the hero's, '#' separating the two arguments."""
+    name = (ctx.store.character(session.character_id) or {}).get("name", "")
+    hero_name = next((r.get("name", "") for r in rows("hero.xml") if u32(r, "hero_id") == cfg), "")
+    body = struct.pack("<II", commands.BROADCAST_MODE, DRAW_BROADCAST_TEXT) + \
+        ("%s#%s" % (name.replace("#", " "), hero_name.replace("#", " "))).encode("utf-8") + b"\0"
+    for other in list(ctx.sessions):
+        if other is not session and other.character_id is not None:
+            other.push(commands.SYSTEM_TEXT, body)
+    return [(commands.SYSTEM_TEXT, body)]
+
+
 def _elite_nodes():
     return [u32(r, "id") for r in rows("elite_copy_node.xml") if u32(r, "id")]
 
@@ -223,9 +239,10 @@ def activity_request(ctx, session, body):
             return _refused(reply, errors.NOT_ENOUGH_GOLD)
         _save(ctx, session, stored)
         result, items, drawn, skills = _draw_result(ctx, session)
-        return _ok(reply, struct.pack("<IIII", stored["free"], f["strength"], f["gold"], f["silver"]) +
-                   struct.pack("<IIIII", *result) + b"".join(struct.pack("<I", len(part)) + b"".join(part)
-                                                          for part in (items, drawn, skills, [])))
+        answer = _ok(reply, struct.pack("<IIII", stored["free"], f["strength"], f["gold"], f["silver"]) +
+                     struct.pack("<IIIII", *result) + b"".join(struct.pack("<I", len(part)) + b"".join(part)
+                                                            for part in (items, drawn, skills, [])))
+        return answer + (_announce_draw(ctx, session, result[1]) if drawn else [])
     if op == 9141:
         return _ok(reply, _broadcast())
     if op == 9143:

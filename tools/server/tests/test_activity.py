@@ -1,6 +1,7 @@
 """The activity messages of types 9001/9002, byte by byte: the list of one activity per kind, the
 online page before and after its award is taken (a second take refused), the charge page's three
-goals, the hero draw (free: the featured hero with its skills; then paid: an item), the broadcast's
+goals, the hero draw (free: the featured hero with its skills, told to every player in a broadcast
+line; then paid: an item, told to nobody), the news'
 go numbers and the elite rows over the elite dungeon's nodes."""
 import struct
 import types
@@ -24,6 +25,10 @@ def item(item_id, goods, count):
 class ActivityTest(unittest.TestCase):
     def test_list_pages_awards_and_draws(self):
         with RunningServers() as servers:
+            # Another player in the game first: its link also carries the map's news of Ada.
+            _, _, other = enter(servers, "activity_b", "pw", "Bo", register=True, keep_game=True)
+            other.send(313)
+            game_data(other)
             character_id, _, game = enter(servers, "activity_a", "pw", "Ada", register=True, keep_game=True)
             game.send(313)
             game_data(game)
@@ -66,6 +71,13 @@ class ActivityTest(unittest.TestCase):
                              (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) +
                               struct.pack("<IIIII", 1, 100401, 1, 0, 0) + struct.pack("<II", 0, 1) + record +
                               struct.pack("<I", 3) + skills + struct.pack("<I", 0)))
+            # The featured hero drawn: a broadcast line to the drawer and to every other player in the game.
+            line = (203, struct.pack("<II", 5, 20000220) + b"Ada#Sage\0")
+            self.assertEqual(game.receive(), line)
+            heard = other.receive()
+            while heard[0] != 203:
+                heard = other.receive()
+            self.assertEqual(heard, line)
             tail = struct.pack("<IIIII", 0, 0, 0, 4001, 1) + struct.pack("<I", 1)
             self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
                              (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 80, 1000) + tail + item(1, 4001, 2) +
@@ -90,6 +102,7 @@ class ActivityTest(unittest.TestCase):
             rows_at = 212 + 292 * details + 4
             self.assertEqual((r.u32(rows_at - 4), r.u32(rows_at + 244), r.u32(rows_at + 248)), (details, 1, 1))
             game.close()
+            other.close()
 
     def test_month_card_quotes_the_daily_gold_of_the_vip_table(self):
         # vip.xml: level 0 gives 100 gold a day, level 1 gives 120; the daily goods are one herb.
