@@ -137,6 +137,7 @@ void RoleController::_BindWidgetEvents()
     m_wedge.SetOwner(this);
     m_wedge.AddEventHandler(Find<BWUIButton>("BtnClose"), Click, &RoleController::OnClose);
     m_wedge.AddEventHandler(Find<BWUIButton>("info_bg/BtnSetting"), Click, &RoleController::OnSetting);
+    m_wedge.AddEventHandler(Find<BWUIButton>("info_bg/BtnRoleCenter"), Click, &RoleController::OnRoleCenter);
     m_wedge.AddEventHandler(m_account, Click, &RoleController::OnAccount);
     m_wedge.AddEventHandler(Find<BWUIButton>("img_bg/change"), Click, &RoleController::OnChange);
     m_wedge.AddEventHandler(m_confirm, Click, &RoleController::OnConfirm);
@@ -486,6 +487,12 @@ void RoleController::OnSetting(BWUIEvent*)
 {
     // Recorded until the settings screen lands.
     GameControllerManager::GetInstance()->OpenControllerWithEffect("SettingWnd", 1, nullptr);
+}
+
+void RoleController::OnRoleCenter(BWUIEvent*)
+{
+    // The contact form has no other way in: its button sits beside the settings.
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("RoleCenterWnd", 1, nullptr);
 }
 
 void RoleController::OnAccount(BWUIEvent*)

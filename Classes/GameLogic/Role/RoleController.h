@@ -1,7 +1,7 @@
 // The role card ("RoleWnd", "Role.xml"): the player's own character as an animated model of the
 // worn look with level, nickname, money, experience, heroes owned and the hero level limit, and a
 // chooser that changes the leading actor's look to a hero of three stars or more or back to the
-// default look. Leads to the settings screen and the channel's account settings. The look change's
+// default look. Leads to the settings screen, the role centre and the channel's account settings. The look change's
 // reply closes the card. Main thread only.
 #pragma once
 
@@ -49,6 +49,7 @@ public:
 
     void OnClose(ember::brightwork::BWUIEvent* event);
     void OnSetting(ember::brightwork::BWUIEvent* event);
+    void OnRoleCenter(ember::brightwork::BWUIEvent* event);
     void OnAccount(ember::brightwork::BWUIEvent* event);
     void OnChange(ember::brightwork::BWUIEvent* event);
     void OnConfirm(ember::brightwork::BWUIEvent* event);

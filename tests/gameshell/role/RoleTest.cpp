@@ -364,6 +364,17 @@ TEST_F(RoleTest, TheAccountButtonIsSizedRaisedAndReachesTheChannelAndSettingsOpe
     EXPECT_EQ(maintest::Opened(), std::vector<std::string>{ "SettingWnd" });
 }
 
+// The role centre has no other way in than its button on the card.
+TEST_F(RoleTest, TheRoleCentreButtonOpensTheRoleCentre)
+{
+    Actor(100101);
+    ASSERT_NE(OpenScreen<RoleController>("Role"), nullptr);
+    StandIns({ "RoleCenterWnd" });
+    TapWidget(W<BWUIWidget>("info_bg/BtnRoleCenter"));
+    EXPECT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
+    EXPECT_EQ(maintest::Opened(), std::vector<std::string>{ "RoleCenterWnd" });
+}
+
 TEST_F(RoleTest, TheMapsLeadingActorKeepsItsExportAfterTheCardReleasesItsOwn)
 {
     for (const char* name : { "100101_0_run", "1003_0_run" }) {
