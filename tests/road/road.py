@@ -4,7 +4,11 @@
     road.py --build DIR --end-to-end
 
 A line "restart" in a script ends the client's run there and starts the client again on the same
-server store and folders. A line "include FILE" plays the steps of the script FILE beside it (not its
+server store and folders. A line "server stop" stops the embedded server while the client plays on (every
+link the client holds is lost and a new one is refused, as when the game's servers go down), and
+"server start" starts it again on the same ports and store: the harness acts once the client has
+played every step before the line (the line is played as a shot of a marker name, which the harness
+waits for). A line "include FILE" plays the steps of the script FILE beside it (not its
 shots): the roads that begin after the opening guide include guide.road; "include FILE after STEP"
 plays only its steps after its first STEP line. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
@@ -136,6 +140,26 @@ def script_lines(script, seen=()):
             else:
                 lines.append(line)
     return lines
+
+
+# The marker shot a "server stop" or "server start" line is played as: the harness acts on the server
+# once the client has written it, that is once every step before the line has passed.
+SERVER_MARKER = "harness-server-%s-%d"
+
+
+def server_steps(text):
+    """The run's text with each "server stop" / "server start" line played as a marker shot, and the
+    [(marker, "stop" or "start")] in their order."""
+    lines, steps = [], []
+    for line in text.splitlines(True):
+        words = line.split()
+        if len(words) == 2 and words[0] == "server" and words[1] in ("stop", "start"):
+            marker = SERVER_MARKER % (words[1], len(steps) + 1)
+            steps.append((marker, words[1]))
+            lines.append("shot %s\n" % marker)
+        else:
+            lines.append(line)
+    return "".join(lines), steps
 
 
 def script_parts(script):
@@ -313,13 +337,25 @@ class Road:
                          os.path.join(env["XDG_CONFIG_HOME"], settings))
         return env
 
-    def run_client(self, script, shots, size=None):
-        return self.run_clients([(script, shots, None)], size)[0]
+    def run_client(self, script, shots, size=None, server_steps=()):
+        return self.run_clients([(script, shots, None)], size, server_steps)[0]
 
-    def run_clients(self, runs, size=None):
+    def act_on_server(self, shots, pending):
+        """Stops or starts the server for each pending (marker, action) whose marker shot the client
+        has written, in their order; the ones still waiting."""
+        while pending and os.path.exists(os.path.join(shots, pending[0][0] + ".json")):
+            _marker, action = pending.pop(0)
+            if action == "stop":
+                self.stop_server()
+            else:
+                self.start_server()
+        return pending
+
+    def run_clients(self, runs, size=None, server_steps=()):
         """Each (script, shots, environment or None for the run's own) played by its own client at
         once; [(status, standard output, standard error)] in the same order. Their output goes to
-        files: a client blocked on a full pipe would stop its frames while the other waits for it."""
+        files: a client blocked on a full pipe would stop its frames while the other waits for it.
+        The server steps ((marker, action) of the first run's script) are taken while they play."""
         started = []
         try:
             for script, shots, env in runs:
@@ -331,6 +367,10 @@ class Road:
                                                  stdout=out, stderr=err), out, err))
             deadline = time.monotonic() + CLIENT_SECONDS
             late = False
+            pending = list(server_steps)
+            while pending and started[0][0].poll() is None and time.monotonic() < deadline:
+                pending = self.act_on_server(runs[0][1], pending)
+                time.sleep(0.05)
             for client, _, _ in started:
                 try:
                     client.wait(timeout=max(1, deadline - time.monotonic()))
@@ -623,7 +663,12 @@ def run_script(args):
                 played = os.path.join(road.tmp, "run%d.road" % number)
                 with open(played, "w", encoding="utf-8") as f:
                     f.write(text)
-            rc, out, err = road.run_client(played, shots, window_size(script))
+            text, steps = server_steps(text)
+            if steps:
+                played = os.path.join(road.tmp, "run%d.road" % number)
+                with open(played, "w", encoding="utf-8") as f:
+                    f.write(text)
+            rc, out, err = road.run_client(played, shots, window_size(script), steps)
             if rc != 0:
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
