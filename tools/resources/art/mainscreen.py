@@ -1,5 +1,5 @@
 """The main screen over the map: the level and mail digits, the VIP badges and marks, the menu items'
-icons, the activity buttons, the chat strip, the NPC talk window and the broadcast strip."""
+icons and the menu handle's arrow, the activity buttons, the chat strip, the NPC talk window and the broadcast strip."""
 from PIL import Image, ImageDraw
 
 from . import _draw, _pictogram
@@ -16,8 +16,19 @@ def _digits(size, colour):
     return img
 
 
+def _handle_arrow(size=24):
+    """A left-pointing arrow head: the folded menu opens to the left, and the unfolded menu turns it
+    half round, pointing to where the menu folds back."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.polygon([(2, size // 2), (size - 4, 2), (size - 4, size - 3)], fill=(255, 245, 200, 255),
+              outline=(60, 40, 20, 255), width=2)
+    return img
+
+
 def pictures():
     yield "main_digits.png", _digits((16, 24), (255, 230, 120, 255))
+    yield "mn_handle_arrow.png", _handle_arrow()
     yield "mn_bar.png", _draw.vertical_gradient((240, 28), (250, 210, 90), (200, 120, 30))
     for level in range(16):
         badge = _draw.panel((56, 28), (120, 40, 20, 240), (250, 200, 80, 255), radius=8, width=2)
