@@ -7,7 +7,8 @@ player would see as broken:
 - a text wider or taller than its widget, or a word broken over two lines ("does not fit"),
 - a widget whose picture the client could not find ("missing picture"),
 - two texts of one window drawn over each other, or a text that runs over the edge of a button
-  ("overlap").
+  ("overlap"); a popup's mask that covers its whole parent lies over what was drawn before it, so
+  only what lies on one layer is compared.
 
 Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
 holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -26,10 +27,12 @@ TAG = re.compile(r"<[^>]*>")
 
 
 class Node:
-    def __init__(self, tree, path, clip):
+    def __init__(self, tree, path, clip, layer=0):
         self.tree = tree
         self.path = path
         self.clip = clip
+        # Raised by every cover drawn before it: see shown_nodes.
+        self.layer = layer
 
     @property
     def kind(self):
@@ -61,23 +64,32 @@ def inside(box, clip):
 
 
 def shown_nodes(window):
-    """Every widget of the window that shows, with its path and the box of the view that clips it."""
+    """Every widget of the window that shows, with its path, the box of the view that clips it and its
+    layer: a panel that covers the whole of its parent after a shown sibling (a popup's mask over the
+    page it opened from) starts a new layer, and what it and all later widgets draw lies over
+    what came before."""
     out = []
+    layer = [0]
 
-    def walk(tree, path, clip):
+    def walk(tree, path, clip, parent_rect, after_sibling):
         if not tree.get("visible", False):
-            return
+            return False
         path = path + "/" + tree.get("name", "?") if path else tree.get("name", "?")
         rect = tree.get("rect", [0, 0, 0, 0])
         if clip is not None and rect[2] > 0 and rect[3] > 0 and not inside(rect, clip):
-            return
-        out.append(Node(tree, path, clip))
+            return False
+        if (after_sibling and parent_rect is not None and tree.get("kind") not in TEXT_KINDS + BUTTON_KINDS and
+                parent_rect[2] > 0 and parent_rect[3] > 0 and contains(rect, parent_rect)):
+            layer[0] += 1
+        out.append(Node(tree, path, clip, layer[0]))
         if tree.get("kind") in VIEW_KINDS and rect[2] > 0 and rect[3] > 0:
             clip = rect
+        shown = False
         for child in tree.get("children", ()):
-            walk(child, path, clip)
+            shown = walk(child, path, clip, rect, shown) or shown
+        return True
 
-    walk(window, "", None)
+    walk(window, "", None, None, False)
     return out
 
 
@@ -122,11 +134,13 @@ def check_tree(doc):
             for b in buttons:
                 rect = b.tree["rect"]
                 w, h = intersect(box, rect)
-                if a.path.startswith(b.path + "/") or w <= SLACK or h <= SLACK or contains(rect, box):
+                if a.layer != b.layer or a.path.startswith(b.path + "/") or w <= SLACK or h <= SLACK or contains(rect, box):
                     continue
                 findings.append((a.path, "overlap: %r runs over the edge of %s" % (text, b.path)))
         for i, (a, text_a, box_a) in enumerate(texts):
             for b, text_b, box_b in texts[i + 1:]:
+                if a.layer != b.layer:
+                    continue
                 w, h = intersect(box_a, box_b)
                 if w > SLACK and h > SLACK:
                     findings.append((a.path, "overlap: %r and %r at %s" % (text_a, text_b, b.path)))

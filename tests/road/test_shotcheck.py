@@ -64,6 +64,27 @@ class ShotCheckTest(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(want, self.findings(*children))
 
+    def test_a_popups_mask_lies_over_the_page_it_covers(self):
+        page = widget("page", rect=(0, 0, 940, 600), children=[label("days", "Days left:", (30, 400, 100, 20),
+                                                                       (30, 400, 100, 20)),
+                                                                 widget("look", "Button", (40, 300, 80, 80))])
+        table = [label("gold", "/100", (60, 395, 40, 20), (60, 395, 40, 20)),
+                 label("herb", "/1", (90, 310, 40, 20), (90, 310, 40, 20))]
+        cases = (
+            # (the frame's children, findings)
+            ("the mask over the whole frame", [page, widget("mask", rect=(0, 0, 940, 600), children=table)], []),
+            ("a box that covers part of it", [page, widget("box", rect=(0, 200, 400, 300), children=table)],
+             ["overlap", "overlap"]),
+            ("the mask first, the page drawn over it", [widget("mask", rect=(0, 0, 940, 600), children=table), page],
+             []),
+            ("texts on the mask itself still meet", [page, widget("mask", rect=(0, 0, 940, 600), children=[
+                table[0], label("gold2", "/120", (60, 395, 40, 20), (60, 395, 40, 20))])], ["overlap"]),
+        )
+        for what, children, want in cases:
+            with self.subTest(what):
+                frame = widget("Frame", rect=(0, 0, 940, 600), children=children)
+                self.assertEqual(want, self.findings(frame))
+
     def test_texts_of_two_windows_do_not_overlap_each_other(self):
         under = widget("MainWnd", "Window", (0, 0, 960, 640), children=[label("a", "Level", (0, 0, 60, 20), (0, 0, 60, 20))])
         over = widget("PopWnd", "Window", (0, 0, 960, 640), children=[label("b", "Close", (0, 0, 60, 20), (0, 0, 60, 20))])
