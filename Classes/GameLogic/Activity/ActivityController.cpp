@@ -677,7 +677,14 @@ void ActivityController::FillAwardTableCell(BWUIWidget* cell, int index)
     }
     SetLabel(nums[0], "/%lld", (long long)int32_t(goal.secondValue));
     BindGoodsTip(FindChildAs<BWUIWidget>(imgs[0], "btn"), kMonthCardGoods);
-    for (size_t a = 0; a < 3 && a < goal.awards.size(); ++a) {
+    for (size_t a = 0; a < 3; ++a) {
+        // A slot past the row's awards shows nothing: the cell may be a reused one that showed more.
+        const bool filled = a < goal.awards.size();
+        imgs[a + 1]->SetVisible(filled);
+        if (!filled) {
+            nums[a + 1]->SetText("");
+            continue;
+        }
         const ActivityEntry& award = goal.awards[a];
         if (const GoodsRow* row = Goods(award.goodsId)) {
             SetPicture(imgs[a + 1], row->tex);

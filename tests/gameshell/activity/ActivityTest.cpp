@@ -355,6 +355,22 @@ TEST_F(ActivityTest, FirstRechargeGrowthPlanAndTheMonthCardsAwardTable)
     EXPECT_EQ(CellPart(row, "vip_icon")->GetSingleSpriteState().GetImage(0), "recharge_vip_2.png");
     TapWidget(F("MonthCardsAllAwardInfoWnd/Bkg/BtnClose"));
     EXPECT_FALSE(Shown(F("MonthCardsAllAwardInfoWnd")));
+
+    // A row of one award in the reused cell leaves the slots past it blank: no count of nothing and no
+    // picture of the earlier row's awards.
+    Settle();
+    TapWidget(P<BWUIWidget>("MonthCardsActivity/BtnMoreAward"));
+    Play(9002, U32s({ 9122, 10000, 1, 1, 120, 1, 4001, 1 }));
+    ASSERT_TRUE(Shown(F("MonthCardsAllAwardInfoWnd")));
+    row = table->CellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Atlas(CellPart(row, "Num_1")), "/120");
+    EXPECT_EQ(Atlas(CellPart(row, "Num_2")), "/1");
+    EXPECT_EQ(Atlas(CellPart(row, "Num_3")), "");
+    EXPECT_EQ(Atlas(CellPart(row, "Num_4")), "");
+    EXPECT_TRUE(Shown(CellPart(row, "Img_2")));
+    EXPECT_FALSE(Shown(CellPart(row, "Img_3")));
+    EXPECT_FALSE(Shown(CellPart(row, "Img_4")));
 }
 
 TEST_F(ActivityTest, GoodsAndSkillIconsExplainOnTouchDownAndCloseTheTipOnRelease)
