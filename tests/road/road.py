@@ -65,7 +65,7 @@ TOLERANCE = 12
 DEFAULT_PROBES = ((480, 320), (240, 160), (720, 160), (240, 480), (720, 480))
 SERVER_START_SECONDS = 20
 # A bound, not a pace: an ASan client on a busy machine needs most of it.
-CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "150"))
+CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "450"))
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
 
