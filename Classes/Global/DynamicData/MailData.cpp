@@ -14,11 +14,11 @@ size_t SlotOf(uint64_t mailId, size_t mask)
 
 } // namespace
 
-void MailData::GrowIndex() const
+// A power-of-two table of at least `slots`, twice the ids at the least, every id placed anew.
+void MailData::Rehash(size_t slots) const
 {
-    // Twice the old size, and room for every id at most half full (a renumbered list starts empty).
-    size_t size = std::max<size_t>(16, m_index.size() * 2);
-    while (size < (m_ids.size() + 1) * 2) {
+    size_t size = 16;
+    while (size < slots || size < (m_ids.size() + 1) * 2) {
         size *= 2;
     }
     m_index.assign(size, 0);
@@ -35,7 +35,7 @@ void MailData::GrowIndex() const
 uint32_t& MailData::IndexSlot(uint64_t mailId) const
 {
     if ((m_ids.size() + 1) * 2 > m_index.size()) {
-        GrowIndex();
+        Rehash(m_index.size() * 2);
     }
     // Never full: a free slot ends every probe.
     const size_t mask = m_index.size() - 1;
@@ -48,6 +48,10 @@ uint32_t& MailData::IndexSlot(uint64_t mailId) const
 
 void MailData::Reserve(size_t more)
 {
+    // The index too, so that the list's ids are placed once rather than again at every doubling.
+    if ((m_ids.size() + more + 1) * 2 > m_index.size()) {
+        Rehash((m_ids.size() + more + 1) * 2);
+    }
     m_mails.reserve(m_mails.size() + more);
     m_ids.reserve(m_ids.size() + more);
     m_times.reserve(m_times.size() + more);
@@ -157,8 +161,7 @@ void MailData::RemoveMail(uint64_t mailId)
         }
         m_places[arrival] = uint32_t(place);
     }
-    m_index.clear();
-    GrowIndex();
+    Rehash(0);
 }
 
 const MailEntry* MailData::GetMail(size_t index) const
