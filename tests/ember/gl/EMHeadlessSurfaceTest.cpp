@@ -14,7 +14,7 @@ TEST(EMHeadlessGLSurface, GivesTheRequestedFormatAndReadsBackAClear)
     EXPECT_EQ(gl.height(), 24);
     struct Bits { GLenum name; GLint want; } bits[] = {
         { GL_RED_BITS, 8 }, { GL_GREEN_BITS, 8 }, { GL_BLUE_BITS, 8 }, { GL_ALPHA_BITS, 8 },
-        // No depth or stencil, for llvmpipe's linear path; a clip takes the stencil framebuffer.
+        // No depth or stencil (llvmpipe draws faster without); a clip takes the stencil framebuffer.
         { GL_DEPTH_BITS, 0 }, { GL_STENCIL_BITS, 0 },
     };
     for (const Bits& b : bits) {
