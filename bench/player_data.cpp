@@ -126,7 +126,7 @@ double MailList(MailData& mails, size_t n)
     for (MailEntry& mail : entries) {
         mails.AddMail(std::move(mail));
     }
-    benchmark::DoNotOptimize(mails.GetMails().data());
+    benchmark::DoNotOptimize(mails.GetMail(0));
     return bench::SecondsSince(start);
 }
 

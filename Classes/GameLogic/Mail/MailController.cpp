@@ -182,7 +182,7 @@ void MailController::RefreshList(int scrollToTop)
     if (!mails) {
         return;
     }
-    const bool beyond = m_selectedIndex >= mails->GetMails().size();
+    const bool beyond = m_selectedIndex >= mails->GetCount();
     if (beyond) {
         m_selectedIndex = 0;
     }
@@ -271,7 +271,7 @@ int MailController::GetCellCount(BWUITableView* table)
         return 0;
     }
     MailData* mails = Mails();
-    const int count = mails ? static_cast<int>(mails->GetMails().size()) : 0;
+    const int count = mails ? static_cast<int>(mails->GetCount()) : 0;
     if (m_emptyPanel) {
         m_emptyPanel->SetVisible(count == 0);
     }

@@ -12,25 +12,13 @@ size_t SlotOf(uint64_t mailId, size_t mask)
     return size_t(h ^ (h >> 29)) & mask;
 }
 
-// Entries fetched ahead of the one being moved, so a long list waits on memory once per run of
-// moves rather than at every move.
-constexpr size_t kFetchAhead = 8;
-
-void FetchEntry(const MailEntry* entry)
-{
-    const char* bytes = reinterpret_cast<const char*>(entry);
-    for (size_t line = 0; line < sizeof(MailEntry); line += 64) {
-        __builtin_prefetch(bytes + line);
-    }
-}
-
 } // namespace
 
-void MailData::GrowIndex() const
+// A power-of-two table of at least `slots`, twice the ids at the least, every id placed anew.
+void MailData::Rehash(size_t slots) const
 {
-    // Twice the old size, and room for every id at most half full (a renumbered list starts empty).
-    size_t size = std::max<size_t>(16, m_index.size() * 2);
-    while (size < (m_ids.size() + 1) * 2) {
+    size_t size = 16;
+    while (size < slots || size < (m_ids.size() + 1) * 2) {
         size *= 2;
     }
     m_index.assign(size, 0);
@@ -47,7 +35,7 @@ void MailData::GrowIndex() const
 uint32_t& MailData::IndexSlot(uint64_t mailId) const
 {
     if ((m_ids.size() + 1) * 2 > m_index.size()) {
-        GrowIndex();
+        Rehash(m_index.size() * 2);
     }
     // Never full: a free slot ends every probe.
     const size_t mask = m_index.size() - 1;
@@ -58,21 +46,17 @@ uint32_t& MailData::IndexSlot(uint64_t mailId) const
     return m_index[s];
 }
 
-uint32_t MailData::FindArrival(uint64_t mailId) const
-{
-    if (m_ids.empty()) {
-        return kNoArrival;
-    }
-    const uint32_t slot = IndexSlot(mailId);
-    return slot != 0 ? slot - 1 : kNoArrival;
-}
-
 void MailData::Reserve(size_t more)
 {
+    // The index too, so that the list's ids are placed once rather than again at every doubling.
+    if ((m_ids.size() + more + 1) * 2 > m_index.size()) {
+        Rehash((m_ids.size() + more + 1) * 2);
+    }
     m_mails.reserve(m_mails.size() + more);
-    m_arrivals.reserve(m_arrivals.size() + more);
-    m_places.reserve(m_places.size() + more);
     m_ids.reserve(m_ids.size() + more);
+    m_times.reserve(m_times.size() + more);
+    m_places.reserve(m_places.size() + more);
+    m_order.reserve(m_order.size() + more);
 }
 
 void MailData::AddMail(const MailEntry& mail)
@@ -83,142 +67,112 @@ void MailData::AddMail(const MailEntry& mail)
 void MailData::AddMail(MailEntry&& mail)
 {
     // One entry per mail id, 0 included: a second record of an id replaces the first.
+    const uint32_t sendTime = mail.sendTime;
     uint32_t& slot = IndexSlot(mail.mailId);
     if (slot != 0) {
-        const size_t at = m_places[slot - 1];
-        MailEntry& entry = m_mails[at];
-        const bool moved = entry.sendTime != mail.sendTime;
-        const uint32_t sendTime = mail.sendTime;
-        entry = std::move(mail);
+        const uint32_t arrival = slot - 1;
+        const size_t at = m_places[arrival];
+        const bool moved = m_times[arrival] != sendTime;
+        m_times[arrival] = sendTime;
+        m_mails[arrival] = std::move(mail);
         // Out of order only when the new time no longer fits between its neighbours.
-        if (moved && ((at > 0 && m_mails[at - 1].sendTime < sendTime) ||
-                      (at + 1 < m_mails.size() && m_mails[at + 1].sendTime > sendTime))) {
+        if (moved && ((at > 0 && m_times[m_order[at - 1]] < sendTime) ||
+                      (at + 1 < m_order.size() && m_times[m_order[at + 1]] > sendTime))) {
             m_unsorted = true;
         }
         return;
     }
-    if (!m_mails.empty() && m_mails.back().sendTime < mail.sendTime) {
+    if (!m_order.empty() && m_times[m_order.back()] < sendTime) {
         m_unsorted = true;
     }
     const uint32_t arrival = uint32_t(m_ids.size());
     slot = arrival + 1;
     m_ids.push_back(mail.mailId);
-    m_places.push_back(uint32_t(m_mails.size()));
-    m_arrivals.push_back(arrival);
+    m_times.push_back(sendTime);
+    m_places.push_back(uint32_t(m_order.size()));
+    m_order.push_back(arrival);
     m_mails.push_back(std::move(mail));
 }
 
-// The places sorted apart from the entries by a stable radix sort of the times (larger first,
-// equal times in list order), then each entry moved once: the work grows with the count alone.
+// A stable radix sort of the places by time (larger first, equal times in list order): the work
+// grows with the count alone and touches four bytes an entry.
 void MailData::SortIfNeeded() const
 {
     if (!m_unsorted) {
         return;
     }
     m_unsorted = false;
-    const size_t count = m_mails.size();
+    const size_t count = m_order.size();
     if (count < 2) {
         return;
     }
-    std::vector<uint32_t> order(count);
     std::vector<uint32_t> spare(count);
-    std::vector<uint32_t> keys(count);
-    for (size_t i = 0; i < count; ++i) {
-        order[i] = uint32_t(i);
-        keys[i] = ~m_mails[i].sendTime;
-    }
     for (int shift = 0; shift < 32; shift += 8) {
         size_t starts[257] = {};
-        for (uint32_t i : order) {
-            ++starts[((keys[i] >> shift) & 0xFFu) + 1];
+        for (uint32_t a : m_order) {
+            ++starts[((~m_times[a] >> shift) & 0xFFu) + 1];
         }
         // A byte every time shares moves nothing.
-        if (starts[((keys[0] >> shift) & 0xFFu) + 1] == count) {
+        if (starts[((~m_times[m_order[0]] >> shift) & 0xFFu) + 1] == count) {
             continue;
         }
         for (size_t b = 1; b < 257; ++b) {
             starts[b] += starts[b - 1];
         }
-        for (uint32_t i : order) {
-            spare[starts[(keys[i] >> shift) & 0xFFu]++] = i;
+        for (uint32_t a : m_order) {
+            spare[starts[(~m_times[a] >> shift) & 0xFFu]++] = a;
         }
-        order.swap(spare);
+        m_order.swap(spare);
     }
-    // order[to] is the entry that belongs at `to`; each cycle of that order is walked once, each
-    // entry moved once, onto the place whose entry has just left (still in cache). A place done is
-    // marked by order[to] == to.
-    for (size_t start = 0; start < count; ++start) {
-        if (order[start] == start) {
-            continue;
-        }
-        MailEntry carried = std::move(m_mails[start]);
-        const uint32_t carriedArrival = m_arrivals[start];
-        size_t to = start;
-        while (order[to] != start) {
-            const size_t from = order[to];
-            size_t ahead = from;
-            for (size_t step = 0; step < kFetchAhead; ++step) {
-                ahead = order[ahead];
-            }
-            FetchEntry(&m_mails[ahead]);
-            m_mails[to] = std::move(m_mails[from]);
-            m_arrivals[to] = m_arrivals[from];
-            m_places[m_arrivals[to]] = uint32_t(to);
-            order[to] = uint32_t(to);
-            to = from;
-        }
-        m_mails[to] = std::move(carried);
-        m_arrivals[to] = carriedArrival;
-        m_places[carriedArrival] = uint32_t(to);
-        order[to] = uint32_t(to);
+    for (size_t place = 0; place < count; ++place) {
+        m_places[m_order[place]] = uint32_t(place);
     }
-}
-
-void MailData::Renumber() const
-{
-    m_ids.clear();
-    m_places.clear();
-    m_arrivals.clear();
-    for (size_t i = 0; i < m_mails.size(); ++i) {
-        m_ids.push_back(m_mails[i].mailId);
-        m_places.push_back(uint32_t(i));
-        m_arrivals.push_back(uint32_t(i));
-    }
-    m_index.clear();
-    GrowIndex();
 }
 
 MailEntry* MailData::FindMail(uint64_t mailId)
 {
-    if (mailId == 0) {
+    if (mailId == 0 || m_ids.empty()) {
         return nullptr;
     }
-    SortIfNeeded();
-    const uint32_t arrival = FindArrival(mailId);
-    return arrival != kNoArrival ? &m_mails[m_places[arrival]] : nullptr;
+    const uint32_t slot = IndexSlot(mailId);
+    return slot != 0 ? &m_mails[slot - 1] : nullptr;
 }
 
 void MailData::RemoveMail(uint64_t mailId)
 {
-    if (mailId == 0 || FindArrival(mailId) == kNoArrival) {
+    if (mailId == 0 || m_ids.empty()) {
         return;
     }
-    m_mails.erase(std::remove_if(m_mails.begin(), m_mails.end(),
-                                 [mailId](const MailEntry& mail) { return mail.mailId == mailId; }),
-                  m_mails.end());
-    Renumber();
+    const uint32_t slot = IndexSlot(mailId);
+    if (slot == 0) {
+        return;
+    }
+    // The later arrivals move down one number; the list keeps its order without the mail.
+    const uint32_t gone = slot - 1;
+    m_mails.erase(m_mails.begin() + gone);
+    m_ids.erase(m_ids.begin() + gone);
+    m_times.erase(m_times.begin() + gone);
+    m_order.erase(m_order.begin() + m_places[gone]);
+    m_places.resize(m_order.size());
+    for (size_t place = 0; place < m_order.size(); ++place) {
+        uint32_t& arrival = m_order[place];
+        if (arrival > gone) {
+            --arrival;
+        }
+        m_places[arrival] = uint32_t(place);
+    }
+    Rehash(0);
 }
 
 const MailEntry* MailData::GetMail(size_t index) const
 {
     SortIfNeeded();
-    return index < m_mails.size() ? &m_mails[index] : nullptr;
+    return index < m_order.size() ? &m_mails[m_order[index]] : nullptr;
 }
 
-const std::vector<MailEntry>& MailData::GetMails() const
+size_t MailData::GetCount() const
 {
-    SortIfNeeded();
-    return m_mails;
+    return m_mails.size();
 }
 
 uint32_t MailData::CountUnread() const
@@ -230,9 +184,10 @@ uint32_t MailData::CountUnread() const
 void MailData::_Clear()
 {
     m_mails.clear();
-    m_arrivals.clear();
-    m_places.clear();
     m_ids.clear();
+    m_times.clear();
+    m_places.clear();
+    m_order.clear();
     m_index.clear();
     m_unsorted = false;
 }

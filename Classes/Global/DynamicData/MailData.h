@@ -38,8 +38,9 @@ class MailData : public IData
 {
 public:
     // A known id takes the new record and attachments (a list record without content clears a
-    // content already read); the list reads sorted by send time, larger first, unsigned. A list
-    // reply of many mails is sorted once, when the list is next read, not after every mail.
+    // content already read); the list reads sorted by send time, larger first, unsigned, equal
+    // times in the order they came. A list reply of many mails is sorted once, when the list is
+    // next read, not after every mail.
     void AddMail(const MailEntry& mail);
     // The same, taking the entry's attachments along rather than copying them.
     void AddMail(MailEntry&& mail);
@@ -47,32 +48,29 @@ public:
     void Reserve(size_t more);
     MailEntry* FindMail(uint64_t mailId);
     void RemoveMail(uint64_t mailId);
+    // The index-th mail of the sorted list, or null past its end.
     const MailEntry* GetMail(size_t index) const;
-    const std::vector<MailEntry>& GetMails() const;
+    size_t GetCount() const;
     uint32_t CountUnread() const;
 
     void _Clear() override;
 
 private:
-    static constexpr uint32_t kNoArrival = 0xFFFFFFFFu;
-
     void SortIfNeeded() const;
-    // Numbers every entry by its place and indexes the ids anew (after a removal).
-    void Renumber() const;
-    // The arrival number of an id, or kNoArrival.
-    uint32_t FindArrival(uint64_t mailId) const;
     // The index slot holding the id's arrival number + 1; a free slot (0) for an unknown id.
     uint32_t& IndexSlot(uint64_t mailId) const;
-    void GrowIndex() const;
+    void Rehash(size_t slots) const;
 
-    // Sorted on the first read after a change that left it out of order.
-    mutable std::vector<MailEntry> m_mails;
-    // Every id gets an arrival number that stays while the entries move: the id index maps the id
-    // to it, so a sort rewrites small arrays and never the index. Per entry of m_mails:
-    mutable std::vector<uint32_t> m_arrivals;
-    // Per arrival number: the entry's place in m_mails, and the mail id.
+    // The entries stay where they arrived (their arrival number): a sort reorders the small
+    // arrays below and never moves a 440-byte entry, so a long list is not walked at random.
+    std::vector<MailEntry> m_mails;
+    // Per arrival number: the mail id and send time (the index probes and the sort read these
+    // alone), and the entry's place in the sorted list.
+    std::vector<uint64_t> m_ids;
+    std::vector<uint32_t> m_times;
     mutable std::vector<uint32_t> m_places;
-    mutable std::vector<uint64_t> m_ids;
+    // Per place: the arrival number; sorted on the first read after a change left it out of order.
+    mutable std::vector<uint32_t> m_order;
     // The id index: open addressing over a power-of-two table kept at most half full, each slot an
     // arrival number + 1 (0: free). Four bytes a slot and no allocation per mail keep a list of
     // thousands of mails in cache.

@@ -1,6 +1,7 @@
 #include "EMClippingNode.h"
 
 #include "EMGL.h"
+#include "EMStencilTarget.h"
 #include "GL/matrix.h"
 
 NS_EM_BEGIN
@@ -42,7 +43,7 @@ bool EMClippingNode::initWithStencil(EMNode* stencil)
     m_alphaThreshold = 1.0f;
     m_inverted = false;
     if (s_stencilBits == -1) {
-        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+        s_stencilBits = EMStencilTarget::stencilBits();
     }
     return true;
 }
@@ -110,6 +111,7 @@ void EMClippingNode::visit()
     }
 
     s_layer++;
+    EMStencilTarget::begin();
     const GLint mask = GLint(1u << s_layer);
     const GLint maskLE = mask | (mask - 1);
 
@@ -158,6 +160,7 @@ void EMClippingNode::visit()
     if (!stencilWasEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
+    EMStencilTarget::end();
     s_layer--;
 }
 

@@ -10,6 +10,7 @@
 #include "EMLayerColor.h"
 #include "EMScale9Sprite.h"
 #include "EMSprite.h"
+#include "EMStencilTarget.h"
 #include "GL/matrix.h"
 
 NS_EM_BEGIN
@@ -190,7 +191,7 @@ void Layout::setClippingEnabled(bool enabled)
         return;
     }
     if (enabled) {
-        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+        s_stencilBits = EMStencilTarget::stencilBits();
         m_clippingStencil = EMDrawNode::create();
         if (m_running) {
             m_clippingStencil->onEnter();
@@ -262,6 +263,7 @@ void Layout::stencilClippingVisit()
     }
 
     s_layer++;
+    EMStencilTarget::begin();
     const GLint mask = GLint(1u << s_layer);
     const GLint maskLessOrEqual = mask | (mask - 1);
 
@@ -317,6 +319,7 @@ void Layout::stencilClippingVisit()
     if (!stencilWasEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
+    EMStencilTarget::end();
     s_layer--;
 }
 

@@ -14,6 +14,7 @@
 #include "BWUIWindow.h"
 #include "EMGLStateCache.h"
 #include "EMScene.h"
+#include "EMStencilTarget.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -94,9 +95,7 @@ TEST_F(RenderTest, InvisibleWidgetHidesVisibleChildren)
 
 TEST_F(RenderTest, StencilClipsNestUpToTheStencilDepth)
 {
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
-    ASSERT_EQ(bits, 8);
+    ASSERT_EQ(ember::EMStencilTarget::stencilBits(), 8);
     // Nine clipping widgets, each 2 points inside its parent: the 8th covers 14..46, the 9th 16..44.
     BWUIWidget* outer = nullptr;
     BWUIWidget* parent = nullptr;

@@ -2,6 +2,7 @@
 
 #include "EMClippingNode.h"
 #include "EMDrawNode.h"
+#include "EMStencilTarget.h"
 
 using namespace ember;
 
@@ -108,9 +109,7 @@ TEST_F(ClippingNodeTest, InvisibleOrMissingStencil)
 
 TEST_F(ClippingNodeTest, NodeBeyondTheStencilBitsDrawsUnclippedEveryVisit)
 {
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
-    ASSERT_EQ(bits, 8);
+    ASSERT_EQ(EMStencilTarget::stencilBits(), 8);
     EMClippingNode* root = EMClippingNode::create(rect(0, 0, 64, 64));
     EMClippingNode* parent = root;
     for (int i = 1; i < 8; ++i) {
@@ -130,6 +129,33 @@ TEST_F(ClippingNodeTest, NodeBeyondTheStencilBitsDrawsUnclippedEveryVisit)
     }
 }
 
+// The surface's framebuffer has no stencil: a clip draws into the same colour buffer through the
+// stencil framebuffer, so what was drawn before the clip, the clip's own pixels and what follows
+// it all land in the one picture, and the surface's framebuffer is bound again after it.
+TEST_F(ClippingNodeTest, AClipOnTheSurfaceWithoutStencilDrawsIntoTheSamePicture)
+{
+    GLint bits = -1;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    ASSERT_EQ(bits, 0);
+    GLint window = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    rect(0, 0, 64, 8, { 0, 0, 1, 1 })->visit();
+    EMClippingNode* outer = EMClippingNode::create(rect(0, 0, 64, 64));
+    EMClippingNode* clip = EMClippingNode::create(rect(16, 16, 16, 16));
+    outer->addChild(clip);
+    clip->addChild(fullRed());
+    outer->visit();
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, window);
+    rect(0, 56, 64, 8, { 0, 1, 0, 1 })->visit();
+    EXPECT_EQ(255, gl.pixel(40, 4)[2]) << "drawn before the clip";
+    EXPECT_EQ(255, gl.pixel(20, 20)[0]) << "the clip's own";
+    EXPECT_EQ(0, gl.pixel(40, 40)[0]) << "clipped";
+    EXPECT_EQ(255, gl.pixel(40, 60)[1]) << "drawn after the clip";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(ClippingNodeTest, StencilStateIsRestoredAfterVisit)
 {
     glDisable(GL_STENCIL_TEST);
@@ -139,6 +165,10 @@ TEST_F(ClippingNodeTest, StencilStateIsRestoredAfterVisit)
     EMClippingNode* clip = EMClippingNode::create(rect(16, 16, 16, 16));
     clip->addChild(fullRed());
     clip->visit();
+    // GL reads the reference clamped to the bound framebuffer's stencil bits: read it where there are some.
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.surface().getStencilFramebuffer());
     GLint v = 0;
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
     glGetIntegerv(GL_STENCIL_FUNC, &v);
@@ -155,6 +185,7 @@ TEST_F(ClippingNodeTest, StencilStateIsRestoredAfterVisit)
     EXPECT_EQ(v, GL_INVERT);
     glGetIntegerv(GL_STENCIL_WRITEMASK, &v);
     EXPECT_EQ(v, 0x3c);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     glStencilMask(0xff);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -14,13 +14,27 @@ TEST(EMHeadlessGLSurface, GivesTheRequestedFormatAndReadsBackAClear)
     EXPECT_EQ(gl.height(), 24);
     struct Bits { GLenum name; GLint want; } bits[] = {
         { GL_RED_BITS, 8 }, { GL_GREEN_BITS, 8 }, { GL_BLUE_BITS, 8 }, { GL_ALPHA_BITS, 8 },
-        { GL_DEPTH_BITS, 24 }, { GL_STENCIL_BITS, 8 },
+        // No depth or stencil (llvmpipe draws faster without); a clip takes the stencil framebuffer.
+        { GL_DEPTH_BITS, 0 }, { GL_STENCIL_BITS, 0 },
     };
     for (const Bits& b : bits) {
         GLint v = 0;
         glGetIntegerv(b.name, &v);
         EXPECT_EQ(v, b.want) << std::hex << b.name;
     }
+    // Frames go to the surface's framebuffer; its stencil framebuffer shares the colour buffer.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), gl.surface().getFramebuffer());
+    ASSERT_NE(gl.surface().getStencilFramebuffer(), 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.surface().getStencilFramebuffer());
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    EXPECT_EQ(stencil, 8);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    EXPECT_EQ(gl.pixel(0, 0)[2], 255);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 40);

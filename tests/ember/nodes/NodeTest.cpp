@@ -427,10 +427,12 @@ TEST_F(Node, ActiveGridRendersTheSubtreeIntoItsTexture)
     EXPECT_FLOAT_EQ(clear[0], 1);
     EXPECT_FLOAT_EQ(clear[1], 0);
     EXPECT_EQ(director->getProjection(), projection);
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     glBindFramebuffer(GL_FRAMEBUFFER, grabber->getFBO());
     unsigned char texel[4] = {0, 0, 0, 0};
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     EXPECT_EQ(texel[0], 0);
     EXPECT_EQ(texel[1], 255);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

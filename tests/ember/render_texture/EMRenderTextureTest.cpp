@@ -107,12 +107,14 @@ TEST_F(RenderTextureTest, ContentScaleDoublesPixelsAndSpriteIsFlipped)
 
 TEST_F(RenderTextureTest, RefusesSizesGlCannotBack)
 {
+    GLint window = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     EXPECT_EQ(EMRenderTexture::create(0, 10, kEMPixelFormat_RGBA8888), nullptr);
     // Larger than any GL maximum: the texture or the frame buffer fails, and create answers null.
     EXPECT_EQ(EMRenderTexture::create(100000, 4, kEMPixelFormat_RGBA8888), nullptr);
     GLint fbo = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    EXPECT_EQ(fbo, 0);
+    EXPECT_EQ(fbo, window);
 }
 
 } // namespace

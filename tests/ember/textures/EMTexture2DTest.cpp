@@ -30,6 +30,8 @@ protected:
     // Level 0 of the texture as RGBA8 through a framebuffer, rows bottom first as GL reads them.
     std::vector<unsigned char> readBack(EMTexture2D* texture)
     {
+        GLint window = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -41,7 +43,7 @@ protected:
         } else {
             px.clear();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
         glDeleteFramebuffers(1, &fbo);
         return px;
     }

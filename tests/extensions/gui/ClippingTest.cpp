@@ -3,6 +3,7 @@
 // intersection and give the box back to their outer layout's later children.
 #include "GUIFixture.h"
 
+#include "EMStencilTarget.h"
 #include "EMTestGL.h"
 
 namespace guitest {
@@ -54,9 +55,7 @@ TEST_F(ClippingTest, NestedStencilLayoutsShowTheIntersection)
 
 TEST_F(ClippingTest, NinthNestedStencilSkipsItsClipButStaysInsideTheEight)
 {
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
-    ASSERT_EQ(bits, 8);
+    ASSERT_EQ(ember::EMStencilTarget::stencilBits(), 8);
     Layout* root = clipping(0, 0, 32, 32, LayoutClippingStencil);
     Layout* parent = root;
     for (int i = 1; i < 8; ++i) {

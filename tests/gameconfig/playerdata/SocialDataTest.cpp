@@ -143,7 +143,7 @@ TEST_F(SocialData, MailsSortBySendTimeLargerFirstUnsigned)
         for (size_t i = 0; i < c.times.size(); ++i) {
             mails->AddMail(Mail(i + 1, c.times[i]));
         }
-        ASSERT_EQ(c.order.size(), mails->GetMails().size());
+        ASSERT_EQ(c.order.size(), mails->GetCount());
         for (size_t i = 0; i < c.order.size(); ++i) {
             EXPECT_EQ(c.order[i], mails->GetMail(i)->sendTime) << i;
         }
@@ -159,7 +159,7 @@ TEST_F(SocialData, ABatchOfMailsReadsSortedWithEqualTimesInArrivalOrder)
     for (uint64_t id = 1; id <= 300; ++id) {
         mails->AddMail(Mail(id, uint32_t((id * 37) % 11)));
     }
-    ASSERT_EQ(300u, mails->GetMails().size());
+    ASSERT_EQ(300u, mails->GetCount());
     for (size_t i = 1; i < 300; ++i) {
         const MailEntry* a = mails->GetMail(i - 1);
         const MailEntry* b = mails->GetMail(i);
@@ -171,7 +171,7 @@ TEST_F(SocialData, ABatchOfMailsReadsSortedWithEqualTimesInArrivalOrder)
     EXPECT_EQ(299u, mails->FindMail(299)->mailId);
     mails->RemoveMail(150);
     EXPECT_EQ(nullptr, mails->FindMail(150));
-    EXPECT_EQ(299u, mails->GetMails().size());
+    EXPECT_EQ(299u, mails->GetCount());
 }
 
 // Every id of long lists is found at its place through sorts, replacements and removals, for ids
@@ -215,7 +215,7 @@ TEST_F(SocialData, EveryMailOfALongListIsFoundAtItsPlace)
             EXPECT_EQ(k % 3 == 0 ? uint32_t(1000 + k) : uint32_t((k * 2654435761u) % 997), found->sendTime)
                 << c.what << " " << k;
         }
-        ASSERT_EQ(kept, mails->GetMails().size()) << c.what;
+        ASSERT_EQ(kept, mails->GetCount()) << c.what;
         for (size_t i = 1; i < kept; ++i) {
             ASSERT_GE(mails->GetMail(i - 1)->sendTime, mails->GetMail(i)->sendTime) << c.what << " " << i;
         }
@@ -236,7 +236,7 @@ TEST_F(SocialData, AKnownMailIdReplacesRecordAndAttachments)
     MailEntry again = Mail(7, 30, "new");
     again.attachments[602] = 4;
     mails->AddMail(again);
-    ASSERT_EQ(2u, mails->GetMails().size());
+    ASSERT_EQ(2u, mails->GetCount());
     const MailEntry* top = mails->GetMail(0);
     EXPECT_EQ(7u, top->mailId);
     EXPECT_STREQ("new", top->title);
@@ -246,10 +246,10 @@ TEST_F(SocialData, AKnownMailIdReplacesRecordAndAttachments)
     EXPECT_EQ(nullptr, mails->FindMail(0));
     mails->RemoveMail(0);
     mails->RemoveMail(99);
-    EXPECT_EQ(2u, mails->GetMails().size());
+    EXPECT_EQ(2u, mails->GetCount());
     mails->RemoveMail(8);
     EXPECT_EQ(nullptr, mails->FindMail(8));
-    EXPECT_EQ(1u, mails->GetMails().size());
+    EXPECT_EQ(1u, mails->GetCount());
 }
 
 TEST_F(SocialData, AFourthLineDropsTheOldestMainLineAndChannelFiveNothing)

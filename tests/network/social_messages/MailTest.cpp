@@ -67,7 +67,7 @@ TEST_F(Mail, FullListKeepsOnlyWholePairsAndSortsNewestFirst)
                { FullMail(2, 9, "nine"), Pairs({}) },
                { FullMail(3, 7, "seven"), Pairs({ { 601, 1 } }) } });
     MailData* mails = Data<MailData>();
-    ASSERT_EQ(3u, mails->GetMails().size());
+    ASSERT_EQ(3u, mails->GetCount());
     EXPECT_STREQ("nine", mails->GetMail(0)->title);
     EXPECT_STREQ("seven", mails->GetMail(1)->title);
     EXPECT_EQ((std::map<uint32_t, uint32_t>{ { 9, 2 } }), mails->FindMail(1)->attachments);
@@ -102,10 +102,13 @@ TEST_F(Mail, ACountPastTheRecordsIsCutToThemAndAnIdIsKeptOnce)
             b.Raw(FullMail(id, sent, "t" + std::to_string(sent))).Raw(Pairs({}));
         }
         Play(2401, b.bytes);
-        EXPECT_EQ(c.kept, Data<MailData>()->GetMails().size()) << c.what;
+        EXPECT_EQ(c.kept, Data<MailData>()->GetCount()) << c.what;
     }
     // The later record of an id is the one kept; newest first.
-    EXPECT_STREQ("t2", Data<MailData>()->GetMails().back().title);
+    const MailData* kept = Data<MailData>();
+    const MailEntry* last = kept->GetMail(kept->GetCount() - 1);
+    ASSERT_NE(nullptr, last);
+    EXPECT_STREQ("t2", last->title);
 }
 
 TEST_F(Mail, TextsThatFillTheirFieldsKeepTheirLastByteZero)
@@ -115,7 +118,7 @@ TEST_F(Mail, TextsThatFillTheirFieldsKeepTheirLastByteZero)
     Play(2401, Body().U32(2407).Raw(full).Raw(Pairs({})).bytes);
     Play(2401, Body().U32(2415).U32(1).U64(5).Zeros(8).Raw(std::vector<uint8_t>(96, 'y')).U32(2).Zeros(12).bytes);
     MailData* mails = Data<MailData>();
-    ASSERT_EQ(2u, mails->GetMails().size());
+    ASSERT_EQ(2u, mails->GetCount());
     EXPECT_EQ(std::string(31, 'z'), mails->FindMail(4)->senderName);
     EXPECT_EQ(std::string(63, 'z'), mails->FindMail(4)->title);
     EXPECT_EQ(std::string(255, 'z'), mails->FindMail(4)->content);
@@ -163,7 +166,7 @@ TEST_F(Mail, UnknownIdsAndZeroReadTimesChangeNothing)
     Play(2401, Body().U32(2413).U64(8).bytes);
     EXPECT_EQ(1, Posted("on_mail_changed"));
     Play(2401, Body().U32(2413).U64(7).bytes);
-    EXPECT_TRUE(Data<MailData>()->GetMails().empty());
+    EXPECT_EQ(0u, Data<MailData>()->GetCount());
     EXPECT_EQ(2, Posted("on_mail_changed"));
 }
 

@@ -1,6 +1,7 @@
 #include "EMHeadlessGLSurface.h"
 
 #include "EMCommon.h"
+#include "EMGL.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -60,13 +61,14 @@ bool EMHeadlessGLSurface::create(int width, int height)
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+        // Nothing is drawn into the pbuffer: it needs no depth or stencil.
+        EGL_DEPTH_SIZE, 0, EGL_STENCIL_SIZE, 0,
         EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-        EMLog("EGL: no RGBA8 D24S8 pbuffer config (0x%04X)", eglGetError());
+        EMLog("EGL: no RGBA8 pbuffer config (0x%04X)", eglGetError());
         return false;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
@@ -92,11 +94,44 @@ bool EMHeadlessGLSurface::create(int width, int height)
     m_surface = surface;
     m_width = width;
     m_height = height;
-    if (!makeCurrent()) {
+    if (!makeCurrent() || !createFramebuffers()) {
         destroy();
         return false;
     }
     s_sharedSurface = this;
+    return true;
+}
+
+bool EMHeadlessGLSurface::createFramebuffers()
+{
+    GLuint buffers[2] = { 0, 0 };
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLuint framebuffers[2] = { 0, 0 };
+    glGenFramebuffers(2, framebuffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    const GLenum stencilStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE || stencilStatus != GL_FRAMEBUFFER_COMPLETE) {
+        EMLog("EGL: %dx%d framebuffer incomplete (0x%04X, with stencil 0x%04X)", m_width, m_height, status,
+              stencilStatus);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(2, framebuffers);
+        glDeleteRenderbuffers(2, buffers);
+        return false;
+    }
+    // The context and these buffers go together: destroying it frees them.
+    m_framebuffer = framebuffers[0];
+    m_stencilFramebuffer = framebuffers[1];
     return true;
 }
 
@@ -116,6 +151,7 @@ void EMHeadlessGLSurface::destroy()
     }
     m_display = m_config = m_context = m_surface = nullptr;
     m_width = m_height = 0;
+    m_framebuffer = m_stencilFramebuffer = 0;
     if (s_sharedSurface == this) {
         s_sharedSurface = nullptr;
     }

@@ -1,5 +1,10 @@
 // The Linux stand-in for the platform GL surface when there is no window: an OpenGL ES 2.0 context on
-// EGL's surfaceless Mesa platform with a pbuffer of the requested size (RGBA8, depth 24, stencil 8).
+// EGL's surfaceless Mesa platform. Frames are drawn into the surface's own framebuffer of the
+// requested size (an RGBA8 colour buffer, no depth or stencil), bound from creation on in place of
+// the pbuffer's: llvmpipe draws an unblended picture into a framebuffer without a depth-stencil
+// buffer at under half the cost it takes with one, even with both tests off. A clip draws into
+// the stencil framebuffer, the same colour buffer with a depth-stencil buffer beside it
+// (EMStencilTarget switches between the two).
 // Tests, the benchmarks and the headless program draw into it and read the pixels back.
 // Main thread only (the thread that made the context current).
 #pragma once
@@ -26,6 +31,9 @@ public:
     void swapBuffers();
 
     bool isReady() const { return m_context != nullptr; }
+    // The framebuffer frames are drawn into, and the one with the stencil (0 when not ready).
+    unsigned int getFramebuffer() const { return m_framebuffer; }
+    unsigned int getStencilFramebuffer() const { return m_stencilFramebuffer; }
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
 
@@ -33,12 +41,16 @@ public:
     static EMHeadlessGLSurface* sharedSurface();
 
 private:
+    bool createFramebuffers();
+
     void* m_display = nullptr;
     void* m_config = nullptr;
     void* m_context = nullptr;
     void* m_surface = nullptr;
     int m_width = 0;
     int m_height = 0;
+    unsigned int m_framebuffer = 0;
+    unsigned int m_stencilFramebuffer = 0;
 };
 
 NS_EM_END

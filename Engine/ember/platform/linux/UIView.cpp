@@ -5,6 +5,7 @@
 #include "EMGLStateCache.h"
 #include "EMImage.h"
 #include "EMShaderCache.h"
+#include "EMStencilTarget.h"
 #include "EMSystemFontLinux.h"
 #include "EMTexture2D.h"
 #include "mathkit.h"
@@ -213,6 +214,7 @@ void UIOverlayPainter::pushShapeClip(ShapeFiller fill, const void* shape)
     if (!fill) {
         return;
     }
+    EMStencilTarget::begin();
     if (!m_stencilCleared) {
         // The scene leaves the stencil as it likes: cleared once per pass, whole surface.
         m_stencilCleared = true;
@@ -245,6 +247,7 @@ void UIOverlayPainter::popShapeClip(ShapeFiller fill, const void* shape)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     --m_stencilDepth;
     applyStencil();
+    EMStencilTarget::end();
 }
 
 void UIOverlayPainter::applyStencil()

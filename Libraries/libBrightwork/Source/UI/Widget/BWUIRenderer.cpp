@@ -12,6 +12,7 @@
 #include "EMScale9Sprite.h"
 #include "EMShaderCache.h"
 #include "EMSprite.h"
+#include "EMStencilTarget.h"
 #include "EMTexture2D.h"
 #include "mathkit.h"
 
@@ -541,7 +542,7 @@ void BWUIRenderer::UpdateClip()
         return;
     }
     if (IsClip()) {
-        glGetIntegerv(GL_STENCIL_BITS, &g_stencilBits);
+        g_stencilBits = EMStencilTarget::stencilBits();
         if (!m_stencilNode) {
             m_stencilNode = EMDrawNode::create();
             if (!m_stencilNode) {
@@ -686,6 +687,7 @@ void BWUIRenderer::VisitWithStencil()
         return;
     }
     ++g_stencilLayer;
+    EMStencilTarget::begin();
     const GLuint mask = g_stencilLayer >= 32 ? 0u : (1u << g_stencilLayer);
     const GLuint maskLE = mask | (mask - 1);
 
@@ -737,6 +739,7 @@ void BWUIRenderer::VisitWithStencil()
     if (!wasEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
+    EMStencilTarget::end();
     --g_stencilLayer;
 }
 
