@@ -379,6 +379,29 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
     }
 }
 
+TEST_F(SampleSetTest, TheLoadingPlaceholderKeepsItsPicturesWhenTheActorsArmatureIsUnloaded)
+{
+    LoadEverything();
+    ember::extension::EMArmatureDataManager* armatures =
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
+    armatures->addArmatureFileInfo("default_motion.ExportJson");
+    armatures->addArmatureFileInfo("1001_0_stand.ExportJson");
+    // A character leaving the map drops its armature and its sheet's frames; a fighter whose export
+    // is still loading shows the placeholder, which must still find its pictures then.
+    armatures->removeArmatureFileInfo("1001_0_stand.ExportJson");
+    ember::EMSpriteFrameCache::sharedSpriteFrameCache()->removeFramesFromPlist("1001_0_stand0.plist");
+    ember::extension::EMArmatureData* placeholder = armatures->getArmatureData("default_motion");
+    ASSERT_NE(nullptr, placeholder);
+    for (const char* bone : {"body", "head"}) {
+        ember::extension::EMBoneData* data = placeholder->getBoneData(bone);
+        ASSERT_NE(nullptr, data) << bone;
+        ASSERT_GT(data->displays->count(), 0u) << bone;
+        auto* display = static_cast<ember::extension::EMDisplayData*>(data->displays->objectAtIndex(0));
+        EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(display->displayName.c_str()))
+            << bone << ": " << display->displayName;
+    }
+}
+
 TEST_F(SampleSetTest, EveryPortalsRingIsFoundByTheBoneNamedLikeItsArmature)
 {
     LoadEverything();

@@ -45,5 +45,8 @@ def _portal(ring, inside):
 
 def pictures():
     yield "1001_0_stand0.png", _actor()
+    # The placeholder shown while an export loads has a sheet of its own: the leading actor's sheet goes
+    # when the actor's armature is unloaded, and the placeholder must still show after that.
+    yield "default_motion0.png", _actor()
     for name, (ring, inside) in PORTALS.items():
         yield name + "0.png", _portal(ring, inside)
