@@ -274,6 +274,10 @@ def check_tabs(folder):
 # a new character plays in: without its record there the walk goes nowhere and the guide's talk
 # never opens.
 GUIDE_MAP = 1001
+# The guides whose talk is followed by a second step on the screen the talk opens: the guide
+# dialogue's automatic close moves them on to it (the arena's defence button, the enchanting's hero
+# choice); without that step the guide layer keeps swallowing every touch on that screen.
+GUIDES_PAST_TALK = (7, 11)
 GUIDE_NPCS = {1: "guide 0", 5: "guide 0", 2: "guide 7", 3: "guide 8", 4: "guide 11"}
 # The dialogue lines the client's guide code shows by number (ShowDialog calls), by the screen that
 # shows them; the scripted fights' lines come from their reports, the chained ones from next_id.
@@ -318,15 +322,32 @@ def check_guides(folder):
     for line, where in sorted(set(wanted), key=lambda w: (w[0] or 0, w[1])):
         if line not in lines:
             problems.append("ngdlgcfg.xml: dialogue line %s, %s, is missing" % (line, where))
-    windows = set()
+    steps = {(_number(r, "StepID"), _number(r, "StepIndex")): r for r in _rows(folder, "newbieguide_cfg.xml")}
+    for guide in GUIDES_PAST_TALK:
+        talk = steps.get((guide, 0))
+        if talk is None or not _number(talk, "NextStep") or (guide, _number(talk, "NextStep")) not in steps:
+            problems.append("newbieguide_cfg.xml: guide %d moves past its talk to a next step, which it lacks" % guide)
+    windows = {}
     for path in glob.glob(os.path.join(folder, "layout", "*.xml")):
-        windows.update(w.get("ID") for w in ET.parse(path).getroot().iter("Window"))
+        windows.update((w.get("ID"), w) for w in ET.parse(path).getroot().iter("Window"))
     for row in _rows(folder, "newbieguide_cfg.xml"):
         window = row.get("ControllerID", "")
         if window and window not in windows:
             problems.append("newbieguide_cfg.xml: step %s of guide %s points into %s, which no layout builds"
                             % (row.get("ID"), row.get("StepID"), window))
+        elif window and row.get("ControlID") and _layout_part(windows[window], row.get("ControlID")) is None:
+            problems.append("newbieguide_cfg.xml: step %s of guide %s points at %s, which %s lacks"
+                            % (row.get("ID"), row.get("StepID"), row.get("ControlID"), window))
     return problems
+
+
+def _layout_part(window, path):
+    """The layout element of the path under the window's frame (the screens find their parts there),
+    or None."""
+    element = next(iter(window), None)
+    for name in path.split("/"):
+        element = next((child for child in element if child.get("ID") == name), None) if element is not None else None
+    return element
 
 
 def art_pictures():

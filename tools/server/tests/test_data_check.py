@@ -63,6 +63,12 @@ class DataCheckTest(unittest.TestCase):
             ("config/ngdlgcfg.xml", '<d id="7" ', '<d id="707" ', "dialogue line 7, named by Report_NGFight_1.xml"),
             ("config/newbieguide_cfg.xml", 'ControllerID="RuneWnd"', 'ControllerID="RunesWnd"',
              "newbieguide_cfg.xml: step 74 of guide 9 points into RunesWnd, which no layout builds"),
+            ("config/newbieguide_cfg.xml", 'down_bg/BtnChangeDefFormation"', 'down_bg/BtnDefence"',
+             "newbieguide_cfg.xml: step 78 of guide 7 points at Panel_Windows/Panel_Window_Mask/down_bg/BtnDefence, "
+             "which ArenaWnd lacks"),
+            ("config/newbieguide_cfg.xml", 'StepID="7" StepType="19" StepIndex="0" NextStep="1"',
+             'StepID="7" StepType="19" StepIndex="0" NextStep="0"',
+             "newbieguide_cfg.xml: guide 7 moves past its talk to a next step, which it lacks"),
             ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
              'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
