@@ -44,6 +44,8 @@ struct Side
     uint64_t id;
     uint32_t camp;
     uint32_t life, atk;
+    // (offset, word) pairs over the usual level 1.
+    std::vector<std::pair<uint32_t, uint32_t>> words = {};
 };
 
 class BattleFlowTest : public battletest::BattleScreenFixture
@@ -115,7 +117,10 @@ protected:
             f.maxLife = s.life;
             f.mana = 50;
             // Level 1, stand 1, a blow each 500 ms.
-            AddFighter(f, { { 68, s.atk }, { 8, 1 }, { 132, 1 }, { 96, 500 } }, 310);
+            std::vector<std::pair<uint32_t, uint32_t>> words = { { 68, s.atk }, { 8, 1 } };
+            words.insert(words.end(), s.words.begin(), s.words.end());
+            words.insert(words.end(), { { 132, 1 }, { 96, 500 } });
+            AddFighter(f, words, 310);
         }
     }
 
@@ -231,37 +236,20 @@ TEST_F(BattleFlowTest, AWaveOfHostileWordsIsFoughtToANormalEnd)
     Put("hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" skill_1=\"310\" skill_2=\"311\" "
                                 "skill_3=\"310\" skill_4=\"311\" replace_skill_id=\"310\"/></r>");
     ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
-    DynamicData::GetInstance()->GetData<BattleInfoData>()->ClearBattle();
-    struct Hostile
-    {
-        uint64_t id;
-        uint32_t camp, life;
-        std::vector<std::pair<uint32_t, uint32_t>> words;
-    };
     const uint32_t kMax = 0xFFFFFFFFu, kMin = 0x80000000u;
-    const Hostile fighters[] = {
-        { 1, 1, kMax, { { 68, kMax }, { 72, kMax }, { 8, 0x7FFFFFFFu }, { 104, kMax }, { 108, kMax }, { 120, kMax } } },
-        { 2, 1, 1, { { 68, 0 }, { 8, kMin }, { 76, kMin }, { 104, kMin }, { 120, kMin } } },
-        { 11, 2, kMax, { { 68, kMax }, { 72, kMax }, { 8, kMin }, { 76, kMin }, { 104, kMax }, { 120, kMax } } },
-        { 12, 2, 7, { { 68, 1 }, { 8, 0x7FFFFFFFu }, { 76, 0x7FFFFFFFu }, { 80, kMin }, { 104, 0x7FFFFFFFu } } },
+    const std::vector<Side> fighters = {
+        { 1, 1, kMax, kMax, { { 72, kMax }, { 8, 0x7FFFFFFFu }, { 104, kMax }, { 108, kMax }, { 120, kMax } } },
+        { 2, 1, 1, 0, { { 8, kMin }, { 76, kMin }, { 104, kMin }, { 120, kMin } } },
+        { 11, 2, kMax, kMax, { { 72, kMax }, { 8, kMin }, { 76, kMin }, { 104, kMax }, { 120, kMax } } },
+        { 12, 2, 7, 1, { { 8, 0x7FFFFFFFu }, { 76, 0x7FFFFFFFu }, { 80, kMin }, { 104, 0x7FFFFFFFu } } },
     };
-    for (const Hostile& h : fighters) {
-        battletest::Fighter f;
-        f.id = h.id;
-        f.camp = h.camp;
-        f.life = h.life;
-        f.maxLife = h.life;
-        f.mana = 50;
-        std::vector<std::pair<uint32_t, uint32_t>> words(h.words);
-        words.insert(words.end(), { { 132, 1 }, { 96, 500 } });
-        AddFighter(f, words, 310);
-    }
+    PutSides(fighters);
     ASSERT_NE(nullptr, Begin());
     ASSERT_EQ(4u, Layer()->GetHeroes().size());
     const Outcome out = Run();
     ASSERT_TRUE(Layer()->IsStopped());
-    for (const Hostile& h : fighters) {
-        EXPECT_LE(out.life.at(h.id), h.life) << h.id;
+    for (const Side& s : fighters) {
+        EXPECT_LE(out.life.at(s.id), s.life) << s.id;
     }
     // The weak enemy falls at the first blows; the two strong ones heal a whole blow back every second
     // one, so the wave runs to its time limit and ends there, its result handled.
