@@ -140,6 +140,20 @@ TEST_F(FrameCacheTest, FormatsZeroOneAndThree)
     EXPECT_EQ(cache()->frameForName("al2"), nullptr);
 }
 
+TEST_F(FrameCacheTest, FormatZeroOriginalSizesAreMagnitudesToTheIntsBounds)
+{
+    EMTexture2D* t = solidTexture(64, 64, 255, 255, 255);
+    const std::string sheet = writeSheet(
+        "bounds.plist", 0,
+        frameDict("edge", "<key>width</key><real>4</real><key>height</key><real>4</real>"
+                          "<key>originalWidth</key><integer>-2147483648</integer>"
+                          "<key>originalHeight</key><integer>2147483647</integer>"));
+    cache()->addFramesFromPlist(sheet.c_str(), t);
+    EMSpriteFrame* edge = cache()->frameForName("edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_TRUE(edge->getUntrimmedSize().equals(EMExtent(2147483648.0f, 2147483647.0f)));
+}
+
 TEST_F(FrameCacheTest, SheetWithoutTextureNameLoadsOnceUntilRemoved)
 {
     const std::string plist = writeSheet("icons.plist", 1, frameDict("icon", str("frame", "{{0,0},{8,8}}")));
