@@ -121,10 +121,10 @@ void EMSpriteFrameCache::addFramesFromDictionary(EMDictionary* sheet, EMTexture2
             const float h = floatValue(f, "height");
             const float ox = floatValue(f, "offsetX");
             const float oy = floatValue(f, "offsetY");
-            const int ow = std::abs(f->valueForKey("originalWidth")->intValue());
-            const int oh = std::abs(f->valueForKey("originalHeight")->intValue());
-            frame->initWithTexture(texture, EMBounds(x, y, w, h), false, EMCoord(ox, oy),
-                                   EMExtent(float(ow), float(oh)));
+            // The magnitude in float: the int's own abs has no value for INT_MIN.
+            const float ow = std::fabs(float(f->valueForKey("originalWidth")->intValue()));
+            const float oh = std::fabs(float(f->valueForKey("originalHeight")->intValue()));
+            frame->initWithTexture(texture, EMBounds(x, y, w, h), false, EMCoord(ox, oy), EMExtent(ow, oh));
         } else if (format == 1 || format == 2) {
             const EMBounds rect = EMBoundsFromString(f->valueForKey("frame")->getCString());
             const bool rotated = format == 2 && f->valueForKey("rotated")->boolValue();

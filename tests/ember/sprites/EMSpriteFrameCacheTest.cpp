@@ -104,7 +104,11 @@ TEST_F(FrameCacheTest, FormatsZeroOneAndThree)
         frameDict("zero", "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>10</real>"
                           "<key>height</key><real>12</real><key>offsetX</key><real>0.5</real>"
                           "<key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-34</integer>"
-                          "<key>originalHeight</key><integer>20</integer>"));
+                          "<key>originalHeight</key><integer>20</integer>") +
+            // Original sizes are magnitudes, to the int's bounds.
+            frameDict("edge", "<key>width</key><real>4</real><key>height</key><real>4</real>"
+                              "<key>originalWidth</key><integer>-2147483648</integer>"
+                              "<key>originalHeight</key><integer>2147483647</integer>"));
     const std::string f1 = writeSheet(
         "f1.plist", 1, frameDict("one", str("frame", "{{3,4},{5,6}}") + str("offset", "{0,0}") + str("sourceSize", "{5,6}")));
     const std::string f3 = writeSheet(
@@ -121,6 +125,8 @@ TEST_F(FrameCacheTest, FormatsZeroOneAndThree)
     EXPECT_TRUE(zero->getRect().equals(EMBounds(1, 2, 10, 12)));
     EXPECT_TRUE(zero->getOffset().equals(EMCoord(0.5f, -1)));
     EXPECT_TRUE(zero->getUntrimmedSize().equals(EMExtent(34, 20)));
+    ASSERT_NE(cache()->frameForName("edge"), nullptr);
+    EXPECT_TRUE(cache()->frameForName("edge")->getUntrimmedSize().equals(EMExtent(2147483648.0f, 2147483647.0f)));
     ASSERT_NE(cache()->frameForName("one"), nullptr);
     EXPECT_TRUE(cache()->frameForName("one")->getRect().equals(EMBounds(3, 4, 5, 6)));
 

@@ -2,6 +2,7 @@
 // them, cut the same way; stray conversions never read an argument that was not passed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -106,6 +107,48 @@ TEST(Format, StrayConversionsAreCopiedAsWritten)
     char small[6];
     EXPECT_EQ(1, BWFormat(small, sizeof(small), "ab%10.3s", 1));
     EXPECT_STREQ("ab%10", small);
+}
+
+TEST(Format, AWidthOrPrecisionFarPastTheBufferShowsWhatSnprintfShowsAtOnce)
+{
+    // snprintf pads and writes digits in full before the cut: each of these took seconds.
+    struct Case
+    {
+        const char* format;
+        char argument; // 'd' 5, 'f' 5.0, 's' "Kite", 'c' 'K'
+        const char* expected;
+        int faults;
+    };
+    const Case cases[] = {
+        { "%1999999999d", 'd', "               ", 0 },  { "%-1999999999d|", 'd', "5              ", 0 },
+        { "%01999999999d", 'd', "000000000000000", 0 }, { "%.1999999999d", 'd', "000000000000000", 0 },
+        { "%.1999999999f", 'f', "5.0000000000000", 0 }, { "%1999999999.3f", 'f', "               ", 0 },
+        { "%1999999999s", 's', "               ", 0 },  { "%-1999999999.2s|", 's', "Ki             ", 0 },
+        { "%.1999999999s|", 's', "Kite|", 0 },          { "ab%-1999999999c", 'c', "abK            ", 0 },
+        // Past int snprintf refuses the pattern: copied as written.
+        { "%2147483648d", 'd', "%2147483648d", 1 },     { "%.2147483648s", 's', "%.2147483648s", 1 },
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        char out[16];
+        const int faults = c.argument == 'd'   ? BWFormat(out, sizeof(out), c.format, 5)
+                           : c.argument == 'f' ? BWFormat(out, sizeof(out), c.format, 5.0)
+                           : c.argument == 's' ? BWFormat(out, sizeof(out), c.format, "Kite")
+                                               : BWFormat(out, sizeof(out), c.format, 'K');
+        EXPECT_EQ(c.faults, faults) << c.format;
+        EXPECT_STREQ(c.expected, out) << c.format;
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    // Held numbers show the same bytes as the written ones, where snprintf is quick enough to ask.
+    EXPECT_AS_SNPRINTF(16, "%30000d|", -5);
+    EXPECT_AS_SNPRINTF(16, "%-30000d|", -5);
+    EXPECT_AS_SNPRINTF(16, "%+030000d", 5);
+    EXPECT_AS_SNPRINTF(16, "%#.30000x", 255u);
+    EXPECT_AS_SNPRINTF(16, "%.30000f", 1.0 / 3.0);
+    EXPECT_AS_SNPRINTF(16, "%-40000.30000e|", 2.0 / 3.0);
+    EXPECT_AS_SNPRINTF(16, "%.30000Lf", 1.0L / 3.0L);
+    EXPECT_AS_SNPRINTF(16, "%30000.2s|", "Kite");
+    EXPECT_AS_SNPRINTF(16, "%-30000s|", "Kite");
 }
 
 TEST(Format, TheWalkerTakesAnyBufferSize)

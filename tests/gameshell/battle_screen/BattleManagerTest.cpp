@@ -95,6 +95,7 @@ TEST_F(BattleManagerTest, EntriesThatDoNotMatchSendNothing)
         { "wave count 2 of a 1-3 node", 11, 2, 1, 0 }, { "node 0", 0, 3, 1, 0 },    { "count 0", 11, 0, 1, 0 },
         { "arena type reads no node", 11, 3, 4, 0 },   { "unknown node", 99, 1, 1, 0 },
         { "elite kind reads the elite table", 11, 3, 1, 1 },
+        { "an 8011 whose last wave index is 0xFFFFFFFF", 11, 0xFFFFFFFFu, 1, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

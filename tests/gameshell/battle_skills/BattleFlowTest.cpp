@@ -13,6 +13,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "../../extensions/audio/AudioTestSupport.h"
 #include "AudioEngine.h"
@@ -43,6 +44,8 @@ struct Side
     uint64_t id;
     uint32_t camp;
     uint32_t life, atk;
+    // (offset, word) pairs over the usual level 1.
+    std::vector<std::pair<uint32_t, uint32_t>> words = {};
 };
 
 class BattleFlowTest : public battletest::BattleScreenFixture
@@ -92,7 +95,7 @@ protected:
     }
 
     // One fighter of the battle data: the record's head from f, then (offset, word) pairs and one skill.
-    static void AddFighter(const battletest::Fighter& f, std::initializer_list<std::pair<uint32_t, uint32_t>> words,
+    static void AddFighter(const battletest::Fighter& f, const std::vector<std::pair<uint32_t, uint32_t>>& words,
                            uint32_t skill)
     {
         BattleHeroInfo record = battletest::Record(f);
@@ -114,7 +117,10 @@ protected:
             f.maxLife = s.life;
             f.mana = 50;
             // Level 1, stand 1, a blow each 500 ms.
-            AddFighter(f, { { 68, s.atk }, { 8, 1 }, { 132, 1 }, { 96, 500 } }, 310);
+            std::vector<std::pair<uint32_t, uint32_t>> words = { { 68, s.atk }, { 8, 1 } };
+            words.insert(words.end(), s.words.begin(), s.words.end());
+            words.insert(words.end(), { { 132, 1 }, { 96, 500 } });
+            AddFighter(f, words, 310);
         }
     }
 
@@ -215,6 +221,47 @@ TEST_F(BattleFlowTest, AWaveIsFoughtToItsEndAndReportedTwoSecondsLater)
         EXPECT_GT(hero.events.size(), 3u) << hero.dbId;
         EXPECT_NE(0.0f, hero.posX) << hero.dbId;
     }
+}
+
+TEST_F(BattleFlowTest, AWaveOfHostileWordsIsFoughtToANormalEnd)
+{
+    // Every figure the damage, the healing and the life stolen read, at the words' bounds: the
+    // formulas saturate (a wrap would be undefined behaviour here), the lives stay within their
+    // maxima and the wave ends as any other. Every second blow is a heal of the weakest ally.
+    Put("skill.xml", "<r><s skill_id=\"310\" view=\"150\" target=\"101\" damage_type=\"1\" atk_ratio=\"10000\" "
+                     "track_time=\"0\" track_effect=\"0\" damage_times=\"1\" hit_motion=\"0\" start_motion=\"attack\" "
+                     "effect_1=\"0\"/><s skill_id=\"311\" view=\"150\" target=\"201\" damage_type=\"3\" "
+                     "damage=\"4294967295\" damage_growup=\"4294967295\" track_time=\"0\" track_effect=\"0\" "
+                     "damage_times=\"1\" hit_motion=\"0\" start_motion=\"attack\" effect_1=\"0\"/></r>");
+    Put("hero_fight_order.xml", "<r><o hero_id=\"1\" hero_skill_nums=\"1\" skill_1=\"310\" skill_2=\"311\" "
+                                "skill_3=\"310\" skill_4=\"311\" replace_skill_id=\"310\"/></r>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<SkillConfig>()->LoadSync());
+    const uint32_t kMax = 0xFFFFFFFFu, kMin = 0x80000000u;
+    const std::vector<Side> fighters = {
+        { 1, 1, kMax, kMax, { { 72, kMax }, { 8, 0x7FFFFFFFu }, { 104, kMax }, { 108, kMax }, { 120, kMax } } },
+        { 2, 1, 1, 0, { { 8, kMin }, { 76, kMin }, { 104, kMin }, { 120, kMin } } },
+        { 11, 2, kMax, kMax, { { 72, kMax }, { 8, kMin }, { 76, kMin }, { 104, kMax }, { 120, kMax } } },
+        { 12, 2, 7, 1, { { 8, 0x7FFFFFFFu }, { 76, 0x7FFFFFFFu }, { 80, kMin }, { 104, 0x7FFFFFFFu } } },
+    };
+    PutSides(fighters);
+    ASSERT_NE(nullptr, Begin());
+    ASSERT_EQ(4u, Layer()->GetHeroes().size());
+    const Outcome out = Run();
+    ASSERT_TRUE(Layer()->IsStopped());
+    for (const Side& s : fighters) {
+        EXPECT_LE(out.life.at(s.id), s.life) << s.id;
+    }
+    // The weak enemy falls at the first blows; the two strong ones heal a whole blow back every second
+    // one, so the wave runs to its time limit and ends there, its result handled.
+    EXPECT_EQ(0u, out.life.at(12));
+    EXPECT_GT(out.life.at(1), 0u);
+    EXPECT_GT(out.life.at(11), 0u);
+    EXPECT_EQ(BattleEnd::kResultTimeout, Layer()->GetPendingResult());
+    EXPECT_GT(Layer()->GetBattleTime(), 89.0f);
+    for (int i = 0; i < 210; ++i) {
+        Frame(0.01f);
+    }
+    EXPECT_EQ(0u, Layer()->GetPendingResult());
 }
 
 // What the views send, from inside the scheduler's pass as an armature's events come: under the

@@ -153,6 +153,43 @@ bool FormatOne(Output& out, char* pattern, size_t patternLen, char conv, Length 
     }
 }
 
+constexpr size_t kIntMax = 2147483647;
+
+// A width or precision as written: its value, saturated just past int.
+struct Number
+{
+    size_t value = 0;
+    bool digits = false;
+    bool given = false;
+
+    void Add(char c)
+    {
+        digits = true;
+        value = value > kIntMax ? value : value * 10 + static_cast<size_t>(c - '0');
+    }
+};
+
+// snprintf pads a width and writes a precision's digits in full even into a short buffer, so a
+// text of "%1999999999d" would take seconds. Past what the buffer can show, both are held where
+// the shown bytes stay the same: a precision past the longest exact expansion (a long double's
+// fraction has some 16,500 digits) and past the buffer gives the same leading digits and zeros,
+// and a width past the buffer and the value's own length only pads beyond the cut.
+void Bounded(Number& width, Number& precision, size_t capacity, char conv, const BWFormatArg& arg)
+{
+    const size_t kExpansion = 17000;
+    if (precision.value > capacity + kExpansion) {
+        precision.value = capacity + kExpansion;
+    }
+    size_t own = precision.value + 5000;
+    if (conv == 's' && arg.kind == BWFormatArg::KIND_TEXT) {
+        const char* text = arg.text ? arg.text : "(null)";
+        own = precision.given ? strnlen(text, precision.value) : std::strlen(text);
+    }
+    if (width.value > capacity + own) {
+        width.value = capacity + own;
+    }
+}
+
 bool IsConversion(char c)
 {
     return c != '\0' && std::strchr("diouxXcseEfFgGaApn", c) != nullptr;
@@ -206,8 +243,11 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
         while (*q && std::strchr("-+ #0'I", *q)) {
             take(*q++);
         }
+        // Width and precision are read as numbers and written back when the conversion is made
+        // (see Bounded); a number past int is snprintf's refusal, kept as such.
+        Number width, precision;
         while (IsDigit(*q)) {
-            take(*q++);
+            width.Add(*q++);
         }
         if (*q == '$') {
             refused = true;
@@ -222,7 +262,8 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
             if (*q == '$') ++q;
         }
         if (*q == '.') {
-            take(*q++);
+            ++q;
+            precision.given = true;
             if (*q == '*') {
                 refused = true;
                 ++q;
@@ -230,8 +271,11 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
                 if (*q == '$') ++q;
             }
             while (IsDigit(*q)) {
-                take(*q++);
+                precision.Add(*q++);
             }
+        }
+        if (width.value > kIntMax || precision.value > kIntMax) {
+            refused = true;
         }
         Length len = LEN_NONE;
         switch (*q) {
@@ -261,7 +305,22 @@ int BWFormatWalk(char* buffer, size_t capacity, const char* format, const BWForm
             ++next;
             if (!refused && arg && conv != 'n' && conv != 'p') {
                 size_t before = out.pos;
-                written = FormatOne(out, pattern, patternLen, conv, len, *arg);
+                const size_t flagsLen = patternLen;
+                Bounded(width, precision, capacity, conv, *arg);
+                for (const Number* n : { &width, &precision }) {
+                    if (n == &precision && precision.given) {
+                        take('.');
+                    }
+                    if (n->given || n->digits) {
+                        char digits[24];
+                        const int m = std::snprintf(digits, sizeof(digits), "%zu", n->value);
+                        for (int i = 0; i < m; ++i) {
+                            take(digits[i]);
+                        }
+                    }
+                }
+                written = !refused && FormatOne(out, pattern, patternLen, conv, len, *arg);
+                patternLen = flagsLen;
                 if (!written) {
                     out.pos = before;
                     buffer[before] = '\0';
