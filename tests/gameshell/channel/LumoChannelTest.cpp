@@ -20,8 +20,12 @@
 #include "GameHelper.h"
 #include "GameBuildSettings.h"
 #include "LumoChannel.h"
+#include "LumoBaseWindow.h"
+#include "LumoContentInfo.h"
+#include "LumoUserVC.h"
 #include "RechargeData.h"
 #include "ServerConfig.h"
+#include "../SdkPaymentPeer.h"
 
 using namespace shelltest;
 
@@ -176,6 +180,8 @@ TEST_F(LumoChannelTest, SDKLoginNeedsTheSDKsUserAndSendsItsToken)
 
 TEST_F(LumoChannelTest, PaymentOrderLeadsIntoTheSDKsPayment)
 {
+    SdkPaymentPeer payments;
+    payments.Install(m_dir);
     Channel* channel = StartLumoChannel();
     ConnectToPeer();
     AddItem(3, 6, 60, "Sixty gold");
@@ -196,19 +202,23 @@ TEST_F(LumoChannelTest, PaymentOrderLeadsIntoTheSDKsPayment)
     EXPECT_EQ(U32At(frames[0].body, 12), 3u);
 
     peer.Send(OrderReply(10000, "ORDER-0001"));
-    const auto& pays = LumoSDK::instance()->GetPayRequests();
+    // The SDK's payment window opens and its pay init reaches the payment server, signed with the
+    // build's payment key (an empty set when the sign does not check).
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(PumpUntil([&] { return !pays.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return payments.Orders(GAME_PAY_KEY).size() == 1; }));
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicatePayOrder));
-    EXPECT_EQ(pays[0].orderId, "ORDER-0001");
-    EXPECT_EQ(pays[0].fee, "6.00");
-    EXPECT_EQ(pays[0].game, "7326");
-    EXPECT_EQ(pays[0].gameServer, "");
-    EXPECT_EQ(pays[0].subject, "Sixty gold");
-    EXPECT_EQ(pays[0].md5Key, GAME_PAY_KEY);
-    EXPECT_EQ(pays[0].userId, "");
-    EXPECT_EQ(pays[0].appScheme, GAME_URL_SCHEME);
+    EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
+    auto pays = payments.Orders(GAME_PAY_KEY);
+    EXPECT_EQ(pays[0]["dealseq"], "ORDER-0001");
+    EXPECT_EQ(pays[0]["fee"], "6.00");
+    EXPECT_EQ(pays[0]["game"], "7326");
+    EXPECT_EQ(pays[0].count("gamesvr"), 1u);
+    EXPECT_EQ(pays[0]["gamesvr"], "");
+    EXPECT_EQ(pays[0]["subject"], "Sixty gold");
+    EXPECT_EQ(pays[0].count("uid"), 1u);
+    EXPECT_EQ(pays[0]["uid"], "");
+    EXPECT_EQ(pays[0]["urlScheme"], GAME_URL_SCHEME);
     EXPECT_FALSE(channel->IsPayBusy());
 
     // An order text that fills its 200 bytes without a 0 arrives whole, and no more.
@@ -216,14 +226,16 @@ TEST_F(LumoChannelTest, PaymentOrderLeadsIntoTheSDKsPayment)
     const std::string full(200, 'Z');
     peer.Send(OrderReply(10000, full));
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(PumpUntil([&] { return pays.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return payments.Orders(GAME_PAY_KEY).size() == 2; }));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(pays[1].orderId, full);
+    EXPECT_EQ(payments.Orders(GAME_PAY_KEY)[1]["dealseq"], full);
 }
 
 TEST_F(LumoChannelTest, AFailedOrderShowsItsTextAndEndsThePayment)
 {
     PutTexts({ { 20000051, "The shop is closed." } });
+    SdkPaymentPeer payments;
+    payments.Install(m_dir);
     Channel* channel = StartLumoChannel();
     ConnectToPeer();
     ASSERT_TRUE(channel->Pay(3));
@@ -234,11 +246,15 @@ TEST_F(LumoChannelTest, AFailedOrderShowsItsTextAndEndsThePayment)
     EXPECT_NE(log.find("Error Occur!!!!!@@@@@@"), std::string::npos) << log;
     EXPECT_EQ(ShownToasts(), std::vector<std::string>{ "The shop is closed." });
     EXPECT_FALSE(Waiting()->IsWaiting(kCommunicatePayOrder));
-    EXPECT_TRUE(LumoSDK::instance()->GetPayRequests().empty());
+    // No payment window, no request to the payment server.
+    EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
+    EXPECT_TRUE(payments.http.requests().empty());
 }
 
 TEST_F(LumoChannelTest, AnOrderWithoutItsItemWaitsBusy)
 {
+    SdkPaymentPeer payments;
+    payments.Install(m_dir);
     Channel* channel = StartLumoChannel();
     ConnectToPeer();
     MakeLeadingActor(77);
@@ -246,7 +262,8 @@ TEST_F(LumoChannelTest, AnOrderWithoutItsItemWaitsBusy)
     peer.Send(OrderReply(10000, "ORDER-9"));
     ASSERT_TRUE(PumpUntil([&] { return channel->GetOrderId() == "ORDER-9"; }));
     EXPECT_TRUE(channel->IsPayBusy());
-    EXPECT_TRUE(LumoSDK::instance()->GetPayRequests().empty());
+    EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
+    EXPECT_TRUE(payments.http.requests().empty());
 }
 
 TEST_F(LumoChannelTest, PaymentPageAddressTakesEachValueWithItsKind)
@@ -293,14 +310,25 @@ TEST_F(LumoChannelTest, SDKStartsOnlyForItsOwnChannel)
     channel->InitSDK();
     ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
     EXPECT_TRUE(channel->IsSDKInited());
-    EXPECT_EQ(LumoSDK::instance()->GetCalls(), (std::vector<std::string>{ "changeLogOption:1", "setSdkdelegate:" }));
+    // Log option 1: the SDK's own login choice ("option" "0").
+    EXPECT_EQ(LumoContentInfo::getContentIfo().text("option"), "0");
     EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), LumoSDKCallBackIOS::GetInstance());
     EXPECT_EQ(observer.seen, std::vector<std::string>{ "on_sdk_init_success" });
     ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&observer);
 
+    // The user centre opens the SDK's window on its login views.
+    ASSERT_TRUE(LumoBaseWindow::instance()->isHidden());
     channel->ShowUserCenter();
+    EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
+    EXPECT_NE(dynamic_cast<LumoUserVC*>(LumoBaseWindow::instance()->rootViewController()), nullptr);
+    // The account settings of a signed-in SDK user: the set-up view.
+    LumoBaseWindow::purge();
+    LumoContentInfo::getContentIfo().set("sub_guid", std::string("g-1"));
     channel->ShowAccountSettings();
-    EXPECT_EQ(LumoSDK::instance()->GetCalls().back(), "setUpUser");
+    EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
+    auto* user = dynamic_cast<LumoUserVC*>(LumoBaseWindow::instance()->rootViewController());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->viewType(), 6);
 }
 
 TEST_F(LumoChannelTest, DebugOverriddenChannelConfiguresNothing)
@@ -310,7 +338,10 @@ TEST_F(LumoChannelTest, DebugOverriddenChannelConfiguresNothing)
     EXPECT_EQ(channel->GetMainChannelId(), 7);
     channel->InitSDK();
     EXPECT_FALSE(channel->IsSDKInited());
-    EXPECT_TRUE(LumoSDK::instance()->GetCalls().empty());
+    // The SDK was neither given a log option nor a delegate.
+    EXPECT_FALSE(LumoContentInfo::getContentIfo().has("option"));
+    EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), nullptr);
+    EXPECT_EQ(LumoSDK::instance()->existingHandle(), nullptr);
     // Nor does a login callback reach a channel that is not the SDK's.
     testing::internal::CaptureStdout();
     LumoSDKCallBackIOS::GetInstance()->loginCallBack("tok");
@@ -384,7 +415,6 @@ TEST_F(LumoChannelTest, LogoutReachesTheSDKAndItsAnswerComesWhenItsRequestEnds)
     channel->SetLoggedIn(true);
     channel->Logout();
     EXPECT_FALSE(channel->IsLoggedIn());
-    EXPECT_EQ(LumoSDK::instance()->GetCalls().back(), "userLogOut");
     channel->SetLoggedIn(true);
     ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
     // The main queue's pass (the game's director exists before any SDK call).

@@ -13,12 +13,14 @@
 #include "BWUITableView.h"
 #include "Channel.h"
 #include "ChannelManager.h"
+#include "GameBuildSettings.h"
 #include "GameHelper.h"
 #include "LeadingActor.h"
 #include "LumoSDK.h"
 #include "RechargeController.h"
 #include "RechargeData.h"
 #include "ShopFixture.h"
+#include "../SdkPaymentPeer.h"
 #include "VipConfig.h"
 
 using ember::brightwork::BWUIGridView;
@@ -176,6 +178,8 @@ TEST_F(RechargeTest, TheSummaryShowsTheLevelsAndTheAmountStillMissing)
 
 TEST_F(RechargeTest, ABuyGoesThroughTheChannelAndClosingEndsABusyPayment)
 {
+    shelltest::SdkPaymentPeer payments;
+    payments.Install(m_dir);
     std::ofstream(m_dir + "bundle/channel.plist", std::ios::binary | std::ios::trunc)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n  <string>6.1</string>\n"
            "</array>\n</plist>\n";
@@ -207,11 +211,12 @@ TEST_F(RechargeTest, ABuyGoesThroughTheChannelAndClosingEndsABusyPayment)
     order.insert(order.end(), id.begin(), id.end());
     order.resize(208, 0);
     Play(900, order);
-    const auto& pays = LumoSDK::instance()->GetPayRequests();
-    ASSERT_TRUE(PumpUntil([&] { return !pays.empty(); }));
-    EXPECT_EQ(pays[0].orderId, "ORDER-7");
-    EXPECT_EQ(pays[0].fee, "6.00");
-    EXPECT_EQ(pays[0].subject, "Sixty gold");
+    // The SDK's pay init carries them to the payment server.
+    ASSERT_TRUE(PumpUntil([&] { return !payments.Orders(GAME_PAY_KEY).empty(); }));
+    auto pays = payments.Orders(GAME_PAY_KEY);
+    EXPECT_EQ(pays[0]["dealseq"], "ORDER-7");
+    EXPECT_EQ(pays[0]["fee"], "6.00");
+    EXPECT_EQ(pays[0]["subject"], "Sixty gold");
     EXPECT_FALSE(channel->IsPayBusy());
     Settle();
 

@@ -11,6 +11,7 @@
 #include "EntranceScene.h"
 #include "LoadingScene.h"
 #include "LumoChannel.h"
+#include "LumoContentInfo.h"
 #include "LumoSDK.h"
 #include "MapScene.h"
 #include "GameMapManager.h"
@@ -216,6 +217,8 @@ TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranc
     ASSERT_NE(nullptr, dynamic_cast<LumoChannel*>(lumo));
     lumo->InitSDK();
     lumo->SetLoggedIn(true);
+    // The SDK's session of a signed-in user, which the SDK's logout answer ends.
+    LumoContentInfo::getContentIfo().set("passport_id", std::string("p-1"));
     GameMain* game = GameMain::GetInstance();
     game->Start();
     MapScene* map = MapScene::create();
@@ -231,10 +234,9 @@ TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranc
     Frame();
     ASSERT_EQ(1u, BoxCount());
     EXPECT_FALSE(lumo->IsLoggedIn());
-    const std::vector<std::string>& calls = LumoSDK::instance()->GetCalls();
-    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "userLogOut"));
     // The SDK answers on the next frame; the mask fades for 0.3 s; the entrance resets the game.
     Frames(0.6f);
+    EXPECT_FALSE(LumoContentInfo::getContentIfo().has("passport_id")) << "the SDK's session was logged out";
     EXPECT_NE(nullptr, dynamic_cast<EntranceScene*>(Running()));
     EXPECT_FALSE(GameControllerManager::GetInstance()->HasController("MessageBoxWnd"));
 }

@@ -38,7 +38,6 @@ void LumoSDK::purge()
     }
     LumoUserHandle::purge();
     LumoBaseWindow::purge();
-    LumoPaymentHandle::payRequests().clear();
     LumoUpdateHandle::calls().clear();
 }
 
@@ -81,85 +80,71 @@ LumoSDKHandle* LumoSDK::handle()
 void LumoSDK::setSdkdelegate(LumoSDKDelegate* delegate)
 {
     m_delegate = delegate;
-    m_calls.push_back("setSdkdelegate:");
 }
 
 void LumoSDK::changeLogOption(int option)
 {
-    m_calls.push_back("changeLogOption:" + std::to_string(option));
     handle()->changeLogOption(option);
 }
 
 void LumoSDK::showUserView()
 {
-    m_calls.push_back("showUserView");
     handle()->showUserView();
 }
 
 void LumoSDK::setUpUser()
 {
-    m_calls.push_back("setUpUser");
     handle()->setUpuser();
 }
 
 void LumoSDK::logWithLastUser()
 {
-    m_calls.push_back("logWithLastUser");
     handle()->logWithLastUser();
 }
 
 void LumoSDK::userBackToLog()
 {
-    m_calls.push_back("userBackToLog");
     handle()->userBackToLog();
 }
 
 void LumoSDK::userLogOut()
 {
-    m_calls.push_back("userLogOut");
     handle()->userLogOut();
 }
 
 void LumoSDK::checkUpdate()
 {
-    m_calls.push_back("checkUpdate");
     handle()->checkUpdate();
 }
 
 void LumoSDK::showUpdate()
 {
-    m_calls.push_back("showUpdate");
     handle()->checkUpdate();
 }
 
 void LumoSDK::showStateGame(const char* state)
 {
-    m_calls.push_back("showStateGame:");
     handle()->showStateGame(Text(state));
 }
 
 void LumoSDK::setISShowForgetGamePwd(bool show)
 {
-    m_calls.push_back("setISShowForgetGamePwd:");
     handle()->setISShowForgetGamePwd(show);
 }
 
 void LumoSDK::setISSendSMS(bool send)
 {
-    m_calls.push_back("setISSendSMS:");
     handle()->isSendSMS(send);
 }
 
 void LumoSDK::gameLoginWithArray(const std::vector<std::pair<std::string, std::string>>& accounts)
 {
-    m_calls.push_back("gameLoginWithArray:");
     handle()->gameLoginWithName(accounts);
 }
 
 void LumoSDK::showPayWith(const char* orderId, const char* fee, const char* game, const char* gameServer,
                           const char* subject, const char* md5Key, const char* userId, const char* appScheme)
 {
-    m_calls.push_back("showPayWith");
     // The handle takes the scheme before the user id.
     handle()->showPayWith(Text(orderId), Text(fee), Text(game), Text(gameServer), Text(subject), Text(md5Key),
                           Text(appScheme), Text(userId));
@@ -167,7 +152,6 @@ void LumoSDK::showPayWith(const char* orderId, const char* fee, const char* game
 
 void LumoSDK::checkDealseq(const char* dealseq, const char* game, const char* md5Key)
 {
-    m_calls.push_back("checkDealseq:");
     handle()->checkDealseq(Text(dealseq), Text(game), Text(md5Key));
 }
 

@@ -21,8 +21,6 @@ class LumoSDKHandle;
 class LumoSDK : public ember::EMObject
 {
 public:
-    using PayRequest = LumoPaymentHandle::PayRequest;
-
     static LumoSDK* instance();
     // Drops the singleton and the stand-ins' records (tests; process end).
     static void purge();
@@ -56,11 +54,6 @@ public:
     // The handle, when an operation made it (tests).
     LumoSDKHandle* existingHandle() const { return m_handle; }
 
-    // What the game asked, in order ("changeLogOption:1", "setSdkdelegate:", "showUserView", ...),
-    // and the orders it handed over, while the account and payment logic are stand-ins.
-    const std::vector<std::string>& GetCalls() const { return m_calls; }
-    const std::vector<PayRequest>& GetPayRequests() const { return LumoPaymentHandle::payRequests(); }
-
 private:
     LumoSDK() = default;
     ~LumoSDK() override;
@@ -69,5 +62,4 @@ private:
 
     LumoSDKHandle* m_handle = nullptr;
     LumoSDKDelegate* m_delegate = nullptr;
-    std::vector<std::string> m_calls;
 };

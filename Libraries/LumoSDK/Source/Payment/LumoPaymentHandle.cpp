@@ -96,12 +96,6 @@ std::string SignKey()
 
 } // namespace
 
-std::vector<LumoPaymentHandle::PayRequest>& LumoPaymentHandle::payRequests()
-{
-    static std::vector<PayRequest> requests;
-    return requests;
-}
-
 // --- protocol ---------------------------------------------------------------------------------
 
 std::string LumoPaymentHandle::sign(const std::string& signedText, const std::string& key, bool upper)
@@ -285,8 +279,6 @@ void LumoPaymentHandle::showPaymentWith(LumoPaymentApplyInfoEnt* order)
         EMLog("LumoSDK: a payment without its order was not started");
         return;
     }
-    payRequests().push_back({ order->dealseq(), order->fee(), order->game(), order->gamesvr(), order->subject(),
-                              order->md5Key(), order->userId(), order->urlScheme() });
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->show();
     window->displayCustomAlertViewForWatting("请等待...");

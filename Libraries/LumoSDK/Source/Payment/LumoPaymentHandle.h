@@ -38,20 +38,6 @@ class LumoPaymentHandle
 {
 public:
     using Params = std::map<std::string, std::string>;
-    // The orders the game handed over in this process, in order (the shell's tests read them).
-    struct PayRequest
-    {
-        std::string orderId;
-        std::string fee;
-        std::string game;
-        std::string gameServer;
-        std::string subject;
-        std::string md5Key;
-        std::string userId;
-        std::string appScheme;
-    };
-    static std::vector<PayRequest>& payRequests();
-
     static void showPaymentWith(LumoPaymentApplyInfoEnt* order);
     // The order's keys "dealseq", "fee", "game", "gamesvr", "subject", "md5Key", "uid", "urlScheme".
     static void requestPayInitWithData(const Params& order);
