@@ -1,7 +1,8 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
 names is one sounds.py makes, every fighter's gender is one its blows sound on, every bone the map
-looks up by the armature's name is there, and every tab of a layout's tab group keeps its press.
+looks up by the armature's name is there, every tab of a layout's tab group keeps its press, and
+every NPC, dialogue line and window a guide names exists.
 Prints one line per problem and exits 1 when it finds any:
 
     python3 tools/resources/datacheck.py [RESOURCES]
@@ -268,6 +269,87 @@ def check_tabs(folder):
     return problems
 
 
+# The NPCs the guides walk the leading actor to (the opening guide to the guide and the smith, the
+# triggered guides 7, 8 and 11 to the arena keeper, the rune master and the enchanter), all on the map
+# a new character plays in: without its record there the walk goes nowhere and the guide's talk
+# never opens.
+GUIDE_MAP = 1001
+# The guides whose talk is followed by a second step on the screen the talk opens: the guide
+# dialogue's automatic close moves them on to it (the arena's defence button, the enchanting's hero
+# choice); without that step the guide layer keeps swallowing every touch on that screen.
+GUIDES_PAST_TALK = (7, 11)
+GUIDE_NPCS = {1: "guide 0", 5: "guide 0", 2: "guide 7", 3: "guide 8", 4: "guide 11"}
+# The dialogue lines the client's guide code shows by number (ShowDialog calls), by the screen that
+# shows them; the scripted fights' lines come from their reports, the chained ones from next_id.
+GUIDE_DIALOGUES = {
+    "the main screen": (12, 15, 21, 27, 39, 40, 42, 59, 62, 66, 73, 76, 80, 84, 87, 90, 92),
+    "the guide dialogue": (1, 83, 94),
+    "the NPC talk": (85,),
+    "the battle": (7, 49, 50, 51, 52),
+    "the dungeon map and its awards": (22, 24, 26, 33, 34, 35, 36, 37, 54, 55, 56, 57, 58, 61, 63, 64, 65),
+    "the formation": (23,),
+    "the activity dungeons": (86,),
+    "the runes": (88, 89),
+    "the hero screens": (28, 29, 31, 32, 40, 60, 67, 68, 69, 70, 72, 74, 75, 96),
+    "the bag, store and experience screens": (41, 42, 43, 44, 45, 46, 47),
+    "the lottery": (17, 18, 19, 20, 48, 76),
+    "the role card": (77, 78, 79),
+    "the arena": (82,),
+    "the talents": (91,),
+    "the enchanting": (93, 95),
+}
+
+
+def check_guides(folder):
+    """Every NPC a guide walks to stands on the guide's map, every dialogue line the guide shows or
+    chains to is in ngdlgcfg.xml, and every guide step points into a window a layout builds."""
+    problems = []
+    npcs = _ids(folder, "npc.xml", "npc_id")
+    on_map = {_number(r, "npc_id") for r in _rows(folder, "map_npc.xml") if _number(r, "map_id") == GUIDE_MAP}
+    for npc, guide in sorted(GUIDE_NPCS.items()):
+        if npc not in npcs:
+            problems.append("npc.xml: npc %d, whom %s walks to, is missing" % (npc, guide))
+        elif npc not in on_map:
+            problems.append("map_npc.xml: npc %d, whom %s walks to, stands not on map %d" % (npc, guide, GUIDE_MAP))
+    lines = {_number(r, "id"): r for r in _rows(folder, "ngdlgcfg.xml")}
+    wanted = [(line, "shown by " + where) for where, ids in GUIDE_DIALOGUES.items() for line in ids]
+    for path in glob.glob(os.path.join(folder, "config", "Report_*.xml")):
+        for event in ET.parse(path).iter("EVENT"):
+            if _number(event, "dlgIndex"):
+                wanted.append((_number(event, "dlgIndex"), "named by " + os.path.basename(path)))
+    wanted += [(_number(r, "next_id"), "chained from line %s" % r.get("id"))
+               for r in lines.values() if _number(r, "has_next")]
+    for line, where in sorted(set(wanted), key=lambda w: (w[0] or 0, w[1])):
+        if line not in lines:
+            problems.append("ngdlgcfg.xml: dialogue line %s, %s, is missing" % (line, where))
+    steps = {(_number(r, "StepID"), _number(r, "StepIndex")): r for r in _rows(folder, "newbieguide_cfg.xml")}
+    for guide in GUIDES_PAST_TALK:
+        talk = steps.get((guide, 0))
+        if talk is None or not _number(talk, "NextStep") or (guide, _number(talk, "NextStep")) not in steps:
+            problems.append("newbieguide_cfg.xml: guide %d moves past its talk to a next step, which it lacks" % guide)
+    windows = {}
+    for path in glob.glob(os.path.join(folder, "layout", "*.xml")):
+        windows.update((w.get("ID"), w) for w in ET.parse(path).getroot().iter("Window"))
+    for row in _rows(folder, "newbieguide_cfg.xml"):
+        window = row.get("ControllerID", "")
+        if window and window not in windows:
+            problems.append("newbieguide_cfg.xml: step %s of guide %s points into %s, which no layout builds"
+                            % (row.get("ID"), row.get("StepID"), window))
+        elif window and row.get("ControlID") and _layout_part(windows[window], row.get("ControlID")) is None:
+            problems.append("newbieguide_cfg.xml: step %s of guide %s points at %s, which %s lacks"
+                            % (row.get("ID"), row.get("StepID"), row.get("ControlID"), window))
+    return problems
+
+
+def _layout_part(window, path):
+    """The layout element of the path under the window's frame (the screens find their parts there),
+    or None."""
+    element = next(iter(window), None)
+    for name in path.split("/"):
+        element = next((child for child in element if child.get("ID") == name), None) if element is not None else None
+    return element
+
+
 def art_pictures():
     """The names of every picture the art modules draw."""
     sys.path.insert(0, HERE)
@@ -282,7 +364,7 @@ def art_pictures():
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
     return (check_references(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) +
-            check_bones(folder) + check_tabs(folder))
+            check_bones(folder) + check_tabs(folder) + check_guides(folder))
 
 
 def main(argv=None):

@@ -38,9 +38,10 @@ const StepKey kStartedSteps[] = {
 
 // Every line the screens and the guide manager show by number.
 const unsigned int kShownLines[] = { 1,  7,  11, 12, 15, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 31, 32, 33,
-                                     34, 36, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 54, 55, 57, 59,
-                                     60, 61, 62, 63, 64, 65, 66, 67, 69, 70, 71, 72, 73, 74, 76, 77, 78, 79, 80, 82,
-                                     83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 101 };
+                                     34, 35, 36, 37, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 54, 55,
+                                     56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
+                                     76, 77, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96,
+                                     101 };
 
 // Widgets a screen builds into its list cells at run time, which its layout cannot name.
 const char* const kBuiltNames[] = { "NodeBtn", "TaskAwardBtn" };

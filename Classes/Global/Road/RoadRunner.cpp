@@ -108,6 +108,19 @@ bool RoadRunner::IsWindowPresent(const std::string& window)
     if (!BWUISystem::HasInstance()) {
         return false;
     }
+    // "WINDOW/PART": a panel of an open window (a fight's result inside the battle window) while shown.
+    const size_t cut = window.find('/');
+    if (cut != std::string::npos) {
+        if (cut == 0 || cut + 1 >= window.size() || !IsWindowPresent(window.substr(0, cut))) {
+            return false;
+        }
+        BWUIWidget* owner = GameControllerManager::HasInstance() &&
+                                    GameControllerManager::GetInstance()->HasController(window.substr(0, cut).c_str())
+                                ? GameControllerManager::GetInstance()->GetController(window.substr(0, cut).c_str())->GetWindow()
+                                : BWUISystem::GetInstance()->FindWidget(window.substr(0, cut).c_str());
+        BWUIWidget* part = owner ? owner->GetWidgetByPath(window.substr(cut + 1).c_str()) : nullptr;
+        return part && ShownUpToScreen(part);
+    }
     if (GameControllerManager::HasInstance()) {
         GameControllerManager* manager = GameControllerManager::GetInstance();
         // Asking creates nothing: only a controller already made can be open.

@@ -119,6 +119,25 @@ TEST_P(RoadRunnerTest, WaitThenTapInDesignPointsAnswersTheBox)
     EXPECT_EQ(listener.buttons[0], 0);
 }
 
+TEST_P(RoadRunnerTest, AWaitForAPartOfAWindowHoldsWhileThePartShows)
+{
+    const std::string part = "MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel/BtnY";
+    EXPECT_FALSE(RoadRunner::IsWindowPresent(part));
+    ShowMessageBox("sure?", &listener, messagebox_selector(Listener::OnBox), nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait " + part + " 600\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("MessageBoxWnd/MessageBoxFrame/bg/NoSuchPart"));
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("NoSuchWnd/MessageBoxFrame"));
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("MessageBoxWnd/"));
+    // A hidden part (or one under a hidden parent) is not there, its window open or not.
+    Find(kBtnY)->SetVisible(false);
+    EXPECT_FALSE(RoadRunner::IsWindowPresent(part));
+    Find("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel")->SetVisible(false);
+    Find(kBtnY)->SetVisible(true);
+    EXPECT_FALSE(RoadRunner::IsWindowPresent(part));
+}
+
 TEST_P(RoadRunnerTest, AWaitAlsoTakesAnSdkViewShownInTheKeySdkWindow)
 {
     EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoLoginV"));

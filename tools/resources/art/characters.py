@@ -30,7 +30,9 @@ RUN_ONLY = {"1003_0_run": (210, 120, 60), "240037_0_run": (230, 70, 90)}
 SHOWCASE_VIEW_ID = 1004
 SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
 # The map NPCs (npc.xml's view ids): one standing figure each, in its own robe colour.
-NPC_STANDS = {2001: (150, 110, 60), 2002: (110, 70, 160), 2003: (90, 90, 100)}
+# 2004 the arena keeper (crimson), 2005 the rune master (teal), 2006 the enchanter (gold).
+NPC_STANDS = {2001: (150, 110, 60), 2002: (110, 70, 160), 2003: (90, 90, 100), 2004: (180, 40, 40),
+              2005: (40, 150, 150), 2006: (210, 170, 40)}
 # The mark that tells the two player looks apart in every motion: a hat and a belt of the view's colour.
 VIEW_MARKS = {100001: (250, 240, 230), 100101: (40, 40, 50)}
 

@@ -148,9 +148,17 @@ def npc_talk(ctx, session, body):
     return [(702, reply)] + task.talked_to(ctx, session, npc_id)
 
 
-def _talk_function(function):
+# The screens (controller types) of the menu's functions (function_open.xml's func): a talk opens
+# them only once the level has opened the function, as the menu does.
+SCREEN_FUNCTIONS = {9: 1, 11: 2, 27: 3, 28: 4, 12: 5, 25: 6, 22: 7, 49: 8, 23: 9, 41: 10, 32: 11, 44: 13, 69: 14,
+                    72: 15}
+SYSTEM_TEXT, TOAST = 203, 1
+
+
+def _talk_function(ctx, session, function):
     """What a talk option's function asks of the client: a screen (1201 / 1202) or the world map
-    (1201 / 1204); "close" and unknown functions ask nothing."""
+    (1201 / 1204); "close" and unknown functions ask nothing, and a screen of a function not yet
+    open is refused with a toast."""
     if function == "world_map":
         return [(SYSTEM_OPERATE, struct.pack("<I", OPEN_WORLD_MAP))]
     if function.startswith("open_window:"):
@@ -158,6 +166,10 @@ def _talk_function(function):
             controller = int(function.split(":", 1)[1])
         except ValueError:
             controller = -1
+        func = SCREEN_FUNCTIONS.get(controller)
+        if func and not int(player.figures(ctx, session).get("switches", 0)) >> (func - 1) & 1:
+            log.info("talk option %r refused: function %d is not open", function, func)
+            return [(SYSTEM_TEXT, struct.pack("<II", TOAST, 20000000 + errors.FUNCTION_LOCKED) + b"\0")]
         if 0 <= controller <= LAST_CONTROLLER_TYPE:
             return [(SYSTEM_OPERATE, struct.pack("<II", OPEN_SCREEN, controller) + b'{"data":[]}\0')]
         log.warning("talk function %r names no window", function)
@@ -175,7 +187,7 @@ def npc_talk_option(ctx, session, body):
         log.warning("talk option %r, which NPC %d did not offer; dropped", function, npc_id)
         return []
     log.info("talk option %r of NPC %d", function, npc_id)
-    return _talk_function(function)
+    return _talk_function(ctx, session, function)
 
 
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------

@@ -3,6 +3,7 @@ armatures pass; a copy with one row naming a missing id, a picture no art module
 sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
 like its armature fails with a line that names the fault."""
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -50,6 +51,24 @@ class DataCheckTest(unittest.TestCase):
              "MARKET_MAP_ID=1999 names no map"),
             ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
              "no row for coin 101 (gold)"),
+            ("config/map_npc.xml", 'npc_id="2" map_id="1001"', 'npc_id="2" map_id="1002"',
+             "map_npc.xml: npc 2, whom guide 7 walks to, stands not on map 1001"),
+            ("config/npc.xml", '<n npc_id="3" ', '<n npc_id="33" ', "npc.xml: npc 3, whom guide 8 walks to, is missing"),
+            ("config/ngdlgcfg.xml", '<d id="80" ', '<d id="880" ',
+             "ngdlgcfg.xml: dialogue line 80, shown by the main screen, is missing"),
+            ("config/ngdlgcfg.xml", '<d id="68" ', '<d id="868" ',
+             "ngdlgcfg.xml: dialogue line 68, shown by the hero screens, is missing"),
+            ("config/ngdlgcfg.xml", '<d id="102" ', '<d id="1102" ',
+             "ngdlgcfg.xml: dialogue line 102, chained from line 101, is missing"),
+            ("config/ngdlgcfg.xml", '<d id="7" ', '<d id="707" ', "dialogue line 7, named by Report_NGFight_1.xml"),
+            ("config/newbieguide_cfg.xml", 'ControllerID="RuneWnd"', 'ControllerID="RunesWnd"',
+             "newbieguide_cfg.xml: step 74 of guide 9 points into RunesWnd, which no layout builds"),
+            ("config/newbieguide_cfg.xml", 'down_bg/BtnChangeDefFormation"', 'down_bg/BtnDefence"',
+             "newbieguide_cfg.xml: step 78 of guide 7 points at Panel_Windows/Panel_Window_Mask/down_bg/BtnDefence, "
+             "which ArenaWnd lacks"),
+            ("config/newbieguide_cfg.xml", 'StepID="7" StepType="19" StepIndex="0" NextStep="1"',
+             'StepID="7" StepType="19" StepIndex="0" NextStep="0"',
+             "newbieguide_cfg.xml: guide 7 moves past its talk to a next step, which it lacks"),
             ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
              'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
@@ -66,6 +85,22 @@ class DataCheckTest(unittest.TestCase):
                     f.write(text.replace(old, new, 1))
                 problems = datacheck.check(copy, PICTURES, SOUNDS)
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_the_guide_lines_cover_every_line_the_client_shows(self):
+        # The client's guide code names its dialogue lines by number: each must be one the check knows.
+        shown = set()
+        for folder, _dirs, files in os.walk(os.path.join(SOURCE, "Classes")):
+            for name in files:
+                if name.endswith(".cpp"):
+                    with open(os.path.join(folder, name), encoding="utf-8") as f:
+                        text = f.read()
+                    for call in re.findall(r"(?:ShowDialog|DialogueThenStep)\((?:guide, )?([^;]*?)(?:, [01], [\d.]+f)?\);", text):
+                        shown.update(int(n) for n in re.findall(r"(?:^|\? |: )(\d+)", call))
+                    shown.update(int(n) for n in re.findall(r"\bdialog(?:ue)? = ([1-9]\d*);", text))
+                    shown.update(int(n) for n in re.findall(r"kFirstFightLine = (\d+);", text))
+        known = {line for ids in datacheck.GUIDE_DIALOGUES.values() for line in ids}
+        self.assertTrue(shown, "no ShowDialog call found")
+        self.assertEqual(sorted(shown - known), [])
 
     def test_a_frame_the_cards_print_must_be_drawn(self):
         problems = datacheck.check(datacheck.RESOURCES, PICTURES - {"comm_frame_hero_0_1.png"}, SOUNDS)

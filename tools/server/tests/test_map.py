@@ -35,17 +35,19 @@ class MapTest(unittest.TestCase):
         with RunningServers() as servers:
             a_id, _, a = enter(servers, "map_a", "pw", "Anna", register=True, keep_game=True, gender=2)
             b_id, _, b = enter(servers, "map_b", "pw", "Bert", register=True, keep_game=True)
+            # Greenvale's six: the elder, the guide, the smith, the arena keeper, the rune master, the enchanter.
             npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
-                   struct.pack("<IIIII", 3, 5, 0, 18, 8))
+                   struct.pack("<IIIII", 3, 5, 0, 18, 8) + struct.pack("<IIIII", 4, 2, 0, 26, 7) +
+                   struct.pack("<IIIII", 5, 3, 0, 33, 9) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
-            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 3) + npc + struct.pack("<I", 1) +
+            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 6) + npc + struct.pack("<I", 1) +
                                            record(a_id, "Anna", 6, 8, ANNA_VIEW)))
 
             b.send(313)
             self.assertEqual(until(b, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
-            self.assertEqual(b.receive(), (1000, struct.pack("<III", 1003, 0, 3) + npc + struct.pack("<I", 2) +
+            self.assertEqual(b.receive(), (1000, struct.pack("<III", 1003, 0, 6) + npc + struct.pack("<I", 2) +
                                            record(b_id, "Bert", 6, 8, BERT_VIEW) + record(a_id, "Anna", 6, 8, ANNA_VIEW)))
             self.assertEqual(a.receive(), (1000, struct.pack("<I", 1004) + record(b_id, "Bert", 6, 8, BERT_VIEW)))
 

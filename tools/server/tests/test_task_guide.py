@@ -9,7 +9,7 @@ import unittest
 from unittest import mock
 
 from heroserver import codec, errors, task
-from heroserver.player import item_record, set_figures
+from heroserver.player import figures, item_record, set_figures, switches_at
 from heroserver.store import Store
 from tests.support import RunningServers
 from tests.test_road import enter
@@ -90,6 +90,29 @@ class TaskGuideTest(unittest.TestCase):
                              entry(101, 3) + b"".join(entry(t, 1) for t in (102, 103, 104, 105, 106, 107)))
             self.assertEqual(bodies[18003], struct.pack("<II", 18003, 1) + saved)
             again.close()
+
+
+class KeeperTalkTest(unittest.TestCase):
+    def test_a_talk_opens_a_function_screen_only_once_the_level_opened_it(self):
+        with RunningServers() as servers:
+            _, _, game = enter(servers, "task_k", "pw", "Kade", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            # Map NPC 4 is the arena keeper (npc 2), whom the level-ten guide walks to.
+            talk = game.request(700, struct.pack("<I", 4))
+            self.assertEqual(talk[0], 702)
+            self.assertIn(struct.pack("<I", 2) + b"Show me the arena\0open_window:32\0Farewell\0close\0", talk[1])
+            # At level 1 the arena is shut: a toast with the refusal's text, no screen.
+            self.assertEqual(game.request(701, struct.pack("<I", 2) + codec.text("open_window:32", 64)),
+                             (203, struct.pack("<II", 1, 20000000 + errors.FUNCTION_LOCKED) + b"\0"))
+            ctx = servers.servers.context
+            session = next(s for s in ctx.sessions if s.character_id is not None)
+            f = figures(ctx, session)
+            f["switches"] = switches_at(8)
+            set_figures(ctx, session, f)
+            self.assertEqual(game.request(701, struct.pack("<I", 2) + codec.text("open_window:32", 64)),
+                             (1201, struct.pack("<II", 1202, 32) + b'{"data":[]}\0'))
+            game.close()
 
 
 class LevelTaskTest(unittest.TestCase):
