@@ -21,11 +21,11 @@ bottom left) must have its colour within a small tolerance. --refresh rewrites t
 (tools/test --refresh-road does it for every script). A NAME.store file beside the script names
 what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks).
 
-A script with the line "# shotcheck" also has every shot it names read by the shot check
-(tests/road/shotcheck.py: texts at no size, texts that do not fit, missing pictures, texts over
-each other), and any finding fails the run; its shots are put side by side on one contact sheet,
-BUILD/road/SCRIPT.png, and are not compared with kept ones (such a road opens screens whose tips
-and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
+Every shot a script names is first read by the shot check (tests/road/shotcheck.py: texts at no
+size, texts that do not fit, missing pictures, texts over each other) on the tree the client wrote,
+and any finding fails the run, before a comparison or a --refresh. A script with the line
+"# shotcheck" has its shots put side by side on one contact sheet, BUILD/road/SCRIPT.png, and not
+compared with kept ones (such a road opens screens whose tips and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
 with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
@@ -452,6 +452,16 @@ def without_check_keys(tree):
     return tree
 
 
+def shot_findings(shots, names):
+    """The shot check's findings on the named shots the run wrote in SHOTS, one "SHOT: PATH: what" a
+    line: the trees the client wrote, with their check keys, never the kept ones ("*" texts). A shot
+    the run did not write is left to the comparison, which names it."""
+    import shotcheck
+    return ["%s: %s: %s" % finding for finding in
+            shotcheck.check_files([os.path.join(shots, name + ".json") for name in names
+                                   if os.path.exists(os.path.join(shots, name + ".json"))])]
+
+
 def wants_check(script):
     with open(script, encoding="utf-8") as f:
         return any(line.strip() == "# shotcheck" for line in f)
@@ -679,14 +689,12 @@ def run_script(args):
             wrong = check_store(road, read_store_checks(store_file))
             if wrong:
                 raise RoadError("\n".join(wrong))
-        problems = []
         checked = wants_check(script)
         if checked:
-            import shotcheck
             contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
-            problems += ["%s: %s: %s" % finding for finding in
-                         shotcheck.check_files([os.path.join(shots, name + ".json") for name in names
-                                                               if os.path.exists(os.path.join(shots, name + ".json"))])]
+        # Every road's fresh shots are checked, before they are compared or kept: a kept shot with a
+        # text that does not fit would make the defect the expected picture.
+        problems = shot_findings(shots, names)
         if problems:
             raise RoadError("the shot check found:\n" + "\n".join(problems) + "\n(the new shots: %s)" % shots)
         if checked:

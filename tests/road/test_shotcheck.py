@@ -104,6 +104,27 @@ class ShotCheckTest(unittest.TestCase):
                 f.write("{")
             self.assertEqual(2, shotcheck.main([folder]))
 
+    def test_every_road_checks_the_trees_its_client_wrote(self):
+        # road.py reads the fresh shots of every script, with their check keys: a kept tree holds
+        # "*" texts and no text boxes, so checking it would pass a text that no longer fits.
+        import road
+        with tempfile.TemporaryDirectory() as shots:
+            fits = shot(widget("Wnd", "Window", children=[label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20))]))
+            wide = shot(widget("Wnd", "Window", children=[label("a", "Challenge", (0, 0, 50, 20), (0, 0, 90, 20))]))
+            for name, doc in (("fits", fits), ("wide", wide), ("not_named", wide)):
+                with open(os.path.join(shots, name + ".json"), "w", encoding="utf-8") as f:
+                    json.dump(doc, f)
+            cases = (
+                # (the shots the script names, findings)
+                (["fits"], []),
+                (["fits", "wide"], ["wide: Wnd/a: does not fit: 'Challenge' needs 90x20 in 50x20"]),
+                # A shot the run did not write is the comparison's to name.
+                (["fits", "unwritten"], []),
+            )
+            for names, want in cases:
+                with self.subTest(names=names):
+                    self.assertEqual(want, road.shot_findings(shots, names))
+
 
 if __name__ == "__main__":
     unittest.main()
