@@ -1,8 +1,10 @@
 // The fixed time source of scripted runs: a fixed start, 1/60 s a frame without drift, the stepped
-// test source above it, the wall clock back after it stops; and the frame driver on it still
-// sleeps a whole refresh a tick, so a scripted run goes at most 60 frames a wall-clock second.
+// test source above it, the wall clock back after it stops; and the frame driver on it paces by
+// the wall clock, so a scripted run goes at most 60 frames a wall-clock second and no slower.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "EMClock.h"
@@ -103,24 +105,43 @@ void AdvanceOnTick()
     EMClock::advanceFixedFrame();
 }
 
-TEST_F(FixedClock, FrameDriverOnItSleepsAWholeRefreshEveryTick)
+// A tick's work of 10 ms on the wall clock: the driver sleeps what is left of the refresh, not a
+// whole refresh after it (the fixed clock moves a refresh per tick whatever the tick took, so
+// pacing on it would make every scripted frame last its work plus a refresh).
+void WorkTenMsOnTick()
+{
+    ++g_ticks;
+    EMClock::advanceFixedFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+void SleepAndRecord(int64_t us)
+{
+    g_sleeps.push_back(us);
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+TEST_F(FixedClock, FrameDriverOnItSleepsOnlyWhatTheTicksWorkLeftOfTheRefresh)
 {
     EMClock::startFixedTime(1000);
-    ember::EMDirectorCaller::setSleeper(&RecordSleep);
-    ember::EMDirectorCaller::setTickHook(&AdvanceOnTick);
+    ember::EMDirectorCaller::setSleeper(&SleepAndRecord);
+    ember::EMDirectorCaller::setTickHook(&WorkTenMsOnTick);
     ember::EMDirectorCaller* caller = ember::EMDirectorCaller::sharedDirectorCaller();
     caller->setAnimationInterval(1.0 / 60);
     g_sleeps.clear();
     g_ticks = 0;
-    EXPECT_EQ(ember::EMDirectorCaller::runMainLoop(30), 30u);
+    EXPECT_EQ(ember::EMDirectorCaller::runMainLoop(20), 20u);
     ember::EMDirectorCaller::setTickHook(nullptr);
-    EXPECT_EQ(g_ticks, 30);
-    ASSERT_EQ(g_sleeps.size(), 30u);
-    // The refresh grid is whole microseconds (16666), the clock a true sixtieth: a tick sleeps a
-    // refresh less well under a microsecond a frame.
+    EXPECT_EQ(g_ticks, 20);
+    // About 6.7 ms a tick (a late tick only waits for the next refresh, never a whole one more);
+    // sleeping a whole refresh each tick would be 333 ms.
+    int64_t slept = 0;
     for (int64_t us : g_sleeps) {
-        EXPECT_NEAR(double(us), 1e6 / 60, 25.0);
+        EXPECT_LE(us, 1000000 / 60);
+        slept += us;
     }
+    EXPECT_LT(slept, 20 * 12000);
+    // The fixed clock still reads a sixtieth a tick.
+    EXPECT_EQ(ReadUs(), 1000LL * 1000000 + 20 * 1000000LL / 60);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "EMClock.h"
 #include "EMDirector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -20,6 +21,14 @@ const int64_t kRefreshUs = 1000000 / 60;
 
 int64_t nowUs()
 {
+    if (EMClock::isFixedTime()) {
+        // The fixed clock moves one refresh per frame, whatever the frame took: paced on it, every
+        // frame of a scripted run would wait a whole refresh after its work. The wall clock paces
+        // such a run as the display paces play, a frame no sooner than its refresh.
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return int64_t(ts.tv_sec) * 1000000 + int64_t(ts.tv_nsec / 1000);
+    }
     emTimeval tv;
     EMClock::gettimeofday(&tv, nullptr);
     return int64_t(tv.tv_sec) * 1000000 + int64_t(tv.tv_usec);
@@ -111,7 +120,9 @@ void EMDirectorCaller::waitForTick()
 {
     int64_t now = nowUs();
     if (now < m_nextTickUs) {
-        sleepUs(m_nextTickUs - now);
+        // Never more than one tick's period: a clock that changed its source is not waited out.
+        const int64_t period = int64_t(m_interval > 0 ? m_interval : 1) * kRefreshUs;
+        sleepUs(std::min(m_nextTickUs - now, period));
     }
 }
 
