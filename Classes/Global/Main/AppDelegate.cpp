@@ -129,6 +129,18 @@ void AppDelegate::applicationWillUpdateFrame()
     if (GameMain::HasInstance()) {
         GameMain::GetInstance()->Update();
     }
+    if (m_roadRunner) {
+        // A headless script looks at the pictures of its shots only: every other frame is drawn
+        // through the same calls into a single pixel, which spares the rasteriser nearly all of its
+        // work, and a kept frame is drawn whole.
+        if (m_roadRunner->KeepsThisFrame()) {
+            if (ember::EMDirector* director = ember::EMDirector::existingDirector()) {
+                director->setViewport();
+            }
+        } else {
+            glViewport(0, 0, 1, 1);
+        }
+    }
 }
 
 void AppDelegate::applicationDidUpdateFrame()

@@ -26,6 +26,8 @@ public:
     void Stop(const std::string& reason);
 
     bool IsFinished() const { return m_failed || m_index >= m_steps.size(); }
+    // After BeforeFrame: this frame's picture is kept (the step is a shot), so it is drawn whole.
+    bool KeepsThisFrame() const { return !IsFinished() && m_steps[m_index].kind == RoadStep::kShot; }
     bool IsFailed() const { return m_failed; }
     const std::string& GetError() const { return m_error; }
     size_t GetStepIndex() const { return m_index; }

@@ -2,8 +2,12 @@
 // and "LINE: reason" on standard error, and with 2 when the frame bound comes first.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <GLES2/gl2.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "EMLayerColor.h"
 #include "LinkFixture.h"
 #include "RoadRunner.h"
 
@@ -75,5 +79,55 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{ "TheBoundComesFirst", "wait NoSuchWnd 50\n", 3, 2,
                           "1: the run's bound of 3 frames came first", false }),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A headless script sees only its shots' pictures: the frames between them go through the same
+// draw calls into one pixel, and the frame a shot keeps is drawn whole.
+TEST_F(ScriptedRunTest, OnlyTheFramesItsShotsKeepAreDrawnWhole)
+{
+    RoadRunner runner;
+    ASSERT_TRUE(runner.LoadText("idle 40\nshot first\nidle 2\n"));
+    runner.SetShotsDir(m_dir);
+    PutStartFiles();
+    app->SetRoadRunner(&runner);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    struct Frame { GLint viewport[4]; int lit; };
+    std::vector<Frame> frames;
+    GLint full[4] = {};
+    glGetIntegerv(GL_VIEWPORT, full);
+    ASSERT_GT(full[2], 100);
+    while (frames.size() < 43 && ember::EMDirector::existingDirector() && g_exitCalls == 0) {
+        // A blue field over whatever the launch shows: the notification node is drawn last.
+        ember::EMDirector* director = ember::EMDirector::existingDirector();
+        if (!director->getNotificationNode()) {
+            director->setNotificationNode(ember::EMLayerColor::create(ember::emc4(30, 140, 220, 255)));
+        }
+        ember::EMDirector::existingDirector()->mainLoop();
+        Advance(1.0f / 60);
+        Frame f{};
+        glGetIntegerv(GL_VIEWPORT, f.viewport);
+        // The field's blue where the frame drew it: three points over the surface.
+        glFinish();
+        for (const auto& at : { std::make_pair(10, 10), std::make_pair(480, 320), std::make_pair(900, 600) }) {
+            f.lit += ember::test::EMTestNear(gl.pixel(at.first, at.second), 30, 140, 220, 3);
+        }
+        frames.push_back(f);
+    }
+    ASSERT_GE(frames.size(), 41u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        if (i == 40) {
+            EXPECT_EQ(f.viewport[2], full[2]);
+            EXPECT_EQ(f.viewport[3], full[3]);
+            EXPECT_EQ(f.lit, 3);
+        } else {
+            EXPECT_EQ(f.viewport[2], 1);
+            EXPECT_EQ(f.viewport[3], 1);
+            EXPECT_EQ(f.lit, 0);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "first.png"));
+    app->SetRoadRunner(nullptr);
+}
 
 } // namespace
