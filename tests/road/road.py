@@ -228,6 +228,9 @@ class Road:
         # blocks of the loaded GL and crypto modules now and then crashes the checker itself
         # ("Tracer caught signal 11") after a passing road.
         env["LSAN_OPTIONS"] += ":use_tls=0"
+        # A client's reports name their functions even where tools/test runs its tests unsymbolized:
+        # one check at one exit a road costs nothing.
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":symbolize=1").lstrip(":")
         env["LC_ALL"] = "C.UTF-8"
         env["TZ"] = "UTC"
         # Sound goes nowhere: no device is needed.
