@@ -66,8 +66,9 @@ protected:
         return frames;
     }
 
-    // Network passes and dispatches until done() holds; bounded.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    // Network passes and dispatches until done() holds; bounded generously: the bound ends only a
+    // failing wait, and a loaded machine runs a sanitized test slowly.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     {
         Network* net = Network::GetInstance();
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
