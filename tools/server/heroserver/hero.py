@@ -63,13 +63,8 @@ def hero(ctx, session, database_id):
 
 def set_hero(ctx, session, database_id, value):
     stored = heroes(ctx, session)
-    joined = str(database_id) not in stored["heroes"]
     stored["heroes"][str(database_id)] = value
     ctx.store.set_state(session.character_id, HEROES, stored)
-    if joined:
-        # The rune module reads the heroes: imported here, not at the top.
-        from . import rune
-        rune.hero_joined(ctx, session)
 
 
 def power(h):

@@ -2,7 +2,8 @@
 slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping the refreshed rune
 (13009). Slot positions are 0 to 5 on the wire and in rune_open.xml's pos. A slot whose default_open is
 0 is open from the start: every hero holds a rune there (the rune page draws no lock and offers no
-open button for it, only the rune and its reroll). Costs come from rune_open.xml and
+open button for it, only the rune and its reroll); a hero gained after the login has them on the
+server at once and in the client's list from the next login. Costs come from rune_open.xml and
 rune_property.xml; the runes are kept in the store."""
 import struct
 
@@ -43,15 +44,6 @@ def _give_open_slots(stored, hero_ids):
                 stored["next_id"] += 1
                 given = True
     return given
-
-
-def hero_joined(ctx, session):
-    """A hero came after the login: its open slots' runes go to the client as the whole list again."""
-    push = getattr(session, "push", None)
-    if push is None or session.character_id is None:
-        return
-    for msg_type, body in rune_list(ctx, session):
-        push(msg_type, body)
 
 
 def _save(ctx, session, stored):
