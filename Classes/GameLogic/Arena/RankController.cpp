@@ -59,14 +59,25 @@ void RankController::_BindWidgetEvents()
     const arena::ClickBinding<RankController> bindings[] = {
         { "BtnClose", &RankController::OnClose },
         { "PanelWindowMask/PanelDefFormation/BtnViewRule", &RankController::OnRule },
-        { "PanelWindowMask/BtnViewRank", &RankController::OnNothing },
-        { "PanelWindowMask/PanelDefFormation/BtnViewFightRecord", &RankController::OnNothing },
+        // The ladder lists the arena's targets: its ranking and fight log are the arena's.
+        { "PanelWindowMask/BtnViewRank", &RankController::OnRankList },
+        { "PanelWindowMask/PanelDefFormation/BtnViewFightRecord", &RankController::OnFightRecord },
         { "PanelWindowMask/PanelDefFormation/BtnOpenDragonStore", &RankController::OnNothing },
         { "PanelWindowMask/PanelDefFormation/BtnChangeChallenge", &RankController::OnNothing },
         { "PanelWindowMask/PanelDefFormation/PanelDefFormation/PanelCoolTimeBtn/BtnCoolTime", &RankController::OnNothing },
         { "PanelWindowMask/PanelDefFormation/PanelDefFormation/BtnChangeDefFormation", &RankController::OnNothing },
     };
     arena::BindClicks(m_wedge, kWindows, bindings);
+}
+
+void RankController::OnRankList(BWUIEvent*)
+{
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("ArenaRankListWnd", 1, nullptr);
+}
+
+void RankController::OnFightRecord(BWUIEvent*)
+{
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("ArenaFightRecordWnd", 1, nullptr);
 }
 
 void RankController::_OnInit()

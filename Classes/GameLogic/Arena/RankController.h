@@ -1,5 +1,6 @@
 // The rank ladder ("RankWnd", "Rank.xml"): three challenge targets under hero heads and the arena
-// attack formation; its action buttons do nothing. Its rule page ("RankRuleWnd") and promotion notice
+// attack formation; its ranking and fight log buttons open the arena's, its other action buttons do
+// nothing. Its rule page ("RankRuleWnd") and promotion notice
 // ("RankPromoteWnd") show what their layouts hold. None is resident. Main thread only.
 #pragma once
 
@@ -32,6 +33,8 @@ private:
     void FillHero(ember::brightwork::BWUIWidget* cell, size_t index);
     void OnClose(ember::brightwork::BWUIEvent*);
     void OnRule(ember::brightwork::BWUIEvent*);
+    void OnRankList(ember::brightwork::BWUIEvent*);
+    void OnFightRecord(ember::brightwork::BWUIEvent*);
     void OnNothing(ember::brightwork::BWUIEvent*) {}
 
     ember::brightwork::BWUIEventWedge<RankController> m_wedge;

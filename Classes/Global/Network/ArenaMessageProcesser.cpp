@@ -444,12 +444,8 @@ void ArenaMessageProcesser::OnBattleResult(CBufferResolve& body)
     if (!backpack) {
         return;
     }
-    const uint32_t n = body.CapCount(body.ReadU32(), sizeof(BackPackItem));
-    for (uint32_t i = 0; i < n; ++i) {
-        BackPackItem item;
-        body.ReadRecord(item);
-        backpack->UpdateItem(item);
-    }
+    // The goods a win pays go to the backpack and onto the result's award grid, as a dungeon's do.
+    BattleMessageProcesser::ApplyRewardItems(body, *backpack);
     if (won != 0) {
         Post("on_battle_win");
     }

@@ -312,6 +312,23 @@ TEST_F(ArenaScreens, LadderShowsThreeHeadsAndTheRankInTwoWords)
     EXPECT_EQ(Cell(grid, 3), nullptr) << "three cells";
     EXPECT_EQ(Child<BWUIRichLabel>(Cell(grid, 1), "RichLabelRank")->GetText(), "Rank 7");
     EXPECT_EQ(Child<BWUIRichLabel>(Cell(grid, 2), "RichLabelName")->GetText(), "C");
+    // Its ranking and fight log buttons open the arena's lists.
+    const struct
+    {
+        const char* button;
+        const char* window;
+    } lists[] = { { "PanelWindowMask/BtnViewRank", "ArenaRankListWnd" },
+                  { "PanelWindowMask/PanelDefFormation/BtnViewFightRecord", "ArenaFightRecordWnd" } };
+    StandIns({ "ArenaRankListWnd", "ArenaFightRecordWnd" });
+    Settle(3);
+    for (const auto& list : lists) {
+        maintest::Opened().clear();
+        TapWidget(Find((std::string("RankWnd/RankFrame/PanelWindows/") + list.button).c_str()));
+        ASSERT_TRUE(WaitFor([] { return !maintest::Opened().empty(); })) << list.window;
+        EXPECT_EQ(maintest::Opened().back(), list.window);
+        GameControllerManager::GetInstance()->GetController(list.window)->Close(0);
+        Settle(3);
+    }
     auto* promote = OpenScreen<RankPromoteController>("RankPromote", nullptr);
     ASSERT_NE(promote, nullptr);
     EXPECT_EQ(promote->GetCellCount(nullptr), 0);

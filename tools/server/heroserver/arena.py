@@ -16,7 +16,7 @@ import time
 from . import codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
-from .player import figures, set_figures, today
+from .player import add_goods, figures, item_record, set_figures, today
 from .registry import GAME, game_data, handles
 from .tables import base_uint
 
@@ -32,6 +32,8 @@ BUY_PRICE_KEY, COOL_PRICE_KEY = "ARENA_FIGHT_TIMES_PRICE", "ARENA_FIGHT_COOL_PRI
 COOL_TYPE = 5
 FIGHT_COOL_SECONDS = 60
 TARGETS = 3
+# A won challenge pays goods, which the result's award grid shows: two healing herbs (obj.xml).
+WIN_GOODS = ((4001, 2),)
 RECORD_SIZE = 376
 RED_POINT = 14023
 
@@ -61,8 +63,11 @@ def red_point(ctx, session):
 
 
 def _server_ids(ctx, session):
+    """(id, name, level) of the server's characters; the level is the one play raised, not the
+    character record's level of its creation."""
     found = ctx.store.character(session.character_id) or {}
-    return [(c["id"], c["name"], c["level"]) for c in ctx.store.server_characters(found.get("server_id"))]
+    return [(c["id"], c["name"], figures(ctx, _owner(c["id"]))["level"])
+            for c in ctx.store.server_characters(found.get("server_id"))]
 
 
 def _entry(ctx, character_id, players):
@@ -177,6 +182,12 @@ def _challenge_refusal(ctx, session, me, opponent, hero_ids):
 def _cooling(me):
     """Whether the cool-down after the last challenge still runs."""
     return me.get("cool_until", 0) > time.time()
+
+
+def _result(ctx, session, won):
+    """The 14022 reply: the won flag and the backpack items the win filled."""
+    items = [item_record(*add_goods(ctx, session, goods, count)) for goods, count in WIN_GOODS] if won else []
+    return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, len(items)) + b"".join(items))]
 
 
 def _refused(op, result=errors.BAD_INPUT):
@@ -312,7 +323,7 @@ def arena_request(ctx, session, body):
             record_id = (session.character_id << 16) + len(me["records"]) + 1
             me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time())).hex())
             ctx.store.set_state(session.character_id, ARENA, me)
-            return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, 0))]
+            return _result(ctx, session, won)
         other = next((p for p in players if p[0] == fight["opponent"]), None)
         if other is None:
             return _refused(14022, errors.NO_FIGHT)
@@ -335,7 +346,7 @@ def arena_request(ctx, session, body):
         for link in list(ctx.sessions):
             if link.character_id == other[0]:
                 link.push(ARENA_MESSAGE, struct.pack("<II", RED_POINT, 1))
-        return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, 0))]
+        return _result(ctx, session, won)
     log.warning("arena operation %d has no answer", op)
     return []
 

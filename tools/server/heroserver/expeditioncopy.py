@@ -1,13 +1,13 @@
 """Requests of the client's ExpeditionCopyMessageProcesser on the game server (type 19001, answered
-under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), an award node's award (19009 ->
-19010) and taking it (19011 -> 19012). After the login: the opponents (19004) and the two figures
+under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), opening an award node's box, which
+pays (19009 -> 19010), and buying its gold box for the gold the box quotes (19011 -> 19012). After the login: the opponents (19004) and the two figures
 (19013). Every fight node of "expedition_copy.xml" (node_class 1) has an opponent per difficulty 1 to
 3 built from the dungeon's monsters; an award node (node_class 2) is opened once its super_copy_node's
 opponent of that difficulty is beaten.
 
 Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure is the furthest node
 passed (a fight node when won, an award node when its award is shown), the second the score: the award
-nodes taken. An opponent's fighters go out as the difficulty screen reads them (hero id, class, star,
+nodes opened. An opponent's fighters go out as the difficulty screen reads them (hero id, class, star,
 health); the battle's own states stay (fighter id, life, mana)."""
 import logging
 import struct
@@ -26,11 +26,10 @@ TEXT = 64
 FULL = 10000
 # The goods of an award node.
 AWARD_GOODS = 4001
-# What the gold box shows: two basic goods and three special ones; silver as goods 100.
+# What the gold box shows: two basic goods and three special ones.
 BASIC_GOODS = 4002
 SPECIAL_GOODS = (4101, 4102, 4103)
-SILVER_GOODS = 100
-# An award: silver per difficulty, expedition currency, the coin figure.
+# A box: silver and expedition currency per difficulty, and the gold its gold box costs.
 AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
 
 
@@ -102,14 +101,18 @@ def _refused(op, result):
     return [(EXPEDITION_MESSAGE, struct.pack("<II", op, result))]
 
 
-def _award(ctx, session, difficulty, op):
-    """Gold, silver, currency, strength and items of an award; the figures after it."""
+def _box_award(ctx, session, difficulty):
+    """What an opened box pays: silver and expedition currency by difficulty, and its goods."""
     f = figures(ctx, session)
     f["silver"] += AWARD_SILVER * difficulty
     f["store_coin"] = f.get("store_coin", 0) + AWARD_CURRENCY * difficulty
     set_figures(ctx, session, f)
-    items = battle.goods_records(ctx, session, [AWARD_GOODS], difficulty)
-    return f, items
+    return f, battle.goods_records(ctx, session, [AWARD_GOODS], difficulty)
+
+
+def _gold_box(difficulty):
+    """The (goods, count) pairs the gold box brings: basic goods by difficulty and a special one."""
+    return ((BASIC_GOODS, difficulty), (SPECIAL_GOODS[0], 1))
 
 
 @handles(19001, GAME)
@@ -174,36 +177,49 @@ def expedition_request(ctx, session, body):
         row = _nodes().get(node_id)
         if row is None or u32(row, "node_class") != 2:
             return _refused(op + 1, errors.BAD_INPUT)
-        if node_id in stored["taken"]:
-            return _refused(op + 1, errors.TAKEN_ALREADY)
         if op == 19009:
+            if node_id in stored["taken"]:
+                return _refused(19010, errors.TAKEN_ALREADY)
             difficulty = r.u32(8)
             fight = stored["opponents"].get("%d/%d" % (u32(row, "super_copy_node"), difficulty))
             if fight is None or fight["state"] != 2:
                 return _refused(19010, errors.ACTIVITY_CLOSED)
+            # The box pays as it opens (the award window shows its silver and goods); its gold box
+            # can then be bought once, at the price the window quotes.
+            f, items = _box_award(ctx, session, difficulty)
             session.expedition_award = (node_id, difficulty)
             stored["first"] = max(stored["first"], node_id)
+            stored["taken"].append(node_id)
+            stored["second"] += 1
             _save(ctx, session, stored)
-            f = figures(ctx, session)
             # Words 2 and 4 the gold box's basic goods, 7 to 9 its special ones (counting from 1).
             words = struct.pack("<9I", difficulty, AWARD_GOODS, difficulty, BASIC_GOODS, 0, 0, *SPECIAL_GOODS)
             reply = (struct.pack("<II", 19010, errors.OK) + words +
-                     struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f.get("store_coin", 0),
-                                 f["strength"], 0) + struct.pack("<I", stored["first"]))
+                     struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"],
+                                 f["strength"], len(items)) + b"".join(items) + struct.pack("<I", stored["first"]))
             return [(EXPEDITION_MESSAGE, reply)]
         award = getattr(session, "expedition_award", None)
+        if node_id in stored.setdefault("gold_taken", []):
+            return _refused(19012, errors.TAKEN_ALREADY)
         if award is None or award[0] != node_id:
             return _refused(19012, errors.ACTIVITY_CLOSED)
-        session.expedition_award = None
         difficulty = award[1]
-        f, items = _award(ctx, session, difficulty, op)
-        stored["taken"].append(node_id)
-        stored["second"] += 1
+        f = figures(ctx, session)
+        price = AWARD_COIN * difficulty
+        if f["gold"] < price:
+            return _refused(19012, errors.NOT_ENOUGH_GOLD)
+        f["gold"] -= price
+        set_figures(ctx, session, f)
+        session.expedition_award = None
+        pairs = _gold_box(difficulty)
+        items = [item for goods, count in pairs for item in battle.goods_records(ctx, session, [goods], count)]
+        stored["gold_taken"].append(node_id)
         _save(ctx, session, stored)
-        # The (goods, count) pairs the gold box brought: its goods, then the silver (goods 100).
-        words = struct.pack("<6I", AWARD_GOODS, difficulty, SILVER_GOODS, AWARD_SILVER * difficulty, 0, 0)
+        # Words 2 to 5, 10 and 11 of the block: the (goods, count) pairs the gold box brought.
+        (g1, c1), (g2, c2) = pairs
+        words = struct.pack("<6I", g1, c1, g2, c2, 0, 0)
         reply = (struct.pack("<II", 19012, errors.OK) + words +
-                 struct.pack("<IIIIII", AWARD_COIN * difficulty, f["gold"], f["silver"], f["store_coin"], f["strength"],
+                 struct.pack("<IIIIII", price, f["gold"], f["silver"], f.get("store_coin", 0), f["strength"],
                              len(items)) + b"".join(items))
         return [(EXPEDITION_MESSAGE, reply)]
     log.warning("expedition operation %d has no answer", op)

@@ -1,7 +1,10 @@
 """The runes in the six slots of each hero (13001/13002): all runes after the login (13004), opening a
 slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping the refreshed rune
-(13009). Slot positions are 0 to 5 on the wire and in rune_open.xml's pos. Costs come
-from rune_open.xml and rune_property.xml; the runes are kept in the store."""
+(13009). Slot positions are 0 to 5 on the wire and in rune_open.xml's pos. A slot whose default_open is
+0 is open from the start: every hero holds a rune there (the rune page draws no lock and offers no
+open button for it, only the rune and its reroll); a hero gained after the login has them on the
+server at once and in the client's list from the next login. Costs come from rune_open.xml and
+rune_property.xml; the runes are kept in the store."""
 import struct
 
 from . import codec, errors, hero, player
@@ -17,9 +20,30 @@ SILVER, GOLD = 100, 101
 
 
 def state(ctx, session):
-    """{"next_id", "runes": {"hero id:position": {"id", "rune", "offer"}}}."""
+    """{"next_id", "runes": {"hero id:position": {"id", "rune", "offer"}}}, with the runes of the open
+    slots of every owned hero."""
     stored = ctx.store.state(session.character_id, RUNES)
-    return stored if stored is not None else {"next_id": FIRST_RUNE_ID, "runes": {}}
+    stored = stored if stored is not None else {"next_id": FIRST_RUNE_ID, "runes": {}}
+    if _give_open_slots(stored, [int(i) for i in hero.heroes(ctx, session)["heroes"]]):
+        _save(ctx, session, stored)
+    return stored
+
+
+def _open_positions():
+    return [u32(row, "pos") for row in rows("rune_open.xml") if u32(row, "default_open") == 0 and u32(row, "pos") < SLOTS]
+
+
+def _give_open_slots(stored, hero_ids):
+    """Puts the first rune into each open slot of those heroes that holds none; whether any was given."""
+    ids = _rune_ids()
+    given = False
+    for hero_id in hero_ids:
+        for position in _open_positions():
+            if ids and _key(hero_id, position) not in stored["runes"]:
+                stored["runes"][_key(hero_id, position)] = {"id": stored["next_id"], "rune": ids[0], "offer": 0}
+                stored["next_id"] += 1
+                given = True
+    return given
 
 
 def _save(ctx, session, stored):
@@ -78,10 +102,13 @@ def _open(ctx, session, hero_id, position):
         return [_reply(13006, errors.NOT_FOUND)]
     if row is None or not ids:
         return [_reply(13006, errors.BAD_INPUT)]
-    if _key(hero_id, position) in stored["runes"]:
+    if _key(hero_id, position) in stored["runes"] or u32(row, "default_open") == 0:
         return [_reply(13006, errors.PLACE_TAKEN)]
     if h["level"] < u32(row, "hero_lv_need"):
         return [_reply(13006, errors.HERO_LEVEL_LOW)]
+    if u32(row, "seal_need"):
+        # The page quotes seals, and the sample game has no goods that are seals: no player holds one.
+        return [_reply(13006, errors.NOT_ENOUGH_GOODS)]
     f = player.figures(ctx, session)
     cost = u32(row, "silver_need")
     if f["silver"] < cost:

@@ -2,10 +2,12 @@
 opponent, buying challenges, the defence formation, a fight against that defence with its cool-down,
 a won result swapping the ranks and recording the fight for both, the rank list, the detail and the
 refusals."""
+import asyncio
 import struct
 import unittest
 
 from heroserver import arena, codec, errors, hero
+from heroserver.player import FIGURES, figures
 from heroserver.tables import base_uint
 from tests.support import RunningServers
 from tests.test_road import enter
@@ -31,7 +33,25 @@ def slot(hero):
     return bytes(16) + struct.pack("<IIQ", 4, 0, hero) + bytes(8)
 
 
+class Owner:
+    def __init__(self, character_id):
+        self.character_id = character_id
+
+
+def on_server(servers, fn):
+    async def run():
+        fn()
+    asyncio.run_coroutine_threadsafe(run(), servers.loop).result(5)
+
+
 class ArenaTest(unittest.TestCase):
+    def assert_won_pays(self, reply):
+        """A won result: the won flag and one backpack item, the two healing herbs a win pays."""
+        t, body = reply
+        self.assertEqual((t, struct.unpack_from("<IIIII", body)), (14002, (14022, errors.OK, 0, 1, 1)))
+        self.assertEqual((len(body), struct.unpack_from("<II", body, 28), struct.unpack_from("<I", body, 40)[0]),
+                         (44, (4001, 0), 2))
+
     def test_info_defence_fight_and_result(self):
         with RunningServers() as servers:
             first, _, game = enter(servers, "arena_a", "pw", "Ann", register=True, keep_game=True)
@@ -75,8 +95,7 @@ class ArenaTest(unittest.TestCase):
             fr.check_fighters(self, start, [(mine, 100001)], [(0, 100201)])
             self.assertEqual(start["fighters"][1]["id"], ((arena.DEFENDER_HIGH + 1) << 32) | (HERO & 0xFFFFFFFF))
             self.assertEqual((start["slots"], start["rest"]), ([mine], struct.pack("<I", 1) + cooling(60)))
-            self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, first, 3)),
-                             (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            self.assert_won_pays(game.request(14001, struct.pack("<IQI", 14022, first, 3)))
             # The next challenge waits for the cool-down, which gold clears.
             challenge = struct.pack("<I", 14007) + struct.pack("<5Q", mine, 0, 0, 0, 0) + struct.pack("<Q", first)
             self.assertEqual(game.request(14001, challenge), (14002, struct.pack("<II", 14008, errors.ARENA_COOLING)))
@@ -160,6 +179,15 @@ class ArenaTest(unittest.TestCase):
             t, body = game.request(14001, struct.pack("<I", 14009))
             self.assertEqual(body[:12], struct.pack("<III", 14010, errors.OK, 4))
             self.assertEqual(body[12 + 104:], targets)
+            # Her own row carries the level play raised, not the one she was made with.
+            store = servers.servers.context.store
+
+            def raise_level():
+                f = figures(servers.servers.context, Owner(me))
+                store.set_state(me, FIGURES, dict(f, level=7))
+            on_server(servers, raise_level)
+            t, body = game.request(14001, struct.pack("<I", 14009))
+            self.assertEqual(struct.unpack_from("<QQI", body, 12), (1, me, 7))
             # The last rival's detail: its defence heroes with their classes.
             rid, nick, level, defence = rivals[2]
             detail = (struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(arena.avatar(rid), 40) +
@@ -176,8 +204,7 @@ class ArenaTest(unittest.TestCase):
             self.assertNotEqual(start["fighters"][0]["id"], start["fighters"][1]["id"])
             self.assertEqual(start["fighters"][1]["skills"], [(1001, 1)])
             # The won result: no rank moves, one win and the fight on her record.
-            self.assertEqual(game.request(14001, struct.pack("<IQI", 14022, rivals[0][0], 3)),
-                             (14002, struct.pack("<IIIII", 14022, errors.OK, 0, 1, 0)))
+            self.assert_won_pays(game.request(14001, struct.pack("<IQI", 14022, rivals[0][0], 3)))
             t, body = game.request(14001, struct.pack("<I", 14015))
             self.assertEqual(body[:12], struct.pack("<III", 14016, errors.OK, 1))
             record = body[12:]

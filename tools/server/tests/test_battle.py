@@ -266,12 +266,19 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(game.request(19001, result),
                              (19002, struct.pack("<5I", 19008, errors.OK, 0, 1, 0) +
                               struct.pack("<6I", 1, 1, 2, 1, 0, 1) + struct.pack("<II", 3000, 500)))
+            # The gold box waits for its box to open; the box pays 100 silver, 10 currency and a herb
+            # as it opens, once, and quotes its gold box at 5 gold.
+            self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
+                             (19002, struct.pack("<II", 19012, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.OK) + struct.pack("<9I", 1, 4001, 1, 4002, 0, 0, 4101, 4102, 4103) +
-                              struct.pack("<6I", 5, 100, 1000, 0, 60, 0) + struct.pack("<I", 2)))
+                              struct.pack("<6I", 5, 100, 1100, 10, 60, 1) + item(1, 4001, 1) + struct.pack("<I", 2)))
+            self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
+                             (19002, struct.pack("<II", 19010, errors.TAKEN_ALREADY)))
+            # The gold box: 5 of the 100 gold for an ore and a wanderer stone, once.
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
-                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 4001, 1, 100, 100, 0, 0) +
-                              struct.pack("<6I", 5, 100, 1100, 10, 60, 1) + item(1, 4001, 1)))
+                             (19002, struct.pack("<II", 19012, errors.OK) + struct.pack("<6I", 4002, 1, 4101, 1, 0, 0) +
+                              struct.pack("<6I", 5, 95, 1100, 10, 60, 2) + item(2, 4002, 1) + item(3, 4101, 1)))
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
                              (19002, struct.pack("<II", 19012, errors.TAKEN_ALREADY)))
             game.close()

@@ -3,6 +3,7 @@ byte: the pushes after the login (with the hero pushes before them), investing, 
 resetting talent points from the sample talent tables, opening a rune slot (positions 0 to 5),
 refreshing its rune with silver and gold and keeping the offer, the price list and draws from the
 lottery's own pool, and the refusals."""
+import asyncio
 import struct
 import unittest
 
@@ -24,6 +25,11 @@ def rune(rune_id, position, hero_id, rune_cfg, offer):
     return struct.pack("<QIQQIIII", rune_id, position, 0, hero_id, rune_cfg, offer, 0, 0) + bytes(16)
 
 
+class Owner:
+    def __init__(self, character_id):
+        self.character_id = character_id
+
+
 def counted(*records):
     return struct.pack("<I", len(records)) + b"".join(records)
 
@@ -31,7 +37,8 @@ def counted(*records):
 class HeroFeaturesTest(unittest.TestCase):
     def setUp(self):
         self.servers = RunningServers().__enter__()
-        character_id, _, self.game = enter(self.servers, "feat_a", "pw", "Fey", register=True, keep_game=True)
+        self.character_id, _, self.game = enter(self.servers, "feat_a", "pw", "Fey", register=True,
+                                                keep_game=True)
         self.game.send(313)
         _order, self.bodies = game_data(self.game)
         count = struct.unpack_from("<I", self.bodies[7003], 4)[0]
@@ -51,7 +58,10 @@ class HeroFeaturesTest(unittest.TestCase):
         self.assertEqual(self.bodies[7010], struct.pack("<II", 7010, 3) + b"".join(
             struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + i, owner, hero.FIRST_HERO_ID + i, skill, 1)
             for i, skill in enumerate((1001, 1001, 1003))))
-        self.assertEqual(self.bodies[13004], struct.pack("<III", 13004, errors.OK, 0))
+        # Slots 0 and 1 are open from the start (rune_open.xml default_open 0): each starting hero holds
+        # the first rune in both.
+        self.assertEqual(self.bodies[13004], struct.pack("<III", 13004, errors.OK, 6) + b"".join(
+            rune(RUNE_ID + 2 * i + slot, slot, hero.FIRST_HERO_ID + i, 1, 0) for i in range(3) for slot in (0, 1)))
         # No talents, nothing bought; the first point costs 20 gold.
         self.assertEqual(self.bodies[12004], struct.pack("<IIII", 12004, 0, 0, 20))
         self.assertEqual(self.bodies[4106], struct.pack("<II8I", 4106, 4, 1, 0, 2, 0, 3, 0, 4, 0))
@@ -85,18 +95,17 @@ class HeroFeaturesTest(unittest.TestCase):
                 self.assertEqual(self.game.request(12001, request), (12002, reply))
 
     def test_runes_open_refresh_and_keep(self):
-        # The replies carry the one hero whose rune changed.
+        # The replies carry the one hero whose rune changed; its rune in the open slot 0 is RUNE_ID.
         heroes = counted(self.hero_records[0])
         cases = [
-            (struct.pack("<IQI", 13005, 99, 0), struct.pack("<II", 13006, errors.NOT_FOUND)),
+            (struct.pack("<IQI", 13005, 99, 2), struct.pack("<II", 13006, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13005, HERO, 6), struct.pack("<II", 13006, errors.BAD_INPUT)),
+            # Slots 0 and 1 are open and hold their runes already.
+            (struct.pack("<IQI", 13005, HERO, 0), struct.pack("<II", 13006, errors.PLACE_TAKEN)),
+            (struct.pack("<IQI", 13005, HERO, 1), struct.pack("<II", 13006, errors.PLACE_TAKEN)),
             # Position 2 needs level 5 (rune_open.xml).
             (struct.pack("<IQI", 13005, HERO, 2), struct.pack("<II", 13006, errors.HERO_LEVEL_LOW)),
-            (struct.pack("<IQII", 13007, HERO, 0, 0), struct.pack("<II", 13008, errors.NOT_FOUND)),
-            (struct.pack("<IQI", 13005, HERO, 0),
-             struct.pack("<III", 13006, errors.OK, 1000) + counted(rune(RUNE_ID, 0, HERO, 1, 0)) + counted() +
-             heroes),
-            (struct.pack("<IQI", 13005, HERO, 0), struct.pack("<II", 13006, errors.PLACE_TAKEN)),
+            (struct.pack("<IQII", 13007, HERO, 2, 0), struct.pack("<II", 13008, errors.NOT_FOUND)),
             (struct.pack("<IQI", 13009, HERO, 0), struct.pack("<II", 13010, errors.NO_REROLL)),
             (struct.pack("<IQII", 13007, HERO, 0, 2), struct.pack("<II", 13008, errors.BAD_INPUT)),
             (struct.pack("<IQII", 13007, HERO, 0, 0),
@@ -109,6 +118,37 @@ class HeroFeaturesTest(unittest.TestCase):
         for request, reply in cases:
             with self.subTest(request=request.hex()):
                 self.assertEqual(self.game.request(13001, request), (13002, reply))
+
+    def on_server(self, fn):
+        async def run():
+            fn()
+        asyncio.run_coroutine_threadsafe(run(), self.servers.loop).result(5)
+
+    def test_rune_slot_open_pays_its_quote(self):
+        # The hero at level 20 opens slot 2 for its 1,000 silver (the player's all) and slot 3 not for
+        # its 2,000; slots 4 and 5 quote seals, which no goods of the sample game are.
+        store = self.servers.servers.context.store
+
+        def raise_hero():
+            stored = store.state(self.character_id, hero.HEROES)
+            stored["heroes"][str(HERO)]["level"] = 20
+            store.set_state(self.character_id, hero.HEROES, stored)
+        self.on_server(raise_hero)
+        record = hero.hero_record(Owner(self.character_id), HERO, dict(self.stored_hero(), level=20))
+        cases = [
+            (2, struct.pack("<III", 13006, errors.OK, 0) + counted(rune(RUNE_ID + 6, 2, HERO, 1, 0)) + counted() +
+             counted(record)),
+            (3, struct.pack("<II", 13006, errors.NOT_ENOUGH_SILVER)),
+            (4, struct.pack("<II", 13006, errors.NOT_ENOUGH_GOODS)),
+            (5, struct.pack("<II", 13006, errors.NOT_ENOUGH_GOODS)),
+        ]
+        for position, reply in cases:
+            with self.subTest(position=position):
+                self.assertEqual(self.ask(13001, "<IQI", 13005, HERO, position), (13002, reply))
+
+    def stored_hero(self):
+        return self.servers.servers.context.store.state(self.character_id, hero.HEROES)["heroes"][str(HERO)]
+
 
     def test_lottery_prices_and_draws(self):
         # Five free silver draws a day; the price list and the free figures.
