@@ -753,19 +753,6 @@ bool ToWindow(const emVertexPCT_Quad& quad, WindowQuad* out)
            toWindow(quad.tl.vertices, &out->tlX, &out->tlY) && toWindow(quad.tr.vertices, &out->trX, &out->trY);
 }
 
-// True when no corner-spanned pixel lies inside the viewport: the draw would change nothing.
-bool OutsideViewport(const WindowQuad& q)
-{
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float minX = std::min(std::min(q.blX, q.brX), std::min(q.tlX, q.trX));
-    const float maxX = std::max(std::max(q.blX, q.brX), std::max(q.tlX, q.trX));
-    const float minY = std::min(std::min(q.blY, q.brY), std::min(q.tlY, q.trY));
-    const float maxY = std::max(std::max(q.blY, q.brY), std::max(q.tlY, q.trY));
-    return maxX <= float(viewport[0]) || minX >= float(viewport[0] + viewport[2]) || maxY <= float(viewport[1]) ||
-           minY >= float(viewport[1] + viewport[3]);
-}
-
 // True when the quad lands on the window unrotated, on whole pixels, one pixel a texel: the
 // texture's size in texels decides it beside the corners.
 bool DrawsOneToOne(const emVertexPCT_Quad& quad, const WindowQuad& q, EMTexture2D* texture)
@@ -794,10 +781,8 @@ void EMSprite::draw()
     if (!m_shaderProgram) {
         return;
     }
-    WindowQuad corners{};
-    const bool affine = ToWindow(m_quad, &corners);
     // A picture wholly off the window (a map's far characters and props) costs no draw.
-    if (affine && OutsideViewport(corners)) {
+    if (emQuadsOutsideViewport(&m_quad, 1)) {
         return;
     }
     emGLEnable(m_glServerState);
@@ -816,7 +801,8 @@ void EMSprite::draw()
     }
     emGLBindTexture2D(m_texture ? m_texture->getName() : 0);
     if (m_texture) {
-        m_texture->setExactDraw(affine && DrawsOneToOne(m_quad, corners, m_texture));
+        WindowQuad corners{};
+        m_texture->setExactDraw(ToWindow(m_quad, &corners) && DrawsOneToOne(m_quad, corners, m_texture));
     }
     emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
 

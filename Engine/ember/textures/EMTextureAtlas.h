@@ -12,6 +12,11 @@ NS_EM_BEGIN
 
 class EMTexture2D;
 
+// True when the quads, under the current matrices, lie wholly outside the viewport (drawn, they
+// would change no pixel), each quad off it; false for a projection that is not affine, where it is
+// not decided.
+bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count);
+
 // Quads that one draw call can reach with 16-bit indices.
 static const uint32_t kEMMaxQuadsPerDraw = 16384;
 

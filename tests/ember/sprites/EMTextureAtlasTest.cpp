@@ -137,6 +137,40 @@ TEST_F(AtlasTest, NothingToDrawMakesNoCall)
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
 }
 
+// Quads wholly off the window issue no draw; the next draw, one quad moved inside, shows the quads
+// changed while nothing was drawn.
+TEST_F(AtlasTest, QuadsOffTheWindowAreNotDrawn)
+{
+    EMTextureAtlas* atlas = EMTextureAtlas::create(solidTexture(4, 4, 255, 255, 255), 3);
+    ASSERT_NE(atlas, nullptr);
+    const emVertexPCT_Quad off[3] = { quadAt(-8, 10, 8, 8), quadAt(64, 10, 8, 8), quadAt(10, 64, 4, 4) };
+    for (uint32_t i = 0; i < 3; ++i) {
+        atlas->updateQuad(&off[i], i);
+    }
+    EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+    p->use();
+    p->setBuiltinUniforms();
+    emGLBlendFunc(GL_ONE, GL_ZERO);
+    test::EMTestGL::resetCallCounts();
+    atlas->drawQuads();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
+    const emVertexPCT_Quad red = quadAt(-9, 10, 8, 8, { 255, 0, 0, 255 });
+    atlas->updateQuad(&red, 0);
+    const emVertexPCT_Quad green = quadAt(64, 10, 8, 8, { 0, 255, 0, 255 });
+    atlas->updateQuad(&green, 1);
+    atlas->drawNumberOfQuads(2, 0);
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u) << "still off";
+    // One pixel of the red quad inside, the blue one wholly.
+    const emVertexPCT_Quad edge = quadAt(-8, 10, 9, 8, { 255, 0, 0, 255 });
+    atlas->updateQuad(&edge, 0);
+    const emVertexPCT_Quad blue = quadAt(20, 20, 4, 4, { 0, 0, 255, 255 });
+    atlas->updateQuad(&blue, 2);
+    atlas->drawQuads();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 1u);
+    EXPECT_EQ(gl.pixel(0, 12), (std::array<uint8_t, 4>{ 255, 0, 0, 255 }));
+    EXPECT_EQ(gl.pixel(21, 21), (std::array<uint8_t, 4>{ 0, 0, 255, 255 }));
+}
+
 TEST_F(AtlasTest, LabelMapsCharactersThroughTheGrid)
 {
     // 10 items of 8x8 across, 2 rows: '7' is column 7 of row 0 and ':' column 0 of row 1.
