@@ -20,7 +20,6 @@
 #include "EMTextureAtlas.h"
 #include "EMTextureCache.h"
 #include "mat4.h"
-#include "matrix.h"
 
 NS_EM_BEGIN
 
@@ -729,12 +728,8 @@ struct WindowQuad
 
 bool ToWindow(const emVertexPCT_Quad& quad, WindowQuad* out)
 {
-    mkMat4 projection;
-    mkMat4 modelView;
     mkMat4 mvp;
-    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
-    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
-    mkMat4Multiply(&mvp, &projection, &modelView);
+    emGLCurrentMVP(&mvp);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float* m = mvp.mat;

@@ -20,17 +20,22 @@ const size_t kIndexBytesPerQuad = 6 * sizeof(uint16_t);
 
 } // namespace
 
+void emGLCurrentMVP(mkMat4* mvp)
+{
+    mkMat4 projection;
+    mkMat4 modelView;
+    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
+    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
+    mkMat4Multiply(mvp, &projection, &modelView);
+}
+
 bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count)
 {
     if (!quads || count == 0) {
         return false;
     }
-    mkMat4 projection;
-    mkMat4 modelView;
     mkMat4 mvp;
-    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
-    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
-    mkMat4Multiply(&mvp, &projection, &modelView);
+    emGLCurrentMVP(&mvp);
     const float* m = mvp.mat;
     // Clip space: the viewport is -1 .. 1 on both axes. Each quad on its own, so that quads on
     // either side of the window do not span it together.

@@ -11,6 +11,10 @@
 NS_EM_BEGIN
 
 class EMTexture2D;
+struct mkMat4;
+
+// The projection times the model view: where the next draw's vertices land in clip space.
+void emGLCurrentMVP(mkMat4* mvp);
 
 // True when the quads, under the current matrices, lie wholly outside the viewport (drawn, they
 // would change no pixel), each quad off it; false for a projection that is not affine, where it is

@@ -25,6 +25,15 @@ emVertexPCT_Quad quadAt(float x, float y, float w, float h, emRgba8 c = { 255, 2
 
 class AtlasTest : public Fixture
 {
+protected:
+    // The colour program, unblended, as a batch node draws its atlas.
+    static void useColourProgram()
+    {
+        EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+        p->use();
+        p->setBuiltinUniforms();
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    }
 };
 
 TEST_F(AtlasTest, IndexListAndQuadMoves)
@@ -110,10 +119,7 @@ TEST_F(AtlasTest, LargeAtlasDrawsInChunksAtTheirOwnQuads)
         }
         atlas->updateQuad(&q, i);
     }
-    EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
-    p->use();
-    p->setBuiltinUniforms();
-    emGLBlendFunc(GL_ONE, GL_ZERO);
+    useColourProgram();
     test::EMTestGL::resetCallCounts();
     atlas->drawQuads();
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 3u);
@@ -147,10 +153,7 @@ TEST_F(AtlasTest, QuadsOffTheWindowAreNotDrawn)
     for (uint32_t i = 0; i < 3; ++i) {
         atlas->updateQuad(&off[i], i);
     }
-    EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
-    p->use();
-    p->setBuiltinUniforms();
-    emGLBlendFunc(GL_ONE, GL_ZERO);
+    useColourProgram();
     test::EMTestGL::resetCallCounts();
     atlas->drawQuads();
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
