@@ -1,5 +1,6 @@
 #include "EMSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include "EMTextureAtlas.h"
 #include "EMTextureCache.h"
 #include "mat4.h"
-#include "matrix.h"
 
 NS_EM_BEGIN
 
@@ -719,16 +719,17 @@ bool Same(float a, float b)
     return std::fabs(a - b) < 1e-3f;
 }
 
-// True when the quad lands on the window unrotated, on whole pixels, one pixel a texel: the
-// matrices of this draw, the viewport and the texture's size in texels decide it.
-bool DrawsOneToOne(const emVertexPCT_Quad& quad, EMTexture2D* texture)
+// The quad's four corners in window pixels under this draw's matrices and viewport; false for a
+// projection that is not affine (w other than 1), where neither cull nor 1:1 is decided.
+struct WindowQuad
 {
-    mkMat4 projection;
-    mkMat4 modelView;
+    float blX, blY, brX, brY, tlX, tlY, trX, trY;
+};
+
+bool ToWindow(const emVertexPCT_Quad& quad, WindowQuad* out)
+{
     mkMat4 mvp;
-    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
-    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
-    mkMat4Multiply(&mvp, &projection, &modelView);
+    emGLCurrentMVP(&mvp);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float* m = mvp.mat;
@@ -743,22 +744,25 @@ bool DrawsOneToOne(const emVertexPCT_Quad& quad, EMTexture2D* texture)
         *y = viewport[1] + (ny + 1.0f) * 0.5f * float(viewport[3]);
         return true;
     };
-    float blX, blY, brX, brY, tlX, tlY, trX, trY;
-    if (!toWindow(quad.bl.vertices, &blX, &blY) || !toWindow(quad.br.vertices, &brX, &brY) ||
-        !toWindow(quad.tl.vertices, &tlX, &tlY) || !toWindow(quad.tr.vertices, &trX, &trY)) {
-        return false;
-    }
+    return toWindow(quad.bl.vertices, &out->blX, &out->blY) && toWindow(quad.br.vertices, &out->brX, &out->brY) &&
+           toWindow(quad.tl.vertices, &out->tlX, &out->tlY) && toWindow(quad.tr.vertices, &out->trX, &out->trY);
+}
+
+// True when the quad lands on the window unrotated, on whole pixels, one pixel a texel: the
+// texture's size in texels decides it beside the corners.
+bool DrawsOneToOne(const emVertexPCT_Quad& quad, const WindowQuad& q, EMTexture2D* texture)
+{
     // Axis-aligned on whole pixels, texture coordinates unrotated.
-    if (!Same(blY, brY) || !Same(tlY, trY) || !Same(blX, tlX) || !Same(brX, trX) || !Whole(blX) ||
-        !Whole(blY) || !Whole(trX) || !Whole(trY) || !Same(quad.bl.texCoords.v, quad.br.texCoords.v) ||
+    if (!Same(q.blY, q.brY) || !Same(q.tlY, q.trY) || !Same(q.blX, q.tlX) || !Same(q.brX, q.trX) || !Whole(q.blX) ||
+        !Whole(q.blY) || !Whole(q.trX) || !Whole(q.trY) || !Same(quad.bl.texCoords.v, quad.br.texCoords.v) ||
         !Same(quad.tl.texCoords.v, quad.tr.texCoords.v) || !Same(quad.bl.texCoords.u, quad.tl.texCoords.u) ||
         !Same(quad.br.texCoords.u, quad.tr.texCoords.u)) {
         return false;
     }
     const float texelsWide = std::fabs(quad.br.texCoords.u - quad.bl.texCoords.u) * float(texture->getPixelsWide());
     const float texelsHigh = std::fabs(quad.tl.texCoords.v - quad.bl.texCoords.v) * float(texture->getPixelsHigh());
-    return Same(std::fabs(brX - blX), texelsWide) && Same(std::fabs(tlY - blY), texelsHigh) && Whole(texelsWide) &&
-           Whole(texelsHigh);
+    return Same(std::fabs(q.brX - q.blX), texelsWide) && Same(std::fabs(q.tlY - q.blY), texelsHigh) &&
+           Whole(texelsWide) && Whole(texelsHigh);
 }
 
 } // namespace
@@ -770,6 +774,10 @@ void EMSprite::draw()
         return;
     }
     if (!m_shaderProgram) {
+        return;
+    }
+    // A picture wholly off the window (a map's far characters and props) costs no draw.
+    if (emQuadsOutsideViewport(&m_quad, 1)) {
         return;
     }
     emGLEnable(m_glServerState);
@@ -788,7 +796,8 @@ void EMSprite::draw()
     }
     emGLBindTexture2D(m_texture ? m_texture->getName() : 0);
     if (m_texture) {
-        m_texture->setExactDraw(DrawsOneToOne(m_quad, m_texture));
+        WindowQuad corners{};
+        m_texture->setExactDraw(ToWindow(m_quad, &corners) && DrawsOneToOne(m_quad, corners, m_texture));
     }
     emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
 

@@ -1,11 +1,15 @@
 #include "EMTextureAtlas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <cstddef>
 
 #include "EMGLStateCache.h"
 #include "EMTexture2D.h"
+#include "mat4.h"
+#include "matrix.h"
 
 NS_EM_BEGIN
 
@@ -15,6 +19,47 @@ const size_t kQuadBytes = sizeof(emVertexPCT_Quad);
 const size_t kIndexBytesPerQuad = 6 * sizeof(uint16_t);
 
 } // namespace
+
+void emGLCurrentMVP(mkMat4* mvp)
+{
+    mkMat4 projection;
+    mkMat4 modelView;
+    mkGLGetMatrix(MK_GL_PROJECTION, &projection);
+    mkGLGetMatrix(MK_GL_MODELVIEW, &modelView);
+    mkMat4Multiply(mvp, &projection, &modelView);
+}
+
+bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count)
+{
+    if (!quads || count == 0) {
+        return false;
+    }
+    mkMat4 mvp;
+    emGLCurrentMVP(&mvp);
+    const float* m = mvp.mat;
+    // Clip space: the viewport is -1 .. 1 on both axes. Each quad on its own, so that quads on
+    // either side of the window do not span it together.
+    for (uint32_t i = 0; i < count; ++i) {
+        float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
+        for (const emVertexPCT* v : { &quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br }) {
+            const emVertex3F& p = v->vertices;
+            const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+            if (std::fabs(w - 1.0f) > 1e-3f) {
+                return false;
+            }
+            const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+            const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        if (maxX > -1.0f && minX < 1.0f && maxY > -1.0f && minY < 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
 
 EMTextureAtlas::~EMTextureAtlas()
 {
@@ -223,6 +268,11 @@ bool EMTextureAtlas::resizeCapacity(uint32_t newCapacity)
 void EMTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start)
 {
     if (n == 0 || !m_texture) {
+        return;
+    }
+    // A batch wholly off the window (a far character, a label beyond the map's edge) costs no draw;
+    // its quads reach the buffer with the next draw that is made.
+    if (start + n <= m_totalQuads && emQuadsOutsideViewport(m_quads + start, n)) {
         return;
     }
     emGLBindTexture2D(m_texture->getName());

@@ -11,6 +11,15 @@
 NS_EM_BEGIN
 
 class EMTexture2D;
+struct mkMat4;
+
+// The projection times the model view: where the next draw's vertices land in clip space.
+void emGLCurrentMVP(mkMat4* mvp);
+
+// True when the quads, under the current matrices, lie wholly outside the viewport (drawn, they
+// would change no pixel), each quad off it; false for a projection that is not affine, where it is
+// not decided.
+bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count);
 
 // Quads that one draw call can reach with 16-bit indices.
 static const uint32_t kEMMaxQuadsPerDraw = 16384;

@@ -199,6 +199,40 @@ TEST_F(SpriteTest, AnOpaquePictureAtFullOpacityIsDrawnUnblended)
     EXPECT_TRUE(blends());
 }
 
+// A picture wholly off the window issues no draw; one a pixel inside it does.
+TEST_F(SpriteTest, APictureOffTheWindowIsNotDrawn)
+{
+    EMSprite* s = EMSprite::createFromTexture(solidTexture(8, 8, 0, 255, 0));
+    struct Case
+    {
+        float x, y;
+        unsigned draws;
+    };
+    // The window is 64 x 64; the picture spans 4 either side of its position.
+    const Case cases[] = { { 20, 30, 1 }, { -4, 30, 0 }, { -3, 30, 1 }, { 68, 30, 0 }, { 67, 30, 1 },
+                           { 20, -4, 0 }, { 20, 67, 1 }, { 20, 68, 0 }, { 90, 90, 0 } };
+    for (const Case& c : cases) {
+        s->setPosition(EMCoord(c.x, c.y));
+        test::EMTestGL::resetCallCounts();
+        s->visit();
+        EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), c.draws) << c.x << "," << c.y;
+    }
+    s->setPosition(EMCoord(-3, 30));
+    s->visit();
+    glFinish();
+    EXPECT_EQ(gl.pixel(0, 30), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
+    // Turned, its corners decide: at 45 degrees the half-diagonal is 5.66.
+    s->setRotation(45);
+    s->setPosition(EMCoord(-5, 30));
+    test::EMTestGL::resetCallCounts();
+    s->visit();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 1u);
+    s->setPosition(EMCoord(-6, 30));
+    test::EMTestGL::resetCallCounts();
+    s->visit();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 0u);
+}
+
 TEST_F(SpriteTest, NullTextureShowsTheWhiteTexture)
 {
     EMSprite* s = EMSprite::create();

@@ -25,6 +25,15 @@ emVertexPCT_Quad quadAt(float x, float y, float w, float h, emRgba8 c = { 255, 2
 
 class AtlasTest : public Fixture
 {
+protected:
+    // The colour program, unblended, as a batch node draws its atlas.
+    static void useColourProgram()
+    {
+        EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+        p->use();
+        p->setBuiltinUniforms();
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    }
 };
 
 TEST_F(AtlasTest, IndexListAndQuadMoves)
@@ -110,10 +119,7 @@ TEST_F(AtlasTest, LargeAtlasDrawsInChunksAtTheirOwnQuads)
         }
         atlas->updateQuad(&q, i);
     }
-    EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
-    p->use();
-    p->setBuiltinUniforms();
-    emGLBlendFunc(GL_ONE, GL_ZERO);
+    useColourProgram();
     test::EMTestGL::resetCallCounts();
     atlas->drawQuads();
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 3u);
@@ -135,6 +141,37 @@ TEST_F(AtlasTest, NothingToDrawMakesNoCall)
     test::EMTestGL::resetCallCounts();
     atlas->drawQuads();
     EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
+}
+
+// Quads wholly off the window issue no draw; the next draw, one quad moved inside, shows the quads
+// changed while nothing was drawn.
+TEST_F(AtlasTest, QuadsOffTheWindowAreNotDrawn)
+{
+    EMTextureAtlas* atlas = EMTextureAtlas::create(solidTexture(4, 4, 255, 255, 255), 3);
+    ASSERT_NE(atlas, nullptr);
+    const emVertexPCT_Quad off[3] = { quadAt(-8, 10, 8, 8), quadAt(64, 10, 8, 8), quadAt(10, 64, 4, 4) };
+    for (uint32_t i = 0; i < 3; ++i) {
+        atlas->updateQuad(&off[i], i);
+    }
+    useColourProgram();
+    test::EMTestGL::resetCallCounts();
+    atlas->drawQuads();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
+    const emVertexPCT_Quad red = quadAt(-9, 10, 8, 8, { 255, 0, 0, 255 });
+    atlas->updateQuad(&red, 0);
+    const emVertexPCT_Quad green = quadAt(64, 10, 8, 8, { 0, 255, 0, 255 });
+    atlas->updateQuad(&green, 1);
+    atlas->drawNumberOfQuads(2, 0);
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u) << "still off";
+    // One pixel of the red quad inside, the blue one wholly.
+    const emVertexPCT_Quad edge = quadAt(-8, 10, 9, 8, { 255, 0, 0, 255 });
+    atlas->updateQuad(&edge, 0);
+    const emVertexPCT_Quad blue = quadAt(20, 20, 4, 4, { 0, 0, 255, 255 });
+    atlas->updateQuad(&blue, 2);
+    atlas->drawQuads();
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 1u);
+    EXPECT_EQ(gl.pixel(0, 12), (std::array<uint8_t, 4>{ 255, 0, 0, 255 }));
+    EXPECT_EQ(gl.pixel(21, 21), (std::array<uint8_t, 4>{ 0, 0, 255, 255 }));
 }
 
 TEST_F(AtlasTest, LabelMapsCharactersThroughTheGrid)
