@@ -1,8 +1,10 @@
 // The SDK's entry: the handle made (and the database prepared) on first use, the log option, the
 // update check consumed once, logouts and logins answered a frame later through the delegate (only
 // the callbacks it implements), the game's account list, the last-user login's completion, the
-// wallet URL test and the foreground and background records.
-#include "../LumoKitFixture.h"
+// wallet URL test and the foreground and background records. What each call did is read where it
+// lands: the requests at the loopback servers, the account screen in the SDK's window, the waiting
+// text, the callbacks the game hears and the values kept.
+#include "../user/LumoUserFixture.h"
 
 #include <chrono>
 #include <thread>
@@ -55,17 +57,66 @@ protected:
         LumoBaseWindow::purge();
         LumoKitTest::TearDown();
     }
-    // The user server on a loopback peer, answering every action with the reply.
-    void serveUsers(HttpPeer& peer, const std::string& reply)
+    // The user, update and message servers on a loopback peer: every user action is answered with
+    // the reply, or hung up on without one (as are update checks and message queries): the request
+    // arrives, no reply comes back.
+    void serve(HttpPeer& peer, const std::string& userReply = std::string())
     {
         HttpPeer::Answer a;
-        a.body = reply;
+        a.body = userReply;
+        a.hangUp = userReply.empty();
         peer.answer("/user/index.php", a);
+        HttpPeer::Answer none;
+        none.hangUp = true;
+        peer.answer("/lumosdk", none);
+        peer.answer("/sysmsg/sdkway", none);
         std::string path = m_dir + "config/heroclient/lumo_sdk.plist";
         std::filesystem::remove(path);
-        std::ofstream(path) << lumotest::SettingsText({ { "UserServer", peer.url("/user/") } });
+        std::ofstream(path) << lumotest::SettingsText(
+            { { "UserServer", peer.url("/user/") }, { "SDKServer", peer.url("/") }, { "MessageServer", peer.url("/") } });
         ::chmod(path.c_str(), 0600);
         LumoSettings::reload();
+    }
+    // Waits (no frames: nothing completes meanwhile) until the peer has had the requests.
+    static bool arrived(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2500 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    }
+    static size_t updateChecks(const HttpPeer& peer)
+    {
+        size_t n = 0;
+        for (auto& r : peer.requests())
+            n += r.path == "/lumosdk";
+        return n;
+    }
+    static size_t userLists(const HttpPeer& peer)
+    {
+        return lumotest::CountOf(lumotest::UserActions(peer), "GetUserNameListByDevice");
+    }
+    // The message queries of the area ("6": the one after a login).
+    static size_t messageQueries(const HttpPeer& peer, const std::string& area)
+    {
+        size_t n = 0;
+        for (auto& r : peer.requests())
+            n += r.path == "/sysmsg/sdkway" && lumotest::Fields(r.body)["msg_area"] == area;
+        return n;
+    }
+    // The decrypted values of each logout sent.
+    static std::vector<std::map<std::string, std::string>> logouts(const HttpPeer& peer)
+    {
+        std::vector<std::map<std::string, std::string>> out;
+        for (auto& r : peer.requests())
+            if (r.path == "/user/index.php?r=user/logout")
+                out.push_back(lumotest::Fields(lumotest::EvpDecrypt(r.body)));
+        return out;
+    }
+    // The SDK window's waiting text ("" when none shows).
+    static std::string waiting()
+    {
+        LumoAlertView* alert = LumoBaseWindow::instance()->customAlertView();
+        return alert && !alert->isHidden() ? alert->label()->text() : std::string();
     }
     // A player presses Quick play on the login view, then the trial notice's "下次再说".
     bool quickPlayThroughTheViews()
@@ -95,11 +146,6 @@ protected:
         }
         return false;
     }
-    bool called(const std::string& call, size_t from = 0)
-    {
-        const auto& c = LumoUserHandle::calls();
-        return std::find(c.begin() + static_cast<long>(std::min(from, c.size())), c.end(), call) != c.end();
-    }
     LumoSDK* sdk() { return LumoSDK::instance(); }
     std::string Db() const { return m_dir + "docs/Lumo_manage.sqlite"; }
 };
@@ -110,11 +156,18 @@ TEST_F(LumoSDKTest, TheHandleAndTheDatabaseComeWithTheFirstOperation)
     EXPECT_EQ(nullptr, s->existingHandle());
     EXPECT_FALSE(std::filesystem::exists(Db()));
     s->setUpUser();
-    ASSERT_NE(nullptr, s->existingHandle());
+    LumoSDKHandle* handle = s->existingHandle();
+    ASSERT_NE(nullptr, handle);
     EXPECT_TRUE(std::filesystem::exists(Db()));
-    EXPECT_EQ(std::vector<std::string>{ "setUpUser" }, LumoUserHandle::calls());
+    // Nobody is logged in: the account settings do not open.
+    EXPECT_EQ("closed", lumotest::ShownAccountView());
     // Start-up: the installer clean-up ran, the statistics file holds the start.
     EXPECT_TRUE(std::filesystem::exists(m_dir + "docs/TimeStatistics.txt"));
+    // A sub-account logged in: the same handle opens them in the SDK's window.
+    LumoContentInfo::getContentIfo().set("sub_guid", std::string("sub-1"));
+    s->setUpUser();
+    EXPECT_EQ(handle, s->existingHandle());
+    EXPECT_EQ("account settings", lumotest::ShownAccountView());
 }
 
 TEST_F(LumoSDKTest, LogOptionIsZeroOnlyForOne)
@@ -132,40 +185,58 @@ TEST_F(LumoSDKTest, LogOptionIsZeroOnlyForOne)
 
 TEST_F(LumoSDKTest, AStandAloneUpdateCheckSuppressesExactlyOneAutomaticCheck)
 {
+    HttpPeer peer;
+    serve(peer);
+    // A check shows its waiting text at once (no frame passes until the end, so no reply is handled
+    // before it) and sends its request; the login view's user list shows "请稍后" before it.
+    const std::string checking = "检查更新中...";
     sdk()->checkUpdate();
     EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("singe"));
     EXPECT_TRUE(sdk()->existingHandle()->isCheckUpdate());
+    EXPECT_EQ(checking, waiting());
+    ASSERT_TRUE(arrived([&] { return updateChecks(peer) == 1; }));
     sdk()->showUserView();
     EXPECT_FALSE(sdk()->existingHandle()->isCheckUpdate());
-    EXPECT_EQ(std::vector<std::string>{ "requestCheckUpdate" }, LumoUpdateHandle::calls());
+    // The login view opens and asks for the device's users; no check follows.
+    EXPECT_EQ("login", lumotest::ShownAccountView());
+    EXPECT_EQ("请稍后", waiting());
+    ASSERT_TRUE(arrived([&] { return userLists(peer) == 1; }));
     sdk()->showUserView();
-    EXPECT_EQ(2u, LumoUpdateHandle::calls().size());
-    EXPECT_EQ((std::vector<std::string>{ "showUserView", "requestUserListWithTarget", "showUserView",
-                                         "requestUserListWithTarget" }),
-              LumoUserHandle::calls());
+    EXPECT_EQ("login", lumotest::ShownAccountView());
+    EXPECT_EQ(checking, waiting());
+    ASSERT_TRUE(arrived([&] { return updateChecks(peer) == 2 && userLists(peer) == 2; }));
 
     // The last-user login: with a pending stand-alone check it logs in at once, else the check leads.
+    LumoBaseWindow::instance()->close();
     sdk()->showUpdate();
-    const size_t before = LumoUserHandle::calls().size();
+    EXPECT_EQ("no account view", lumotest::ShownAccountView());
+    ASSERT_TRUE(arrived([&] { return updateChecks(peer) == 3; }));
     sdk()->logWithLastUser();
-    // No stored user: the completion gets "-1" at once and the login view opens.
-    EXPECT_EQ("requestWithLastUser:logCallBack:", LumoUserHandle::calls()[before]);
-    EXPECT_TRUE(called("showUserView", before));
+    // No stored user: the completion gets "-1" at once and the login view opens, asking for the
+    // device's users; no check goes out.
+    EXPECT_EQ("login", lumotest::ShownAccountView());
+    EXPECT_EQ("请稍后", waiting());
+    ASSERT_TRUE(arrived([&] { return userLists(peer) == 3; }));
     EXPECT_EQ("0", LumoContentInfo::getContentIfo().text("logWithLastUser"));
     const uint32_t held = sdk()->existingHandle()->retainCount();
     sdk()->logWithLastUser();
-    EXPECT_EQ("requestCheckUpdate:logCallBack:", LumoUpdateHandle::calls().back());
-    // Nothing answers on the SDK server's port: the check ends, letting the handle go, without
-    // logging in.
+    // The check leads, holding the handle for its completion.
+    EXPECT_EQ(checking, waiting());
+    ASSERT_TRUE(arrived([&] { return updateChecks(peer) == 4; }));
+    // Nothing answers on the SDK server: the check ends, letting the handle go, without logging in
+    // (the window closes and no login view reopens it).
     EXPECT_EQ(held + 1, sdk()->existingHandle()->retainCount());
     ASSERT_TRUE(until([&] { return sdk()->existingHandle()->retainCount() == held; }));
     EXPECT_FALSE(LumoContentInfo::getContentIfo().has("logWithLastUser"));
+    EXPECT_EQ("closed", lumotest::ShownAccountView());
+    EXPECT_EQ(4u, updateChecks(peer));
+    EXPECT_EQ(3u, userLists(peer));
 }
 
 TEST_F(LumoSDKTest, QuickPlayOnTheLoginViewLogsInAsTheGuestAndHandsOverTheToken)
 {
     HttpPeer peer;
-    serveUsers(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
+    serve(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
     Recorder recorder(true);
     sdk()->setSdkdelegate(&recorder);
     sdk()->showUserView();
@@ -180,38 +251,49 @@ TEST_F(LumoSDKTest, QuickPlayOnTheLoginViewLogsInAsTheGuestAndHandsOverTheToken)
 
 TEST_F(LumoSDKTest, LogoutsAnswerWhenTheRequestEnds)
 {
+    HttpPeer peer;
+    serve(peer);
     Recorder recorder(true);
     sdk()->setSdkdelegate(&recorder);
-    LumoContentInfo::getContentIfo().set("sub_guid", std::string("sub-7"));
+    LumoContentInfo& content = LumoContentInfo::getContentIfo();
+    content.set("sub_guid", std::string("sub-7"));
     sdk()->userLogOut();
-    EXPECT_EQ("requestUserLogOut:0", LumoUserHandle::calls().back());
     EXPECT_TRUE(recorder.heard.empty());
     // No user server answers: the logout still ends.
     ASSERT_TRUE(until([&] { return !recorder.heard.empty(); }));
     EXPECT_EQ(std::vector<std::string>{ "logout:sub-7" }, recorder.heard);
+    ASSERT_EQ(1u, logouts(peer).size());
+    EXPECT_EQ("sub-7", logouts(peer)[0]["user_guid"]);
     // Back to the login: the handle's logOutBack opens the login view, the game hears no logout.
+    content.set("sub_guid", std::string("sub-8"));
+    content.set("token_key", std::string("tk-8"));
+    EXPECT_EQ("closed", lumotest::ShownAccountView());
     sdk()->userBackToLog();
-    EXPECT_EQ("requestUserLogOut:1", LumoUserHandle::calls().back());
-    const size_t before = LumoUserHandle::calls().size();
-    ASSERT_TRUE(until([&] { return called("showUserView", before); }));
+    ASSERT_TRUE(until([&] { return lumotest::ShownAccountView() == "login"; }));
     EXPECT_EQ(1u, recorder.heard.size());
+    ASSERT_EQ(2u, logouts(peer).size());
+    EXPECT_EQ("sub-8", logouts(peer)[1]["user_guid"]);
+    EXPECT_FALSE(content.has("token_key"));
 }
 
 TEST_F(LumoSDKTest, WithoutADelegateOrOneThatImplementsNothingNothingIsSent)
 {
     HttpPeer peer;
-    serveUsers(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
+    serve(peer, R"({"code":1,"data":{"guid":"g1","token_key":"tk-guest"}})");
     Recorder silent(false);
+    LumoContentInfo& content = LumoContentInfo::getContentIfo();
     for (LumoSDKDelegate* d : { static_cast<LumoSDKDelegate*>(nullptr), static_cast<LumoSDKDelegate*>(&silent) }) {
         sdk()->setSdkdelegate(d);
         LumoBaseWindow::instance()->show();
-        const size_t before = LumoUserHandle::calls().size();
         sdk()->showUserView();
         ASSERT_TRUE(quickPlayThroughTheViews());
+        // The login still ends: the SDK window is closed (its account view gone with it).
+        EXPECT_EQ("closed", lumotest::ShownAccountView());
+        EXPECT_EQ(nullptr, LumoBaseWindow::instance()->rootViewController());
+        ASSERT_TRUE(content.has("token_key"));
+        // So does the logout: its reply forgets the login.
         sdk()->userLogOut();
-        // The flow still ends: the SDK window is closed.
-        ASSERT_TRUE(until([&] { return called("callBackGame", before); }));
-        EXPECT_TRUE(LumoBaseWindow::instance()->isHidden());
+        ASSERT_TRUE(until([&] { return !content.has("token_key"); }));
         LumoUpdateHandle::cancelUpdate();
     }
     EXPECT_TRUE(silent.heard.empty());
@@ -248,11 +330,14 @@ TEST_F(LumoSDKTest, LastUserLoginCompletion)
     EXPECT_TRUE(handle->performAction("logCallBack:", std::any()));
     EXPECT_TRUE(window->customAlertView()->isHidden());
 
+    HttpPeer peer;
+    serve(peer);
     struct Case
     {
         const char* name;
         LumoUserMsg msg;
-        std::vector<std::string> calls;
+        // The account screen the SDK's window shows after it.
+        const char* shown;
     };
     LumoUserMsg failed;
     failed.code = "0";
@@ -268,22 +353,30 @@ TEST_F(LumoSDKTest, LastUserLoginCompletion)
     pwd.isShowGamePwdView = true;
     LumoUserMsg plain;
     plain.code = "1";
+    // A failure opens the login view, which asks for the device's users; straight in, the window
+    // closes, the game hears the login and the after-login message query goes out.
     const Case cases[] = {
-        { "failed", failed, { "showUserView", "requestUserListWithTarget" } },
-        { "message first", message, { "showMsgViewWithMsg" } },
-        { "sub-accounts", sub, { "showLogSubidView" } },
-        { "game password", pwd, { "showLogGamePwdV" } },
-        { "straight in", plain, { "callBackGame" } },
+        { "failed", failed, "login" },
+        { "message first", message, "message" },
+        { "sub-accounts", sub, "sub-accounts" },
+        { "game password", pwd, "game password" },
+        { "straight in", plain, "closed" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t before = LumoUserHandle::calls().size();
+        const size_t lists = userLists(peer), queries = messageQueries(peer, "6");
+        const std::vector<std::string> heard = recorder.heard;
         window->displayCustomAlertViewForWatting("登录中...");
         handle->logCallBack(c.msg);
-        std::vector<std::string> made(LumoUserHandle::calls().begin() + static_cast<long>(before),
-                                      LumoUserHandle::calls().end());
-        EXPECT_EQ(c.calls, made);
+        EXPECT_EQ(c.shown, lumotest::ShownAccountView());
         EXPECT_EQ(c.msg.code == "1", window->customAlertView()->isHidden());
+        std::vector<std::string> expected = heard;
+        if (std::string(c.name) == "straight in")
+            expected.push_back("login:");
+        EXPECT_EQ(expected, recorder.heard);
+        const bool asks = std::string(c.name) == "failed", query = std::string(c.name) == "straight in";
+        EXPECT_TRUE(arrived([&] { return userLists(peer) == lists + (asks ? 1 : 0); }));
+        EXPECT_TRUE(arrived([&] { return messageQueries(peer, "6") == queries + (query ? 1 : 0); }));
     }
     LumoContentInfo::getContentIfo().set("token_key", std::string("tok-last"));
     handle->logCallBack(plain);

@@ -290,22 +290,29 @@ TEST_F(LumoUpdateTest, TheLastUserLoginFollowsTheCheck)
         SCOPED_TRACE(c.name);
         serve(c.reply);
         content.set("logWithLastUser", std::string("0"));
-        const size_t before = LumoUserHandle::calls().size();
+        // Each case finds no user list on the device, so an opened login view asks the server.
+        std::filesystem::remove(LumoUserHandle::markerPath("lumo_userlist_sign"));
+        const size_t lists = lumotest::CountOf(lumotest::UserActions(peer), "GetUserNameListByDevice");
         check(recorder, "done:");
-        std::vector<std::string> calls(LumoUserHandle::calls().begin() + long(before), LumoUserHandle::calls().end());
-        ASSERT_FALSE(calls.empty());
         if (c.logsIn) {
-            EXPECT_EQ("requestWithLastUser:done:", calls.front());
+            // The last-user login answers the target's action; without a stored user, "-1" at once,
+            // and no login view opens.
+            ASSERT_TRUE(until([&] { return !recorder->got.empty(); }));
+            ASSERT_EQ(1u, recorder->got.size());
+            EXPECT_EQ("-1", recorder->got[0].code);
+            EXPECT_EQ("no account view", lumotest::ShownAccountView());
             EXPECT_EQ(nullptr, prompt());
         } else {
-            EXPECT_EQ((std::vector<std::string>{ "showUserView", "requestUserListWithTarget" }),
-                      std::vector<std::string>(calls.begin(), calls.begin() + std::min<long>(2, long(calls.size()))));
+            // The login view opens under the prompt and asks for the device's users; the target hears
+            // nothing.
+            EXPECT_EQ("login", lumotest::ShownAccountView());
             EXPECT_NE(nullptr, prompt());
+            EXPECT_TRUE(until([&] {
+                return lumotest::CountOf(lumotest::UserActions(peer), "GetUserNameListByDevice") == lists + 1;
+            }));
+            EXPECT_TRUE(recorder->got.empty());
         }
         EXPECT_EQ("0", content.text("logWithLastUser"));
-        // No stored user: the login answers "-1" at once.
-        if (c.logsIn)
-            EXPECT_TRUE(until([&] { return !recorder->got.empty(); }));
         recorder->got.clear();
         LumoBaseWindow::instance()->close();
     }

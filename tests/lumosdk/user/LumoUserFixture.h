@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -17,7 +18,13 @@
 #include "UIKitDispatch.h"
 #include "LumoBaseWindow.h"
 #include "LumoContentInfo.h"
+#include "LumoContainerV.h"
+#include "LumoGamePwdViews.h"
 #include "LumoHandleDataBase.h"
+#include "LumoLoginSubIDV.h"
+#include "LumoLoginV.h"
+#include "LumoMsgUserV.h"
+#include "LumoSetUpUserV.h"
 #include "LumoTarget.h"
 #include "LumoUserHandle.h"
 #include "LumoUserVC.h"
@@ -81,6 +88,53 @@ inline std::map<std::string, std::string> Fields(const std::string& plain)
     for (auto& p : Pairs(plain))
         out[p.first] = p.second;
     return out;
+}
+
+// The account screen the SDK's window shows as the key window: "closed" (hidden), "not key",
+// "no account view" (a plain root), "message" (the message view in the container's place), the
+// container's content ("login", "sub-accounts", "game password", "account settings", "other") or
+// "empty".
+inline std::string ShownAccountView()
+{
+    LumoBaseWindow* window = LumoBaseWindow::instance();
+    if (window->isHidden())
+        return "closed";
+    if (ember::UIApplication::sharedApplication()->keyWindow() != window)
+        return "not key";
+    auto* vc = dynamic_cast<LumoUserVC*>(window->rootViewController());
+    if (!vc)
+        return "no account view";
+    if (vc->msgView() && vc->msgView()->superview() == vc->view())
+        return "message";
+    ember::UIView* content = vc->vContainer() && vc->vContainer()->superview() == vc->view() ? vc->currentContent()
+                                                                                            : nullptr;
+    if (!content)
+        return "empty";
+    if (dynamic_cast<LumoLoginV*>(content))
+        return "login";
+    if (dynamic_cast<LumoLoginSubIDV*>(content))
+        return "sub-accounts";
+    if (dynamic_cast<LumoLogGamePwdV*>(content))
+        return "game password";
+    if (dynamic_cast<LumoSetUpUserV*>(content))
+        return "account settings";
+    return "other";
+}
+
+// The user-server actions of the peer's requests so far, in order ("logout", "fastlogin" ...).
+inline std::vector<std::string> UserActions(const HttpPeer& peer)
+{
+    std::vector<std::string> out;
+    const std::string prefix = "/user/index.php?r=user/";
+    for (auto& r : peer.requests())
+        if (r.path.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(r.path.substr(prefix.size()));
+    return out;
+}
+
+inline size_t CountOf(const std::vector<std::string>& list, const std::string& item)
+{
+    return static_cast<size_t>(std::count(list.begin(), list.end(), item));
 }
 
 class RecordingDelegate : public LumoSDKDelegate

@@ -4,6 +4,7 @@
 #include "LumoUserFixture.h"
 
 #include "DESUtils.h"
+#include "LumoActionAlertV.h"
 #include "LumoAlertView.h"
 #include "LumoFiles.h"
 
@@ -355,13 +356,21 @@ TEST_F(LumoUserTest, TheLinkQueryAfterAGameLogin)
         content.set("guid", std::string("hero1"));
         answer(c.replies);
         LumoUserHandle::showStateGame("suc");
-        ASSERT_TRUE(until([&] {
-            return !game.heard.empty() || (vc->shown().size() && vc->shown().back() == "showGameAlertV");
-        }));
-        if (std::string(c.expect) == "gameLoginSuc")
+        // The notice inviting the game account into the passport plan, over the account view.
+        auto invited = [vc] {
+            LumoActionAlertV* a = vc->vAlert();
+            return a && a->superview() == vc->view() &&
+                   a->lblInfo()->text() == "立即加入4182会员计划，\n享受更多平台福利 ！" &&
+                   a->btnLeft()->title() == "已有4182通行证" && a->btnRight()->title() == "注册4182通行证";
+        };
+        ASSERT_TRUE(until([&] { return !game.heard.empty() || invited(); }));
+        if (std::string(c.expect) == "gameLoginSuc") {
             EXPECT_EQ("gameLoginSuc", game.heard.back());
-        else
-            EXPECT_EQ("showGameAlertV", vc->shown().back());
+            EXPECT_FALSE(invited());
+        } else {
+            EXPECT_TRUE(invited());
+            EXPECT_TRUE(game.heard.empty());
+        }
         if (std::string(c.name) == "linked") {
             EXPECT_EQ("pid", content.text("passport_id"));
             EXPECT_EQ("sg", content.text("sub_guid"));

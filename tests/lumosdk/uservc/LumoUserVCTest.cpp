@@ -40,7 +40,7 @@ TEST_F(LumoUserVCTest, ARememberedPassportLogsInWithItsTokenAndTypingEmptiesTheP
     EXPECT_EQ("walker02", login->txtUid()->text());
     EXPECT_EQ("       ", login->txtPwd()->text());
     tapOn(login->btnLogin());
-    ASSERT_TRUE(until([&] { return heard("login:"); })) << controller()->shown().back() << " "
+    ASSERT_TRUE(until([&] { return heard("login:"); })) << ShownAccountView() << " "
                                                         << login->txtUid()->promptLabel()->text() << " "
         << (LumoBaseWindow::instance()->customAlertView() ? LumoBaseWindow::instance()->customAlertView()->label()->text() : "");
     ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));

@@ -36,9 +36,7 @@ void LumoSDK::purge()
         s_instance->release();
         s_instance = nullptr;
     }
-    LumoUserHandle::purge();
     LumoBaseWindow::purge();
-    LumoUpdateHandle::calls().clear();
 }
 
 void LumoSDK::start()

@@ -22,7 +22,7 @@ class LumoSDK : public ember::EMObject
 {
 public:
     static LumoSDK* instance();
-    // Drops the singleton and the stand-ins' records (tests; process end).
+    // Drops the singleton and the SDK's window (tests; process end).
     static void purge();
     // Calls the delegate when one is set and it answers the callback; otherwise nothing.
     static void tellDelegate(LumoSDKDelegate::Callback callback, const std::function<void(LumoSDKDelegate*)>& call);

@@ -72,12 +72,6 @@ std::string Shown(const LumoValue& reply, const char* otherwise)
 
 } // namespace
 
-std::vector<std::string>& LumoUpdateHandle::calls()
-{
-    static std::vector<std::string> calls;
-    return calls;
-}
-
 std::string LumoUpdateHandle::teamIdentifier()
 {
     EMDictionary* profile = LumoFoundation::getMobileProvision();
@@ -153,7 +147,6 @@ int LumoUpdateHandle::checkUpdate(const LumoValue* reply, bool error)
 
 void LumoUpdateHandle::requestCheckUpdate(LumoTarget* target, const std::string& action)
 {
-    calls().push_back(target ? "requestCheckUpdate:" + action : std::string("requestCheckUpdate"));
     UIKitRunLoop::install();
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->show();
@@ -264,7 +257,6 @@ void LumoUpdateHandle::errorback()
 
 void LumoUpdateHandle::cancelUpdate()
 {
-    calls().push_back("cancelUpdate");
     LumoContentInfo& content = LumoContentInfo::getContentIfo();
     if (content.has("singe")) {
         LumoBaseWindow::instance()->close();

@@ -39,9 +39,6 @@ public:
     static void cancelUpdate();
     static void updateApp();
 
-    // The entry operations called, in order (the SDK entry's record; main thread).
-    static std::vector<std::string>& calls();
-
 private:
     static void completed(LumoTarget* target, const std::string& action, const std::optional<std::string>& bytes,
                           bool error);

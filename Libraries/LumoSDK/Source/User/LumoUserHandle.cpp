@@ -46,9 +46,6 @@ void OnQueue(std::function<void()> flow)
     });
 }
 
-// The entry operations' record: they all run on the main thread.
-std::vector<std::string> s_calls;
-
 LumoContentInfo& Content()
 {
     return LumoContentInfo::getContentIfo();
@@ -336,7 +333,6 @@ void LumoUserHandle::requestUserWithData(const Params& own, LumoTarget* target, 
 void LumoUserHandle::request4182Log(LumoTarget* target, const std::string& action, const std::string& username,
                                     const std::optional<std::string>& password)
 {
-    record("request4182Log");
     const std::string lower = Lower(username);
     Params p;
     p["user_name"] = lower;
@@ -445,7 +441,6 @@ void LumoUserHandle::passportLoginOnQueue(LumoTarget* target, const std::string&
 
 void LumoUserHandle::requestWithLastUser(LumoTarget* target, const std::string& action)
 {
-    record("requestWithLastUser:" + action);
     auto rows = LumoHandleDataBase::getFirstUser();
     if (rows.empty()) {
         Perform(target, action, errorBackMsg(std::string(), "-1"));
@@ -463,7 +458,6 @@ void LumoUserHandle::requestWithLastUser(LumoTarget* target, const std::string& 
 
 void LumoUserHandle::requestQuickLog(LumoTarget* target, const std::string& action)
 {
-    record("requestQuickLog");
     Post("fastlogin", {}, target, [action](LumoTarget* t, const std::optional<std::string>& reply) {
         if (!reply) {
             Perform(t, action, errorBackMsg(kNetError, "0"));
@@ -515,7 +509,6 @@ void LumoUserHandle::saveMsgWithType(int type, const LumoValue& reply)
 
 void LumoUserHandle::callBackGame()
 {
-    record("callBackGame");
     LumoBaseWindow::instance()->close();
     LumoContentInfo& c = Content();
     const std::string token = c.text("token_key");
@@ -531,7 +524,6 @@ void LumoUserHandle::callBackGame()
 
 void LumoUserHandle::callBackGameSuccess()
 {
-    record("callBackGameSuccess");
     LumoSDK::tellDelegate(LumoSDKDelegate::kGameLoginSuc, [](LumoSDKDelegate* d) { d->gameLoginSuc(); });
     LumoMessageHandle::requestMessageWithTarget(nullptr, std::string(), "6");
 }
@@ -568,7 +560,6 @@ void LumoUserHandle::fillLoginController(LumoUserVC* vc)
 
 void LumoUserHandle::showUserView()
 {
-    record("showUserView");
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->show();
     window->displayCustomAlertViewForWatting("请稍等");
@@ -582,7 +573,6 @@ void LumoUserHandle::showUserView()
 
 void LumoUserHandle::setUpUser()
 {
-    record("setUpUser");
     if (!Content().has("sub_guid"))
         return;
     LumoBaseWindow* window = LumoBaseWindow::instance();
@@ -593,7 +583,6 @@ void LumoUserHandle::setUpUser()
 
 void LumoUserHandle::backTolog()
 {
-    record("backTolog");
     LumoBaseWindow* window = LumoBaseWindow::instance();
     UIViewController* root = window->rootViewController();
     if (!root)
@@ -614,7 +603,6 @@ void LumoUserHandle::backTolog()
 
 void LumoUserHandle::showMsgViewWithMsg(const LumoUserMsg& msg)
 {
-    record("showMsgViewWithMsg");
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->show();
     window->displayCustomAlertViewForWatting("请稍等");
@@ -623,7 +611,6 @@ void LumoUserHandle::showMsgViewWithMsg(const LumoUserMsg& msg)
 
 void LumoUserHandle::showLogSubidView(const LumoUserMsg& msg)
 {
-    record("showLogSubidView");
     LumoBaseWindow::instance()->show();
     LumoUserVC* vc = rootOrNewController(true);
     vc->backVDateCache()->pushViewFlag(1, nullptr);
@@ -632,7 +619,6 @@ void LumoUserHandle::showLogSubidView(const LumoUserMsg& msg)
 
 void LumoUserHandle::showLogGamePwdV(const LumoUserMsg& msg)
 {
-    record("showLogGamePwdV");
     LumoBaseWindow::instance()->show();
     LumoUserVC* vc = rootOrNewController(true);
     vc->backVDateCache()->pushViewFlag(1, nullptr);
@@ -646,7 +632,6 @@ void LumoUserHandle::closeSDK()
 
 void LumoUserHandle::requestUserListWithTarget()
 {
-    record("requestUserListWithTarget");
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->displayCustomAlertViewForWatting("请稍后");
     auto rows = LumoHandleDataBase::getUserList();
@@ -694,7 +679,6 @@ void LumoUserHandle::deleteUserDataBase(const std::string& name)
 
 void LumoUserHandle::requestUserLogOut(LumoTarget* target, const std::string& action, const std::string& type)
 {
-    record("requestUserLogOut:" + type);
     Params p;
     p["user_guid"] = Content().text("sub_guid");
     PutIf(&p, "token", storedToken());
@@ -743,7 +727,6 @@ bool LumoUserHandle::isShowbtnOption()
 
 void LumoUserHandle::setIsSendSMS(bool send)
 {
-    record(std::string("setIsSendSMS:") + (send ? "1" : "0"));
     Content().set("isShowSendSMS", std::string(send ? "1" : "0"));
 }
 
@@ -764,26 +747,9 @@ std::string LumoUserHandle::markerPath(const std::string& name)
     return lib.empty() ? lib : lib + name;
 }
 
-// --- record -----------------------------------------------------------------------------------
-
-void LumoUserHandle::record(const std::string& call)
-{
-    s_calls.push_back(call);
-}
-
 int LumoUserHandle::backgroundFlows()
 {
     return s_flows.load();
-}
-
-const std::vector<std::string>& LumoUserHandle::calls()
-{
-    return s_calls;
-}
-
-void LumoUserHandle::purge()
-{
-    s_calls.clear();
 }
 
 // --- sub-accounts and game accounts ----------------------------------------------------------
@@ -914,7 +880,6 @@ void LumoUserHandle::callBackForgetGamePwd()
 
 void LumoUserHandle::setISShowForgetGamePwd(bool show)
 {
-    record(std::string("setISShowForgetGamePwd:") + (show ? "1" : "0"));
     Content().set("isShowForgetGamePwd", std::string(show ? "1" : "0"));
 }
 
@@ -996,7 +961,6 @@ LumoUserMsg LumoUserHandle::isGameBind4182NO(const std::optional<std::string>& s
 
 void LumoUserHandle::showStateGame(const std::string& state)
 {
-    record("showStateGame:" + state);
     LumoBaseWindow* window = LumoBaseWindow::instance();
     auto* vc = dynamic_cast<LumoUserVC*>(window->rootViewController());
     const int logInType = vc ? vc->logInType() : 0;

@@ -117,15 +117,10 @@ public:
     // The marker files in Library ("" without a Library folder).
     static std::string markerPath(const std::string& name);
 
-    // The entry operations called, in order (the SDK entry's record; main thread).
-    static const std::vector<std::string>& calls();
     // The logins and game-account flows still running on the global queue (tests; process end).
     static int backgroundFlows();
-    // Forgets the record (tests; process end).
-    static void purge();
 
 private:
-    static void record(const std::string& call);
     // The root controller when it is the account view controller, else a new one made the root.
     static LumoUserVC* rootOrNewController(bool reuse);
     static void fillLoginController(LumoUserVC* vc);

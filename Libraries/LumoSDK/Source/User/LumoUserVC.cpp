@@ -240,11 +240,6 @@ UIView* LumoUserVC::currentContent() const
     return m_vContainer ? m_vContainer->content() : nullptr;
 }
 
-void LumoUserVC::appeared(const std::string& what)
-{
-    m_shown.push_back(what);
-}
-
 void LumoUserVC::hideWaiting()
 {
     LumoBaseWindow::instance()->hideCustomAlertView();
@@ -386,7 +381,6 @@ void LumoUserVC::containCloseClick(UIControl*, UIEvent*)
 
 void LumoUserVC::showLoginViewWithTransitionType(int type)
 {
-    appeared("showLoginViewWithTransitionType:" + std::to_string(type));
     if (!m_vLogin) {
         LumoLoginV* v = LumoLoginV::create();
         if (!v) {
@@ -718,8 +712,6 @@ void LumoUserVC::tableViewDidSelectRowAtIndexPath(UITableView* table, NSIndexPat
 
 void LumoUserVC::showLogSubidView(const LumoUserMsg& msg)
 {
-    appeared("showLogSubidView");
-    m_lastMsg = msg;
     hideWaiting();
     LumoLoginSubIDV* v = LumoLoginSubIDV::initWithSubIDData(msg.arrayData);
     if (!v)
@@ -791,8 +783,6 @@ void LumoUserVC::callsubLog(const LumoUserMsg* msg)
 
 void LumoUserVC::showLogGamePwdV(const LumoUserMsg& msg)
 {
-    appeared("showLogGamePwdV");
-    m_lastMsg = msg;
     m_userMsg.erase("gamepwdClick");
     LumoLogGamePwdV* v = LumoLogGamePwdV::create();
     if (!v)
@@ -821,7 +811,6 @@ void LumoUserVC::gamePwdClick(UIControl*, UIEvent*)
 
 void LumoUserVC::showGameErro(const std::string& text)
 {
-    appeared("showGameErro:" + text);
     showInfo(text);
     if (m_vLogin)
         m_vLogin->tbvUserList()->setHidden(true);
@@ -829,7 +818,6 @@ void LumoUserVC::showGameErro(const std::string& text)
 
 void LumoUserVC::showGameAlertV()
 {
-    appeared("showGameAlertV");
     showNotice("立即加入4182会员计划，\n享受更多平台福利 ！", "已有4182通行证",
                uicontrol_selector(LumoUserVC::btnGameAlertleft), "注册4182通行证",
                uicontrol_selector(LumoUserVC::btnGameAlertRigth), uicontrol_selector(LumoUserVC::btnGameAlertClose));
@@ -863,8 +851,6 @@ void LumoUserVC::btnGameAlertClose(UIControl*, UIEvent*)
 
 void LumoUserVC::showMsgViewWithMsg(const LumoUserMsg& msg)
 {
-    appeared("showMsgViewWithMsg");
-    m_lastMsg = msg;
     hideWaiting();
     m_isGameNo = msg.isGameNO;
     LumoMsgUserV* v = LumoMsgUserV::create(view()->bounds());
@@ -954,7 +940,6 @@ void LumoUserVC::btnRegisterAlertClose(UIControl*, UIEvent*)
 
 void LumoUserVC::showRegisterView()
 {
-    appeared("showRegisterView");
     LumoRegisterV* v = LumoRegisterV::create();
     if (!v)
         return;
@@ -1052,7 +1037,6 @@ void LumoUserVC::registCallBack(const LumoUserMsg* msg)
 
 void LumoUserVC::showRegisSucView()
 {
-    appeared("showRegisSucView");
     LumoRegisSucV* v = LumoRegisSucV::create();
     if (!v)
         return;
@@ -1078,7 +1062,6 @@ void LumoUserVC::registeNextClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::showSetUpUserView(int type)
 {
-    appeared("showSetUpUserView:" + std::to_string(type));
     m_viewType = 6;
     LumoSetUpUserV* v = LumoSetUpUserV::create();
     if (!v)
@@ -1122,7 +1105,6 @@ void LumoUserVC::upadtePwdClick(UIControl*, UIEvent*)
 
 void LumoUserVC::showResetPwdForSettingView()
 {
-    appeared("showResetPwdForSettingView");
     LumoResetPasswordForSettingV* v = LumoResetPasswordForSettingV::create();
     if (!v)
         return;
@@ -1203,7 +1185,6 @@ void LumoUserVC::showSublist(const LumoUserMsg* msg)
 
 void LumoUserVC::showForgotPwdViewWithTransitionType(int type)
 {
-    appeared("showForgotPwdViewWithTransitionType:" + std::to_string(type));
     LumoForgotPasswordV* v = LumoForgotPasswordV::create();
     if (!v)
         return;
@@ -1228,7 +1209,6 @@ void LumoUserVC::btnFindPwdClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::showFindLoginIdView()
 {
-    appeared("showFindLoginIdView");
     LumoFindLoginIdV* v = LumoFindLoginIdV::create();
     if (!v)
         return;
@@ -1274,7 +1254,6 @@ void LumoUserVC::btnSendLoginIdOverClicked(UIControl*, UIEvent*)
 
 void LumoUserVC::showFindPwdViewWithTransitionType(int type)
 {
-    appeared("showFindPwdViewWithTransitionType:" + std::to_string(type));
     if (auto* running = dynamic_cast<LumoFindPassword*>(m_codeV)) {
         // The view of the running (or run) countdown comes back with its texts and countdown.
         Hold(m_vFindPwd, running);
@@ -1362,7 +1341,6 @@ void LumoUserVC::findPwdCallBack(const LumoUserMsg* msg)
 
 void LumoUserVC::showResetPwdView()
 {
-    appeared("showResetPwdView");
     LumoResetPasswordV* v = LumoResetPasswordV::create();
     if (!v)
         return;
@@ -1429,7 +1407,6 @@ void LumoUserVC::bindphoneClick(UIControl*, UIEvent*)
 
 void LumoUserVC::showPwdForPhoneNoRebindView()
 {
-    appeared("showPwdForPhoneNoRebindView");
     if (auto* running = dynamic_cast<LumoPasswordForResetBindNoV*>(m_codeV)) {
         Hold(m_vPwdForRebind, running);
         showContent(running, "修改绑定手机", 2, true, false);
@@ -1508,7 +1485,6 @@ void LumoUserVC::checkPwdCallback(const LumoUserMsg* msg)
 
 void LumoUserVC::showPhoneNoBindView(const std::string& title)
 {
-    appeared("showPhoneNoBindView:" + title);
     if (m_viewType == 1 || m_viewType == 3)
         m_backVDateCache->pushViewFlag(11, nullptr);
     if (auto* running = dynamic_cast<LumoBindPhoneNoV*>(m_codeV)) {
@@ -1664,7 +1640,6 @@ void LumoUserVC::endLoginSmsCountdown()
 
 void LumoUserVC::showGameBindV()
 {
-    appeared("showGameBindV");
     LumoGameBindV* v = LumoGameBindV::create();
     if (!v)
         return;
@@ -1701,7 +1676,6 @@ void LumoUserVC::refergameClick(const LumoUserMsg* msg)
 
 void LumoUserVC::showGameReleV()
 {
-    appeared("showGameReleV");
     LumoGameReleV* v = LumoGameReleV::create();
     if (!v)
         return;

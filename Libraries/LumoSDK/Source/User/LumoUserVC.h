@@ -112,10 +112,6 @@ public:
     LumoMesWebView* webView() const { return m_webV; }
     LumoMsgUserV* msgView() const { return m_msgV; }
 
-    // What was shown, in order ("showLoginViewWithTransitionType:0", "showLogSubidView" ...).
-    const std::vector<std::string>& shown() const { return m_shown; }
-    // The last record a show operation got.
-    const std::optional<LumoUserMsg>& lastMsg() const { return m_lastMsg; }
 
     // The input checks of the account views: the message for the field, or nothing when the text
     // passes. Patterns match the whole text; lengths count UTF-16 units, as the text fields do.
@@ -194,7 +190,6 @@ public:
 
 private:
     LumoUserVC() = default;
-    void appeared(const std::string& what);
     // The common steps of showing a content view in the container.
     void showContent(ember::UIView* view, const std::string& title, int transition, bool back, bool close);
     // A notice over the controller's view; the right button hidden without a title.
@@ -285,6 +280,4 @@ private:
     LumoContainerV* m_vContainer = nullptr;
     int m_logInType = 0;
     Replies* m_replies = nullptr;
-    std::vector<std::string> m_shown;
-    std::optional<LumoUserMsg> m_lastMsg;
 };
