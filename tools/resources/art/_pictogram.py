@@ -296,6 +296,22 @@ def _cap(p):
     p.rect((10, 62, 90, 74), (120, 76, 40, 255), radius=4)
 
 
+def _vest(p):
+    # Sleeveless, quilted: two shoulder straps over a body with its stitched rows.
+    p.poly([(26, 14), (40, 14), (50, 30), (60, 14), (74, 14), (84, 34), (78, 88), (22, 88), (16, 34)],
+           (190, 160, 110, 255))
+    for y in (46, 62, 78):
+        p.line([(24, y), (76, y)], fill=(120, 90, 50, 255), width=2)
+    p.line([(50, 30), (50, 88)], width=2)
+
+
+def _boot(p):
+    # One boot seen from the side: the shaft, the foot pointing right, the heel and the sole.
+    p.poly([(26, 10), (54, 10), (54, 58), (86, 66), (88, 84), (22, 84), (24, 40)], (160, 110, 60, 255))
+    p.rect((20, 80, 90, 90), (90, 60, 30, 255), radius=3)
+    p.rect((22, 10, 58, 20), (120, 80, 40, 255), radius=3)
+
+
 def _ticket(p):
     p.poly([(10, 30), (90, 30), (90, 44), (84, 50), (90, 56), (90, 70), (10, 70), (10, 56), (16, 50), (10, 44)], GOLD)
     p.line([(30, 34), (30, 66)], width=2)
@@ -430,7 +446,7 @@ SYMBOLS = {
     "sword": lambda p: _sword(p, 45, 50, 50, 80), "wolf": _wolf, "herb": _herb, "ore": _ore,
     "stone_wanderer": lambda p: _stone(p, (200, 120, 170, 255)), "stone_archer": lambda p: _stone(p, (120, 190, 110, 255)),
     "stone_guard": lambda p: _stone(p, (170, 170, 180, 255)), "tonic": _potion, "dust": _dust, "crystal": _crystal,
-    "cap": _cap, "ticket": _ticket, "silver": _silver, "book_small": lambda p: _book(p, GREEN),
+    "cap": _cap, "vest": _vest, "boot": _boot, "ticket": _ticket, "silver": _silver, "book_small": lambda p: _book(p, GREEN),
     "book": lambda p: _book(p, BLUE), "book_great": lambda p: _book(p, PURPLE),
     "sound_on": lambda p: _speaker(p, True), "sound_off": lambda p: _speaker(p, False),
     "music_on": lambda p: _note(p, True), "music_off": lambda p: _note(p, False),

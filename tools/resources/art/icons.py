@@ -4,11 +4,11 @@ from . import _draw, _pictogram
 
 _HEROES = {100001: ((170, 90, 140), "W"), 100101: ((80, 110, 180), "W"), 100201: ((90, 150, 80), "A"),
            100301: ((140, 140, 150), "G"), 100401: ((150, 110, 200), "S"), 200101: ((120, 90, 60), "B")}
-# Each goods icon is a picture of the thing: the herb, the ore, the three hero stones, the sword,
-# the cap and the class pieces, the tome and its page.
+# Each goods icon is a picture of the thing: the herb, the ore, the three hero stones, the tonic,
+# the sword, the cap, the vest, the boots and the class pieces, the tome and its page.
 _ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: ((90, 80, 130), "stone_wanderer"),
-          4102: ((70, 110, 80), "stone_archer"), 4103: ((100, 100, 110), "stone_guard"), 5001: ((170, 120, 60), "sword"),
-          5002: ((130, 90, 60), "cap"), 5003: ((150, 110, 70), "cap"), 5004: ((120, 90, 60), "cap"),
+          4102: ((70, 110, 80), "stone_archer"), 4103: ((100, 100, 110), "stone_guard"), 4201: ((120, 80, 150), "tonic"),
+          5001: ((170, 120, 60), "sword"), 5002: ((130, 90, 60), "cap"), 5003: ((150, 110, 70), "vest"), 5004: ((120, 90, 60), "boot"),
           5005: ((200, 150, 60), "crystal"), 5006: ((140, 110, 60), "star"), 6001: ((110, 80, 160), "book_great"),
           6101: ((190, 170, 130), "book_small")}
 # A face of its own for each hero; the wolf is the sample monster.

@@ -1,9 +1,10 @@
 """The store and the backpack: the price icons by currency (silver, gold, dragon coins), the
-shopkeeper and the speech bubble, the price digits from '/' on, the bought mark, the backpack's
+shopkeeper and the speech bubble, the price digits from '/' on (the '/' a times sign, the count's
+mark), the bought mark, the backpack's
 cell backgrounds (normal and chosen)."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _coin(colour, letter):
@@ -14,9 +15,10 @@ def _coin(colour, letter):
 
 
 def _digits(size, colour):
-    """The characters '/' and '0' to '9' side by side, each size wide, for an atlas label from '/'."""
+    """The characters '/' and '0' to '9' side by side, each size wide, for an atlas label from '/'; the
+    '/' is drawn as a times sign, so a count "/5" reads as five of the goods."""
     w, h = size
-    chars = "/0123456789"
+    chars = "\u00d70123456789"
     img = Image.new("RGBA", (w * len(chars), h), (0, 0, 0, 0))
     for i, c in enumerate(chars):
         cell = _draw.centred_text(Image.new("RGBA", size, (0, 0, 0, 0)), c, h - 4, colour=colour)
@@ -33,7 +35,8 @@ def pictures():
     yield "comm_big_gold.png", _coin((200, 200, 210), "S")
     yield "comm_small_gold.png", _coin((240, 190, 50), "G")
     yield "comm_dragon.png", _coin((80, 160, 230), "D")
-    yield "store_avatar.png", _draw.icon(180, (150, 110, 80), "$")
+    # The shopkeeper: a bearded trader in a cap.
+    yield "store_avatar.png", _pictogram.hero_face(180, (150, 110, 80), dict(hair=(110, 70, 40, 255), beard=True))
     yield "store_bubble.png", _bubble()
     yield "store_digits.png", _digits((14, 22), (255, 235, 150, 255))
     sold = _draw.panel((120, 48), (160, 40, 30, 230), (255, 220, 160, 255), radius=10, width=3)
