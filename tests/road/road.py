@@ -501,7 +501,7 @@ def contact_sheet(shots, names, out, columns=6, width=320):
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds). A kept rect "*" stands for a widget that pulses
+    width, and its height with the glyphs it holds), as do its glyphs' box and its line count. A kept rect "*" stands for a widget that pulses
     on its own clock while the road waits for the server a varying number of frames."""
     if isinstance(kept, dict) and isinstance(new, dict):
         if kept.get("rect") == "*" and "rect" in new:
@@ -511,6 +511,10 @@ def same_tree(kept, new):
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
                     len(kept["rect"]) == 4 and len(new["rect"]) == 4:
                 kept["rect"] = kept["rect"][:2] + new["rect"][2:]
+            # Where the text's glyphs lie and how many lines they take follow the text as well.
+            for key in ("textbox", "lines"):
+                if key in kept and key in new:
+                    kept[key] = new[key]
         return kept.keys() == new.keys() and all(same_tree(kept[k], new[k]) for k in kept)
     if isinstance(kept, list) and isinstance(new, list):
         return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))

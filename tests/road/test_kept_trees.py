@@ -1,6 +1,7 @@
 """How road.py compares a new shot's tree with the kept one: the map part is kept as the map's id
 alone and compared where the kept shot holds one, so a road proves which map a portal led to
-without holding the clock-driven places and motions of the characters on it."""
+without holding the clock-driven places and motions of the characters on it; a kept text "*" lets
+the text, its widget's size, its glyphs' box and its line count follow the run."""
 import unittest
 
 import road
@@ -38,6 +39,26 @@ class KeptMapPartTest(unittest.TestCase):
 
     def test_a_refreshed_shot_keeps_only_the_map_id(self):
         self.assertEqual(shot({"id": 1002}), road.kept_map_part(shot(MAP_1002), {"id": None}))
+
+
+class WildTextTest(unittest.TestCase):
+    def test_a_kept_text_of_star_lets_its_widget_and_glyphs_follow_the_text(self):
+        kept = {"name": "Tip", "kind": "RichLabel", "rect": [518, 530, 270, 30], "text": "*", "lines": 2,
+                "textbox": [518, 532, 269, 25]}
+        cases = [
+            # (the new label's changes, same)
+            ({"text": "Another tip", "lines": 1, "textbox": [518, 530, 238, 12]}, True),
+            ({"text": "Another tip", "rect": [518, 530, 200, 12]}, True),
+            # Its place does not follow the text.
+            ({"text": "Another tip", "rect": [500, 530, 270, 30]}, False),
+            ({"text": "Another tip", "name": "Other"}, False),
+        ]
+        for change, same in cases:
+            with self.subTest(change=change):
+                self.assertEqual(same, road.same_tree(kept, dict(kept, **change)))
+        # A kept text that is not "*" is compared with its box.
+        fixed = dict(kept, text="Tip")
+        self.assertFalse(road.same_tree(fixed, dict(fixed, textbox=[518, 530, 238, 12])))
 
 
 if __name__ == "__main__":
