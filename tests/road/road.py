@@ -281,7 +281,7 @@ class Road:
                 self.start_server()
                 return
             except RoadError:
-                if attempt == tries or "address already in use" not in self.tail(self.server_log):
+                if attempt == tries or "address already in use" not in self.tail(self.server_log).lower():
                     raise
             for made in ("bundle", "bundle-update"):
                 shutil.rmtree(os.path.join(self.tmp, made), ignore_errors=True)
