@@ -13,6 +13,7 @@
 #include "LaunchScene.h"
 #include "MaskLayer.h"
 #include "BWFormat.h"
+#include "BWLog.h"
 #include "BWNotificationCenter.h"
 #include "ChannelManager.h"
 #include "CharacterManager.h"
@@ -25,6 +26,7 @@
 #include "LoginState.h"
 #include "LumoSDK.h"
 #include "LumoSDKCallBackIOS.h"
+#include "LumoSettings.h"
 #include "MessageProcesserManager.h"
 #include "RechargeData.h"
 #include "ServerConfig.h"
@@ -214,6 +216,12 @@ void LumoChannel::InitSDK()
 {
     Channel* managed = ChannelManager::GetInstance()->GetChannel();
     if (!managed || managed->GetMainChannelId() != kLumoMainChannelId) {
+        return;
+    }
+    // Without its settings the SDK reaches none of its servers: its views could show but never
+    // log in. Left unstarted, the entrance offers the game's own account screen instead.
+    if (!LumoSettings::current()) {
+        BW_LOG_WARN("LumoChannel: the channel SDK has no settings and is not started");
         return;
     }
     LumoSDK* sdk = LumoSDK::instance();

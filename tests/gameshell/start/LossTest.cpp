@@ -215,6 +215,7 @@ TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranc
     ASSERT_TRUE(ChannelManager::GetInstance()->Initialize());
     Channel* lumo = ChannelManager::GetInstance()->GetChannel();
     ASSERT_NE(nullptr, dynamic_cast<LumoChannel*>(lumo));
+    PutChannelSettings();
     lumo->InitSDK();
     lumo->SetLoggedIn(true);
     // The SDK's session of a signed-in user, which the SDK's logout answer ends.
