@@ -218,15 +218,16 @@ void LumoChannel::InitSDK()
     if (!managed || managed->GetMainChannelId() != kLumoMainChannelId) {
         return;
     }
-    // Without its settings the SDK reaches none of its servers: its views could show but never
-    // log in. Left unstarted, the entrance offers the game's own account screen instead.
+    LumoSDK* sdk = LumoSDK::instance();
+    sdk->changeLogOption(1);
+    sdk->setSdkdelegate(LumoSDKCallBackIOS::GetInstance());
+    // Without its settings the SDK reaches none of its servers: its login view could show but never
+    // log in, so it does not count as started and the entrance offers the game's own account screen.
+    // Its answers still come back (a logout fails at once and restarts the game).
     if (!LumoSettings::current()) {
         BW_LOG_WARN("LumoChannel: the channel SDK has no settings and is not started");
         return;
     }
-    LumoSDK* sdk = LumoSDK::instance();
-    sdk->changeLogOption(1);
-    sdk->setSdkdelegate(LumoSDKCallBackIOS::GetInstance());
     SetSDKInited(true);
     ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_sdk_init_success");
 }

@@ -361,8 +361,8 @@ TEST_F(LumoChannelTest, WithoutItsSettingsTheSDKIsNotStartedAndSaysSo)
     EXPECT_FALSE(channel->IsSDKInited());
     EXPECT_NE(log.find("the channel SDK has no settings and is not started"), std::string::npos) << log;
     EXPECT_TRUE(observer.seen.empty());
-    EXPECT_FALSE(LumoContentInfo::getContentIfo().has("option"));
-    EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), nullptr);
+    // Its answers still reach the game: a logout, which fails at once, restarts it.
+    EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), LumoSDKCallBackIOS::GetInstance());
     ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&observer);
     // The game's own login still goes to the login server.
     ConnectToPeer();
