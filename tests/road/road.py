@@ -290,9 +290,14 @@ class Road:
                 shutil.rmtree(os.path.join(self.tmp, made), ignore_errors=True)
             self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
 
-    def start_server(self):
+    def settings_path(self):
+        """Where the channel SDK's settings are written: the client's config folder, or with the
+        client's left without them the server's own."""
         config = self.env["XDG_CONFIG_HOME"] if self.channel_settings else os.path.join(self.tmp, "server-config")
-        settings = os.path.join(config, "heroclient", "lumo_sdk.plist")
+        return os.path.join(config, "heroclient", "lumo_sdk.plist")
+
+    def start_server(self):
+        settings = self.settings_path()
         subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
                         "--base", "http://127.0.0.1:%d/" % self.ports["http"]],
                        cwd=SERVER, env=self.env, check=True, timeout=30)
