@@ -3,14 +3,13 @@
 // sign checked with the order key as the payment server checks them.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ChannelSettings.h"
 #include "DESUtils.h"
 #include "HttpPeer.h"
 #include "LumoPaymentHandle.h"
@@ -28,28 +27,7 @@ public:
     ~SdkPaymentPeer() { LumoRequestHandler::shutdown(); }
 
     // Writes the SDK's settings (0600) under the config folder of the test's home `dir`.
-    void Install(const std::string& dir)
-    {
-        const std::string folder = dir + "config/heroclient/";
-        std::filesystem::create_directories(folder);
-        const std::string path = folder + "lumo_sdk.plist";
-        std::ofstream(path, std::ios::trunc)
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
-               "<key>DataKey</key><string>dk8Chars</string>\n<key>ReportKey</key><string>rpt9Chars</string>\n"
-               "<key>StatisticsKey</key><string>sts9Chars</string>\n"
-               "<key>SignKey</key><string>Sign20LettersDigits0</string>\n<key>BodyKeySuffix</key><string>b3x</string>\n"
-               "<key>IV</key><string>0102030405060708</string>\n"
-               "<key>UserServer</key><string>http://127.0.0.1:9/user/</string>\n"
-               "<key>PayServer</key><string>" + http.url("/pay/") + "</string>\n"
-               "<key>SDKServer</key><string>http://127.0.0.1:9/</string>\n"
-               "<key>MessageServer</key><string>http://127.0.0.1:9/</string>\n"
-               "<key>PassportReportServer</key><string>http://127.0.0.1:9/passport/</string>\n"
-               "<key>StatisticsServer</key><string>http://127.0.0.1:9/statistics/</string>\n"
-               "<key>SupportNumber</key><string>400-000-0000</string>\n"
-               "<key>LinkHosts</key><array><string>127.0.0.1</string></array>\n</dict></plist>\n";
-        ::chmod(path.c_str(), 0600);
-        LumoSettings::reload();
-    }
+    void Install(const std::string& dir) { WriteChannelSettings(dir, http.url("/pay/")); }
 
     // Each pay-init request's parameters in arrival order; one whose sign does not check with
     // `orderKey` or whose body does not decrypt is an empty set.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../gameconfig/ConfigFixture.h"
+#include "ChannelSettings.h"
 #include "BWNotificationCenter.h"
 #include "ChannelManager.h"
 #include "CharacterManager.h"
@@ -42,8 +43,13 @@ protected:
         ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_dir + "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
+        // No channel SDK settings until a test puts them: settings another test read are forgotten.
+        LumoSettings::reload();
         LoginState::Get().Reset();
     }
+
+    // The channel SDK's settings in this test's config folder: the SDK starts with them.
+    void PutChannelSettings() { WriteChannelSettings(m_dir); }
 
     void TearDown() override
     {

@@ -26,7 +26,8 @@ size, texts that do not fit, missing pictures, texts over each other) on the tre
 and any finding fails the run, before a comparison or a --refresh. A script with the line
 "# shotcheck" has its shots put side by side on one contact sheet, BUILD/road/SCRIPT.png, and not
 compared with kept ones (such a road opens screens whose tips and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
-with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size.
+with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size;
+a line "# no channel settings" plays it with no channel SDK settings in the client's folders.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
@@ -210,6 +211,8 @@ class Road:
         names = ("centre", "login", "character", "game", "http")
         self.ports = dict(zip(names, free_ports(len(names))))
         self.server = None
+        # The channel SDK's settings in the client's config folder (the server reads them either way).
+        self.channel_settings = True
         self.server_log = os.path.join(self.tmp, "server.log")
         self.data_dir = os.path.join(self.tmp, "server-data")
         self.env = self._environment()
@@ -287,8 +290,14 @@ class Road:
                 shutil.rmtree(os.path.join(self.tmp, made), ignore_errors=True)
             self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
 
+    def settings_path(self):
+        """Where the channel SDK's settings are written: the client's config folder, or with the
+        client's left without them the server's own."""
+        config = self.env["XDG_CONFIG_HOME"] if self.channel_settings else os.path.join(self.tmp, "server-config")
+        return os.path.join(config, "heroclient", "lumo_sdk.plist")
+
     def start_server(self):
-        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "heroclient", "lumo_sdk.plist")
+        settings = self.settings_path()
         subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
                         "--base", "http://127.0.0.1:%d/" % self.ports["http"]],
                        cwd=SERVER, env=self.env, check=True, timeout=30)
@@ -470,6 +479,14 @@ def wants_check(script):
         return any(line.strip() == "# shotcheck" for line in f)
 
 
+def wants_channel_settings(script):
+    """False when the script has the line "# no channel settings": the client's config folder then
+    holds no channel SDK settings (the server keeps its own copy), as on a machine the channel was
+    never set up on."""
+    with open(script, encoding="utf-8") as f:
+        return not any(line.strip() == "# no channel settings" for line in f)
+
+
 def window_size(script):
     """The window size a "# size WxH" line of the script asks for, or None for the client's own."""
     with open(script, encoding="utf-8") as f:
@@ -622,7 +639,8 @@ def refresh(name, shots, kept):
 def read_store_checks(path):
     """(line, kind, path, value) of a NAME.store file beside a script: "KIND PATH VALUE" a line, the
     character's stored state KIND (a JSON document), PATH its keys joined by ".", VALUE a JSON value;
-    "goods ID COUNT" is the backpack's count of a goods."""
+    "goods ID COUNT" is the backpack's count of a goods; "account KEY VALUE" a column of the
+    character's account (name, main_channel, last_server)."""
     checks = []
     for n, line in data_lines(path):
         words = line.split(None, 2)
@@ -647,7 +665,12 @@ def check_store(road, checks):
             return ["the store holds %d characters, not one" % len(ids)]
         problems = []
         for n, kind, path, want in checks:
-            if kind == "goods":
+            if kind == "account":
+                # "account KEY VALUE": the character's account row (name, main_channel, last_server).
+                row = store._db.execute("SELECT a.name, a.main_channel, a.last_server FROM account a JOIN character c"
+                                        " ON c.account_id = a.id WHERE c.id = ?", (ids[0],)).fetchone()
+                got = dict(zip(("name", "main_channel", "last_server"), row)).get(path) if row else None
+            elif kind == "goods":
                 # "goods ID COUNT": the backpack's count of that goods over all its entries.
                 items = (store.state(ids[0], "backpack") or {}).get("items", {}).values()
                 got = sum(count for goods, count in items if str(goods) == path)
@@ -667,6 +690,7 @@ def run_script(args):
     kept = args.kept or os.path.dirname(script)
     names = shot_names(script)
     road = Road(args.build)
+    road.channel_settings = wants_channel_settings(script)
     ok = False
     try:
         road.open_world()

@@ -8,7 +8,10 @@ player would see as broken:
 - a widget whose picture the client could not find ("missing picture"),
 - two texts of one window drawn over each other, or a text that runs over the edge of a button
   ("overlap"); a popup's mask that covers its whole parent lies over what was drawn before it, so
-  only what lies on one layer is compared.
+  only what lies on one layer is compared,
+- a text field with no shown typing view over its box, where the tree holds the overlay's views
+  ("field misplaced": the platform's text field, top left origin, in the window's scale of the
+  design size).
 
 Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
 holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -103,6 +106,21 @@ def word_count(text):
     return len(text.split())
 
 
+def field_view_over(rect, doc):
+    """Whether a shown platform text field of the overlay lies over the box (design points, bottom
+    left origin), at the one scale its width gives."""
+    height = doc.get("size", [0, 0])[1]
+    for view in doc.get("overlay", ()):
+        frame = view.get("frame")
+        if view.get("class") != "UITextFieldExtend" or view.get("hidden") or not frame or rect[2] <= 0:
+            continue
+        scale = frame[2] / rect[2]
+        want = (rect[0] * scale, (height - rect[1] - rect[3]) * scale, rect[2] * scale, rect[3] * scale)
+        if all(abs(a - b) <= SLACK for a, b in zip(frame, want)):
+            return True
+    return False
+
+
 def check_tree(doc):
     """The findings of one shot's tree, as (path, what) pairs."""
     findings = []
@@ -113,6 +131,8 @@ def check_tree(doc):
             t = n.tree
             if t.get("missing"):
                 findings.append((n.path, "missing picture: %s" % t["missing"]))
+            if n.kind == "TextField" and "overlay" in doc and not field_view_over(t.get("rect", [0, 0, 0, 0]), doc):
+                findings.append((n.path, "field misplaced: no typing view over %s" % (t.get("rect"),)))
             if n.kind not in TEXT_KINDS:
                 continue
             text = plain_text(t.get("text"))

@@ -1,6 +1,6 @@
 """How road.py plays a script's "server stop" and "server start" lines: each becomes a marker shot
 in the played text, and the harness acts on the server only once the client has written that
-marker, in the lines' order."""
+marker, in the lines' order; and where a "# no channel settings" line puts the channel's settings."""
 import os
 import tempfile
 import unittest
@@ -42,6 +42,29 @@ class ServerStepsTest(unittest.TestCase):
                     pending = harness.act_on_server(shots, pending)
                     self.assertEqual(done, actions)
                     self.assertEqual(len(pending), waiting)
+
+
+class ChannelSettingsTest(unittest.TestCase):
+    def test_a_no_channel_settings_line_keeps_them_out_of_the_clients_folders(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                # (script text, settings in the client's config folder)
+                ("wait EntranceWnd\n", True),
+                ("# no channel settings\nwait EntranceWnd\n", False),
+                ("# no channel settings here\n", True),
+            ]
+            for text, wanted in cases:
+                with self.subTest(text=text):
+                    script = os.path.join(folder, "s.road")
+                    with open(script, "w") as f:
+                        f.write(text)
+                    harness = road.Road.__new__(road.Road)
+                    harness.tmp = folder
+                    harness.env = {"XDG_CONFIG_HOME": os.path.join(folder, "config")}
+                    harness.channel_settings = road.wants_channel_settings(script)
+                    self.assertEqual(wanted, harness.channel_settings)
+                    inside = harness.settings_path().startswith(harness.env["XDG_CONFIG_HOME"] + os.sep)
+                    self.assertEqual(wanted, inside)
 
 
 if __name__ == "__main__":

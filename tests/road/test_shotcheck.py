@@ -64,6 +64,27 @@ class ShotCheckTest(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(want, self.findings(*children))
 
+    def test_a_text_field_needs_its_typing_view_over_it(self):
+        field = widget("AccField", "TextField", (380, 370, 300, 40), text="road_acc")
+        cases = (
+            # (the overlay's text field views, findings)
+            ([{"class": "UITextFieldExtend", "frame": [380, 230, 300, 40], "hidden": False}], []),
+            # A window at half the design size.
+            ([{"class": "UITextFieldExtend", "frame": [190, 115, 150, 20], "hidden": False}], []),
+            # Placed from the box's middle instead of its corner: 20 points too high.
+            ([{"class": "UITextFieldExtend", "frame": [380, 210, 300, 40], "hidden": False}], ["field misplaced"]),
+            ([{"class": "UITextFieldExtend", "frame": [380, 230, 300, 40], "hidden": True}], ["field misplaced"]),
+            ([], ["field misplaced"]),
+        )
+        for views, want in cases:
+            with self.subTest(views=views):
+                doc = dict(shot(widget("Wnd", "Window", (0, 0, 960, 640), children=[field])), overlay=views)
+                self.assertEqual(want, [what.split(":")[0] for _, what in shotcheck.check_tree(doc)])
+        # A hidden field needs no view.
+        hidden = dict(shot(widget("Wnd", "Window", (0, 0, 960, 640), children=[dict(field, visible=False)])),
+                      overlay=[])
+        self.assertEqual([], shotcheck.check_tree(hidden))
+
     def test_a_popups_mask_lies_over_the_page_it_covers(self):
         page = widget("page", rect=(0, 0, 940, 600), children=[label("days", "Days left:", (30, 400, 100, 20),
                                                                        (30, 400, 100, 20)),

@@ -436,9 +436,20 @@ void EntranceController::LoginWithSDKToken()
 void EntranceController::ShowChannelUserView()
 {
     Channel* channel = CurrentChannel();
-    if (m_serverListDone && channel && channel->IsSDKInited()) {
-        channel->ShowUserCenter();
+    if (!m_serverListDone || !channel) {
+        return;
     }
+    if (channel->IsSDKInited()) {
+        channel->ShowUserCenter();
+        return;
+    }
+    // No channel SDK to log in with: the game's own accounts on its login server. The panel shows
+    // again when the account screen has closed.
+    if (m_entrancePanel) {
+        m_entrancePanel->SetVisible(false);
+    }
+    GameControllerManager::GetInstance()->OpenControllerWithEffect("AccountWnd", ember::brightwork::kBWEffectScale,
+                                                                   nullptr);
 }
 
 void EntranceController::ChooseServer()

@@ -13,6 +13,7 @@
 #include "LaunchScene.h"
 #include "MaskLayer.h"
 #include "BWFormat.h"
+#include "BWLog.h"
 #include "BWNotificationCenter.h"
 #include "ChannelManager.h"
 #include "CharacterManager.h"
@@ -25,6 +26,7 @@
 #include "LoginState.h"
 #include "LumoSDK.h"
 #include "LumoSDKCallBackIOS.h"
+#include "LumoSettings.h"
 #include "MessageProcesserManager.h"
 #include "RechargeData.h"
 #include "ServerConfig.h"
@@ -219,6 +221,13 @@ void LumoChannel::InitSDK()
     LumoSDK* sdk = LumoSDK::instance();
     sdk->changeLogOption(1);
     sdk->setSdkdelegate(LumoSDKCallBackIOS::GetInstance());
+    // Without its settings the SDK reaches none of its servers: its login view could show but never
+    // log in, so it does not count as started and the entrance offers the game's own account screen.
+    // Its answers still come back (a logout fails at once and restarts the game).
+    if (!LumoSettings::current()) {
+        BW_LOG_WARN("LumoChannel: the channel SDK has no settings and is not started");
+        return;
+    }
     SetSDKInited(true);
     ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_sdk_init_success");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -35,9 +36,13 @@ protected:
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<ClientDebugConfig>()->LoadSync());
     }
 
-    // The build's channel, made and initialised from a "6.1" channel file.
-    Channel* StartLumoChannel(const std::string& first = "6.1")
+    // The build's channel, made and initialised from a "6.1" channel file, on a machine with the
+    // channel SDK's settings (the test's own when it put them first) unless told otherwise.
+    Channel* StartLumoChannel(const std::string& first = "6.1", bool sdkSettings = true)
     {
+        if (sdkSettings && !std::filesystem::exists(m_dir + "config/heroclient/lumo_sdk.plist")) {
+            PutChannelSettings();
+        }
         PutChannelFile(ChannelPlist(first));
         EXPECT_TRUE(ChannelManager::GetInstance()->Initialize());
         return ChannelManager::GetInstance()->GetChannel();

@@ -349,6 +349,27 @@ TEST_F(LumoChannelTest, DebugOverriddenChannelConfiguresNothing)
     EXPECT_FALSE(channel->IsLoggedIn());
 }
 
+TEST_F(LumoChannelTest, WithoutItsSettingsTheSDKIsNotStartedAndSaysSo)
+{
+    Channel* channel = StartLumoChannel("6.1", false);
+    Observer observer;
+    ember::brightwork::BWNotificationCenter::GetInstance()->AddObserver(&observer, "on_sdk_init_success");
+    testing::internal::CaptureStdout();
+    channel->InitSDK();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ember::brightwork::BWNotificationCenter::GetInstance()->DispatchNotifications();
+    EXPECT_FALSE(channel->IsSDKInited());
+    EXPECT_NE(log.find("the channel SDK has no settings and is not started"), std::string::npos) << log;
+    EXPECT_TRUE(observer.seen.empty());
+    // Its answers still reach the game: a logout, which fails at once, restarts it.
+    EXPECT_EQ(LumoSDK::instance()->sdkdelegate(), LumoSDKCallBackIOS::GetInstance());
+    ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&observer);
+    // The game's own login still goes to the login server.
+    ConnectToPeer();
+    ASSERT_TRUE(channel->Login("road_1", "secret1"));
+    EXPECT_EQ(Sent(300).size(), 1u);
+}
+
 TEST_F(LumoChannelTest, PaymentResultsReportOnlyWhatWasPaid)
 {
     Channel* channel = StartLumoChannel();

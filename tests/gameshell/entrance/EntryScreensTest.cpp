@@ -353,6 +353,51 @@ TEST_F(EntryScreensTest, EnterAfterTheLoginEntersAtOnceAndTheLoginClosesAnOpenAc
     EXPECT_EQ(recorder.Count("enter_game"), 1u);
 }
 
+TEST_F(EntryScreensTest, WithoutTheChannelSDKEnterAndAccountOpenTheAccountScreenOnceTheListIsIn)
+{
+    // No channel SDK settings in this test's home: the entrance's opening leaves the SDK unstarted.
+    EntranceController* entrance = OpenEntrance();
+    ASSERT_NE(entrance, nullptr);
+    ASSERT_FALSE(ChannelManager::GetInstance()->GetChannel()->IsSDKInited());
+    entrance->SetEntranceState(1);
+    Settle();
+    GameControllerManager* screens = GameControllerManager::GetInstance();
+    EXPECT_TRUE(PumpOpen(screens->GetController("NoticeWnd")));
+    screens->CloseController("NoticeWnd");
+    Settle();
+    BWUIWidget* panel = Find("EntranceWnd/EntranceFrame/EntrancePanel");
+    auto accountOpen = [screens]() {
+        return screens->HasController("AccountWnd") && screens->GetController("AccountWnd")->IsOpened();
+    };
+    // Before the server list the login server is not there yet: nothing opens.
+    TapWidget(Find("EntranceWnd/EntranceFrame/EntrancePanel/BtnEnter"));
+    Settle();
+    EXPECT_FALSE(accountOpen());
+    ServerList({ { "alpha", 5, 1, 0, 1 } });
+    Frame(0);
+    const char* const buttons[] = { "EntranceWnd/EntranceFrame/EntrancePanel/BtnEnter",
+                                    "EntranceWnd/EntranceFrame/EntrancePanel/AccountPanel/BtnAccount" };
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        TapWidget(Find(button));
+        Frame(0);
+        ASSERT_TRUE(PumpOpen(screens->GetController("AccountWnd")));
+        Settle();
+        ASSERT_TRUE(accountOpen());
+        EXPECT_FALSE(panel->IsVisible());
+        EXPECT_TRUE(Find("AccountWnd/AccountFrame/MainFrame/AccField")->IsVisible());
+        // Its close button: the entrance panel is back when the screen has closed.
+        TapWidget(Find("AccountWnd/AccountFrame/BtnClose"));
+        for (int i = 0; i < 60 && accountOpen(); ++i) {
+            Frame(0.05f);
+        }
+        Settle();
+        EXPECT_FALSE(accountOpen());
+        EXPECT_TRUE(panel->IsVisible());
+    }
+    EXPECT_EQ(recorder.Count("enter_game"), 0u);
+}
+
 TEST_F(EntryScreensTest, AccountFieldsFollowTheCoversAndTheChannelChecksTheInput)
 {
     AccountController* account = Open<AccountController>("AccountWnd", 1);

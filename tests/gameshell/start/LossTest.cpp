@@ -207,15 +207,29 @@ TEST_F(LossRoadTest, NothingConnectedYetReconnectsNothing)
     EXPECT_EQ(0, State());
 }
 
-TEST_F(LossRoadTest, WithTheChannelsSDKAShownLossLogsOutAndRestartsIntoAnEntranceThatClosesTheBox)
+// A shown loss on the map logs the channel's user out, and the SDK's answer restarts the game into an
+// entrance that closes the box: with the SDK's settings, and without them (the SDK not started, its
+// logout failing at once), when the player came in through the game's own account screen.
+class LossLogoutTest : public LossRoadTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(ChannelSettings, LossLogoutTest, ::testing::Bool());
+
+TEST_P(LossLogoutTest, AShownLossLogsOutAndRestartsIntoAnEntranceThatClosesTheBox)
+{
+    const bool settings = GetParam();
     CreateLinkedGame();
     PutChannelFile("6.1");
     ChannelManager::DestroyInstance();
     ASSERT_TRUE(ChannelManager::GetInstance()->Initialize());
     Channel* lumo = ChannelManager::GetInstance()->GetChannel();
     ASSERT_NE(nullptr, dynamic_cast<LumoChannel*>(lumo));
+    if (settings) {
+        PutChannelSettings();
+    }
     lumo->InitSDK();
+    EXPECT_EQ(settings, lumo->IsSDKInited());
     lumo->SetLoggedIn(true);
     // The SDK's session of a signed-in user, which the SDK's logout answer ends.
     LumoContentInfo::getContentIfo().set("passport_id", std::string("p-1"));
