@@ -453,9 +453,9 @@ def _bolt(p):
     p.poly([(60, 4), (20, 56), (46, 56), (34, 96), (80, 38), (54, 38), (70, 4)], GOLD)
 
 
-def _smith(p):
-    # The enchanter: a bearded smith in a leather cap, his hammer raised beside him.
-    face(p, hair=(110, 70, 40, 255), beard=True, cap=(120, 80, 45, 255))
+def _enchanter(p):
+    # The enchanter at her forge: a leather cap over her long hair, her hammer raised beside her.
+    face(p, hair=(170, 90, 40, 255), long_hair=True, cap=(120, 80, 45, 255))
     p.line([(66, 98), (88, 46)], fill=WOOD, width=8)
     p.poly([(72, 30), (98, 40), (92, 56), (66, 46)], STEEL)
 
@@ -636,7 +636,7 @@ SYMBOLS = {
     "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
     "vale": _vale, "redrock": _redrock, "pass": _pass, "keep": _keep,
     "axe": _axe, "arrows": _arrows, "shield": _shield, "bite": _bite,
-    "strength": _bolt, "smith": _smith, "might": _fist, "bulwark": _wall,
+    "strength": _bolt, "enchanter": _enchanter, "might": _fist, "bulwark": _wall,
     "rune_might": lambda p: _rune_glyph(p, "might", (255, 150, 90, 255)),
     "rune_stone": lambda p: _rune_glyph(p, "stone", (150, 230, 255, 255)),
     "rune_might_lit": lambda p: _rune_lit(p, "might", (255, 150, 90, 255)),

@@ -30,7 +30,8 @@ def _star(size, fill):
 def _activity_card(colour, symbol, title):
     card = _draw.panel((520, 110), colour + (255,), (40, 30, 20, 255), radius=14)
     card.alpha_composite(_pictogram.symbol(symbol, 96), (14, 7))
-    words = _draw.centred_text(Image.new("RGBA", (390, 110), (0, 0, 0, 0)), title, 30)
+    # Its name stands above the count-down the list lays over the card's lower right.
+    words = _draw.centred_text(Image.new("RGBA", (390, 110), (0, 0, 0, 0)), title, 30, dy=-12)
     card.alpha_composite(words, (120, 0))
     return card
 

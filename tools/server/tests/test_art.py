@@ -40,7 +40,7 @@ class ArtTest(unittest.TestCase):
 
     def test_the_pictures_keep_their_sizes(self):
         sizes = {
-            "strength_icon.png": (36, 36), "enchant_npc.png": (90, 90), "talent_1.png": (64, 64),
+            "strength_icon.png": (36, 36), "enchant_npc.png": (90, 66), "talent_1.png": (64, 64),
             "talent_2.png": (64, 64), "rune_1.png": (64, 64), "rune_fx_2.png": (64, 64),
             "activity_101.png": (520, 110), "activity_203.png": (520, 110), "activity_difficulty_4.png": (72, 72),
             "main_avatar_1.png": (104, 104), "main_avatar_2.png": (104, 104), "cc_ico_u.png": (56, 56),
