@@ -1,7 +1,7 @@
 """Pictures that say what a button or a thing is: a sword, a bag, a scroll, a chest, a face...
 Each symbol is drawn in a 100 x 100 unit square at four times the size and scaled down, so the
 edges are smooth at any icon size. `icon(size, colour, symbol)` puts one on a rounded tile of the
-colour, like the labelled icons it replaces."""
+colour; no icon is a letter on a tile, which says nothing to a player new to the game."""
 import math
 
 from PIL import Image, ImageDraw
