@@ -1,5 +1,6 @@
-"""Drawing helpers the art modules share: a font fontconfig finds, gradients, panels, buttons and
-labelled icons. Every picture is drawn here; nothing is loaded from elsewhere."""
+"""Drawing helpers the art modules share: a font fontconfig finds, gradients, panels and buttons
+(the icons, each a picture of what it shows, are _pictogram's). Every picture is drawn here;
+nothing is loaded from elsewhere."""
 import functools
 import subprocess
 
@@ -86,8 +87,3 @@ def button(size, colour, pressed=False, text=None):
     if text:
         centred_text(img, text, max(10, size[1] // 2 - 2), dy=1 if pressed else 0)
     return img
-
-
-def icon(size, colour, letter, border=(40, 30, 20)):
-    img = panel((size, size), colour + (255,), border + (255,), radius=size // 6, width=max(2, size // 24))
-    return centred_text(img, letter, size // 2)

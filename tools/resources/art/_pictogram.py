@@ -1,7 +1,7 @@
 """Pictures that say what a button or a thing is: a sword, a bag, a scroll, a chest, a face...
 Each symbol is drawn in a 100 x 100 unit square at four times the size and scaled down, so the
 edges are smooth at any icon size. `icon(size, colour, symbol)` puts one on a rounded tile of the
-colour, like the labelled icons it replaces."""
+colour; no icon is a letter on a tile, which says nothing to a player new to the game."""
 import math
 
 from PIL import Image, ImageDraw
@@ -167,10 +167,14 @@ def _crown(p):
 
 def _cave(p):
     # A dungeon's gate.
-    p.poly([(8, 90), (8, 50), (22, 26), (50, 12), (78, 26), (92, 50), (92, 90)], (130, 120, 110, 255))
-    p.poly([(28, 90), (28, 58), (38, 42), (50, 36), (62, 42), (72, 58), (72, 90)], DARK)
+    _cave_mouth(p)
     for x in (36, 50, 64):
         p.line([(x, 44 if x == 50 else 50), (x, 90)], fill=STEEL, width=3)
+
+
+def _cave_mouth(p):
+    p.poly([(8, 90), (8, 50), (22, 26), (50, 12), (78, 26), (92, 50), (92, 90)], (130, 120, 110, 255))
+    p.poly([(28, 90), (28, 58), (38, 42), (50, 36), (62, 42), (72, 58), (72, 90)], DARK)
 
 
 def _calendar(p):
@@ -231,12 +235,18 @@ def _bubble(p):
         p.ellipse((x - 6, 38, x + 6, 50), DARK, width=1)
 
 
-def face(p, skin=(236, 196, 160, 255), hair=(90, 60, 40, 255), beard=False, hood=None, ears=False):
+def face(p, skin=(236, 196, 160, 255), hair=(90, 60, 40, 255), beard=False, hood=None, ears=False, long_hair=False,
+         cap=None):
     """A person's head; the varieties tell the heroes apart."""
+    if long_hair:
+        p.poly([(16, 90), (18, 36), (34, 14), (66, 14), (82, 36), (84, 90), (64, 80), (36, 80)], hair)
     if hood:
         p.poly([(12, 92), (16, 40), (50, 8), (84, 40), (88, 92)], hood)
     p.ellipse((24, 20, 76, 80), skin)
-    if not hood:
+    if cap:
+        p.poly([(24, 40), (28, 20), (50, 10), (72, 20), (76, 40)], cap)
+        p.rect((22, 34, 78, 42), cap, radius=3)
+    elif not hood:
         p.poly([(22, 46), (26, 20), (50, 10), (74, 20), (78, 46), (66, 30), (34, 30)], hair)
     p.ellipse((36, 44, 44, 54), DARK, width=1)
     p.ellipse((56, 44, 64, 54), DARK, width=1)
@@ -438,6 +448,178 @@ def _keep(p):
     p.line([(12, 74), (24, 70), (36, 74), (48, 70), (60, 74), (72, 70), (88, 74)], fill=WHITE, width=3)
 
 
+def _bolt(p):
+    # Strength: a bolt of lightning.
+    p.poly([(60, 4), (20, 56), (46, 56), (34, 96), (80, 38), (54, 38), (70, 4)], GOLD)
+
+
+def _enchanter(p):
+    # The enchanter at her forge: a leather cap over her long hair, her hammer raised beside her.
+    face(p, hair=(170, 90, 40, 255), long_hair=True, cap=(120, 80, 45, 255))
+    p.line([(66, 98), (88, 46)], fill=WOOD, width=8)
+    p.poly([(72, 30), (98, 40), (92, 56), (66, 46)], STEEL)
+
+
+def _fist(p):
+    # Might: a clenched fist.
+    skin = (236, 190, 150, 255)
+    p.rect((22, 38, 78, 88), skin, radius=10)
+    for x in (22, 36, 50, 64):
+        p.rect((x, 22, x + 14, 48), skin, radius=6)
+    p.poly([(22, 58), (52, 54), (58, 64), (52, 72), (22, 74)], (220, 170, 130, 255))
+    p.line([(6, 22), (16, 30)], fill=WHITE, width=4)
+    p.line([(94, 22), (84, 30)], fill=WHITE, width=4)
+    p.line([(50, 4), (50, 14)], fill=WHITE, width=4)
+
+
+def _wall(p):
+    # Bulwark: a stone wall with its battlements.
+    grey = (170, 170, 180, 255)
+    p.rect((12, 36, 88, 90), grey)
+    for x in (12, 40, 68):
+        p.rect((x, 16, x + 20, 38), grey)
+    for y in (54, 72):
+        p.line([(12, y), (88, y)], width=2)
+    for x, y0, y1 in ((32, 36, 54), (62, 36, 54), (46, 54, 72), (76, 54, 72), (24, 72, 90), (56, 72, 90)):
+        p.line([(x, y0), (x, y1)], width=2)
+
+
+def _rune_glyph(p, glyph, glow):
+    """A rune stone carved with its glyph: "might" an arrow up, "stone" a square on its corner."""
+    p.poly([(50, 8), (84, 32), (76, 80), (24, 80), (16, 32)], (110, 100, 130, 255))
+    if glyph == "might":
+        p.line([(50, 24), (50, 70)], fill=glow, width=7)
+        p.line([(32, 42), (50, 24), (68, 42)], fill=glow, width=7)
+    else:
+        p.poly([(50, 22), (70, 46), (50, 70), (30, 46)], None, outline=glow, width=7)
+
+
+def _rune_lit(p, glyph, glow):
+    # The rune while its power shows: rays of light behind the stone.
+    for i in range(8):
+        a = math.radians(i * 45 + 22.5)
+        p.line([(50 + 30 * math.cos(a), 46 + 30 * math.sin(a)), (50 + 48 * math.cos(a), 46 + 48 * math.sin(a))],
+               fill=WHITE, width=5)
+    _rune_glyph(p, glyph, glow)
+
+
+def _skull(p, cx=50, cy=50, r=40):
+    """A skull of radius r about (cx, cy): the danger of a fight."""
+    k = r / 40.0
+
+    def at(x, y):
+        return (cx + x * k, cy + y * k)
+
+    p.ellipse(at(-34, -40) + at(34, 20), WHITE, width=3 * k)
+    p.rect(at(-20, 8) + at(20, 38), WHITE, radius=4 * k, width=3 * k)
+    p.ellipse(at(-24, -16) + at(-4, 4), DARK, width=1)
+    p.ellipse(at(4, -16) + at(24, 4), DARK, width=1)
+    p.poly([at(0, 8), at(-5, 16), at(5, 16)], DARK, width=1)
+    for x in (-8, 0, 8):
+        p.line([at(x, 24), at(x, 38)], width=2 * k)
+
+
+def _boss(p):
+    # A chief: a skull under a crown.
+    _skull(p, 50, 60, 34)
+    p.poly([(24, 30), (24, 6), (37, 18), (50, 2), (63, 18), (76, 6), (76, 30)], GOLD)
+
+
+def _skulls(p, count):
+    places = {1: ((50, 50, 40),), 2: ((28, 52, 24), (72, 52, 24)),
+              3: ((28, 30, 20), (72, 30, 20), (50, 72, 20)),
+              4: ((28, 28, 20), (72, 28, 20), (28, 74, 20), (72, 74, 20))}
+    for cx, cy, r in places[count]:
+        _skull(p, cx, cy, r)
+
+
+def _feather(p):
+    # Agility: a light feather.
+    p.poly([(82, 8), (56, 20), (30, 48), (20, 78), (48, 70), (74, 44), (88, 16)], WHITE)
+    p.line([(86, 12), (12, 90)], width=4)
+
+
+def _eye(p):
+    # Wit: a wide open eye.
+    p.poly([(4, 50), (26, 26), (50, 18), (74, 26), (96, 50), (74, 74), (50, 82), (26, 74)], WHITE)
+    p.ellipse((30, 30, 70, 70), BLUE)
+    p.ellipse((42, 42, 58, 58), DARK, width=1)
+
+
+def _bow(p):
+    # A bow drawn with its arrow: the back row shoots.
+    p.arc((-4, 6, 76, 94), 270, 90, fill=WOOD, width=12)
+    p.line([(36, 10), (36, 90)], fill=WHITE, width=3)
+    p.line([(20, 50), (86, 50)], fill=WOOD, width=6)
+    p.poly([(80, 38), (100, 50), (80, 62)], STEEL, width=2)
+
+
+def _tent(p):
+    # A war camp on the expedition's road: a tent under its pennant.
+    p.line([(50, 30), (50, 4)], fill=WOOD, width=4)
+    p.poly([(52, 4), (76, 10), (52, 18)], RED, width=2)
+    p.poly([(6, 88), (50, 26), (94, 88)], (200, 170, 110, 255))
+    p.poly([(38, 88), (50, 56), (62, 88)], DARK)
+
+
+def _guarded(p, magic):
+    # A ward: a shield the blow (a sword) or the spell (a star) does not pass.
+    p.poly([(16, 12), (84, 12), (84, 50), (50, 94), (16, 50)], (110, 130, 190, 255))
+    if magic:
+        _star(p, 50, 46, 24, PURPLE)
+    else:
+        _sword(p, 45, 50, 46, 46)
+
+
+def _weakened(p, magic):
+    # A softened hit: the spell or the blow with a falling arrow.
+    if magic:
+        _star(p, 36, 40, 30, PURPLE)
+    else:
+        _sword(p, 45, 36, 44, 56)
+    p.line([(76, 14), (76, 66)], fill=RED, width=10)
+    p.poly([(60, 60), (92, 60), (76, 90)], RED)
+
+
+def _gate(p, hourglass):
+    """A cavern's gate in the rock: the caverns of time keep an hourglass at its mouth, the hero trial
+    crossed swords before it."""
+    (_cave if hourglass else _cave_mouth)(p)
+    if hourglass:
+        p.poly([(38, 52), (62, 52), (50, 70)], GOLD, width=2)
+        p.poly([(50, 70), (62, 88), (38, 88)], GOLD, width=2)
+        p.line([(34, 52), (66, 52)], fill=WOOD, width=4)
+        p.line([(34, 88), (66, 88)], fill=WOOD, width=4)
+    else:
+        _sword(p, 45, 50, 66, 56)
+        _sword(p, 135, 50, 66, 56)
+
+
+def _replay(p):
+    # Play again: an arrow round a circle back to its start.
+    p.arc((16, 16, 84, 84), 300, 240, fill=WHITE, width=12)
+    p.poly([(60, 18), (22, 0), (28, 44)], WHITE)
+
+
+def _account(p):
+    # The channel account: a card with its holder's face and name lines.
+    p.rect((6, 20, 94, 82), WHITE, radius=8)
+    p.ellipse((16, 32, 44, 60), (236, 196, 160, 255), width=2)
+    p.poly([(14, 74), (20, 62), (40, 62), (46, 74)], BLUE, width=2)
+    for y in (40, 52, 64):
+        p.line([(54, y), (84, y)], width=4)
+
+
+def _mystery(p):
+    # An award not known yet: a tied sack marked with a question.
+    p.poly([(24, 40), (76, 40), (90, 80), (76, 92), (24, 92), (10, 80)], WOOD)
+    p.poly([(34, 40), (40, 24), (60, 24), (66, 40)], WOOD)
+    p.line([(34, 36), (66, 36)], fill=GOLD, width=5)
+    p.arc((38, 48, 62, 68), 180, 60, fill=WHITE, width=6)
+    p.line([(56, 65), (50, 72), (50, 78)], fill=WHITE, width=6)
+    p.ellipse((46, 82, 54, 90), WHITE, width=1)
+
+
 SYMBOLS = {
     "hero": _hero, "bag": _bag, "talent": _book, "rune": _rune, "enchant": _enchant, "lottery": _chest,
     "store": _store, "setting": _gear, "task": _scroll, "rank": _trophy, "arena": _crossed_swords,
@@ -454,6 +636,17 @@ SYMBOLS = {
     "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
     "vale": _vale, "redrock": _redrock, "pass": _pass, "keep": _keep,
     "axe": _axe, "arrows": _arrows, "shield": _shield, "bite": _bite,
+    "strength": _bolt, "enchanter": _enchanter, "might": _fist, "bulwark": _wall,
+    "rune_might": lambda p: _rune_glyph(p, "might", (255, 150, 90, 255)),
+    "rune_stone": lambda p: _rune_glyph(p, "stone", (150, 230, 255, 255)),
+    "rune_might_lit": lambda p: _rune_lit(p, "might", (255, 150, 90, 255)),
+    "rune_stone_lit": lambda p: _rune_lit(p, "stone", (150, 230, 255, 255)),
+    "skull": _skull, "boss": _boss, "skulls_1": lambda p: _skulls(p, 1), "skulls_2": lambda p: _skulls(p, 2),
+    "skulls_3": lambda p: _skulls(p, 3), "skulls_4": lambda p: _skulls(p, 4),
+    "power": _fist, "agility": _feather, "wit": _eye, "bow": _bow, "camp": _tent,
+    "ward_magic": lambda p: _guarded(p, True), "ward_blow": lambda p: _guarded(p, False),
+    "weak_magic": lambda p: _weakened(p, True), "weak_blow": lambda p: _weakened(p, False),
+    "caverns": lambda p: _gate(p, True), "trial": lambda p: _gate(p, False), "mystery": _mystery, "replay": _replay, "account": _account,
 }
 
 
@@ -481,11 +674,20 @@ def icon(size, colour, name, border=(40, 30, 20), inset=0.12, word_room=0):
     return img
 
 
-def hero_face(size, colour, look):
-    """A hero's avatar: a face of its own on the hero's colour."""
-    big = size * SCALE
+# The player's own figure by gender (1 male, 2 female): short dark hair, or long fair hair.
+PLAYER_LOOKS = {1: dict(hair=(70, 45, 30, 255)), 2: dict(hair=(200, 150, 70, 255), long_hair=True)}
+
+
+def portrait(px, look):
+    """A face of the look alone on a clear square of px pixels."""
+    big = px * SCALE
     img = Image.new("RGBA", (big, big), (0, 0, 0, 0))
     face(Pen(ImageDraw.Draw(img), big), **look)
+    return img.resize((px, px), Image.LANCZOS)
+
+
+def hero_face(size, colour, look):
+    """A hero's avatar: a face of its own on the hero's colour."""
     tile = _draw.panel((size, size), colour + (255,), (40, 30, 20, 255), radius=size // 6, width=max(2, size // 24))
-    tile.alpha_composite(img.resize((size, size), Image.LANCZOS))
+    tile.alpha_composite(portrait(size, look))
     return tile

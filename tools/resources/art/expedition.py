@@ -3,7 +3,7 @@ score digits, the pull tab, the award and gold box windows with their words, the
 difficulty cells with their stars, fight button and health bar, and the opponents' avatars."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _word(size, text, colour=(255, 230, 170, 255)):
@@ -71,4 +71,4 @@ def pictures():
     yield "expedition_star.png", _star(36, (255, 210, 40, 255))
     yield "expedition_hp.png", _draw.panel((76, 6), (220, 60, 50, 255), (220, 60, 50, 255), radius=2, width=1)
     for difficulty, colour in ((1, (80, 160, 90)), (2, (80, 110, 190)), (3, (170, 70, 170))):
-        yield "expedition_avatar_%d.png" % difficulty, _draw.icon(80, colour, "W")
+        yield "expedition_avatar_%d.png" % difficulty, _pictogram.icon(80, colour, "hero")

@@ -5,7 +5,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 
 def _star(size, fill, outline):
@@ -48,15 +48,18 @@ def _tick(size):
 
 
 def pictures():
-    for name, colour, letter in (("pow", (200, 70, 50), "P"), ("agi", (60, 170, 80), "A"), ("wit", (70, 110, 210), "W")):
-        yield "commn_icon_%s.png" % name, _draw.icon(24, colour, letter)
+    for name, colour, symbol in (("pow", (200, 70, 50), "power"), ("agi", (60, 170, 80), "agility"),
+                                 ("wit", (70, 110, 210), "wit")):
+        yield "commn_icon_%s.png" % name, _pictogram.icon(24, colour, symbol, inset=0.06)
     # An equipment place whose piece can be worn (a) or is held below its level (i).
     yield "hd_equip_a.png", _draw.centred_text(_draw.panel((28, 28), (40, 150, 60, 220), (200, 255, 200, 255), radius=6,
                                                            width=2), "+", 22)
     yield "hd_equip_i.png", _draw.centred_text(_draw.panel((28, 28), (150, 130, 60, 220), (255, 240, 180, 255), radius=6,
                                                            width=2), "!", 20)
-    for stand, colour in (("f", (200, 80, 60)), ("m", (200, 170, 60)), ("b", (70, 130, 210))):
-        yield "formation_sign_%s.png" % stand, _draw.icon(24, colour, stand.upper())
+    # The front row holds a shield, the middle a sword, the back a bow.
+    for stand, colour, symbol in (("f", (200, 80, 60), "shield"), ("m", (200, 170, 60), "sword"),
+                                  ("b", (70, 130, 210), "bow")):
+        yield "formation_sign_%s.png" % stand, _pictogram.icon(24, colour, symbol, inset=0.06)
     yield "comm_star.png", _star(40, (255, 210, 60, 255), (150, 100, 20, 255))
     yield "comm_star_bkg.png", _draw.panel((90, 20), (20, 16, 10, 160), (90, 70, 40, 200), radius=8, width=1)
     yield "formation_tick.png", _tick(26)

@@ -4,7 +4,7 @@ class name frames by colour and grade, and the upgrade popup's wind, titles, arr
 player avatars."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200), (230, 150, 40)]
 
@@ -35,7 +35,7 @@ def pictures():
                          ("magic_def", (60, 150, 210))):
         yield "hd_att_bar_%s.png" % name, _bar(colour)
     yield "hd_exp_bar.png", _draw.vertical_gradient((202, 20), (90, 200, 255), (30, 90, 170))
-    yield "hd_icon_silver.png", _draw.icon(20, (200, 200, 210), "S")
+    yield "hd_icon_silver.png", _pictogram.symbol("silver", 20)
     yield "hd_turn_left.png", _arrow(32, 60, True)
     yield "hd_turn_right.png", _arrow(32, 60, False)
     for colour, quality in enumerate(_QUALITY):
@@ -51,5 +51,5 @@ def pictures():
         yield "uhc_title_%s.png" % name, _draw.centred_text(title, text, 30)
     yield "uhc_arrow_big.png", _arrow(80, 40, False)
     yield "uhc_arrow_small.png", _arrow(24, 16, False)
-    yield "main_avatar_1.png", _draw.icon(104, (80, 120, 200), "M")
-    yield "main_avatar_2.png", _draw.icon(104, (200, 90, 140), "F")
+    yield "main_avatar_1.png", _pictogram.hero_face(104, (80, 120, 200), _pictogram.PLAYER_LOOKS[1])
+    yield "main_avatar_2.png", _pictogram.hero_face(104, (200, 90, 140), _pictogram.PLAYER_LOOKS[2])

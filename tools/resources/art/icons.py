@@ -2,8 +2,8 @@
 icon per record of the sample tables."""
 from . import _draw, _pictogram
 
-_HEROES = {100001: ((170, 90, 140), "W"), 100101: ((80, 110, 180), "W"), 100201: ((90, 150, 80), "A"),
-           100301: ((140, 140, 150), "G"), 100401: ((150, 110, 200), "S"), 200101: ((120, 90, 60), "B")}
+_HEROES = {100001: (170, 90, 140), 100101: (80, 110, 180), 100201: (90, 150, 80), 100301: (140, 140, 150),
+           100401: (150, 110, 200), 200101: (120, 90, 60)}
 # Each goods icon is a picture of the thing: the herb, the ore, the three hero stones, the tonic,
 # the sword, the cap, the vest, the boots and the class pieces, the tome and its page.
 _ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: ((90, 80, 130), "stone_wanderer"),
@@ -19,30 +19,37 @@ _LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30,
 # shield and the wolf's bite.
 _SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: ((90, 160, 80), "arrows"),
            1004: ((110, 130, 190), "shield"), 2001: ((130, 90, 60), "bite")}
+# The Rune of Might's stone bears an arrow up, the Rune of Stone's a square; Might's talent is a
+# fist, Bulwark's a wall.
+_RUNES = {1: "rune_might", 2: "rune_stone"}
+_TALENTS = {1: ((200, 90, 60), "might"), 2: ((80, 120, 190), "bulwark")}
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
 
 
 def pictures():
-    for hero, (colour, letter) in _HEROES.items():
+    for hero, colour in _HEROES.items():
         if hero in _LOOKS:
             yield "avatar_%d.png" % hero, _pictogram.hero_face(96, colour, _LOOKS[hero])
             yield "bust_%d.png" % hero, _pictogram.hero_face(200, colour, _LOOKS[hero])
         else:
             yield "avatar_%d.png" % hero, _pictogram.icon(96, colour, "wolf", inset=0.06)
             yield "bust_%d.png" % hero, _pictogram.icon(200, colour, "wolf", inset=0.06)
+        # The card shows the hero's face (the wolf's head) over its colour.
         card = _draw.vertical_gradient((240, 360), colour, (20, 20, 30))
-        yield "hero_card_%d.png" % hero, _draw.centred_text(card, letter, 160)
+        card.alpha_composite(_pictogram.portrait(220, _LOOKS[hero]) if hero in _LOOKS else _pictogram.symbol("wolf", 220),
+                             (10, 50))
+        yield "hero_card_%d.png" % hero, card
     # The sample NPCs share one bust: an elder of the village.
     yield "bust_3001.png", _pictogram.hero_face(200, (150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True))
     for item, (colour, name) in _ITEMS.items():
         yield "icon_%d.png" % item, _pictogram.icon(80, colour, name)
     for skill, (colour, name) in _SKILLS.items():
         yield "skill_%d.png" % skill, _pictogram.icon(72, colour, name)
-    for rune in (1, 2):
-        yield "rune_%d.png" % rune, _draw.icon(64, (160, 80, 200), "R%d" % rune)
-        yield "rune_fx_%d.png" % rune, _draw.icon(64, (220, 160, 255), "*")
-    for talent in (1, 2):
-        yield "talent_%d.png" % talent, _draw.icon(64, (200, 170, 60), "T%d" % talent)
+    for rune, name in _RUNES.items():
+        yield "rune_%d.png" % rune, _pictogram.icon(64, (160, 80, 200), name)
+        yield "rune_fx_%d.png" % rune, _pictogram.icon(64, (220, 160, 255), name + "_lit", inset=0.04)
+    for talent, (colour, name) in _TALENTS.items():
+        yield "talent_%d.png" % talent, _pictogram.icon(64, colour, name)
     # Backgrounds of a hero by colour (four colours), and frames by colour and grade: the screens
     # name the frame by the class record's colour from 0 or from 1 and its grade 0 to 3, so every
     # pair of those exists.

@@ -36,7 +36,7 @@ def pictures():
         if level != 3:  # the characters' module draws the level-3 mark
             mark = _draw.panel((36, 18), (150, 60, 20, 240), (250, 210, 90, 255), radius=6, width=1)
             yield "recharge_vip_%u.png" % level, _draw.centred_text(mark, "V%u" % level, 12)
-    yield "btn_channel_lumo.png", _draw.button((64, 64), (60, 160, 90), text="ID")
+    yield "btn_channel_lumo.png", _pictogram.icon(64, (60, 160, 90), "account", inset=0.08)
     for name, letter, colour in (("hero", "H", (200, 90, 60)), ("bag", "B", (150, 110, 60)),
                                  ("talent", "T", (90, 120, 200)), ("rune", "R", (130, 80, 180)),
                                  ("enchant", "E", (60, 160, 160)), ("lottery", "L", (220, 170, 40)),

@@ -2,7 +2,7 @@
 second mirrored, scroll without a seam), the coin and the game's buttons."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 SKY = (960, 640)
 
@@ -34,5 +34,5 @@ def pictures():
     yield "mario_btn_skill.png", _draw.button((140, 80), (200, 80, 200), text="Pull")
     yield "mario_btn_pause.png", _draw.button((70, 70), (200, 140, 40), text="II")
     yield "mario_btn_resume.png", _draw.button((70, 70), (60, 170, 80), text=">")
-    yield "mario_btn_replay.png", _draw.button((70, 70), (80, 120, 200), text="R")
+    yield "mario_btn_replay.png", _pictogram.icon(70, (80, 120, 200), "replay", inset=0.16)
     yield "mario_btn_close.png", _draw.button((50, 50), (200, 50, 40), text="X")

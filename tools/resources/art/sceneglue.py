@@ -3,14 +3,10 @@ three figures with their badges, and the one-frame sheet of the loading screen's
 picture is drawn here; none is copied."""
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 # The figures' bodies: male in blue, female in rose, the figure not yet open in grey.
-FIGURES = {
-    "m": ((60, 110, 200), "M"),
-    "f": ((200, 80, 120), "F"),
-    "u": ((120, 120, 120), "?"),
-}
+FIGURES = {"m": (60, 110, 200), "f": (200, 80, 120), "u": (120, 120, 120)}
 FIGURE_SIZE = (200, 300)
 BADGE_SIZE = 56
 
@@ -47,9 +43,9 @@ def _runner():
 
 def pictures():
     yield "cc_bkg.jpg", _background()
+    yield "cc_ico_m.png", _pictogram.hero_face(BADGE_SIZE, FIGURES["m"], _pictogram.PLAYER_LOOKS[1])
+    yield "cc_ico_f.png", _pictogram.hero_face(BADGE_SIZE, FIGURES["f"], _pictogram.PLAYER_LOOKS[2])
+    yield "cc_ico_u.png", _pictogram.icon(BADGE_SIZE, FIGURES["u"], "lock")
     for key in ("f", "m", "u"):
-        colour, letter = FIGURES[key]
-        yield "cc_ico_%s.png" % key, _draw.icon(BADGE_SIZE, colour, letter)
-    for key in ("f", "m", "u"):
-        yield "cc_char_%s.png" % key, _figure(FIGURES[key][0])
+        yield "cc_char_%s.png" % key, _figure(FIGURES[key])
     yield "loading_runner0.png", _runner()

@@ -5,7 +5,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 SILVER = (170, 180, 200)
 GOLD = (230, 180, 50)
@@ -122,7 +122,7 @@ def pictures():
     yield "lottery_icon_silver.png", _coin(28, SILVER)
     yield "lottery_icon_gold.png", _coin(28, GOLD)
     yield "comm_brown_sprit.png", _slash()
-    yield "unknow.png", _draw.icon(110, (90, 90, 100), "?")
+    yield "unknow.png", _pictogram.icon(110, (90, 90, 100), "mystery")
 
     yield "recharge_bkg.png", _draw.panel((900, 600), (40, 28, 20, 245), (210, 170, 100, 255), radius=18, width=5)
     yield "recharge_title.png", _word((220, 44), (170, 80, 30), "Recharge", 24)
@@ -151,4 +151,4 @@ def pictures():
     yield "midas_arrow.png", _arrow((48, 30), (240, 220, 160)).transpose(Image.FLIP_LEFT_RIGHT)
     yield "midas_use_btn.png", _draw.button((160, 56), (200, 140, 40), text="Use")
     yield "midas_vip_btn.png", _draw.button((160, 56), (170, 50, 50), text="VIP")
-    yield "strength_icon.png", _draw.icon(36, (60, 170, 90), "S")
+    yield "strength_icon.png", _pictogram.icon(36, (60, 170, 90), "strength", inset=0.08)

@@ -72,10 +72,11 @@ def pictures():
                 yield "%s_u_%d_%d.png" % (prefix, row, column), _battle_ground(prefix, row, column)
     yield "copy_map_1.png", _draw.vertical_gradient((960, 640), (70, 60, 50), (30, 25, 20))
     yield "copy_road_1.png", _draw.panel((600, 40), (170, 140, 90, 255), (110, 90, 60, 255), radius=18)
-    for node in (1, 2, 3):
-        yield "copy_node_%d.png" % node, _draw.icon(96, (150, 60, 50), str(node))
+    # Road nodes that name a look: a fight, a hard fight, the chapter's chief.
+    for node, symbol in ((1, "crossed_swords"), (2, "skull"), (3, "boss")):
+        yield "copy_node_%d.png" % node, _pictogram.icon(96, (150, 60, 50), symbol)
     yield "world_1.png", _pictogram.icon(200, (90, 160, 80), "vale", inset=0.08)
     yield "world_name_1.png", _draw.centred_text(_draw.panel((200, 48), (50, 40, 30, 220), (200, 160, 90, 255)),
                                                  "Greenvale", 24)
-    yield "expedition_node.png", _draw.icon(80, (120, 100, 160), "E")
-    yield "expedition_box.png", _draw.icon(80, (200, 160, 60), "$")
+    yield "expedition_node.png", _pictogram.icon(80, (120, 100, 160), "camp")
+    yield "expedition_box.png", _pictogram.icon(80, (200, 160, 60), "lottery")

@@ -1,0 +1,85 @@
+"""The generated art (tools/resources/art): every picture comes out the same on every run, the
+pictures that say what a thing is keep the sizes their layouts and tables lay them out at, and the
+pictures a screen shows side by side to tell things apart differ from each other."""
+import importlib
+import os
+import pkgutil
+import sys
+import unittest
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
+
+import art  # noqa: E402
+from art import _pictogram  # noqa: E402
+
+
+def drawn():
+    """{name: (size, RGBA bytes)} of every picture the art modules draw."""
+    pictures = {}
+    for info in sorted(pkgutil.iter_modules(art.__path__), key=lambda m: m.name):
+        if info.name.startswith("_"):
+            continue
+        module = importlib.import_module("art." + info.name)
+        if getattr(module, "FOLDER", None):
+            continue
+        for name, image in module.pictures():
+            pictures[name] = (image.size, image.convert("RGBA").tobytes())
+    return pictures
+
+
+PICTURES = drawn()
+
+
+class ArtTest(unittest.TestCase):
+    def test_every_picture_is_drawn_the_same_twice(self):
+        again = drawn()
+        self.assertEqual(sorted(again), sorted(PICTURES))
+        changed = [name for name in PICTURES if again[name] != PICTURES[name]]
+        self.assertEqual(changed, [])
+
+    def test_the_pictures_keep_their_sizes(self):
+        sizes = {
+            "strength_icon.png": (36, 36), "enchant_npc.png": (90, 66), "talent_1.png": (64, 64),
+            "talent_2.png": (64, 64), "rune_1.png": (64, 64), "rune_fx_2.png": (64, 64),
+            "activity_101.png": (520, 110), "activity_203.png": (520, 110), "activity_difficulty_4.png": (72, 72),
+            "main_avatar_1.png": (104, 104), "main_avatar_2.png": (104, 104), "cc_ico_u.png": (56, 56),
+            "hd_icon_silver.png": (20, 20), "commn_icon_wit.png": (24, 24), "formation_sign_b.png": (24, 24),
+            "copy_node_3.png": (96, 96), "expedition_node.png": (80, 80), "expedition_box.png": (80, 80),
+            "expedition_avatar_1.png": (80, 80), "copy_getTaskAward_btn.png": (48, 48), "unknow.png": (110, 110),
+            "hero_card_200101.png": (240, 360), "battle_kill_blue.png": (40, 40), "battle_phy_reduce.png": (40, 40),
+            "mario_btn_replay.png": (70, 70), "btn_channel_lumo.png": (64, 64),
+        }
+        for name, size in sizes.items():
+            with self.subTest(name=name):
+                self.assertIn(name, PICTURES)
+                self.assertEqual(PICTURES[name][0], size)
+
+    def test_pictures_shown_together_differ(self):
+        groups = [
+            ("talent_1.png", "talent_2.png"), ("rune_1.png", "rune_2.png"), ("rune_fx_1.png", "rune_fx_2.png"),
+            ("main_avatar_1.png", "main_avatar_2.png"), ("cc_ico_m.png", "cc_ico_f.png", "cc_ico_u.png"),
+            tuple("activity_difficulty_%d.png" % d for d in range(1, 5)),
+            ("activity_101.png", "activity_102.png", "activity_201.png", "activity_202.png", "activity_203.png"),
+            ("copy_node_1.png", "copy_node_2.png", "copy_node_3.png"),
+            ("commn_icon_pow.png", "commn_icon_agi.png", "commn_icon_wit.png"),
+            ("formation_sign_f.png", "formation_sign_m.png", "formation_sign_b.png"),
+            ("battle_mag_immunity.png", "battle_phy_immunity.png", "battle_mag_reduce.png", "battle_phy_reduce.png"),
+        ]
+        for group in groups:
+            with self.subTest(group=group):
+                self.assertEqual(len({PICTURES[name][1] for name in group}), len(group))
+
+    def test_every_symbol_draws_ink_on_a_clear_square(self):
+        # A symbol that drew nothing would leave its tile a plain square.
+        for name in sorted(_pictogram.SYMBOLS):
+            with self.subTest(symbol=name):
+                image = _pictogram.symbol(name, 40)
+                self.assertEqual(image.size, (40, 40))
+                alpha = image.getchannel("A")
+                self.assertEqual(alpha.getpixel((0, 0)), 0)
+                self.assertGreater(sum(1 for a in alpha.getdata() if a > 128), 40 * 40 // 20)
+
+
+if __name__ == "__main__":
+    unittest.main()
