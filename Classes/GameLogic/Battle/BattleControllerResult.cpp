@@ -325,11 +325,19 @@ void BattleController::StartExpAnimations()
     for (size_t i = 0; i < m_expBars.size(); ++i) {
         const uint64_t id = static_cast<uint64_t>(m_expBars[i]->GetUserInt64A());
         const auto levelBefore = battle->GetHeroLevelBefore().find(id);
-        const unsigned int level = levelBefore == battle->GetHeroLevelBefore().end() ? 0 : levelBefore->second;
+        unsigned int level = levelBefore == battle->GetHeroLevelBefore().end() ? 0 : levelBefore->second;
         const auto gainedEntry = battle->GetHeroExpGained().find(id);
         int start = 0;
         int gained = 0;
-        if (gainedEntry != battle->GetHeroExpGained().end()) {
+        if (gainedEntry == battle->GetHeroExpGained().end()) {
+            // A result that paid the hero nothing (the arena, the expedition, the activity
+            // dungeons): its bar stands at the level and experience the hero has.
+            const Hero* hero = characters ? characters->GetHero(id) : nullptr;
+            if (hero && levelBefore == battle->GetHeroLevelBefore().end()) {
+                level = hero->GetLevel();
+                start = static_cast<int>(hero->GetExp());
+            }
+        } else {
             Hero* hero = characters ? characters->GetHero(id) : nullptr;
             if (!hero) {
                 continue;

@@ -32,11 +32,16 @@ void MailData::Rehash(size_t slots) const
     }
 }
 
-uint32_t& MailData::IndexSlot(uint64_t mailId) const
+void MailData::RoomForOneMoreId() const
 {
     if ((m_ids.size() + 1) * 2 > m_index.size()) {
         Rehash(m_index.size() * 2);
     }
+}
+
+uint32_t& MailData::IndexSlot(uint64_t mailId) const
+{
+    RoomForOneMoreId();
     // Never full: a free slot ends every probe.
     const size_t mask = m_index.size() - 1;
     size_t s = SlotOf(mailId, mask);
@@ -67,14 +72,21 @@ void MailData::AddMail(const MailEntry& mail)
 void MailData::AddMail(MailEntry&& mail)
 {
     // One entry per mail id, 0 included: a second record of an id replaces the first.
+    const uint64_t mailId = mail.mailId;
     const uint32_t sendTime = mail.sendTime;
-    uint32_t& slot = IndexSlot(mail.mailId);
+    // The entry is moved to the end before the id's index slot is read: in a long list that slot
+    // is rarely in cache, and the move covers the wait for it. A known id takes it back.
+    RoomForOneMoreId();
+    __builtin_prefetch(&m_index[SlotOf(mailId, m_index.size() - 1)]);
+    m_mails.push_back(std::move(mail));
+    uint32_t& slot = IndexSlot(mailId);
     if (slot != 0) {
         const uint32_t arrival = slot - 1;
         const size_t at = m_places[arrival];
         const bool moved = m_times[arrival] != sendTime;
         m_times[arrival] = sendTime;
-        m_mails[arrival] = std::move(mail);
+        m_mails[arrival] = std::move(m_mails.back());
+        m_mails.pop_back();
         // Out of order only when the new time no longer fits between its neighbours.
         if (moved && ((at > 0 && m_times[m_order[at - 1]] < sendTime) ||
                       (at + 1 < m_order.size() && m_times[m_order[at + 1]] > sendTime))) {
@@ -87,11 +99,10 @@ void MailData::AddMail(MailEntry&& mail)
     }
     const uint32_t arrival = uint32_t(m_ids.size());
     slot = arrival + 1;
-    m_ids.push_back(mail.mailId);
+    m_ids.push_back(mailId);
     m_times.push_back(sendTime);
     m_places.push_back(uint32_t(m_order.size()));
     m_order.push_back(arrival);
-    m_mails.push_back(std::move(mail));
 }
 
 // A stable radix sort of the places by time (larger first, equal times in list order): the work

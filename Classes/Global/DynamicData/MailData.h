@@ -60,6 +60,8 @@ private:
     // The index slot holding the id's arrival number + 1; a free slot (0) for an unknown id.
     uint32_t& IndexSlot(uint64_t mailId) const;
     void Rehash(size_t slots) const;
+    // Keeps the index at most half full with one more id in it.
+    void RoomForOneMoreId() const;
 
     // The entries stay where they arrived (their arrival number): a sort reorders the small
     // arrays below and never moves a 440-byte entry, so a long list is not walked at random.

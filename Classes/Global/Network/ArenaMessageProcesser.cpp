@@ -438,6 +438,9 @@ void ArenaMessageProcesser::OnBattleResult(CBufferResolve& body)
     body.Skip(4);
     const uint32_t won = body.ReadU32();
     battle->ClearResult();
+    // An arena fight pays no experience: the win's bar stands at the player's level and experience.
+    battle->SetPlayerLevelBefore(Actor()->GetLevel());
+    battle->SetPlayerExpBefore(Actor()->GetExp());
     battle->SetSilverGained(0);
     battle->SetResultWord(won);
     BackPackData* backpack = Data<BackPackData>();

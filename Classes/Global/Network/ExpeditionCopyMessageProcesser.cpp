@@ -211,6 +211,11 @@ void ExpeditionCopyMessageProcesser::OnBattleResult(CBufferResolve& body)
     body.Skip(4);
     const uint32_t won = body.ReadU32();
     battle->ClearResult();
+    // The reply changes neither the player's level nor experience: the win's bar stands at them.
+    if (LeadingActor* actor = Actor()) {
+        battle->SetPlayerLevelBefore(actor->GetLevel());
+        battle->SetPlayerExpBefore(actor->GetExp());
+    }
     battle->SetSilverGained(0);
     battle->SetResultWord(won);
     CharacterData* character = Data<CharacterData>();

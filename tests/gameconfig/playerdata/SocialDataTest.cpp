@@ -252,6 +252,37 @@ TEST_F(SocialData, AKnownMailIdReplacesRecordAndAttachments)
     EXPECT_EQ(1u, mails->GetCount());
 }
 
+// A list reply that fills the room it made, then each of its ids again: every mail keeps its place
+// among equal times and takes its new record, and no mail is added or lost.
+TEST_F(SocialData, AKnownIdInAFullListTakesItsNewRecordInItsOwnPlace)
+{
+    MailData* mails = Data<MailData>();
+    const uint64_t count = 64;
+    mails->Reserve(count);
+    for (uint64_t id = 1; id <= count; ++id) {
+        MailEntry mail = Mail(id, uint32_t(id % 4));
+        mail.attachments[600 + uint32_t(id)] = 1;
+        mails->AddMail(std::move(mail));
+    }
+    for (uint64_t id = count; id >= 1; --id) {
+        MailEntry again = Mail(id, uint32_t(id % 4), "again");
+        again.attachments[700 + uint32_t(id)] = 2;
+        mails->AddMail(std::move(again));
+    }
+    ASSERT_EQ(count, mails->GetCount());
+    for (size_t i = 0; i < count; ++i) {
+        const MailEntry* mail = mails->GetMail(i);
+        ASSERT_NE(nullptr, mail) << i;
+        // Times 3, 2, 1, 0 in turn, each time's mails by id.
+        const uint32_t time = 3 - uint32_t(i / 16);
+        const uint64_t id = (time == 0 ? 4 : time) + 4 * (i % 16);
+        EXPECT_EQ(id, mail->mailId) << i;
+        EXPECT_STREQ("again", mail->title) << i;
+        EXPECT_EQ((std::map<uint32_t, uint32_t>{ { 700 + uint32_t(id), 2 } }), mail->attachments) << i;
+        EXPECT_EQ(mail, mails->FindMail(id)) << i;
+    }
+}
+
 TEST_F(SocialData, AFourthLineDropsTheOldestMainLineAndChannelFiveNothing)
 {
     ChatData* chat = Data<ChatData>();
