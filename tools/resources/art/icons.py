@@ -23,6 +23,15 @@ _SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: 
 # fist, Bulwark's a wall.
 _RUNES = {1: "rune_might", 2: "rune_stone"}
 _TALENTS = {1: ((200, 90, 60), "might"), 2: ((80, 120, 190), "bulwark")}
+# Each NPC of the town talks beside a bust of its own (npc.xml): the white-bearded elder, the guide
+# with her long hair, the arena's keeper in his helmet, the rune master's violet hood, the enchanter's
+# leather cap and the smith's black beard.
+_NPC_BUSTS = {3001: ((150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True)),
+              3002: ((90, 150, 170), dict(hair=(170, 90, 50, 255), long_hair=True)),
+              3003: ((160, 80, 70), dict(cap=(150, 150, 160, 255))),
+              3004: ((110, 80, 160), dict(hood=(120, 70, 170, 255))),
+              3005: ((170, 110, 60), dict(hair=(200, 170, 90, 255), long_hair=True, cap=(120, 80, 50, 255))),
+              3006: ((120, 100, 90), dict(hair=(40, 30, 30, 255), beard=True))}
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
 
 
@@ -39,8 +48,8 @@ def pictures():
         card.alpha_composite(_pictogram.portrait(220, _LOOKS[hero]) if hero in _LOOKS else _pictogram.symbol("wolf", 220),
                              (10, 50))
         yield "hero_card_%d.png" % hero, card
-    # The sample NPCs share one bust: an elder of the village.
-    yield "bust_3001.png", _pictogram.hero_face(200, (150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True))
+    for bust, (colour, look) in _NPC_BUSTS.items():
+        yield "bust_%d.png" % bust, _pictogram.hero_face(200, colour, look)
     for item, (colour, name) in _ITEMS.items():
         yield "icon_%d.png" % item, _pictogram.icon(80, colour, name)
     for skill, (colour, name) in _SKILLS.items():

@@ -70,6 +70,23 @@ class ArtTest(unittest.TestCase):
             with self.subTest(group=group):
                 self.assertEqual(len({PICTURES[name][1] for name in group}), len(group))
 
+    def test_every_speaker_has_a_bust_of_its_own(self):
+        # The town's talk and the guide's dialogs show the speaker's bust: one picture per person,
+        # the same in both tables, and no two people alike.
+        import xml.etree.ElementTree as ET
+        config = os.path.join(SOURCE, "resources", "config")
+        busts = {}
+        for npc in ET.parse(os.path.join(config, "npc.xml")).getroot():
+            busts.setdefault(npc.get("name"), set()).add(npc.get("bust"))
+        for line in ET.parse(os.path.join(config, "ngdlgcfg.xml")).getroot():
+            if line.get("name"):
+                busts.setdefault(line.get("name"), set()).add(line.get("role_tex"))
+        for name, pictures in busts.items():
+            with self.subTest(speaker=name):
+                self.assertEqual(len(pictures), 1)
+                self.assertIn(next(iter(pictures)), PICTURES)
+        self.assertEqual(len({PICTURES[next(iter(p))][1] for p in busts.values()}), len(busts))
+
     def test_every_symbol_draws_ink_on_a_clear_square(self):
         # A symbol that drew nothing would leave its tile a plain square.
         for name in sorted(_pictogram.SYMBOLS):
