@@ -132,8 +132,9 @@ void AppDelegate::applicationWillUpdateFrame()
     if (m_roadRunner) {
         // A headless script looks at the pictures of its shots only: every other frame is drawn
         // through the same calls into a single pixel, which spares the rasteriser nearly all of its
-        // work, and a kept frame is drawn whole.
-        if (m_roadRunner->KeepsThisFrame()) {
+        // work, and a kept frame is drawn whole. A run that records its frame times draws every
+        // frame whole: the times are those of the game's frames.
+        if (m_roadRunner->KeepsThisFrame() || m_frameTimes) {
             if (ember::EMDirector* director = ember::EMDirector::existingDirector()) {
                 director->setViewport();
             }

@@ -136,7 +136,7 @@ void EMLayerColor::draw()
     glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
     emGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }
 

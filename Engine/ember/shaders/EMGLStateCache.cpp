@@ -130,6 +130,14 @@ void emGLBindVAO(GLuint vaoId)
     }
 }
 
+void emGLDrawQuad()
+{
+    static const GLushort kIndices[6] = { 0, 1, 2, 3, 2, 1 };
+    // The indices are client memory: no element buffer (an atlas leaves its own bound).
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kIndices);
+}
+
 void emGLEnableVertexAttribs(unsigned int flags)
 {
     // Attribute arrays belong to the bound array object; the cached states are those of array 0.

@@ -45,6 +45,10 @@ void emGLBindTexture2DN(GLuint textureUnit, GLuint textureId);
 void emGLDeleteTexture(GLuint textureId);
 void emGLBindVAO(GLuint vaoId);
 void emGLEnableVertexAttribs(unsigned int flags);
+// Draws the four vertices of the current client arrays, in strip order (bottom left, bottom right,
+// top left, top right), as a list of two triangles: llvmpipe recognises an axis-aligned rectangle
+// only in a triangle list and fills it on its fast path; the pixels covered are the same.
+void emGLDrawQuad();
 // Nodes pass their server-state flags; nothing is switched per node.
 void emGLEnable(int serverStateFlags);
 void emGLInvalidateStateCache();

@@ -807,7 +807,7 @@ void EMSprite::draw()
     glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(emVertexPCT, texCoords));
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(emVertexPCT, colors));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }
 
@@ -861,7 +861,7 @@ void EMSprite::drawHsl()
     glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(emVertexPCT, texCoords));
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(emVertexPCT, colors));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }
 

@@ -52,7 +52,7 @@ TEST_F(RenderTest, ColourQuadsOneDrawEachAndNoneAtAlphaZero)
     EXPECT_TRUE(near(gl.pixel(40, 40), 0, 0, 255));
     EMTestGL::resetCallCounts();
     drawFrame();
-    EXPECT_EQ(EMTestGL::callCount("glDrawArrays"), 2u);
+    EXPECT_EQ(EMTestGL::callCount("glDrawElements"), 2u);
 }
 
 TEST_F(RenderTest, GradientAndFlatGradient)

@@ -2,7 +2,10 @@
 #include "EMTestGL.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using ember::test::EMTestGL;
 
@@ -48,6 +51,46 @@ TEST(EMHeadlessGLSurface, GivesTheRequestedFormatAndReadsBackAClear)
     EXPECT_EQ(px[2], 0);
     EXPECT_EQ(px[3], 255);
     EXPECT_EQ(gl.pixels().size(), 40u * 24u * 4u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The colour buffer is stored as B8G8R8A8 where the driver takes BGRA textures (llvmpipe's fast
+// fill paths draw only into that order): the driver's own read format says so, and a picture read
+// back as RGBA has its channels where they were drawn, through either framebuffer.
+TEST(EMHeadlessGLSurface, ItsColourBufferIsBgraAndReadsBackInRgbaOrder)
+{
+    EMTestGL gl(16, 8);
+    ASSERT_TRUE(gl.isReady());
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(extensions, nullptr);
+    if (std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") &&
+        std::strstr(extensions, "GL_EXT_read_format_bgra")) {
+        GLint format = 0, type = 0;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        EXPECT_EQ(GLenum(format), GLenum(GL_BGRA_EXT));
+        EXPECT_EQ(GLenum(type), GLenum(GL_UNSIGNED_BYTE));
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 8);
+    glClearColor(1.0f, 0.0f, 0.25f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.surface().getStencilFramebuffer());
+    glScissor(8, 0, 8, 8);
+    glClearColor(0.0f, 0.5f, 1.0f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.surface().getFramebuffer());
+    auto left = gl.pixel(3, 3);
+    auto right = gl.pixel(12, 3);
+    EXPECT_EQ(left[0], 255);
+    EXPECT_EQ(left[1], 0);
+    EXPECT_NEAR(left[2], 64, 1);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_EQ(right[0], 0);
+    EXPECT_NEAR(right[1], 128, 1);
+    EXPECT_EQ(right[2], 255);
+    EXPECT_NEAR(right[3], 128, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -198,7 +198,7 @@ TEST_F(LayerTest, AColourLayerAtAlphaZeroDrawsNothing)
     auto drawsOf = [&] {
         test::EMTestGL::resetCallCounts();
         drawFrame(0, 0, 0);
-        return test::EMTestGL::callCount("glDrawArrays");
+        return test::EMTestGL::callCount("glDrawElements");
     };
     EXPECT_EQ(1u, drawsOf());
     EXPECT_TRUE(near(gl.pixel(kW / 2, kH / 2), 30, 140, 220, 255));

@@ -111,7 +111,7 @@ TEST_F(SpriteTest, DrawsWhereItIsPlaced)
     s->setPosition(EMCoord(20, 30));
     test::EMTestGL::resetCallCounts();
     s->visit();
-    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 1u);
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 1u);
     EXPECT_EQ(gl.pixel(20, 30), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
     EXPECT_EQ(gl.pixel(16, 26), (std::array<uint8_t, 4>{ 0, 255, 0, 255 }));
     EXPECT_EQ(gl.pixel(25, 30), (std::array<uint8_t, 4>{ 0, 0, 0, 0 }));
@@ -199,6 +199,51 @@ TEST_F(SpriteTest, AnOpaquePictureAtFullOpacityIsDrawnUnblended)
     EXPECT_TRUE(blends());
 }
 
+// A sprite's quad is drawn as a list of two triangles (the rasteriser fills a rectangle given so
+// on its fast path): turned, scaled, moved off whole pixels and blended, it leaves every pixel as
+// the strip of the same four vertices leaves it.
+TEST_F(SpriteTest, ItsTwoTrianglesCoverWhatTheStripCovered)
+{
+    std::vector<unsigned char> px;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            px.insert(px.end(), { static_cast<unsigned char>(30 * x), static_cast<unsigned char>(30 * y), 90,
+                                  static_cast<unsigned char>(60 + 20 * x) });
+        }
+    }
+    EMTexture2D* t = new EMTexture2D();
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 8, 8, EMExtent(8, 8));
+    t->autorelease();
+    EMSprite* s = EMSprite::createFromTexture(t);
+    struct Case { float x, y, scale, rotation; GLubyte opacity; };
+    const Case cases[] = { { 20, 30, 1, 0, 255 }, { 31.3f, 22.6f, 2.7f, 30, 255 }, { 40.5f, 41.25f, 3.1f, -75, 140 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        s->setPosition(EMCoord(c.x, c.y));
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setOpacity(c.opacity);
+        glClearColor(0.2f, 0.4f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        test::EMTestGL::resetCallCounts();
+        s->visit();
+        EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 1u);
+        EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 0u);
+        const std::vector<uint8_t> triangles = gl.pixels();
+        // The same program, texture, blend and client arrays (the sprite's quad) as a strip.
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const std::vector<uint8_t> strip = gl.pixels();
+        ASSERT_EQ(triangles.size(), strip.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < strip.size(); ++i) {
+            differing += triangles[i] != strip[i];
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_NE(strip, std::vector<uint8_t>(strip.size(), strip[0])) << "the picture was drawn";
+    }
+}
+
 // A picture wholly off the window issues no draw; one a pixel inside it does.
 TEST_F(SpriteTest, APictureOffTheWindowIsNotDrawn)
 {
@@ -215,7 +260,7 @@ TEST_F(SpriteTest, APictureOffTheWindowIsNotDrawn)
         s->setPosition(EMCoord(c.x, c.y));
         test::EMTestGL::resetCallCounts();
         s->visit();
-        EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), c.draws) << c.x << "," << c.y;
+        EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), c.draws) << c.x << "," << c.y;
     }
     s->setPosition(EMCoord(-3, 30));
     s->visit();
@@ -226,11 +271,11 @@ TEST_F(SpriteTest, APictureOffTheWindowIsNotDrawn)
     s->setPosition(EMCoord(-5, 30));
     test::EMTestGL::resetCallCounts();
     s->visit();
-    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 1u);
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 1u);
     s->setPosition(EMCoord(-6, 30));
     test::EMTestGL::resetCallCounts();
     s->visit();
-    EXPECT_EQ(test::EMTestGL::callCount("glDrawArrays"), 0u);
+    EXPECT_EQ(test::EMTestGL::callCount("glDrawElements"), 0u);
 }
 
 TEST_F(SpriteTest, NullTextureShowsTheWhiteTexture)

@@ -81,13 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // A headless script sees only its shots' pictures: the frames between them go through the same
-// draw calls into one pixel, and the frame a shot keeps is drawn whole.
-TEST_F(ScriptedRunTest, OnlyTheFramesItsShotsKeepAreDrawnWhole)
+// draw calls into one pixel, and the frame a shot keeps is drawn whole. A run that records its
+// frame times draws every frame whole, so the times are those of the game's frames.
+struct ScriptedRunFramesTest : ScriptedRunTest, testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(ScriptedRunFramesTest, OnlyTheFramesItsShotsKeepAreDrawnWholeUnlessTimed)
+{
+    const bool timed = GetParam();
     RoadRunner runner;
     ASSERT_TRUE(runner.LoadText("idle 40\nshot first\nidle 2\n"));
     runner.SetShotsDir(m_dir);
     PutStartFiles();
+    if (timed) {
+        ASSERT_TRUE(app->SetFrameTimes(m_dir + "frames.txt"));
+    }
     app->SetRoadRunner(&runner);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     struct Frame { GLint viewport[4]; int lit; };
@@ -116,7 +125,7 @@ TEST_F(ScriptedRunTest, OnlyTheFramesItsShotsKeepAreDrawnWhole)
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         SCOPED_TRACE("frame " + std::to_string(i + 1));
-        if (i == 40) {
+        if (i == 40 || timed) {
             EXPECT_EQ(f.viewport[2], full[2]);
             EXPECT_EQ(f.viewport[3], full[3]);
             EXPECT_EQ(f.lit, 3);
@@ -128,6 +137,10 @@ TEST_F(ScriptedRunTest, OnlyTheFramesItsShotsKeepAreDrawnWhole)
     }
     EXPECT_TRUE(std::filesystem::exists(m_dir + "first.png"));
     app->SetRoadRunner(nullptr);
+    app->SetFrameTimes("");
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScriptedRunFramesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Timed" : "Untimed"; });
 
 } // namespace

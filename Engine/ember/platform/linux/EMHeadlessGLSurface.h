@@ -1,8 +1,10 @@
 // The Linux stand-in for the platform GL surface when there is no window: an OpenGL ES 2.0 context on
 // EGL's surfaceless Mesa platform. Frames are drawn into the surface's own framebuffer of the
-// requested size (an RGBA8 colour buffer, no depth or stencil), bound from creation on in place of
-// the pbuffer's: llvmpipe draws an unblended picture into a framebuffer without a depth-stencil
-// buffer at under half the cost it takes with one, even with both tests off. A clip draws into
+// requested size (an 8-bit BGRA colour texture where the driver takes one, else an RGBA8
+// renderbuffer; no depth or stencil), bound from creation on in place of the pbuffer's: llvmpipe
+// draws an unblended picture into a framebuffer without a depth-stencil buffer at under half the
+// cost it takes with one, even with both tests off, and fills whole rectangles tile by tile only
+// into a BGRA colour buffer without one. A clip draws into
 // the stencil framebuffer, the same colour buffer with a depth-stencil buffer beside it
 // (EMStencilTarget switches between the two).
 // Tests, the benchmarks and the headless program draw into it and read the pixels back.

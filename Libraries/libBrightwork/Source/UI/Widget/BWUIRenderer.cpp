@@ -483,7 +483,7 @@ void BWUIRenderer::draw()
     glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_quadVertices);
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_quadColors);
     emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }
 
