@@ -59,15 +59,8 @@ TEST_F(ClassUpAwardShippedTest, ClosingTheClassUpPopupShowsTheEnchantDustTheRise
     EXPECT_EQ(dust->name, "Enchant Dust");
     // The hero of class 1 at level 5, wearing the pieces 5001 to 5006 its class names, as the wear
     // replies left them; two dusts in the backpack.
-    HeroRecord record;
-    record.dbId = kHero;
-    record.cfgId = 100101;
-    record.secondId = 77;
-    record.star = 1;
-    record.heroClass = 1;
-    record.level = 5;
-    record.combat = 60;
-    record.gauge1 = record.gauge2 = 10000;
+    // (id, configuration, owner, star, class, level, experience, combat, life, mana)
+    const HeroRecord record{ kHero, 100101, 77, 1, 1, 5, 0, 60, 10000, 10000 };
     character->UpdateHero(record, 1, 1);
     character->RefreshHeroLists();
     for (unsigned int p = 0; p < 6; ++p) {
