@@ -123,6 +123,10 @@ class ArenaTest(unittest.TestCase):
                       codec.text("Ann", 32) + struct.pack("<IQIII", 1, 5, 0, POWER, 1) +
                       struct.pack("<I8sI", 100201, bytes(8), 1))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))
+            # Bob's best rank rose from 5 to 4: back on the hub, the promotion notice opens after his info.
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 4, 4))
+            self.assertEqual(game.receive(), (1201, struct.pack("<II", 1202, 43) + b'{"data":[]}\0'))
 
             cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008, errors.BAD_INPUT),
                      (struct.pack("<I", 14007) + heroes + struct.pack("<Q", second), 14008, errors.NOT_FOUND),
