@@ -26,7 +26,8 @@ log = logging.getLogger("heroserver.arena")
 
 ARENA_MESSAGE = 14002
 ARENA = "arena"
-FORMATION_TYPE = 4
+# The attack formation of a challenge, and the defence formation the hub shows.
+FORMATION_TYPE, DEFENCE_FORMATION_TYPE = 4, 2
 CHALLENGES = 5
 PURCHASE_LIMIT = 5
 # Gold of a challenge purchase and of clearing the fight cool-down, as the hub quotes them.
@@ -285,8 +286,9 @@ def arena_request(ctx, session, body):
             return _refused(14012, errors.NOT_YOUR_HERO)
         me["defence"] = [h for h in heroes if h]
         ctx.store.set_state(session.character_id, ARENA, me)
-        remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
+        remember_formation(ctx, session, DEFENCE_FORMATION_TYPE, heroes)
+        slots = b"".join(bytes(16) + struct.pack("<IIQ", DEFENCE_FORMATION_TYPE, 0, h) + bytes(8)
+                         for h in me["defence"])
         return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
     if op == 14013:
         if not _cooling(me):

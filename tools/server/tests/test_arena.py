@@ -30,7 +30,8 @@ def cooling(seconds):
 
 
 def slot(hero):
-    return bytes(16) + struct.pack("<IIQ", 4, 0, hero) + bytes(8)
+    """A place of the defence formation (type 2), the one the hub shows."""
+    return bytes(16) + struct.pack("<IIQ", 2, 0, hero) + bytes(8)
 
 
 class Owner:
@@ -64,6 +65,8 @@ class ArenaTest(unittest.TestCase):
                                  (14002, struct.pack("<II", 14012, errors.NOT_YOUR_HERO)))
             self.assertEqual(game.request(14001, struct.pack("<I", 14011) + heroes),
                              (14002, struct.pack("<III", 14012, errors.OK, 1) + slot(HERO)))
+            # Kept as the defence formation, which the next login's formations carry.
+            self.assertEqual(servers.servers.context.store.state(first, "formations")["2"], [HERO, 0, 0, 0, 0])
             # Her info's defence power, after the challenges left, is her placed hero's.
             self.assertEqual(game.request(14001, struct.pack("<I", 14003))[1][-16:],
                              struct.pack("<IIII", 5, POWER, 0, 5))
