@@ -349,16 +349,20 @@ void CharacterMessageProcesser::OnHeroClassUp(CBufferResolve& body)
     if (BackPackData* backpack = Data<BackPackData>()) {
         backpack->ClearBonusItems();
         backpack->SetBonusKind(0);
-        if (!items.empty()) {
-            backpack->SetBonusKind(1);
-        }
         for (const BackPackItem& item : items) {
             const BackPackItem* held = backpack->GetItem(item.itemId);
-            BackPackItem gain = item;
-            // A count that fell gained nothing; unsigned it would wrap to billions.
-            gain.count = !held ? item.count : (item.count > held->count ? item.count - held->count : 0);
-            backpack->GetBonusItems().push_back(gain);
+            // A record whose count did not rise (a spent or unchanged item) is no bonus: the award
+            // list would show it as a gain of nothing, and unsigned a fall would wrap to billions.
+            const unsigned int before = held ? held->count : 0;
+            if (item.count > before) {
+                BackPackItem gain = item;
+                gain.count = item.count - before;
+                backpack->GetBonusItems().push_back(gain);
+            }
             backpack->UpdateItem(item);
+        }
+        if (!backpack->GetBonusItems().empty()) {
+            backpack->SetBonusKind(1);
         }
     }
     CharacterData* character = Data<CharacterData>();

@@ -177,14 +177,15 @@ TEST_F(HeroReplies, ClassRiseListsWhatEachItemGainedAndReplacesTheSkills)
     List(b, { Item(1, 601, 6), Item(2, 602, 5), Item(4, 608, 4), Item(3, 603, 1) });
     Play(7001, b.bytes);
 
+    // Only what rose is a bonus row: the unchanged and the spent records are no "x0" rows.
     const BackPackData::ItemList& bonus = backpack->GetBonusItems();
-    ASSERT_EQ(bonus.size(), 4u);
+    ASSERT_EQ(bonus.size(), 2u);
+    EXPECT_EQ(bonus[0].goodsId, 601u);
     EXPECT_EQ(bonus[0].count, 4u);
-    EXPECT_EQ(bonus[1].count, 0u);
-    EXPECT_EQ(bonus[2].count, 4u);
-    EXPECT_EQ(bonus[2].goodsId, 608u);
-    EXPECT_EQ(bonus[3].count, 0u);
+    EXPECT_EQ(bonus[1].count, 4u);
+    EXPECT_EQ(bonus[1].goodsId, 608u);
     EXPECT_EQ(backpack->GetBonusKind(), 1);
+    EXPECT_EQ(backpack->GetItem(2)->count, 5u);
     EXPECT_EQ(backpack->GetItem(1)->count, 6u);
     EXPECT_EQ(backpack->GetItem(3)->count, 1u);
     Hero* hero = Find(kFirst);
@@ -193,6 +194,17 @@ TEST_F(HeroReplies, ClassRiseListsWhatEachItemGainedAndReplacesTheSkills)
     ASSERT_NE(Data<CharacterData>()->GetHeroSkill(kFirst, 31), nullptr);
     EXPECT_EQ(Data<CharacterData>()->GetUpgradeNewAttrs(), SnapshotPairs(*hero, false));
     EXPECT_EQ(Posted("on_hero_class_changed"), 1);
+
+    // Items that only fell: nothing gained, so no bonus kind and no award list to open.
+    Body spent;
+    spent.U32(7016).U32(10000).U32(0);
+    List(spent, { HeroRec(kFirst, 100101, 1, 2, 4) });
+    List(spent, {});
+    List(spent, { Item(1, 601, 3) });
+    Play(7001, spent.bytes);
+    EXPECT_TRUE(backpack->GetBonusItems().empty());
+    EXPECT_EQ(backpack->GetBonusKind(), 0);
+    EXPECT_EQ(backpack->GetItem(1)->count, 3u);
 
     // No items: the bonus list is emptied and its kind is 0.
     Body none;

@@ -3,7 +3,9 @@
 formation (14011), clearing the fight cool-down (14013), fight records (14015), new opponents
 (14017), an opponent's detail (14020), a fight or a revenge (14007, 14024 -> 14008) and its result
 (14022 -> 14022). Opponents are the other characters of the player's server; ranks are handed out
-in order of first arrival, and a won fight swaps the two ranks and records the fight for both.
+in order of first arrival, and a won fight swaps the two ranks and records the fight for both. A
+win that raises the player's best rank opens the promotion notice (1201 / 1202, controller type 43)
+when the player is next back on the hub (its 14003), so it does not cover the fight's result.
 
 The opponent's fighters are the ids of its defence formation; the detail lists the defence heroes
 the opponent owns (configuration id and class). A fight on record that the defender has not looked at
@@ -24,7 +26,8 @@ log = logging.getLogger("heroserver.arena")
 
 ARENA_MESSAGE = 14002
 ARENA = "arena"
-FORMATION_TYPE = 4
+# The attack formation of a challenge, and the defence formation the hub shows.
+FORMATION_TYPE, DEFENCE_FORMATION_TYPE = 4, 2
 CHALLENGES = 5
 PURCHASE_LIMIT = 5
 # Gold of a challenge purchase and of clearing the fight cool-down, as the hub quotes them.
@@ -36,6 +39,8 @@ TARGETS = 3
 WIN_GOODS = ((4001, 2),)
 RECORD_SIZE = 376
 RED_POINT = 14023
+# The system operation that opens a screen, and the promotion notice's controller type.
+SYSTEM_OPERATE, OPEN_SCREEN, PROMOTION_SCREEN = 1201, 1202, 43
 
 
 def _owner(character_id):
@@ -74,9 +79,13 @@ def _entry(ctx, character_id, players):
     stored = ctx.store.state(character_id, ARENA)
     if stored is None:
         taken = [s["rank"] for s in (ctx.store.state(p[0], ARENA) for p in players) if s]
-        rank = max(taken, default=0) + 1
-        stored = {"rank": rank, "best": rank, "challenges": CHALLENGES, "bought": 0, "records": [], "defence": [],
-                  "wins": 0, "day": today()}
+        stored = {"challenges": CHALLENGES, "bought": 0, "records": [], "defence": [], "wins": 0, "day": today()}
+        if taken or len(players) > 1:
+            stored["rank"] = max(taken, default=0) + 1
+        else:
+            # The server's first player starts at the foot of the ladder, below the standing rivals.
+            stored["rank"], stored["rivals"] = len(RIVALS) + 1, list(range(1, len(RIVALS) + 1))
+        stored["best"] = stored["rank"]
         ctx.store.set_state(character_id, ARENA, stored)
     return _new_day(stored)
 
@@ -119,13 +128,15 @@ def _target(ctx, player, players):
 
 def _targets(ctx, session, players):
     others = [p for p in players if p[0] != session.character_id][:TARGETS]
-    rows = [_target(ctx, p, players) for p in others] + [_rival_target(r) for r in _rivals(players)][:TARGETS - len(others)]
+    rows = ([_target(ctx, p, players) for p in others] +
+            [_rival_target(r) for r in _rivals(ctx, players)][:TARGETS - len(others)])
     return struct.pack("<I", len(rows)) + b"".join(rows)
 
 
-# The arena's standing rivals, so that the first player of a server has someone to challenge: while
-# a server has one player they are its targets, ranked behind it, and keep no state of their own.
-# (nick, level, defence as (hero configuration id, star, class, level)).
+# The arena's standing rivals, so that the first player of a server has someone to challenge and to
+# climb past: while a server has one player they are its targets, and their ranks live in that
+# player's arena state ("rivals", one rank a rival; a state from before it ranks them behind the
+# player). (nick, level, defence as (hero configuration id, star, class, level)).
 RIVALS = (("Oswin Reed", 3, ((100001, 1, 1, 1),)),
           ("Mara Flint", 5, ((100101, 1, 1, 1), (100001, 1, 1, 1))),
           ("Kell Stone", 7, ((100201, 1, 1, 2), (100101, 1, 1, 2), (100001, 1, 1, 2))))
@@ -136,15 +147,28 @@ def rival_id(index):
     return (RIVAL_HIGH << 32) | (index + 1)
 
 
-def _rivals(players):
-    """(id, nick, level, rank, defence) of the standing rivals; none once a second player came."""
-    if len(players) > 1:
+def _rival_ranks(lone):
+    """The rivals' ranks kept in the lone player's arena state."""
+    ranks = lone.get("rivals")
+    return list(ranks) if ranks is not None else [lone["rank"] + i + 1 for i in range(len(RIVALS))]
+
+
+def _rivals_of(lone):
+    found = [(rival_id(i), nick, level, rank, defence)
+             for i, ((nick, level, defence), rank) in enumerate(zip(RIVALS, _rival_ranks(lone)))]
+    return sorted(found, key=lambda r: r[3])
+
+
+def _rivals(ctx, players):
+    """(id, nick, level, rank, defence) of the standing rivals in rank order; none once a second
+    player came."""
+    if len(players) != 1:
         return []
-    return [(rival_id(i), nick, level, len(players) + i + 1, defence) for i, (nick, level, defence) in enumerate(RIVALS)]
+    return _rivals_of(_entry(ctx, players[0][0], players))
 
 
-def _rival(players, character_id):
-    return next((r for r in _rivals(players) if r[0] == character_id), None)
+def _rival(ctx, players, character_id):
+    return next((r for r in _rivals(ctx, players) if r[0] == character_id), None)
 
 
 def _rival_power(defence):
@@ -190,6 +214,20 @@ def _result(ctx, session, won):
     return [(ARENA_MESSAGE, struct.pack("<IIIII", 14022, errors.OK, 0, won, len(items)) + b"".join(items))]
 
 
+def _promote(me):
+    """A rank above the best one so far is a promotion, whose notice waits for the hub."""
+    if me["rank"] < me["best"]:
+        me["best"], me["promoted"] = me["rank"], 1
+
+
+def _promotion_notice(ctx, session, me):
+    """The promotion notice when a promotion waits: once."""
+    if not me.pop("promoted", 0):
+        return []
+    ctx.store.set_state(session.character_id, ARENA, me)
+    return [(SYSTEM_OPERATE, struct.pack("<II", OPEN_SCREEN, PROMOTION_SCREEN) + b'{"data":[]}\0')]
+
+
 def _refused(op, result=errors.BAD_INPUT):
     return [(ARENA_MESSAGE, struct.pack("<II", op, result))]
 
@@ -224,7 +262,7 @@ def arena_request(ctx, session, body):
         return [(ARENA_MESSAGE, struct.pack("<IIIII", 14004, errors.OK, me["rank"], me["best"], len(awards)) +
                  b"".join(struct.pack("<II", *a) for a in awards) + _targets(ctx, session, players) +
                  struct.pack("<IIII", me["challenges"], defence_power(ctx, session.character_id, me["defence"]),
-                             me["bought"], PURCHASE_LIMIT))]
+                             me["bought"], PURCHASE_LIMIT))] + _promotion_notice(ctx, session, me)
     if op == 14005:
         if me["bought"] >= PURCHASE_LIMIT:
             return _refused(14006, errors.DAILY_LIMIT)
@@ -239,7 +277,8 @@ def arena_request(ctx, session, body):
                                             PURCHASE_LIMIT))]
     if op == 14009:
         ranked = sorted(players, key=lambda p: _entry(ctx, p[0], players)["rank"])
-        rows = [_target(ctx, p, players) for p in ranked] + [_rival_target(r) for r in _rivals(players)]
+        rows = [_target(ctx, p, players) for p in ranked] + [_rival_target(r) for r in _rivals(ctx, players)]
+        rows.sort(key=lambda row: struct.unpack_from("<I", row)[0])
         return [(ARENA_MESSAGE, struct.pack("<III", 14010, errors.OK, len(rows)) + b"".join(rows))]
     if op == 14011:
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
@@ -247,8 +286,9 @@ def arena_request(ctx, session, body):
             return _refused(14012, errors.NOT_YOUR_HERO)
         me["defence"] = [h for h in heroes if h]
         ctx.store.set_state(session.character_id, ARENA, me)
-        remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        slots = b"".join(bytes(16) + struct.pack("<IIQ", FORMATION_TYPE, 0, h) + bytes(8) for h in me["defence"])
+        remember_formation(ctx, session, DEFENCE_FORMATION_TYPE, heroes)
+        slots = b"".join(bytes(16) + struct.pack("<IIQ", DEFENCE_FORMATION_TYPE, 0, h) + bytes(8)
+                         for h in me["defence"])
         return [(ARENA_MESSAGE, struct.pack("<III", 14012, errors.OK, len(me["defence"])) + slots)]
     if op == 14013:
         if not _cooling(me):
@@ -272,7 +312,7 @@ def arena_request(ctx, session, body):
         return [(ARENA_MESSAGE, struct.pack("<II", 14018, errors.OK) + _targets(ctx, session, players))]
     if op == 14020:
         other = next((p for p in players if p[0] == r.u64(4)), None)
-        rival = _rival(players, r.u64(4))
+        rival = _rival(ctx, players, r.u64(4))
         if rival is not None:
             rid, nick, level, rank, defence = rival
             entries = [struct.pack("<I8sI", cfg, bytes(8), klass) for cfg, _star, klass, _lv in defence]
@@ -291,7 +331,7 @@ def arena_request(ctx, session, body):
     if op in (14007, 14024):
         heroes = [r.u64(4 + 8 * i) for i in range(5)]
         opponent = next((p for p in players if p[0] == r.u64(44) and p[0] != session.character_id), None)
-        rival = _rival(players, r.u64(44))
+        rival = _rival(ctx, players, r.u64(44))
         refused = _challenge_refusal(ctx, session, me, opponent or rival, heroes)
         if refused:
             return _refused(14008, refused)
@@ -315,13 +355,21 @@ def arena_request(ctx, session, body):
             return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
         won = 1 if 1 <= r.u32(12) <= 3 else 0
-        rival = next((x for x in _rivals(players[:1]) if x[0] == fight["opponent"]), None)
+        # A fight begun against a rival ends as one even when a second player came meanwhile.
+        rival = next((x for x in _rivals_of(me) if x[0] == fight["opponent"]), None)
         mine = next(p for p in players if p[0] == session.character_id)
         if rival is not None:
-            # A rival ranks behind the player: a win moves no rank, and only the player keeps the record.
+            # A won fight against a rival ranked ahead swaps the two ranks; only the player keeps the record.
+            change = 0
+            if won and rival[3] < me["rank"]:
+                change = me["rank"] - rival[3]
+                ranks = _rival_ranks(me)
+                ranks[(rival[0] & 0xFFFF) - 1] = me["rank"]
+                me["rank"], me["rivals"] = rival[3], ranks
+                _promote(me)
             me["wins"] += won
             record_id = (session.character_id << 16) + len(me["records"]) + 1
-            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time())).hex())
+            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time()), change).hex())
             ctx.store.set_state(session.character_id, ARENA, me)
             return _result(ctx, session, won)
         other = next((p for p in players if p[0] == fight["opponent"]), None)
@@ -332,7 +380,7 @@ def arena_request(ctx, session, body):
         if won and them["rank"] < me["rank"]:
             change = me["rank"] - them["rank"]
             me["rank"], them["rank"] = them["rank"], me["rank"]
-            me["best"] = min(me["best"], me["rank"])
+            _promote(me)
         me["wins"] += won
         record_id = (session.character_id << 16) + len(me["records"]) + len(them["records"]) + 1
         when = int(time.time())

@@ -298,8 +298,19 @@ def _worn(ctx, session, database_id):
     return {e[3]: e for e in _entries(ctx, session, EQUIPS, EQUIP_FMT) if e[2] == database_id}
 
 
+# A class rise pays one of the lightest enchanting material (the goods of least magic_exp) for each
+# piece the risen class asked for, to enchant the pieces the hero keeps wearing.
+CLASS_UP_MATERIAL_PER_PIECE = 1
+
+
+def class_up_material():
+    found = [(u32(r, "magic_exp"), u32(r, "obj_id")) for r in rows("obj.xml") if u32(r, "magic_exp")]
+    return min(found)[1] if found else 0
+
+
 def _class_up(ctx, session, database_id):
-    """Needs every piece the current class names worn at its position; the pieces stay worn."""
+    """Needs every piece the current class names worn at its position; the pieces stay worn, and
+    the enchanting material the rise pays goes into the backpack."""
     h = hero(ctx, session, database_id)
     if h is None:
         return _reply(7016, errors.NOT_FOUND)
@@ -314,8 +325,12 @@ def _class_up(ctx, session, database_id):
     h = dict(h, **{"class": h["class"] + 1})
     set_hero(ctx, session, database_id, h)
     skills = _open_skills(ctx, session, database_id, h)
+    pieces = sum(1 for position in POSITIONS if u32(row, "item_%d" % (position + 1)))
+    material = class_up_material()
+    items = ([player.item_record(*player.add_goods(ctx, session, material, pieces * CLASS_UP_MATERIAL_PER_PIECE))]
+             if material and pieces else [])
     return _reply(7016, errors.OK, _counted([]) + _counted([hero_record(session, database_id, h)]) +
-                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))
+                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted(items))
 
 
 def _wear(ctx, session, database_id, position):

@@ -30,7 +30,8 @@ def cooling(seconds):
 
 
 def slot(hero):
-    return bytes(16) + struct.pack("<IIQ", 4, 0, hero) + bytes(8)
+    """A place of the defence formation (type 2), the one the hub shows."""
+    return bytes(16) + struct.pack("<IIQ", 2, 0, hero) + bytes(8)
 
 
 class Owner:
@@ -64,6 +65,8 @@ class ArenaTest(unittest.TestCase):
                                  (14002, struct.pack("<II", 14012, errors.NOT_YOUR_HERO)))
             self.assertEqual(game.request(14001, struct.pack("<I", 14011) + heroes),
                              (14002, struct.pack("<III", 14012, errors.OK, 1) + slot(HERO)))
+            # Kept as the defence formation, which the next login's formations carry.
+            self.assertEqual(servers.servers.context.store.state(first, "formations")["2"], [HERO, 0, 0, 0, 0])
             # Her info's defence power, after the challenges left, is her placed hero's.
             self.assertEqual(game.request(14001, struct.pack("<I", 14003))[1][-16:],
                              struct.pack("<IIII", 5, POWER, 0, 5))
@@ -72,8 +75,9 @@ class ArenaTest(unittest.TestCase):
             second, _, game = enter(servers, "arena_b", "pw", "Bob", register=True, keep_game=True)
             game.send(313)
             game_data(game)
-            info = (struct.pack("<IIIIIII", 14004, errors.OK, 2, 2, 1, 4001, 1) + struct.pack("<I", 1) +
-                    target(1, first, "Ann", POWER) + struct.pack("<IIII", 5, 0, 0, 5))
+            # Ann came alone, below the standing rivals' three places; Bob enters after her.
+            info = (struct.pack("<IIIIIII", 14004, errors.OK, 5, 5, 1, 4001, 1) + struct.pack("<I", 1) +
+                    target(4, first, "Ann", POWER) + struct.pack("<IIII", 5, 0, 0, 5))
             self.assertEqual(game.request(14001, struct.pack("<I", 14003)), (14002, info))
             # The prices the hub quotes from base_data.xml: 20 gold for challenges, 10 for the cool-down.
             self.assertEqual((base_uint("ARENA_FIGHT_TIMES_PRICE"), base_uint("ARENA_FIGHT_COOL_PRICE")), (20, 10))
@@ -102,7 +106,7 @@ class ArenaTest(unittest.TestCase):
             self.assertEqual(game.request(14001, struct.pack("<I", 14013)),
                              (14002, struct.pack("<IIII", 14014, errors.OK, 70, 1) + cooling(0)))
             # The ranks swapped; the fight is on record with a zeroed room behind each text.
-            ranks = struct.pack("<III", 14010, errors.OK, 2) + target(1, second, "Bob") + target(2, first, "Ann", POWER)
+            ranks = struct.pack("<III", 14010, errors.OK, 2) + target(4, second, "Bob") + target(5, first, "Ann", POWER)
             self.assertEqual(game.request(14001, struct.pack("<I", 14009)), (14002, ranks))
             t, body = game.request(14001, struct.pack("<I", 14015))
             self.assertEqual((t, body[:12]), (14002, struct.pack("<III", 14016, errors.OK, 1)))
@@ -119,9 +123,13 @@ class ArenaTest(unittest.TestCase):
             for lo, hi in ((80, 84), (124, 204), (244, 248), (288, 368)):
                 self.assertEqual(record[lo:hi], bytes(hi - lo))
             detail = (struct.pack("<IIQ", 14021, errors.OK, first) + codec.text(arena.avatar(first), 40) +
-                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 2, 0, POWER, 1) +
+                      codec.text("Ann", 32) + struct.pack("<IQIII", 1, 5, 0, POWER, 1) +
                       struct.pack("<I8sI", 100201, bytes(8), 1))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, first)), (14002, detail))
+            # Bob's best rank rose from 5 to 4: back on the hub, the promotion notice opens after his info.
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 4, 4))
+            self.assertEqual(game.receive(), (1201, struct.pack("<II", 1202, 43) + b'{"data":[]}\0'))
 
             cases = [(struct.pack("<I", 14007) + bytes(40) + struct.pack("<Q", first), 14008, errors.BAD_INPUT),
                      (struct.pack("<I", 14007) + heroes + struct.pack("<Q", second), 14008, errors.NOT_FOUND),
@@ -169,16 +177,19 @@ class ArenaTest(unittest.TestCase):
             rivals = [(arena.rival_id(i), nick, level, defence) for i, (nick, level, defence) in enumerate(arena.RIVALS)]
             power = [sum(hero.power({"cfg": c, "star": s, "class": k, "level": lv}) for c, s, k, lv in d)
                      for _id, _nick, _lv, d in rivals]
-            # Her info and the rank list: the rivals behind her rank 1, each with its defence's power.
-            targets = b"".join(struct.pack("<IIQII", 2 + i, 0, rid, level, power[i]) + bytes(8) +
-                               codec.text(arena.avatar(rid), 40) + codec.text(nick, 32)
-                               for i, (rid, nick, level, _d) in enumerate(rivals))
+            # Her info and the rank list: she starts at the foot of the ladder, below the rivals' ranks 1
+            # to 3, each with its defence's power.
+            def rows(ranks):
+                return [struct.pack("<IIQII", ranks[i], 0, rid, level, power[i]) + bytes(8) +
+                        codec.text(arena.avatar(rid), 40) + codec.text(nick, 32)
+                        for i, (rid, nick, level, _d) in enumerate(rivals)]
+            targets = b"".join(rows([1, 2, 3]))
             t, body = game.request(14001, struct.pack("<I", 14003))
-            self.assertEqual(body[:12], struct.pack("<III", 14004, errors.OK, 1))
+            self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 4, 4))
             self.assertEqual(body[28:], struct.pack("<I", 3) + targets + struct.pack("<IIII", 5, 0, 0, 5))
             t, body = game.request(14001, struct.pack("<I", 14009))
             self.assertEqual(body[:12], struct.pack("<III", 14010, errors.OK, 4))
-            self.assertEqual(body[12 + 104:], targets)
+            self.assertEqual(body[12:12 + 3 * 104], targets)
             # Her own row carries the level play raised, not the one she was made with.
             store = servers.servers.context.store
 
@@ -187,32 +198,55 @@ class ArenaTest(unittest.TestCase):
                 store.set_state(me, FIGURES, dict(f, level=7))
             on_server(servers, raise_level)
             t, body = game.request(14001, struct.pack("<I", 14009))
-            self.assertEqual(struct.unpack_from("<QQI", body, 12), (1, me, 7))
+            self.assertEqual(struct.unpack_from("<QQI", body, 12 + 3 * 104), (4, me, 7))
             # The last rival's detail: its defence heroes with their classes.
             rid, nick, level, defence = rivals[2]
             detail = (struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(arena.avatar(rid), 40) +
-                      codec.text(nick, 32) + struct.pack("<IQIII", level, 4, 0, power[2], len(defence)) +
+                      codec.text(nick, 32) + struct.pack("<IQIII", level, 3, 0, power[2], len(defence)) +
                       b"".join(struct.pack("<I8sI", c, bytes(8), k) for c, _s, k, _lv in defence))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, rid)), (14002, detail))
             # A challenge of the first: her hero against the rival's, fighter ids apart from hers.
-            t, body = game.request(14001, struct.pack("<I", 14007) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0) +
-                                   struct.pack("<Q", rivals[0][0]))
+            challenge = struct.pack("<I", 14007) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0)
+            t, body = game.request(14001, challenge + struct.pack("<Q", rivals[0][0]))
             self.assertEqual(struct.unpack_from("<II", body), (14008, errors.OK))
             start = fr.read_start(body)
             self.assertEqual([(f["camp"], f["cfg"], f["level"]) for f in start["fighters"]],
                              [(1, 100001, 1), (2, 100001, 1)])
             self.assertNotEqual(start["fighters"][0]["id"], start["fighters"][1]["id"])
             self.assertEqual(start["fighters"][1]["skills"], [(1001, 1)])
-            # The won result: no rank moves, one win and the fight on her record.
+            # The won result: she takes the first rival's rank 1 and it her 4; one win and the fight, three
+            # ranks up, on her record.
             self.assert_won_pays(game.request(14001, struct.pack("<IQI", 14022, rivals[0][0], 3)))
             t, body = game.request(14001, struct.pack("<I", 14015))
             self.assertEqual(body[:12], struct.pack("<III", 14016, errors.OK, 1))
             record = body[12:]
-            self.assertEqual((struct.unpack_from("<I", record, 20)[0], struct.unpack_from("<Q", record, 40)[0]), (1, me))
+            self.assertEqual((struct.unpack_from("<IIIIi", record, 20)[::3], struct.unpack_from("<Q", record, 40)[0]),
+                             ((1, 1), me))
+            self.assertEqual(struct.unpack_from("<i", record, 36)[0], 3)
             self.assertEqual((codec.Reader(record).text(212, 32), struct.unpack_from("<Q", record, 204)[0]),
                              (rivals[0][1], rivals[0][0]))
             stored = servers.servers.context.store.state(me, arena.ARENA)
-            self.assertEqual((stored["rank"], stored["wins"], stored["challenges"]), (1, 1, 4))
+            self.assertEqual((stored["rank"], stored["best"], stored["wins"], stored["challenges"], stored["rivals"]),
+                             (1, 1, 1, 4, [4, 2, 3]))
+            # Back on the hub her info shows rank 1 and the rivals behind; the promotion notice opens after
+            # it, once.
+            promotion = (1201, struct.pack("<II", 1202, 43) + b'{"data":[]}\0')
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            mine = rows([4, 2, 3])
+            self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 1, 1))
+            self.assertEqual(body[28:], struct.pack("<I", 3) + mine[1] + mine[2] + mine[0] +
+                             struct.pack("<IIII", 4, 0, 0, 5))
+            self.assertEqual(game.receive(), promotion)
+            self.assertEqual(game.request(14001, struct.pack("<I", 14017))[1][:8], struct.pack("<II", 14018, errors.OK))
+            # A win over a rival ranked behind moves no rank and promotes no one.
+            on_server(servers, lambda: store.set_state(me, arena.ARENA, dict(store.state(me, arena.ARENA), cool_until=0)))
+            t, body = game.request(14001, challenge + struct.pack("<Q", rivals[0][0]))
+            self.assertEqual(struct.unpack_from("<II", body), (14008, errors.OK))
+            t, body = game.request(14001, struct.pack("<IQI", 14022, rivals[0][0], 3))
+            self.assertEqual(struct.unpack_from("<IIII", body), (14022, errors.OK, 0, 1))
+            t, body = game.request(14001, struct.pack("<I", 14003))
+            self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 1, 1))
+            self.assertEqual(game.request(14001, struct.pack("<I", 14017))[1][:8], struct.pack("<II", 14018, errors.OK))
             game.close()
 
             # A second player ends the rivals: each sees only the other.

@@ -142,12 +142,18 @@ class HeroRequestsTest(unittest.TestCase):
         for position, item_id in pieces.items():
             self.assertEqual(self.ask("<IQI", 7017, wanderer, position)[1][:20],
                              struct.pack("<IIIQ", 7018, errors.OK, 1, item_id), position)
-        # Class 2 opens Cleave beside Strike; the reply lists all of the hero's skills.
+        # Class 2 opens Cleave beside Strike; the reply lists all of the hero's skills, and the backpack
+        # record of the Enchant Dust the rise pays: one for each of the six pieces, beside the two held.
+        self.assertEqual(hero.class_up_material(), 4301)
+        dust = self.give(4301, 2)
         self.assertEqual(self.ask("<IQ", 7015, wanderer),
                          self.reply(7016, errors.OK, counted() + counted(self.record(wanderer, 100101, 1, 2, 5)) +
                                     counted(skill(self.character_id, strike, wanderer, 1001, 1),
                                             skill(self.character_id, ENTRY + 9, wanderer, 1002, 1)) +
-                                    counted()))
+                                    counted(player.item_record(dust, 4301, 8))))
+        self.assertEqual(hero._held(self.ctx, self.owner, 4301), 8)
+        # The pieces stay worn.
+        self.assertEqual(sorted(hero._worn(self.ctx, self.owner, wanderer)), list(range(6)))
         self.assertEqual(self.game.receive(), trained())
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.TOP_CLASS))
 
