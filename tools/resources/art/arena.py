@@ -7,7 +7,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from . import _draw
+from . import _draw, _pictogram
 
 # The hero head table, in its order (entry 11 keeps its doubled extension: rows name it so).
 HEADS = ["baihu", "bainiu", "chen", "chenmo", "difa", "dp", "fatiao", "feilong", "fenghuan", "fengxing",
@@ -26,17 +26,18 @@ def _digits(width, height, size, colour):
     return strip
 
 
-def _head(index, name):
+_HAIRS = [(60, 40, 30, 255), (200, 170, 90, 255), (150, 60, 40, 255), (30, 30, 35, 255), (200, 200, 205, 255)]
+
+
+def _head(index):
+    """A rival's face: one of the 25 heads, each its own colour and look (hair, beard, hood, cap)."""
     hue = (index * 0.137) % 1.0
     r, g, b = (int(c * 255) for c in colorsys.hsv_to_rgb(hue, 0.55, 0.85))
-    img = _draw.panel((96, 96), (r, g, b, 255), (40, 30, 20, 255), radius=16, width=3)
-    draw = ImageDraw.Draw(img)
-    # A face: head, eyes, mouth.
-    draw.ellipse([24, 18, 72, 70], fill=(240, 210, 170, 255), outline=(60, 40, 30, 255), width=2)
-    draw.ellipse([36, 36, 42, 42], fill=(30, 30, 30, 255))
-    draw.ellipse([54, 36, 60, 42], fill=(30, 30, 30, 255))
-    draw.arc([38, 44, 58, 60], 20, 160, fill=(120, 40, 30, 255), width=2)
-    return _draw.centred_text(img, name.split(".")[0][:6], 14, dy=34)
+    hair = _HAIRS[index % len(_HAIRS)]
+    kind = (index // len(_HAIRS)) % 5
+    look = [dict(hair=hair), dict(hair=hair, beard=True), dict(hair=hair, long_hair=True),
+            dict(hood=(r // 2, g // 2, b // 2, 255)), dict(hair=hair, cap=(110, 80, 50, 255))][kind]
+    return _pictogram.hero_face(96, (r, g, b), look)
 
 
 def _arrow(up, colour):
@@ -88,7 +89,7 @@ def _stamp(text, colour):
 
 def pictures():
     for index, name in enumerate(HEADS):
-        yield "hero_head_%s.png" % name, _head(index, name)
+        yield "hero_head_%s.png" % name, _head(index)
     yield "rank_entrance.png", _entrance()
     yield "arena_new_bg.png", _draw.vertical_gradient((900, 600), (70, 50, 40), (25, 20, 18))
     yield "arena_new_card.png", _draw.panel((186, 300), (80, 60, 42, 255), (200, 160, 90, 255), radius=14)

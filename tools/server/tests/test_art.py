@@ -64,6 +64,8 @@ class ArtTest(unittest.TestCase):
             ("copy_node_1.png", "copy_node_2.png", "copy_node_3.png"),
             ("commn_icon_pow.png", "commn_icon_agi.png", "commn_icon_wit.png"),
             ("formation_sign_f.png", "formation_sign_m.png", "formation_sign_b.png"),
+            # The rivals' heads, side by side on the arena hub and in its lists: faces, no names.
+            tuple("hero_head_%s.png" % name for name in importlib.import_module("art.arena").HEADS),
             ("battle_mag_immunity.png", "battle_phy_immunity.png", "battle_mag_reduce.png", "battle_phy_reduce.png"),
         ]
         for group in groups:
