@@ -248,8 +248,17 @@ TEST_P(LossLogoutTest, AShownLossLogsOutAndRestartsIntoAnEntranceThatClosesTheBo
     Frame();
     ASSERT_EQ(1u, BoxCount());
     EXPECT_FALSE(lumo->IsLoggedIn());
-    // The SDK answers on the next frame; the mask fades for 0.3 s; the entrance resets the game.
+    // The SDK answers from its worker (at once without settings), however late a loaded machine
+    // makes it; the mask then fades for 0.3 s and the entrance resets the game.
+    const auto restarted = [this] {
+        return !LumoContentInfo::getContentIfo().has("passport_id") && dynamic_cast<EntranceScene*>(Running()) &&
+               !GameControllerManager::GetInstance()->HasController("MessageBoxWnd");
+    };
     Frames(0.6f);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !restarted() && std::chrono::steady_clock::now() < end;) {
+        Frame();
+    }
     EXPECT_FALSE(LumoContentInfo::getContentIfo().has("passport_id")) << "the SDK's session was logged out";
     EXPECT_NE(nullptr, dynamic_cast<EntranceScene*>(Running()));
     EXPECT_FALSE(GameControllerManager::GetInstance()->HasController("MessageBoxWnd"));
