@@ -125,8 +125,12 @@ TEST_F(WebViewTest, AnEmptyAddressSendsNothing)
 
 TEST_F(WebViewTest, TheSpinnerShowsUntilThePageTextArrives)
 {
-    peer.answer("/notice", html("<html><head><title>x</title><script>hidden()</script></head>"
-                                "<body><h1>Notice</h1><p>Servers&nbsp;restart at <b>10:00</b>.</p></body></html>"));
+    HttpPeer::Answer notice = html("<html><head><title>x</title><script>hidden()</script></head>"
+                                   "<body><h1>Notice</h1><p>Servers&nbsp;restart at <b>10:00</b>.</p></body></html>");
+    // Held a second, so the first frame surely draws before the text is in, however loaded the
+    // machine: an answer at once could arrive within that frame's update and hide the spinner.
+    notice.delayMs = 1000;
+    peer.answer("/notice", notice);
     makeWeb();
     web->SetURL(peer.url("/notice").c_str());
     EXPECT_FALSE(spinner()->isHidden());
