@@ -288,6 +288,10 @@ class Road:
                     raise
             for made in ("bundle", "bundle-update"):
                 shutil.rmtree(os.path.join(self.tmp, made), ignore_errors=True)
+            # The channel's settings name the lost HTTP port and are made only when missing: the
+            # SDK would send its logins there.
+            if os.path.lexists(self.settings_path()):
+                os.remove(self.settings_path())
             self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
 
     def settings_path(self):

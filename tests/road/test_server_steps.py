@@ -66,6 +66,38 @@ class ChannelSettingsTest(unittest.TestCase):
                     inside = harness.settings_path().startswith(harness.env["XDG_CONFIG_HOME"] + os.sep)
                     self.assertEqual(wanted, inside)
 
+    def test_a_world_made_again_on_other_ports_gives_the_channel_settings_its_new_port(self):
+        # The first start loses a port to a road beside it; the settings written for it named its
+        # HTTP port, which the second start no longer has.
+        with tempfile.TemporaryDirectory() as folder:
+            harness = road.Road.__new__(road.Road)
+            harness.tmp = folder
+            harness.env = {"XDG_CONFIG_HOME": os.path.join(folder, "config")}
+            harness.channel_settings = True
+            harness.server_log = os.path.join(folder, "server.log")
+            harness.ports = {"centre": 1, "http": 2}
+            harness.make_bundle = lambda: None
+            starts = []
+
+            def start_server():
+                settings = harness.settings_path()
+                if not os.path.lexists(settings):
+                    os.makedirs(os.path.dirname(settings), exist_ok=True)
+                    with open(settings, "w") as f:
+                        f.write(str(harness.ports["http"]))
+                starts.append(harness.ports["http"])
+                if len(starts) == 1:
+                    with open(harness.server_log, "w") as f:
+                        f.write("OSError: [Errno 98] error while attempting to bind: address already in use\n")
+                    raise road.RoadError("the embedded server did not start")
+
+            harness.start_server = start_server
+            harness.open_world()
+            self.assertEqual(len(starts), 2)
+            self.assertNotEqual(starts[0], starts[1])
+            with open(harness.settings_path()) as f:
+                self.assertEqual(f.read(), str(starts[1]))
+
 
 if __name__ == "__main__":
     unittest.main()
