@@ -390,3 +390,24 @@ TEST_F(RichLabelTest, ALayoutLetsGoOfTheFontsOfAGoneFactory)
     EXPECT_EQ(BWRichFontFactory::GetInstance()->GetFontCount(), 2u);
     ASSERT_EQ(label->GetAtlases().size(), 2u);
 }
+
+// A label half a pixel off (a centred label of odd height) draws its glyphs as it would on the next
+// whole pixel: each glyph rounding its own way would stand a row above or below its neighbours.
+TEST_F(RichLabelTest, ALabelOffAWholePixelDrawsAsOnTheNearestOne)
+{
+    BWRichLabel* label = makeLabel("caverns of time", 20);
+    auto inkAt = [&](EMCoord where) {
+        label->setPosition(where);
+        drawFrame();
+        return gl.pixels();
+    };
+    const std::vector<uint8_t> whole = inkAt(EMCoord(4, 41));
+    size_t lit = 0;
+    for (size_t i = 3; i < whole.size(); i += 4) {
+        lit += whole[i] != 0 && whole[i - 3] != 0;
+    }
+    ASSERT_GT(lit, 50u) << "the text is drawn";
+    EXPECT_EQ(inkAt(EMCoord(4, 40.5f)), whole);
+    EXPECT_EQ(inkAt(EMCoord(3.5f, 40.5f)), whole);
+    EXPECT_EQ(inkAt(EMCoord(4.2f, 40.7f)), whole);
+}

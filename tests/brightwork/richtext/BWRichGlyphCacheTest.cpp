@@ -10,6 +10,7 @@
 #include "BWRichFontFactory.h"
 #include "EMGL.h"
 #include "EMTestGL.h"
+#include "EMTexture2D.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -221,4 +222,66 @@ TEST_F(BWRichGlyphCacheTest, GlyphsTallerThanTheirCellAreCutToIt)
     if (!tall) {
         GTEST_SKIP() << "no glyph of the fixture font is taller than its cell";
     }
+}
+
+namespace {
+
+// The page texture's texels of one rectangle, read through a framebuffer.
+std::vector<uint8_t> pageTexels(GLuint texture, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    } else {
+        out.clear();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return out;
+}
+
+} // namespace
+
+// A glyph drawn half a pixel off samples the texel row or column just past its rectangle. A cell
+// that held a bigger glyph before must keep nothing of it there, and an unused cell holds nothing.
+TEST_F(BWRichGlyphCacheTest, ACellRewrittenForASmallerGlyphIsClearAroundIt)
+{
+    BWRichGlyphFont* font = factory->CreateFont("k", "x", 0xFFFFFFFF, 18, 0);
+    ASSERT_NE(font, nullptr);
+    BWRichGlyphCell* big = font->GetGlyph(0x00C5);
+    ASSERT_NE(big, nullptr);
+    font->CommitPages();
+    big->Release();
+    BWRichGlyphCell* dot = font->GetGlyph('.');
+    ASSERT_EQ(dot, big) << "the lowest free cell takes the new character";
+    font->CommitPages();
+
+    const int32_t pageCell = font->GetCellHeight() + 2;
+    const BWRichGlyphCell::Rect rect = dot->GetRect();
+    ASSERT_LT(rect.height, pageCell);
+    const GLuint texture = font->GetPages()[0]->GetTexture()->getName();
+    std::vector<uint8_t> texels = pageTexels(texture, rect.x, rect.y, pageCell, pageCell);
+    ASSERT_FALSE(texels.empty());
+    int inkOutside = 0;
+    int inkInside = 0;
+    for (int32_t y = 0; y < pageCell; ++y) {
+        for (int32_t x = 0; x < pageCell; ++x) {
+            const bool lit = texels[4u * static_cast<size_t>(y * pageCell + x) + 3] != 0;
+            const bool inside = x < rect.width && y < rect.height;
+            (inside ? inkInside : inkOutside) += lit;
+        }
+    }
+    EXPECT_GT(inkInside, 0) << "the dot itself is there";
+    EXPECT_EQ(inkOutside, 0) << "what the bigger glyph left in the cell";
+
+    texels = pageTexels(texture, 0, 512 - pageCell, pageCell, pageCell);
+    ASSERT_FALSE(texels.empty());
+    for (size_t i = 3; i < texels.size(); i += 4) {
+        ASSERT_EQ(texels[i], 0u) << "an unused cell, texel " << i / 4;
+    }
+    dot->Release();
 }

@@ -45,8 +45,11 @@ BWRichGlyphPage::BWRichGlyphPage(BWRichFace* face, int32_t width, int32_t height
                                             cellHeight};
         m_freeCells.insert(i);
     }
+    // The page starts clear: a glyph drawn off whole pixels samples the texel row or column just past
+    // its cell's rectangle, which must hold nothing.
+    const std::vector<uint32_t> clear(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
     m_texture = new EMTexture2D();
-    m_texture->initWithData(nullptr, kEMPixelFormat_RGBA8888, static_cast<unsigned>(width),
+    m_texture->initWithData(clear.empty() ? nullptr : clear.data(), kEMPixelFormat_RGBA8888, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), EMExtent(static_cast<float>(width), static_cast<float>(height)));
     m_texture->setAliasTexParameters();
 }
@@ -96,14 +99,14 @@ void BWRichGlyphPage::ReleaseCell(BWRichGlyphCell* cell)
 
 void BWRichGlyphPage::Commit()
 {
-    if (!m_texture) {
+    if (!m_texture || m_pendingCells.empty()) {
         return;
     }
-    if (!m_pendingCells.empty()) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        emGLBindTexture2D(m_texture->getName());
-    }
-    std::vector<uint32_t> rows;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    emGLBindTexture2D(m_texture->getName());
+    // The whole cell is written, the bitmap in its top left and clear texels around it, so nothing of
+    // a bigger glyph the cell held before lies beside the new one.
+    std::vector<uint32_t> texels(static_cast<size_t>(m_cellWidth) * static_cast<size_t>(m_cellHeight));
     for (BWRichGlyphCell* cell : m_pendingCells) {
         BWRichBitmap* bitmap = cell->m_bitmap;
         if (!bitmap) {
@@ -113,18 +116,13 @@ void BWRichGlyphPage::Commit()
         const int32_t h = cell->m_rect.height;
         const int32_t skipRows = bitmap->GetHeight() - h;
         const uint32_t* pixels = bitmap->GetPixels();
-        if (w == bitmap->GetWidth()) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, cell->m_rect.x, cell->m_rect.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            pixels + static_cast<size_t>(skipRows) * bitmap->GetWidth());
-        } else {
-            rows.resize(static_cast<size_t>(w) * h);
-            for (int32_t y = 0; y < h; ++y) {
-                std::copy_n(pixels + static_cast<size_t>(y + skipRows) * bitmap->GetWidth(), w,
-                            rows.begin() + static_cast<ptrdiff_t>(y) * w);
-            }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, cell->m_rect.x, cell->m_rect.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            rows.data());
+        std::fill(texels.begin(), texels.end(), 0u);
+        for (int32_t y = 0; y < h; ++y) {
+            std::copy_n(pixels + static_cast<size_t>(y + skipRows) * bitmap->GetWidth(), w,
+                        texels.begin() + static_cast<ptrdiff_t>(y) * m_cellWidth);
         }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, cell->m_rect.x, cell->m_rect.y, m_cellWidth, m_cellHeight, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texels.data());
         delete bitmap;
         cell->m_bitmap = nullptr;
     }

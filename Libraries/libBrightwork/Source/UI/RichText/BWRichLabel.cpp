@@ -14,6 +14,7 @@
 #include "EMTexture2D.h"
 #include "EMTextureAtlas.h"
 #include "EMTextureCache.h"
+#include "mathkit.h"
 
 NS_EM_BEGIN
 namespace brightwork {
@@ -85,12 +86,47 @@ void BWRichAtlas::SetAtlasTexture(EMTexture2D* texture)
     }
 }
 
+namespace {
+
+// How far the atlas's origin lies off a whole window pixel, in its own units, under the current
+// matrices; none for a turned or non-affine transform. Glyph pages sample their nearest texel, so
+// glyphs half a pixel off (a centred label of odd height) would each round their own way and stand
+// a row apart.
+EMCoord OffWholePixel()
+{
+    mkMat4 mvp;
+    emGLCurrentMVP(&mvp);
+    const float* m = mvp.mat;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float unitX = 0.5f * m[0] * float(viewport[2]);
+    const float unitY = 0.5f * m[5] * float(viewport[3]);
+    const bool axisAligned = std::fabs(m[1]) < 1e-6f && std::fabs(m[4]) < 1e-6f && std::fabs(m[3]) < 1e-6f &&
+                             std::fabs(m[7]) < 1e-6f && std::fabs(m[15] - 1.0f) < 1e-3f;
+    if (!axisAligned || std::fabs(unitX) < 1e-3f || std::fabs(unitY) < 1e-3f) {
+        return EMCoord(0, 0);
+    }
+    const float x = float(viewport[0]) + (m[12] + 1.0f) * 0.5f * float(viewport[2]);
+    const float y = float(viewport[1]) + (m[13] + 1.0f) * 0.5f * float(viewport[3]);
+    return EMCoord((std::round(x) - x) / unitX, (std::round(y) - y) / unitY);
+}
+
+} // namespace
+
 void BWRichAtlas::draw()
 {
     if (m_dirty) {
         updateAtlasValues();
     }
+    const EMCoord off = OffWholePixel();
+    if (off.x == 0.0f && off.y == 0.0f) {
+        EMAtlasNode::draw();
+        return;
+    }
+    mkGLPushMatrix();
+    mkGLTranslatef(off.x, off.y, 0.0f);
     EMAtlasNode::draw();
+    mkGLPopMatrix();
 }
 
 void BWRichAtlas::updateAtlasValues()
