@@ -77,12 +77,15 @@ void moveSprites(EMArray* sprites, int frame)
     }
 }
 
+// Frames of the root's drawing, the sprites (when given) moved before each.
 void frameWith(benchmark::State& state, EMNode* root, EMArray* sprites)
 {
     int frame = 0;
     unsigned draws = 0;
     for (auto _ : state) {
-        moveSprites(sprites, ++frame);
+        if (sprites) {
+            moveSprites(sprites, ++frame);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         g_uNumberOfDraws = 0;
         root->visit();
@@ -203,18 +206,20 @@ void BM_BaselineVBO(benchmark::State& state)
 // A screen's worth of small pictures as the main screen draws them: 80 of 44x44 at fixed places,
 // one draw each, each with a texture of its own or all sharing one texture (what packing them into
 // one page would give): the difference is what the texture changes between draws cost llvmpipe.
-EMTexture2D* makePicture(int seed)
+// A premultiplied picture of w x h, every third texel half transparent when `halfTransparent`
+// (else all opaque); `seed` varies the colours.
+EMTexture2D* makePicture(int w, int h, int seed, bool halfTransparent)
 {
-    std::vector<unsigned char> px(44 * 44 * 4);
+    std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        const unsigned char a = static_cast<unsigned char>((i / 4) % 3 ? 255 : 128);
-        px[i] = static_cast<unsigned char>(((i + size_t(seed) * 13) % 251) * a / 255);
-        px[i + 1] = static_cast<unsigned char>(128 * a / 255);
-        px[i + 2] = static_cast<unsigned char>(200 * a / 255);
-        px[i + 3] = a;
+        const unsigned a = halfTransparent && (i / 4) % 3 == 0 ? 128 : 255;
+        px[i] = static_cast<unsigned char>((i / 4 + size_t(seed) * 13) % 251 * a / 255);
+        px[i + 1] = static_cast<unsigned char>(90 * a / 255);
+        px[i + 2] = static_cast<unsigned char>(160 * a / 255);
+        px[i + 3] = static_cast<unsigned char>(a);
     }
     EMTexture2D* t = new EMTexture2D();
-    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, 44, 44, EMExtent(44, 44));
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, unsigned(w), unsigned(h), EMExtent(float(w), float(h)));
     t->autorelease();
     return t;
 }
@@ -229,21 +234,13 @@ void drawPictures(benchmark::State& state, bool ownTextures)
         return;
     }
     EMNode* root = EMNode::create();
-    EMTexture2D* shared = makePicture(0);
+    EMTexture2D* shared = makePicture(44, 44, 0, true);
     for (int i = 0; i < kPictures; ++i) {
-        EMSprite* sprite = EMSprite::createFromTexture(ownTextures ? makePicture(i) : shared);
+        EMSprite* sprite = EMSprite::createFromTexture(ownTextures ? makePicture(44, 44, i, true) : shared);
         sprite->setPosition(EMCoord(float(30 + (i % 16) * 58), float(60 + (i / 16) * 110)));
         root->addChild(sprite);
     }
-    unsigned draws = 0;
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        g_uNumberOfDraws = 0;
-        root->visit();
-        draws = g_uNumberOfDraws;
-        glFinish();
-    }
-    state.counters["draws"] = draws;
+    frameWith(state, root, nullptr);
 }
 
 void BM_PicturesOwnTextures(benchmark::State& state) { drawPictures(state, true); }
@@ -270,17 +267,7 @@ void drawWindows(benchmark::State& state, bool blended)
         state.SkipWithError("no headless GL surface");
         return;
     }
-    std::vector<unsigned char> px(960 * 640 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        const unsigned char a = blended && (i / 4) % 3 == 0 ? 128 : 255;
-        px[i] = static_cast<unsigned char>((i / 4) % 251 * a / 255);
-        px[i + 1] = static_cast<unsigned char>(90 * a / 255);
-        px[i + 2] = static_cast<unsigned char>(160 * a / 255);
-        px[i + 3] = a;
-    }
-    EMTexture2D* texture = new EMTexture2D();
-    texture->initWithData(px.data(), kEMPixelFormat_RGBA8888, 960, 640, EMExtent(960, 640));
-    texture->autorelease();
+    EMTexture2D* texture = makePicture(960, 640, 0, blended);
     EMNode* root = EMNode::create();
     for (int i = 0; i < 6; ++i) {
         EMSprite* sprite = EMSprite::createFromTexture(texture);
@@ -290,11 +277,7 @@ void drawWindows(benchmark::State& state, bool blended)
         }
         root->addChild(sprite);
     }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        glFinish();
-    }
+    frameWith(state, root, nullptr);
 }
 
 void BM_WindowsBlended(benchmark::State& state) { drawWindows(state, true); }
