@@ -6,6 +6,10 @@
 // commands. Before them the SDL2 reference program (bench/reference) draws the same sprites through
 // SDL2's batched renderer on an EGL surface of the offscreen video driver, with the same linear
 // filtering; at the end the batch node's mean frame time is printed against it as a ratio.
+// Beside them, pairs that say where a screen's frame goes on llvmpipe: 80 small pictures a draw
+// each, with a texture each against one shared texture (what packing them into pages would save),
+// the same with the allocator keeping freed memory, and six windows of fill blended against
+// opaque; each pair's ratio is printed.
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
@@ -24,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,12 +77,15 @@ void moveSprites(EMArray* sprites, int frame)
     }
 }
 
+// Frames of the root's drawing, the sprites (when given) moved before each.
 void frameWith(benchmark::State& state, EMNode* root, EMArray* sprites)
 {
     int frame = 0;
     unsigned draws = 0;
     for (auto _ : state) {
-        moveSprites(sprites, ++frame);
+        if (sprites) {
+            moveSprites(sprites, ++frame);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         g_uNumberOfDraws = 0;
         root->visit();
@@ -195,6 +203,86 @@ void BM_BaselineVBO(benchmark::State& state)
     state.counters["draws"] = draws;
 }
 
+// A screen's worth of small pictures as the main screen draws them: 80 of 44x44 at fixed places,
+// one draw each, each with a texture of its own or all sharing one texture (what packing them into
+// one page would give): the difference is what the texture changes between draws cost llvmpipe.
+// A premultiplied picture of w x h, every third texel half transparent when `halfTransparent`
+// (else all opaque); `seed` varies the colours.
+EMTexture2D* makePicture(int w, int h, int seed, bool halfTransparent)
+{
+    std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const unsigned a = halfTransparent && (i / 4) % 3 == 0 ? 128 : 255;
+        px[i] = static_cast<unsigned char>((i / 4 + size_t(seed) * 13) % 251 * a / 255);
+        px[i + 1] = static_cast<unsigned char>(90 * a / 255);
+        px[i + 2] = static_cast<unsigned char>(160 * a / 255);
+        px[i + 3] = static_cast<unsigned char>(a);
+    }
+    EMTexture2D* t = new EMTexture2D();
+    t->initWithData(px.data(), kEMPixelFormat_RGBA8888, unsigned(w), unsigned(h), EMExtent(float(w), float(h)));
+    t->autorelease();
+    return t;
+}
+
+const int kPictures = 80;
+
+void drawPictures(benchmark::State& state, bool ownTextures)
+{
+    Surface s;
+    if (!s.ready) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    EMNode* root = EMNode::create();
+    EMTexture2D* shared = makePicture(44, 44, 0, true);
+    for (int i = 0; i < kPictures; ++i) {
+        EMSprite* sprite = EMSprite::createFromTexture(ownTextures ? makePicture(44, 44, i, true) : shared);
+        sprite->setPosition(EMCoord(float(30 + (i % 16) * 58), float(60 + (i / 16) * 110)));
+        root->addChild(sprite);
+    }
+    frameWith(state, root, nullptr);
+}
+
+void BM_PicturesOwnTextures(benchmark::State& state) { drawPictures(state, true); }
+void BM_PicturesOneTexture(benchmark::State& state) { drawPictures(state, false); }
+
+// The same pair with the allocator's trim threshold raised, so freed memory stays in the process:
+// in this small process most of what a texture change costs above is llvmpipe's per-draw state
+// written into memory the allocator gave back to the system after the last frame, faulted in again.
+void picturesKeepingHeap(benchmark::State& state, bool ownTextures)
+{
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    drawPictures(state, ownTextures);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+}
+void BM_PicturesOwnTexturesHeapKept(benchmark::State& state) { picturesKeepingHeap(state, true); }
+void BM_PicturesOneTextureHeapKept(benchmark::State& state) { picturesKeepingHeap(state, false); }
+
+// Six window-sized pictures of half-transparent texels, blended, beside the same six opaque
+// (drawn unblended): what a window of blended fill costs against an opaque one.
+void drawWindows(benchmark::State& state, bool blended)
+{
+    Surface s;
+    if (!s.ready) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    EMTexture2D* texture = makePicture(960, 640, 0, blended);
+    EMNode* root = EMNode::create();
+    for (int i = 0; i < 6; ++i) {
+        EMSprite* sprite = EMSprite::createFromTexture(texture);
+        sprite->setAnchorPoint(EMCoord(0, 0));
+        if (!blended) {
+            sprite->setBlendFunc({ GL_ONE, GL_ZERO });
+        }
+        root->addChild(sprite);
+    }
+    frameWith(state, root, nullptr);
+}
+
+void BM_WindowsBlended(benchmark::State& state) { drawWindows(state, true); }
+void BM_WindowsOpaque(benchmark::State& state) { drawWindows(state, false); }
+
 // Frame times of the SDL2 reference by sprite count (mean over its runs, ms), empty when it could
 // not run (no SDL offscreen driver, no EGL).
 std::map<int, double> runReference()
@@ -247,6 +335,19 @@ BENCHMARK(BM_BatchNode)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Repetitions
 BENCHMARK(BM_UnbatchedSprites)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Repetitions(kRuns)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+BENCHMARK(BM_PicturesOwnTextures)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PicturesOneTexture)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PicturesOwnTexturesHeapKept)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PicturesOneTextureHeapKept)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowsBlended)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowsOpaque)->Iterations(kFrames)->Repetitions(kRuns)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -267,6 +368,29 @@ int main(int argc, char** argv)
         }
         std::printf("sprites %d: batch node %.3f ms, SDL2 renderer %.3f ms per frame: ratio %.2f\n", count,
                     engine->second, sdl->second, engine->second / sdl->second);
+    }
+    const auto mean = [&](const char* name) {
+        auto it = reporter.means.find({ name, 0 });
+        return it == reporter.means.end() ? 0.0 : it->second;
+    };
+    const double own = mean("BM_PicturesOwnTextures");
+    const double one = mean("BM_PicturesOneTexture");
+    if (own > 0 && one > 0) {
+        std::printf("%d pictures: a texture each %.3f ms, one shared texture %.3f ms per frame: ratio %.2f\n",
+                    kPictures, own, one, own / one);
+    }
+    const double ownKept = mean("BM_PicturesOwnTexturesHeapKept");
+    const double oneKept = mean("BM_PicturesOneTextureHeapKept");
+    if (ownKept > 0 && oneKept > 0) {
+        std::printf("%d pictures, freed memory kept: a texture each %.3f ms, one shared texture %.3f ms per frame: "
+                    "ratio %.2f\n",
+                    kPictures, ownKept, oneKept, ownKept / oneKept);
+    }
+    const double blended = mean("BM_WindowsBlended");
+    const double opaque = mean("BM_WindowsOpaque");
+    if (blended > 0 && opaque > 0) {
+        std::printf("6 windows of fill: blended %.3f ms, opaque %.3f ms per frame: ratio %.2f\n", blended, opaque,
+                    blended / opaque);
     }
     benchmark::Shutdown();
     return 0;
