@@ -14,13 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 CONTROLLER = os.path.join(SOURCE, "Classes", "Global", "Controller")
 
-# Windows no road reaches yet. MagicAwardWnd follows a hero's class rise, which needs all six of
-# the class's pieces worn: the Oak Charm asks for hero level 5, further than any road plays. Each
-# leaves this list in the change that brings its road; the last test fails once a road shows a
-# window still listed here.
-AWAITING_A_ROAD = {
-    "MagicAwardWnd",
-}
+# Windows no road reaches yet. Each leaves this list in the change that brings its road; the last
+# test fails once a road shows a window still listed here.
+AWAITING_A_ROAD = set()
 
 # Steps that leave the screen as it was between a wait and a shot.
 STILL_STEPS = ("idle", "server")

@@ -123,8 +123,8 @@ def answer(ctx, session, op, r):
             log.warning("activity result of %d/%d refused: %s", fought[0], fought[1], refusal)
             return _refused(8022, errors.BAD_INPUT)
         row = battle._node(_node_of(*fought))
-        f, opened = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))
         items = battle.goods_records(ctx, session, battle.node_items(row))
+        f, opened = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))
         reply = (struct.pack("<IIIIIIIIII", 8022, errors.OK, 0, f["level"], f["exp"], f["strength"], 0, f["silver"], 1, 0) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
         return [(battle.BATTLE_MESSAGE, reply)] + opened + task.level_reached(ctx, session)

@@ -341,8 +341,9 @@ def battle_request(ctx, session, body):
         entry["today"], entry["day"] = entry.get("today", 0) + 1, today()
         stored[str(node_id)] = entry
         ctx.store.set_state(session.character_id, PROGRESS, stored)
-        f, opened = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
+        # The won goods go in before the level's award, whose whole item list follows the reply.
         items = goods_records(ctx, session, node_items(row))
+        f, opened = gain(ctx, session, u32(row, "exp"), u32(row, "award"))
         heroes = hero_results(ctx, session, fight["heroes"], u32(row, "exp"))
         reply = (struct.pack("<III", 8013, errors.OK, 1) + _records(ctx, session, [node_id]) +
                  struct.pack("<IIIIIII", 0, f["level"], f["exp"], f["strength"], 0, f["silver"], stars) +

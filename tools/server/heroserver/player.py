@@ -69,7 +69,8 @@ def level_awards():
 def gain(ctx, session, exp=0, silver=0, gold=0):
     """Adds experience, silver and gold; the level rises while the experience covers the level's need
     and the table has the next level (the rest is kept at the top level). Returns the saved figures
-    and the 904 of each function the new level opened."""
+    and the 904 of each function the new level opened, then, when a level passed gives goods, the whole
+    item list: a caller adds its own goods before, so that the list sent behind its reply holds them."""
     f = figures(ctx, session)
     needs = level_needs()
     f["exp"] += exp

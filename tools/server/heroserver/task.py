@@ -136,11 +136,11 @@ def task_award(ctx, session, body):
     if row is None or states.get(str(task_id)) != FINISHED:
         log.warning("award of task %d refused: not finished", task_id)
         return [(TASK_MESSAGE, struct.pack("<II", 781, errors.ACTIVITY_CLOSED))]
-    f, opened = gain(ctx, session, row["exp"], row["silver"], row["gold"])
     items = []
     if row["obj"] and row["obj_num"]:
         item_id, goods, count = add_goods(ctx, session, row["obj"], row["obj_num"])
         items.append(item_record(item_id, goods, count))
+    f, opened = gain(ctx, session, row["exp"], row["silver"], row["gold"])
     states[str(task_id)] = 0
     ctx.store.set_state(session.character_id, KIND, states)
     award = struct.pack("<IIIIIIIII", 781, errors.OK, task_id, f["level"], f["exp"], f["strength"], f["gold"],

@@ -2,19 +2,23 @@
 functions only and learns every opening level (4019); task awards raise the level by level_exp.xml and
 each function the new level opens comes as 904 and stays in the switches of the next login's record;
 experience worth several levels climbs them all at once, gives the awards of the levels passed and
-stops at the table's top."""
+stops at the table's top; the item list a level's award sends behind a reply holds the goods of
+that reply."""
 import os
 import struct
 import tempfile
 import types
 import unittest
 
-from heroserver import errors, player
+from unittest import mock
+
+from heroserver import battle, errors, player
 from heroserver.store import Store
 from heroserver.tables import rows, u32
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data, heartbeat
+from tests import fighter_records as fr
 
 # The tasks and the heroes are open from the start.
 START = 1 << 8 | 1
@@ -84,6 +88,55 @@ class LevelTest(unittest.TestCase):
             self.assertEqual(f["exp"], 5 + 1 + 10 ** 7 - sum(needs[lv] for lv in range(5, top)))
             self.assertEqual(pushes, opened(4, 10, 11, 15, 14))
             store.close()
+
+
+    def test_the_item_list_behind_a_level_award_holds_the_goods_of_its_reply(self):
+        # Level 4 gives two healing herbs (4001) and its whole item list behind the reply that reached
+        # it; the reply's own goods were lost from it when they were added after the award. Each case:
+        # the level-3 experience, the requests that reach level 4, the reply's type and operation, its
+        # goods (item id, goods, count) and the list behind it.
+        win = [(8000, struct.pack("<II", 8010, 10001) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0)),
+               (8000, struct.pack("<IIII", 8012, 1, 10001, 3))]
+        award = [(700, struct.pack("<I", 1)), (749, struct.pack("<II", 780, 1))]
+        cases = (("the dungeon win", 55, win, (8001, 8013), [(1, 4002, 1)], [(1, 4002, 1), (2, 4001, 2)]),
+                 ("the task award", 20, award, (750, 781), [(1, 4301, 2)], [(1, 4301, 2), (2, 4001, 2)]))
+        now = [1000.0]
+        clock = mock.patch.object(battle, "clock", lambda: now[0])
+        clock.start()
+        self.addCleanup(clock.stop)
+        for n, (name, exp, requests, reply, goods, listed) in enumerate(cases):
+            with self.subTest(name), RunningServers() as servers:
+                character, _, game = enter(servers, "award_%d" % n, "pw", "Ava%c" % (65 + n), register=True,
+                                           keep_game=True)
+                game.send(313)
+                game_data(game)
+                ctx = servers.servers.context
+                owner = types.SimpleNamespace(character_id=character)
+                f = player.figures(ctx, owner)
+                f.update(level=3, exp=exp)
+                player.set_figures(ctx, owner, f)
+                frames = []
+                for msg_type, body in requests:
+                    # Each request answered before the clock moves on: the heartbeat's answer comes last.
+                    game.send(msg_type, body)
+                    game.send(202)
+                    while True:
+                        frame = game.receive()
+                        if frame[0] == 202:
+                            break
+                        frames.append(frame)
+                    now[0] += 30.0
+                ops = [(t, struct.unpack_from("<I", body)[0]) for t, body in frames]
+                self.assertIn(reply, ops)
+                self.assertIn((6000, 6002), ops)
+                at = ops.index(reply)
+                self.assertLess(at, ops.index((6000, 6002)))
+                body = frames[at][1]
+                records = b"".join(player.item_record(*g) for g in goods)
+                self.assertIn(struct.pack("<I", len(goods)) + records, body)
+                self.assertEqual(frames[ops.index((6000, 6002))][1],
+                                 struct.pack("<II", 6002, len(listed)) + b"".join(player.item_record(*g) for g in listed))
+                game.close()
 
 
 if __name__ == "__main__":
