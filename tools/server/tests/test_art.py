@@ -100,5 +100,96 @@ class ArtTest(unittest.TestCase):
                 self.assertGreater(sum(1 for a in alpha.getdata() if a > 128), 40 * 40 // 20)
 
 
+def _opaque(name):
+    """The opaque pixels of a picture as a set of (x, y), and their colours' counts."""
+    (w, _h), data = PICTURES[name]
+    cells, colours = set(), {}
+    for i in range(0, len(data), 4):
+        if data[i + 3] > 128:
+            cells.add(((i // 4) % w, (i // 4) // w))
+            colours[data[i:i + 3]] = colours.get(data[i:i + 3], 0) + 1
+    return cells, colours
+
+
+class FigureTest(unittest.TestCase):
+    """The characters on the map and in battle: a fighter keeps its look's colours in every motion
+    and the motion shows in its shape; the wolf stands on four legs."""
+
+    characters = importlib.import_module("art.characters")
+
+    def battle_sets(self):
+        sets = {}
+        for name, motion, view_id in self.characters.battle_names():
+            sets.setdefault(view_id, []).append(name + ".png")
+        # The shipped exports the battle takes over, where this module draws them (1001's run is the
+        # leading actor's own sheet).
+        drawn_here = {name for name, _image in self.characters.pictures()}
+        for name in self.characters.BATTLE_SHIPPED:
+            if name + ".png" in drawn_here:
+                sets[int(name.split("_", 1)[0])].append(name + ".png")
+        return sets
+
+    def test_every_motion_of_a_figure_has_a_shape_of_its_own(self):
+        sets = self.battle_sets()
+        for view_id in self.characters.FULL_VIEW_IDS:
+            sets[view_id] = ["%u_0_%s.png" % (view_id, motion) for motion in self.characters.MOTIONS]
+        for view_id, names in sets.items():
+            with self.subTest(view=view_id):
+                shapes = {frozenset(_opaque(name)[0]) for name in names}
+                self.assertEqual(len(shapes), len(names))
+
+    def test_a_figure_keeps_its_main_colour_in_every_motion(self):
+        for view_id, names in self.battle_sets().items():
+            with self.subTest(view=view_id):
+                mains = set()
+                for name in names:
+                    colours = _opaque(name)[1]
+                    mains.add(max(colours, key=lambda c: (colours[c], c)))
+                self.assertEqual(len(mains), 1, names)
+
+    def test_the_fighters_do_not_look_alike(self):
+        # Side by side in battle: no two views share their main colour.
+        mains = {}
+        for view_id in self.characters.BATTLE_VIEW_IDS:
+            colours = _opaque("%u_0_wait.png" % view_id)[1]
+            mains[view_id] = max(colours, key=lambda c: (colours[c], c))
+        self.assertEqual(len(set(mains.values())), len(mains), mains)
+
+    def test_the_wolf_stands_on_four_legs_and_people_upright(self):
+        wolf = self.characters.WOLF_VIEW_ID
+        for view_id in self.characters.BATTLE_VIEW_IDS:
+            with self.subTest(view=view_id):
+                cells = _opaque("%u_0_wait.png" % view_id)[0]
+                width = max(x for x, _ in cells) - min(x for x, _ in cells) + 1
+                height = max(y for _, y in cells) - min(y for _, y in cells) + 1
+                if view_id == wolf:
+                    self.assertGreater(width, height)
+                    # Four paws on the ground: four runs of opaque pixels along the bottom row.
+                    bottom = sorted(x for x, y in cells if y == max(y for _, y in cells))
+                    runs = 1 + sum(1 for a, b in zip(bottom, bottom[1:]) if b > a + 1)
+                    self.assertEqual(runs, 4)
+                else:
+                    self.assertGreater(height, 2 * width)
+
+    def test_the_dead_lie_on_the_ground(self):
+        h = self.characters.FIGURE_SIZE[1]
+        for view_id in self.characters.BATTLE_VIEW_IDS:
+            with self.subTest(view=view_id):
+                cells = _opaque("%u_0_dead.png" % view_id)[0]
+                self.assertGreater(min(y for _, y in cells), h * 2 // 3)
+                self.assertEqual(max(y for _, y in cells), h - 2)
+
+    def test_the_two_player_looks_differ_in_every_motion(self):
+        a, b = self.characters.FULL_VIEW_IDS
+        for motion in self.characters.MOTIONS:
+            with self.subTest(motion=motion):
+                ca, cb = (_opaque("%u_0_%s.png" % (v, motion))[1] for v in (a, b))
+                mark_a, mark_b = (self.characters.VIEW_MARKS[v] for v in (a, b))
+                self.assertIn(bytes(mark_a), ca)
+                self.assertNotIn(bytes(mark_a), cb)
+                self.assertIn(bytes(mark_b), cb)
+                self.assertNotIn(bytes(mark_b), ca)
+
+
 if __name__ == "__main__":
     unittest.main()
