@@ -51,6 +51,12 @@ class RoadRunnerTest : public commontest::CommonFixture, public testing::WithPar
 {
 protected:
     RoadRunnerTest() : CommonFixture(GetParam().first, GetParam().second) {}
+    // The sizes run as separate processes at once and share the temporary folder: each size's shots
+    // get names of their own, so one never reads the other's file while it is written.
+    static std::string ShotName(const char* name)
+    {
+        return std::string(name) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+    }
 
     void SetUp() override
     {
@@ -247,24 +253,26 @@ TEST_P(RoadRunnerTest, TypedTextGoesIntoTheFocusedFieldAndAShotHoldsOnlyAPasswor
                            std::to_string((gy - ui->GetUIOrigin().y) / ui->GetUIScale());
     const std::string dir = testing::TempDir();
     runner.SetShotsDir(dir);
-    ASSERT_TRUE(runner.LoadText("tap " + at + "\ntype Ada  Lovelace\nshot road_runner_field\n"));
+    const std::string shot = ShotName("road_runner_field");
+    ASSERT_TRUE(runner.LoadText("tap " + at + "\ntype Ada  Lovelace\nshot " + shot + "\n"));
     Run(10);
     ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
     EXPECT_EQ(std::string(field->GetText()), "Ada  Lovelace");
-    std::string tree = ReadFile(dir + "road_runner_field.json");
+    std::string tree = ReadFile(dir + shot + ".json");
     EXPECT_NE(tree.find("\"name\": \"MessageBoxWnd\", \"kind\": \"Window\""), std::string::npos) << tree;
     EXPECT_NE(tree.find("\"name\": \"Text\", \"kind\": \"TextField\""), std::string::npos);
     EXPECT_NE(tree.find("\"text\": \"Ada  Lovelace\""), std::string::npos);
     EXPECT_NE(tree.find("\"text\": \"name?\""), std::string::npos);
-    const std::string png = ReadFile(dir + "road_runner_field.png");
+    const std::string png = ReadFile(dir + shot + ".png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 
     // A password field: the mask, one bullet a character, and never the text.
     field->SetPassword(true);
-    ASSERT_TRUE(runner.LoadText("shot road_runner_password\n"));
+    const std::string password = ShotName("road_runner_password");
+    ASSERT_TRUE(runner.LoadText("shot " + password + "\n"));
     Run(3);
-    tree = ReadFile(dir + "road_runner_password.json");
+    tree = ReadFile(dir + password + ".json");
     EXPECT_EQ(tree.find("Lovelace"), std::string::npos);
     std::string mask;
     for (int i = 0; i < 13; ++i) {
@@ -302,9 +310,10 @@ TEST_P(RoadRunnerTest, AShotGivesWhereARichLabelsTextLiesInsideItsWidget)
     Settle();
     const std::string dir = testing::TempDir();
     runner.SetShotsDir(dir);
-    ASSERT_TRUE(runner.LoadText("shot road_runner_textbox\n"));
+    const std::string shot = ShotName("road_runner_textbox");
+    ASSERT_TRUE(runner.LoadText("shot " + shot + "\n"));
     Run(3);
-    const std::string tree = ReadFile(dir + "road_runner_textbox.json");
+    const std::string tree = ReadFile(dir + shot + ".json");
     const std::vector<int> rect = Box(tree, "name?", "rect");
     const std::vector<int> text = Box(tree, "name?", "textbox");
     ASSERT_EQ(rect.size(), 4u) << tree;
