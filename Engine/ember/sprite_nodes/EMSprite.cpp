@@ -732,20 +732,10 @@ bool ToWindow(const emVertexPCT_Quad& quad, WindowQuad* out)
     emGLCurrentMVP(&mvp);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const float* m = mvp.mat;
-    auto toWindow = [&](const emVertex3F& v, float* x, float* y) {
-        const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-        if (!Same(w, 1.0f)) {
-            return false;
-        }
-        const float nx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
-        const float ny = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
-        *x = viewport[0] + (nx + 1.0f) * 0.5f * float(viewport[2]);
-        *y = viewport[1] + (ny + 1.0f) * 0.5f * float(viewport[3]);
-        return true;
-    };
-    return toWindow(quad.bl.vertices, &out->blX, &out->blY) && toWindow(quad.br.vertices, &out->brX, &out->brY) &&
-           toWindow(quad.tl.vertices, &out->tlX, &out->tlY) && toWindow(quad.tr.vertices, &out->trX, &out->trY);
+    return emGLWindowPoint(mvp, viewport, quad.bl.vertices, &out->blX, &out->blY) &&
+           emGLWindowPoint(mvp, viewport, quad.br.vertices, &out->brX, &out->brY) &&
+           emGLWindowPoint(mvp, viewport, quad.tl.vertices, &out->tlX, &out->tlY) &&
+           emGLWindowPoint(mvp, viewport, quad.tr.vertices, &out->trX, &out->trY);
 }
 
 // True when the quad lands on the window unrotated, on whole pixels, one pixel a texel: the

@@ -29,6 +29,20 @@ void emGLCurrentMVP(mkMat4* mvp)
     mkMat4Multiply(mvp, &projection, &modelView);
 }
 
+bool emGLWindowPoint(const mkMat4& mvp, const GLint viewport[4], const emVertex3F& v, float* x, float* y)
+{
+    const float* m = mvp.mat;
+    const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+    if (std::fabs(w - 1.0f) >= 1e-3f) {
+        return false;
+    }
+    const float nx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+    const float ny = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+    *x = float(viewport[0]) + (nx + 1.0f) * 0.5f * float(viewport[2]);
+    *y = float(viewport[1]) + (ny + 1.0f) * 0.5f * float(viewport[3]);
+    return true;
+}
+
 bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count)
 {
     if (!quads || count == 0) {

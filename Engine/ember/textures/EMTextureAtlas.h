@@ -16,6 +16,10 @@ struct mkMat4;
 // The projection times the model view: where the next draw's vertices land in clip space.
 void emGLCurrentMVP(mkMat4* mvp);
 
+// Where a vertex lands in window pixels under MVP and the viewport (x, y, width, height); false for a
+// projection that is not affine there (w other than 1).
+bool emGLWindowPoint(const mkMat4& mvp, const GLint viewport[4], const emVertex3F& v, float* x, float* y);
+
 // True when the quads, under the current matrices, lie wholly outside the viewport (drawn, they
 // would change no pixel), each quad off it; false for a projection that is not affine, where it is
 // not decided.

@@ -96,18 +96,21 @@ EMCoord OffWholePixel()
 {
     mkMat4 mvp;
     emGLCurrentMVP(&mvp);
-    const float* m = mvp.mat;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const float unitX = 0.5f * m[0] * float(viewport[2]);
-    const float unitY = 0.5f * m[5] * float(viewport[3]);
-    const bool axisAligned = std::fabs(m[1]) < 1e-6f && std::fabs(m[4]) < 1e-6f && std::fabs(m[3]) < 1e-6f &&
-                             std::fabs(m[7]) < 1e-6f && std::fabs(m[15] - 1.0f) < 1e-3f;
+    float x = 0, y = 0, rightX = 0, rightY = 0, upX = 0, upY = 0;
+    if (!emGLWindowPoint(mvp, viewport, { 0, 0, 0 }, &x, &y) ||
+        !emGLWindowPoint(mvp, viewport, { 1, 0, 0 }, &rightX, &rightY) ||
+        !emGLWindowPoint(mvp, viewport, { 0, 1, 0 }, &upX, &upY)) {
+        return EMCoord(0, 0);
+    }
+    // Window pixels per unit along each axis; a turned or sheared transform is left alone.
+    const float unitX = rightX - x;
+    const float unitY = upY - y;
+    const bool axisAligned = std::fabs(rightY - y) < 1e-4f && std::fabs(upX - x) < 1e-4f;
     if (!axisAligned || std::fabs(unitX) < 1e-3f || std::fabs(unitY) < 1e-3f) {
         return EMCoord(0, 0);
     }
-    const float x = float(viewport[0]) + (m[12] + 1.0f) * 0.5f * float(viewport[2]);
-    const float y = float(viewport[1]) + (m[13] + 1.0f) * 0.5f * float(viewport[3]);
     return EMCoord((std::round(x) - x) / unitX, (std::round(y) - y) / unitY);
 }
 
