@@ -103,6 +103,9 @@ bool GuideLayer::CreateMask()
     clipper->setContentSize(size);
     clipper->setPosition(EMCoord(0, 0));
     clipper->addChild(mask);
+    // The mask is see-through, so the holes cut in it change no pixel: the clip stays out of the
+    // frame rather than clearing and drawing the stencil (on another framebuffer when headless).
+    clipper->setVisible(false);
     addChild(clipper);
 
     touchLayer->setIgnoreAnchorPointForPosition(true);

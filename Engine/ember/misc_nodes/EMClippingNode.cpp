@@ -94,6 +94,10 @@ void EMClippingNode::onExit()
 
 void EMClippingNode::visit()
 {
+    // Hidden, it draws nothing: no stencil pass either.
+    if (!isVisible()) {
+        return;
+    }
     if (s_stencilBits < 1) {
         EMNode::visit();
         return;

@@ -2,6 +2,7 @@
 
 #include "EMClippingNode.h"
 #include "EMDrawNode.h"
+#include "EMGLStateCache.h"
 #include "EMStencilTarget.h"
 
 using namespace ember;
@@ -104,6 +105,23 @@ TEST_F(ClippingNodeTest, InvisibleOrMissingStencil)
         clip->addChild(fullRed());
         clip->visit();
         EXPECT_EQ(gl.pixel(40, 40)[0], c.expected) << c.inverted << c.stencil;
+    }
+}
+
+// A hidden node costs nothing: no stencil pass, no child, in either sense.
+TEST_F(ClippingNodeTest, AHiddenNodeDrawsNeitherItsStencilNorItsChildren)
+{
+    for (bool inverted : { false, true }) {
+        clear();
+        EMClippingNode* clip = EMClippingNode::create(rect(0, 0, 32, 32));
+        clip->setInverted(inverted);
+        clip->addChild(fullRed());
+        clip->setVisible(false);
+        const unsigned int before = g_uNumberOfDraws;
+        clip->visit();
+        EXPECT_EQ(g_uNumberOfDraws, before) << inverted;
+        EXPECT_EQ(gl.pixel(8, 8)[0], 0) << inverted;
+        EXPECT_EQ(gl.pixel(40, 40)[0], 0) << inverted;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "../common/CommonFixture.h"
 #include "EMDrawNode.h"
+#include "EMGLStateCache.h"
 #include "EMLayer.h"
 #include "EMLayerColor.h"
 #include "EMSprite.h"
@@ -105,6 +106,26 @@ TEST_F(GuideLayerTest, RectDrawsTheIndicatorOverTheHoleAndTheSceneOtherwiseUncha
     EXPECT_EQ(Pixel(360, 150), untouched);
     EXPECT_EQ(Pixel(700, 500), untouched);
     EXPECT_EQ(Pixel(100, 100), untouched);
+}
+
+// The mask is see-through, so its hole changes no pixel: a shown hole draws the circle and the
+// hand and nothing for the stencil (whose clear and framebuffer switch cost a pass a frame).
+TEST_F(GuideLayerTest, AShownHoleDrawsOnlyTheIndicatorsTwoPictures)
+{
+    Draw();
+    const unsigned int hidden = g_uNumberOfDraws;
+    Draw();
+    const unsigned int hiddenFrame = g_uNumberOfDraws - hidden;
+    for (int mode = 0; mode < 2; ++mode) {
+        if (mode == 0) {
+            layer->ShowRect(EMCoord(300, 200), EMExtent(200, 100));
+        } else {
+            layer->ShowCircle(EMCoord(300, 200), 50);
+        }
+        const unsigned int before = g_uNumberOfDraws;
+        Draw();
+        EXPECT_EQ(g_uNumberOfDraws - before - hiddenFrame, 2u) << (mode == 0 ? "rect" : "circle");
+    }
 }
 
 TEST_F(GuideLayerTest, RectHolePassesItsInsideAndEdgesOnly)
