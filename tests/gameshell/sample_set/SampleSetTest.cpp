@@ -361,9 +361,10 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         const char* name;
         const char* movement;
     };
-    // The leading actor's stand and run, the placeholder shown while an export loads, the portal,
-    // the loading screen's runner.
-    for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "run"},
+    // The leading actor's stand on its two-picture sheet and its run drawn as a figure (one movement
+    // "m", like every figure's), the placeholder shown while an export loads, the portal, the loading
+    // screen's runner.
+    for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "m"},
                             Export{"default_motion", "stand"}, Export{"portal_gate", "stand"},
                             Export{"loading_runner", "run"}}) {
         ::testing::internal::CaptureStdout();
@@ -374,7 +375,8 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
     }
     // The sheet's frames name pictures inside the generated atlas.
-    for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png", "loading_runner_ball.png"}) {
+    for (const char* frame :
+         {"1001_body.png", "1001_head.png", "1001_0_run_f.png", "portal_ring.png", "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
 }
