@@ -121,8 +121,7 @@ class FigureTest(unittest.TestCase):
         sets = {}
         for name, motion, view_id in self.characters.battle_names():
             sets.setdefault(view_id, []).append(name + ".png")
-        # The shipped exports the battle takes over, where this module draws them (1001's run is the
-        # leading actor's own sheet).
+        # The shipped exports the battle takes over (the showcase's runs and waits, the archer's run).
         drawn_here = {name for name, _image in self.characters.pictures()}
         for name in self.characters.BATTLE_SHIPPED:
             if name + ".png" in drawn_here:
