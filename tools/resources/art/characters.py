@@ -23,6 +23,9 @@ SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
 # Single running exports: the archer's look on the role card (view id 1003) and the coin
 # mini-game's runner.
 RUN_ONLY = ("1003_0_run", "240037_0_run")
+# The northern Wanderer's stand on the map, where the leading actor takes its look (view id 1001;
+# the southern look stands in its wait).
+LEADER_STAND = "1001_0_stand"
 # The mark that tells the two player looks apart in every motion: a hat and a belt of this colour.
 VIEW_MARKS = {100001: (250, 240, 230), 100101: (40, 40, 50)}
 
@@ -93,6 +96,7 @@ def armature_names():
     yield "%u_0_wait" % WAIT_ONLY_VIEW_ID, "wait"
     for name in RUN_ONLY:
         yield name, "run"
+    yield LEADER_STAND, "stand"
     for view_id in SHOWCASE_VIEW_IDS:
         for motion in SHOWCASE_MOTIONS:
             yield "%u_0_%s" % (view_id, motion), motion
