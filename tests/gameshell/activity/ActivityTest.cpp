@@ -636,7 +636,7 @@ TEST_F(ActivityTest, TheLuckyBoxConfirmsAPaidDrawThenShakesOpensAndRevealsTheHer
     EXPECT_EQ(P<BWUIWidget>("ActivityHeroWnd/skill_4/icon")->GetUserIntB(), 1001);
     CharacterView* view = hub->GetHeroView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetViewId(), 1004u);
+    EXPECT_EQ(view->GetViewId(), 1005u);
     EXPECT_EQ(view->getScale(), 1.35f);
     // The same hero keeps its view; another replaces it.
     Play(9002, page(100401, 0));
@@ -713,7 +713,7 @@ TEST_F(ActivityTest, TheLuckyBoxConfirmsAPaidDrawThenShakesOpensAndRevealsTheHer
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->GetUInt32("have_hero"), 0u);
     EXPECT_STREQ(bundle->GetString("hero_name"), "Sage");
-    EXPECT_EQ(bundle->GetUInt32("hero_view_id"), 1004u);
+    EXPECT_EQ(bundle->GetUInt32("hero_view_id"), 1005u);
     EXPECT_EQ(bundle->GetUInt32("hero_star"), 2u);
     EXPECT_EQ(bundle->GetUInt32("hero_stone"), 0u);
 

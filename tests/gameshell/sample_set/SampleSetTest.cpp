@@ -361,9 +361,9 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         const char* name;
         const char* movement;
     };
-    // The leading actor's stand and run, the placeholder shown while an export loads, the portal,
-    // the loading screen's runner.
-    for (const Export& e : {Export{"1001_0_stand", "stand"}, Export{"1001_0_run", "run"},
+    // The leading actor's stand and run, figures of one movement "m" each, the placeholder shown while
+    // an export loads, the portal, the loading screen's runner.
+    for (const Export& e : {Export{"1001_0_stand", "m"}, Export{"1001_0_run", "m"},
                             Export{"default_motion", "stand"}, Export{"portal_gate", "stand"},
                             Export{"loading_runner", "run"}}) {
         ::testing::internal::CaptureStdout();
@@ -374,7 +374,8 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
     }
     // The sheet's frames name pictures inside the generated atlas.
-    for (const char* frame : {"1001_body.png", "1001_head.png", "portal_ring.png", "loading_runner_ball.png"}) {
+    for (const char* frame : {"1001_0_stand_f.png", "1001_0_run_f.png", "default_motion_body.png", "portal_ring.png",
+                              "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
 }
@@ -389,7 +390,7 @@ TEST_F(SampleSetTest, TheLoadingPlaceholderKeepsItsPicturesWhenTheActorsArmature
     // A character leaving the map drops its armature and its sheet's frames; a fighter whose export
     // is still loading shows the placeholder, which must still find its pictures then.
     armatures->removeArmatureFileInfo("1001_0_stand.ExportJson");
-    ember::EMSpriteFrameCache::sharedSpriteFrameCache()->removeFramesFromPlist("1001_0_stand0.plist");
+    ember::EMSpriteFrameCache::sharedSpriteFrameCache()->removeFramesFromPlist("1001_0_stand.plist");
     ember::extension::EMArmatureData* placeholder = armatures->getArmatureData("default_motion");
     ASSERT_NE(nullptr, placeholder);
     for (const char* bone : {"body", "head"}) {

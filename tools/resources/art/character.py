@@ -1,5 +1,5 @@
-"""The sheets of the armature exports in resources/armature: the leading actor's body and head and
-the portals' rings, placed where the sheets' frame lists say."""
+"""The sheets of the armature exports in resources/armature: the body and head of the placeholder
+shown while an export loads and the portals' rings, placed where the sheets' frame lists say."""
 from PIL import Image, ImageDraw
 
 PACKAGE = "armature.pkg"
@@ -8,7 +8,7 @@ PACKAGE = "armature.pkg"
 def _actor():
     img = Image.new("RGBA", (128, 128), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
-    # "1001_body.png" at (0, 0) 64 x 96, "1001_head.png" at (64, 0) 48 x 48.
+    # "default_motion_body.png" at (0, 0) 64 x 96, "default_motion_head.png" at (64, 0) 48 x 48.
     draw.rounded_rectangle([8, 4, 55, 95], radius=12, fill=(70, 100, 170, 255), outline=(30, 40, 80, 255), width=3)
     draw.rectangle([14, 60, 49, 70], fill=(150, 110, 60, 255))
     draw.ellipse([66, 2, 109, 45], fill=(240, 200, 160, 255), outline=(120, 80, 50, 255), width=3)
@@ -44,9 +44,8 @@ def _portal(ring, inside):
 
 
 def pictures():
-    yield "1001_0_stand0.png", _actor()
-    # The placeholder shown while an export loads has a sheet of its own: the leading actor's sheet goes
-    # when the actor's armature is unloaded, and the placeholder must still show after that.
+    # The placeholder shown while an export loads has a sheet of its own: a character's sheet goes
+    # when its armature is unloaded, and the placeholder must still show after that.
     yield "default_motion0.png", _actor()
     for name, (ring, inside) in PORTALS.items():
         yield name + "0.png", _portal(ring, inside)

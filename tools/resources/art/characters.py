@@ -16,12 +16,16 @@ MOTIONS = ("stand", "run", "hit", "attack0", "attack1", "relax1", "relax2")
 # One-shot motions end with a completion; the others loop.
 ONE_SHOT = ("hit", "attack0", "attack1", "relax1", "relax2", "attack", "dead")
 FIGURE_SIZE = (48, 96)
-# The activity hub's showcase hero (view id 1004): the four motions it changes between.
-SHOWCASE_VIEW_ID = 1004
+# The activity hub's showcase heroes (the Sage's view 1005, and 1004, which the Sage shared with the
+# Iron Guard before it had a view of its own): the four motions it changes between.
+SHOWCASE_VIEW_IDS = (1004, 1005)
 SHOWCASE_MOTIONS = ("run", "wait", "attack0", "attack1")
 # Single running exports: the archer's look on the role card (view id 1003) and the coin
 # mini-game's runner.
 RUN_ONLY = ("1003_0_run", "240037_0_run")
+# The northern Wanderer's stand on the map, where the leading actor takes its look (view id 1001;
+# the southern look stands in its wait).
+LEADER_STAND = "1001_0_stand"
 # The mark that tells the two player looks apart in every motion: a hat and a belt of this colour.
 VIEW_MARKS = {100001: (250, 240, 230), 100101: (40, 40, 50)}
 
@@ -38,8 +42,13 @@ _WANDERER_NORTH = dict(cloak=(80, 110, 180), hair=(60, 40, 30), beard=(60, 40, 3
 _ARCHER = dict(cloak=(90, 150, 80), hood=(60, 110, 60), weapon="bow")
 _GUARD = dict(cloak=(140, 140, 150), armour=True, hair=(120, 120, 130), beard=(120, 120, 130),
               weapon="sword", shield=(110, 130, 190))
+# The Sage: the lavender robe of the avatar and its violet hood, a staff in the front hand and a
+# book under the other arm.
+SAGE_VIEW_ID = 1005
+_SAGE = dict(cloak=(150, 110, 200), hood=(110, 70, 160), robe=True, weapon="staff", staff=(24, 52),
+             book=(140, 40, 50))
 LOOKS = {100001: _WANDERER_SOUTH, 100101: _WANDERER_NORTH, 100201: _ARCHER,
-         1001: _WANDERER_NORTH, 1002: _WANDERER_SOUTH, 1003: _ARCHER, 1004: _GUARD,
+         1001: _WANDERER_NORTH, 1002: _WANDERER_SOUTH, 1003: _ARCHER, 1004: _GUARD, SAGE_VIEW_ID: _SAGE,
          240037: dict(cloak=(230, 70, 90), hair=(90, 60, 40))}
 # The map NPCs (npc.xml's view ids): one standing figure each in its own robe colour, with the
 # head of its bust: 2001 the white-bearded elder, 2002 the long-haired guide, 2003 the black-bearded
@@ -60,9 +69,9 @@ for _view_id, _robe in NPC_STANDS.items():
 # The battle looks (hero.xml view_id): the motions a fighter plays, by the names the battle asks for
 # ("%d_0_%s" of the view id and the skill's start motion, run, wait, hit, dead). Names another
 # export already ships keep that one.
-BATTLE_VIEW_IDS = (1001, 1002, 1003, 1004, 2001)
+BATTLE_VIEW_IDS = (1001, 1002, 1003, 1004, SAGE_VIEW_ID, 2001)
 BATTLE_MOTIONS = ("attack", "run", "wait", "hit", "dead")
-BATTLE_SHIPPED = ("1001_0_run", "1003_0_run", "1004_0_run", "1004_0_wait")
+BATTLE_SHIPPED = ("1003_0_run", "1004_0_run", "1004_0_wait", "1005_0_run", "1005_0_wait")
 WOLF_VIEW_ID = 2001
 # The Bramble Wolf's grey-brown coat: back, flank, belly.
 WOLF_FUR = ((85, 72, 60), (128, 112, 96), (185, 170, 150))
@@ -87,8 +96,10 @@ def armature_names():
     yield "%u_0_wait" % WAIT_ONLY_VIEW_ID, "wait"
     for name in RUN_ONLY:
         yield name, "run"
-    for motion in SHOWCASE_MOTIONS:
-        yield "%u_0_%s" % (SHOWCASE_VIEW_ID, motion), motion
+    yield LEADER_STAND, "stand"
+    for view_id in SHOWCASE_VIEW_IDS:
+        for motion in SHOWCASE_MOTIONS:
+            yield "%u_0_%s" % (view_id, motion), motion
     for name, motion, _view_id in battle_names():
         yield name, motion
     for view_id in NPC_STANDS:
@@ -137,7 +148,7 @@ def _disc(draw, at, r, colour):
     draw.ellipse((at[0] - r, at[1] - r, at[0] + r, at[1] + r), fill=colour)
 
 
-def _weapon(draw, look, pose, hand):
+def _weapon(draw, look, pose, hand, casting=False):
     kind = look.get("weapon")
     a = math.radians(pose["angle"])
     dx, dy = math.cos(a), math.sin(a)
@@ -148,8 +159,19 @@ def _weapon(draw, look, pose, hand):
         _line(draw, (hand[0] + dx * 3 - guard[0], hand[1] + dy * 3 - guard[1]),
               (hand[0] + dx * 3 + guard[0], hand[1] + dy * 3 + guard[1]), _rgba((200, 160, 60)), 2)
     elif kind == "staff":
-        top = (hand[0] + dx * 14, hand[1] + dy * 14)
-        _line(draw, (hand[0] - dx * 26, hand[1] - dy * 26), top, _rgba(WOOD), 3)
+        # The stone at the top stays inside the picture: a staff swung to the edge is held lower.
+        reach, length = look.get("staff", (14, 40))
+        w, h = FIGURE_SIZE
+        for extent, at, d in ((w - 5 - hand[0], hand[0] - 4, dx), (h - 5 - hand[1], hand[1] - 4, dy)):
+            if d > 0:
+                reach = min(reach, extent / d)
+            elif d < 0:
+                reach = min(reach, at / -d)
+        top = (hand[0] + dx * reach, hand[1] + dy * reach)
+        _line(draw, (hand[0] - dx * (length - reach), hand[1] - dy * (length - reach)), top, _rgba(WOOD), 3)
+        if casting:
+            # The stone at the top flares as the blow goes out.
+            _disc(draw, top, 5, (235, 215, 255, 255))
         _disc(draw, top, 3, _rgba((170, 120, 230)))
 
 
@@ -232,13 +254,17 @@ def person(look, motion):
     _line(draw, hip, pose["bknee"], _rgba((70, 60, 55), -20), 6)
     _line(draw, pose["bknee"], pose["bfoot"], _rgba((70, 60, 55), -20), 6)
     _disc(draw, pose["bfoot"], 3, boots)
-    if not look.get("robe"):
+    if not look.get("robe") or not look.get("front"):
+        # A robe seen from the side shows the front leg's lower half below its hem.
         _line(draw, hip, pose["fknee"], trousers, 6)
         _line(draw, pose["fknee"], pose["ffoot"], trousers, 6)
         _disc(draw, pose["ffoot"], 3, boots)
-    # The body: a cloak or robe widening from the shoulders down past the hips.
+    # The body: a cloak or robe widening from the shoulders down past the hips (a fallen robe lies
+    # short of the picture's edge and bottom row).
     hem = 22 if look.get("robe") else 12
     half_top, half_bottom = 7, 11 if look.get("robe") else 9
+    if motion == "dead" and look.get("robe"):
+        hem, half_bottom = 12, 9
 
     def off(p, u, s):
         return (p[0] + up[0] * u + side[0] * s, p[1] + up[1] * u + side[1] * s)
@@ -247,7 +273,7 @@ def person(look, motion):
                   off(hip, -hem, -half_bottom)], fill=main)
     draw.polygon([off(neck, 1, 2), off(neck, 1, half_top), off(hip, -hem, half_bottom), off(hip, -hem, 3)],
                  fill=light)
-    if look.get("robe"):
+    if look.get("robe") and look.get("front"):
         _disc(draw, pose["ffoot"], 3, boots)
     if look.get("armour"):
         steel = _rgba(STEEL)
@@ -256,6 +282,12 @@ def person(look, motion):
         _disc(draw, off(neck, 0, 6), 4, steel)
     belt = look.get("mark", (90, 60, 35))
     draw.line((off(hip, 3, -9), off(hip, 3, 9)), fill=_rgba(belt), width=3)
+    if look.get("book"):
+        # A book hung at the belt: its cover and the pages' edge.
+        cover = _rgba(look["book"])
+        draw.polygon([off(hip, 3, 1), off(hip, 3, 8), off(hip, -7, 8), off(hip, -7, 1)], fill=cover)
+        draw.line((off(hip, 2, 7), off(hip, -6, 7)), fill=(240, 230, 200, 255), width=1)
+        _disc(draw, off(hip, -2, 4.5), 1, (220, 180, 70, 255))
     _head(draw, look, pose["head"], up, look.get("front"))
     # The front arm over the body, then what it holds.
     if look.get("shield"):
@@ -277,22 +309,29 @@ def person(look, motion):
         if motion != "dead":
             _bow(draw, pose, motion in ("attack", "attack0", "attack1"))
     else:
-        _weapon(draw, look, pose, pose["fhand"])
+        _weapon(draw, look, pose, pose["fhand"], motion in ("attack", "attack0", "attack1"))
     return image
 
 
 # The wolf's poses facing right: body centre and tilt (degrees, head up is negative), the paws'
-# places, head and tail.
+# places (near fore, far fore, near hind, far hind), the head's centre and the tail's direction from
+# its root (degrees, 90 hangs down, 180 streams back). The wolf fills the picture's width and stands
+# almost as tall, its ears just under the width so that it stays wider than tall.
 _WOLF_POSES = {
-    "wait": dict(body=(22, 74), tilt=0, paws=((33, 93), (29, 93), (14, 93), (10, 93)), head=(37, 64), tail=-40,
+    "wait": dict(body=(24, 70), tilt=0, paws=((37, 93), (30, 93), (16, 93), (9, 93)), head=(39, 58), tail=125,
                  jaw=False),
-    "run": dict(body=(22, 76), tilt=0, paws=((44, 88), (38, 93), (8, 93), (2, 86)), head=(38, 70), tail=-5,
+    "run": dict(body=(23, 72), tilt=0, paws=((45, 86), (38, 93), (10, 93), (3, 86)), head=(40, 63), tail=165,
                 jaw=False),
-    "attack": dict(body=(24, 78), tilt=8, paws=((45, 93), (40, 93), (14, 93), (6, 93)), head=(40, 76), tail=-20,
+    "attack": dict(body=(23, 74), tilt=8, paws=((45, 93), (39, 93), (13, 93), (6, 93)), head=(39, 72), tail=205,
                    jaw=True),
-    "hit": dict(body=(20, 74), tilt=-22, paws=((32, 88), (27, 93), (14, 93), (8, 93)), head=(31, 58), tail=30,
+    "hit": dict(body=(21, 69), tilt=-22, paws=((33, 88), (27, 93), (14, 93), (8, 93)), head=(32, 50), tail=145,
                 jaw=True),
 }
+
+
+def _paw(draw, at, colour):
+    x, y = at
+    draw.ellipse((x - 2.5, y - 2, x + 2.5, y + 1), fill=colour)
 
 
 def wolf(motion):
@@ -302,15 +341,17 @@ def wolf(motion):
     draw = ImageDraw.Draw(image)
     if motion == "dead":
         # On its side: the body flat on the ground, legs stretched out, eye shut.
-        draw.ellipse((6, 80, 38, 94), fill=flank)
-        draw.ellipse((10, 86, 34, 94), fill=belly)
-        for x in (14, 20, 28, 33):
-            _line(draw, (x, 90), (x + 6, 92), back, 3)
-        draw.polygon([(7, 86), (0, 82), (2, 90)], fill=back)
-        draw.ellipse((33, 80, 45, 92), fill=flank)
-        draw.polygon([(43, 84), (47, 88), (43, 91)], fill=flank)
-        draw.polygon([(35, 81), (37, 76), (40, 81)], fill=back)
-        draw.line(((38, 85), (42, 85)), fill=(30, 25, 20, 255), width=1)
+        draw.polygon([(3, 87), (-1, 79), (2, 78), (8, 84)], fill=back)
+        draw.ellipse((4, 74, 38, 93), fill=flank)
+        draw.ellipse((9, 83, 34, 93), fill=belly)
+        draw.polygon([(6, 75), (34, 74), (30, 79), (8, 79)], fill=back)
+        for x, colour in ((12, back), (19, flank), (27, back), (33, flank)):
+            _line(draw, (x, 89), (x + 8, 92), colour, 4)
+        draw.ellipse((31, 74, 46, 89), fill=flank)
+        draw.polygon([(44, 79), (48, 84), (44, 89)], fill=flank)
+        _disc(draw, (47, 84), 1.5, (30, 25, 20, 255))
+        draw.polygon([(33, 76), (35, 69), (40, 76)], fill=back)
+        draw.line(((38, 81), (42, 81)), fill=(30, 25, 20, 255), width=1)
         return image
     pose = _WOLF_POSES[motion]
     cx, cy = pose["body"]
@@ -319,35 +360,48 @@ def wolf(motion):
     def body(dx, dy):
         return (cx + dx * math.cos(t) - dy * math.sin(t), cy + dx * math.sin(t) + dy * math.cos(t))
 
-    shoulder, haunch = body(12, 2), body(-12, 2)
+    def hind(haunch, paw, colour):
+        # The hock bends back behind the paw.
+        hock = (paw[0] - 3, paw[1] - 8)
+        _line(draw, haunch, hock, colour, 6)
+        _line(draw, hock, (paw[0], paw[1] - 2), colour, 4)
+        _paw(draw, paw, colour)
+
+    def fore(shoulder, paw, colour):
+        _line(draw, shoulder, (paw[0], paw[1] - 2), colour, 5)
+        _paw(draw, paw, colour)
+
+    shoulder, haunch = body(11, 3), body(-11, 3)
     paws = pose["paws"]
     # Far legs first, darker.
-    _line(draw, shoulder, paws[1], back, 4)
-    _line(draw, haunch, paws[3], back, 4)
-    a = math.radians(pose["tail"] + 180)
-    root = body(-17, -3)
-    tip = (root[0] + math.cos(a) * 12, root[1] + math.sin(a) * 12)
-    _line(draw, root, tip, flank, 5)
-    _disc(draw, tip, 2.5, _rgba(WOLF_FUR[2]))
-    draw.polygon([body(-19, -8), body(19, -9), body(20, 8), body(-18, 8)], fill=flank)
-    _disc(draw, body(-14, 0), 8, flank)
-    _disc(draw, body(14, -1), 9, flank)
-    draw.polygon([body(-16, -8), body(16, -10), body(12, -5), body(-14, -5)], fill=back)
-    draw.polygon([body(-10, 6), body(12, 6), body(10, 9), body(-8, 9)], fill=belly)
-    _line(draw, shoulder, paws[0], flank, 4)
-    _line(draw, haunch, paws[2], flank, 4)
+    fore(shoulder, paws[1], back)
+    hind(haunch, paws[3], back)
+    draw.polygon([body(-15, -10), body(14, -11), body(15, 10), body(-14, 9)], fill=flank)
+    _disc(draw, body(-11, 0), 10, flank)
+    _disc(draw, body(11, -1), 11, flank)
+    draw.polygon([body(-14, -10), body(14, -12), body(10, -6), body(-12, -6)], fill=back)
+    # The bushy tail over the rump, its tip pale.
+    a = math.radians(pose["tail"])
+    root = body(-15, -7)
+    tip = (root[0] + math.cos(a) * 13, root[1] + math.sin(a) * 13)
+    _line(draw, root, tip, back, 6)
+    _disc(draw, tip, 3, belly)
+    draw.polygon([body(-8, 7), body(12, 7), body(10, 11), body(-6, 10)], fill=belly)
+    fore(shoulder, paws[0], flank)
+    hind(haunch, paws[2], flank)
     hx, hy = pose["head"]
-    _line(draw, body(14, -4), (hx, hy), flank, 9)
-    draw.ellipse((hx - 6, hy - 6, hx + 6, hy + 6), fill=flank)
-    # Ears up, snout to the right.
-    draw.polygon([(hx - 5, hy - 3), (hx - 4, hy - 12), (hx, hy - 5)], fill=back)
-    draw.polygon([(hx - 1, hy - 4), (hx + 2, hy - 12), (hx + 4, hy - 4)], fill=back)
-    snout = [(hx + 3, hy - 4), (hx + 10, hy - 1), (hx + 10, hy + 2), (hx + 3, hy + 4)]
+    _line(draw, body(12, -5), (hx, hy), flank, 12)
+    draw.ellipse((hx - 7, hy - 7, hx + 7, hy + 7), fill=flank)
+    # Ears up, snout to the right, the ruff under the jaw.
+    draw.polygon([(hx - 6, hy - 3), (hx - 5, hy - 10), (hx - 1, hy - 6)], fill=back)
+    draw.polygon([(hx - 1, hy - 5), (hx + 2, hy - 10), (hx + 5, hy - 4)], fill=back)
+    draw.polygon([(hx - 5, hy + 4), (hx + 2, hy + 6), (hx - 2, hy + 9)], fill=belly)
+    snout = [(hx + 3, hy - 4), (hx + 9, hy - 1), (hx + 9, hy + 2), (hx + 3, hy + 4)]
     draw.polygon(snout, fill=flank)
-    _disc(draw, (hx + 10, hy), 1.5, (30, 25, 20, 255))
+    _disc(draw, (hx + 9, hy), 1.5, (30, 25, 20, 255))
     if pose["jaw"]:
-        draw.polygon([(hx + 3, hy + 2), (hx + 10, hy + 3), (hx + 8, hy + 8), (hx + 2, hy + 6)], fill=belly)
-        draw.polygon([(hx + 4, hy + 2), (hx + 10, hy + 2), (hx + 4, hy + 5)], fill=(150, 40, 40, 255))
+        draw.polygon([(hx + 3, hy + 2), (hx + 9, hy + 3), (hx + 7, hy + 8), (hx + 2, hy + 6)], fill=belly)
+        draw.polygon([(hx + 4, hy + 2), (hx + 9, hy + 2), (hx + 4, hy + 5)], fill=(150, 40, 40, 255))
         draw.point([(hx + 5, hy + 3), (hx + 8, hy + 3)], fill=(250, 250, 245, 255))
     draw.rectangle((hx + 1, hy - 3, hx + 2, hy - 2), fill=(230, 190, 60, 255))
     return image

@@ -121,8 +121,7 @@ class FigureTest(unittest.TestCase):
         sets = {}
         for name, motion, view_id in self.characters.battle_names():
             sets.setdefault(view_id, []).append(name + ".png")
-        # The shipped exports the battle takes over, where this module draws them (1001's run is the
-        # leading actor's own sheet).
+        # The shipped exports the battle takes over (the showcase's runs and waits, the archer's run).
         drawn_here = {name for name, _image in self.characters.pictures()}
         for name in self.characters.BATTLE_SHIPPED:
             if name + ".png" in drawn_here:
@@ -170,6 +169,48 @@ class FigureTest(unittest.TestCase):
                     self.assertEqual(runs, 4)
                 else:
                     self.assertGreater(height, 2 * width)
+
+    def test_the_wolf_stands_as_tall_as_its_width_lets_it(self):
+        # Beside the people it fights, the wolf rises past the picture's middle in its stand and
+        # nearly so running and knocked back, its paws on the people's feet row, and covers almost as
+        # much of its picture as a person does; it still stays wider than tall (above).
+        w, h = self.characters.FIGURE_SIZE
+        wolf = self.characters.WOLF_VIEW_ID
+        for motion in ("wait", "run", "hit"):
+            with self.subTest(motion=motion):
+                cells = _opaque("%u_0_%s.png" % (wolf, motion))[0]
+                top, bottom = min(y for _, y in cells), max(y for _, y in cells)
+                self.assertEqual(bottom, h - 2)
+                self.assertGreaterEqual(bottom - top + 1, 0.43 * h)
+        wait = _opaque("%u_0_wait.png" % wolf)[0]
+        self.assertLessEqual(min(y for _, y in wait), h // 2)
+        person = _opaque("%u_0_wait.png" % self.characters.BATTLE_VIEW_IDS[0])[0]
+        self.assertGreaterEqual(len(wait), 0.85 * len(person))
+
+    def test_every_hero_has_a_view_of_its_own(self):
+        # A hero shows its view's figure in battle, the showcase and the draw: two heroes on one view
+        # would show one figure (the Sage once wore the Iron Guard's armour and shield).
+        import xml.etree.ElementTree as ET
+        config = os.path.join(SOURCE, "resources", "config")
+        views = {h.get("hero_id"): int(h.get("view_id")) for h in ET.parse(os.path.join(config, "hero.xml")).getroot()}
+        self.assertEqual(len(set(views.values())), len(views), views)
+        starts = {s.get("start_motion") for s in ET.parse(os.path.join(config, "skill.xml")).getroot()} - {"0"}
+        shipped = set(os.listdir(os.path.join(SOURCE, "resources", "armature")))
+        for hero, view in views.items():
+            with self.subTest(hero=hero):
+                for motion in sorted(starts | {"run", "wait", "hit", "dead"}):
+                    name = "%u_0_%s" % (view, motion)
+                    self.assertIn(name + ".png", PICTURES)
+                    self.assertIn(name + ".ExportJson", shipped)
+        sage, guard = views["100401"], views["100301"]
+        for motion in self.characters.BATTLE_MOTIONS + self.characters.SHOWCASE_MOTIONS:
+            with self.subTest(motion=motion):
+                self.assertNotEqual(PICTURES["%u_0_%s.png" % (sage, motion)][1],
+                                    PICTURES["%u_0_%s.png" % (guard, motion)][1])
+                # The Sage's robe is its avatar's colour.
+                colours = _opaque("%u_0_%s.png" % (sage, motion))[1]
+                self.assertEqual(max(colours, key=lambda c: (colours[c], c)),
+                                 bytes(importlib.import_module("art.icons")._HEROES[100401]))
 
     def test_the_dead_lie_on_the_ground(self):
         h = self.characters.FIGURE_SIZE[1]
