@@ -16,6 +16,7 @@
 #include "EMEGLView.h"
 #include "GameControllerManager.h"
 #include "LumoActionAlertV.h"
+#include "LumoAlertView.h"
 #include "LumoBaseWindow.h"
 #include "LumoContainerV.h"
 #include "LumoMsgUserV.h"
@@ -69,6 +70,10 @@ bool RoadRunner::IsSdkViewPresent(const std::string& viewClass)
     auto* window = dynamic_cast<LumoBaseWindow*>(UIApplication::sharedApplication()->keyWindow());
     if (!window || window->isHidden()) {
         return false;
+    }
+    // The window's own busy or info alert, over whichever screen it shows.
+    if (Showing(window->customAlertView(), viewClass)) {
+        return true;
     }
     // The payment window's controller shows its main view until a type's page replaces it.
     if (auto* pay = dynamic_cast<LumoPaymentVC*>(window->rootViewController())) {
@@ -252,6 +257,7 @@ void RoadRunner::BeforeFrame()
         break;
     }
     case RoadStep::kWait:
+    case RoadStep::kGone:
     case RoadStep::kIdle:
     case RoadStep::kShot:
     case RoadStep::kPlayers:
@@ -271,6 +277,12 @@ void RoadRunner::AfterFrame()
             Next();
         } else if (m_stepFrame >= s.frames) {
             Fail(s, "wait " + s.text + ": not present after " + std::to_string(s.frames) + " frames");
+        }
+    } else if (s.kind == RoadStep::kGone) {
+        if (!IsWindowPresent(s.text)) {
+            Next();
+        } else if (m_stepFrame >= s.frames) {
+            Fail(s, "gone " + s.text + ": still shown after " + std::to_string(s.frames) + " frames");
         }
     } else if (s.kind == RoadStep::kIdle) {
         if (m_stepFrame >= s.frames) {

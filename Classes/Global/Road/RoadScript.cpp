@@ -90,15 +90,16 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
     }
     const std::string& verb = w[0];
     step->line = line;
-    if (verb == "wait") {
-        step->kind = RoadStep::kWait;
+    // "gone": until the window or view no longer shows (a busy alert over a page that loads).
+    if (verb == "wait" || verb == "gone") {
+        step->kind = verb == "wait" ? RoadStep::kWait : RoadStep::kGone;
         if (w.size() < 2 || w.size() > 3) {
-            return Fail(error, line, "wait wants WINDOW [FRAMES]");
+            return Fail(error, line, verb + " wants WINDOW [FRAMES]");
         }
         step->text = w[1];
         step->frames = RoadScript::kDefaultWaitFrames;
         if (w.size() == 3 && !ParseFrames(w[2], &step->frames)) {
-            return Fail(error, line, "wait: '" + w[2] + "' is not a frame count from 1 to " +
+            return Fail(error, line, verb + ": '" + w[2] + "' is not a frame count from 1 to " +
                                          std::to_string(RoadScript::kMaxFrames));
         }
         return true;

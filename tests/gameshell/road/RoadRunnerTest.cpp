@@ -188,6 +188,41 @@ TEST_P(RoadRunnerTest, AWaitAlsoTakesThePaymentWindowsMainViewUntilAPageReplaces
     LumoBaseWindow::purge();
 }
 
+// The SDK window's busy alert (over a page that loads) counts as shown over any of its screens, and
+// a gone step holds until it is hidden again.
+TEST_P(RoadRunnerTest, AGoneStepHoldsWhileTheSdkWindowsBusyAlertShows)
+{
+    LumoBaseWindow* window = LumoBaseWindow::instance();
+    LumoPaymentVC* vc = LumoPaymentVC::create();
+    window->setRootViewController(vc);
+    window->show();
+    vc->setPaymentBaseInfo(LumoPaymentServerInfoEnt::create());
+    vc->showMainView();
+    // As the SDK's entry leaves it once its window is up.
+    window->hideCustomAlertView();
+    EXPECT_FALSE(RoadRunner::IsWindowPresent("LumoAlertView"));
+    window->displayCustomAlertViewForWatting("wait");
+    EXPECT_TRUE(RoadRunner::IsWindowPresent("LumoAlertView"));
+    ASSERT_TRUE(runner.LoadText("gone LumoAlertView 40\n"));
+    Run(20);
+    EXPECT_FALSE(runner.IsFinished()) << "held while the alert shows";
+    window->hideCustomAlertView();
+    Run(5);
+    EXPECT_TRUE(runner.IsFinished());
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+    window->displayCustomAlertViewForWatting("wait");
+    RoadRunner held;
+    ASSERT_TRUE(held.LoadText("gone LumoAlertView 3\n"));
+    for (int n = 0; n < 10 && !held.IsFinished(); ++n) {
+        held.BeforeFrame();
+        Frame(1.0f / 60);
+        held.AfterFrame();
+    }
+    EXPECT_EQ(held.GetError(), "1: gone LumoAlertView: still shown after 3 frames");
+    window->close();
+    LumoBaseWindow::purge();
+}
+
 // Records where the dispatcher saw the touches, in GL points.
 struct Recorder : EMTouchDelegate
 {

@@ -27,11 +27,13 @@ TEST(RoadScript, EveryStepWithItsValues)
         "tap 1 2\r\n"
         "idle 30\n"
         "players 1 2400\n"
-        "players 0\n";
+        "players 0\n"
+        "gone LumoAlertView 900\n"
+        "gone MessageBoxWnd\n";
     std::vector<RoadStep> steps;
     std::string error;
     ASSERT_TRUE(RoadScript::Parse(text, &steps, &error)) << error;
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 12u);
     EXPECT_EQ(steps[0].kind, RoadStep::kWait);
     EXPECT_EQ(steps[0].text, "EntranceWnd");
     EXPECT_EQ(steps[0].frames, 600);
@@ -58,6 +60,11 @@ TEST(RoadScript, EveryStepWithItsValues)
     EXPECT_EQ(steps[8].frames, 2400);
     EXPECT_EQ(steps[9].count, 0);
     EXPECT_EQ(steps[9].frames, 600);
+    EXPECT_EQ(steps[10].kind, RoadStep::kGone);
+    EXPECT_EQ(steps[10].text, "LumoAlertView");
+    EXPECT_EQ(steps[10].frames, 900);
+    EXPECT_EQ(steps[11].kind, RoadStep::kGone);
+    EXPECT_EQ(steps[11].frames, 600);
 }
 
 TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
@@ -71,6 +78,9 @@ TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
         { "wait A -5", "1: wait: '-5' is not a frame count from 1 to 100000" },
         { "wait A 100001", "1: wait: '100001' is not a frame count from 1 to 100000" },
         { "wait A 5x", "1: wait: '5x' is not a frame count from 1 to 100000" },
+        { "gone", "1: gone wants WINDOW [FRAMES]" },
+        { "gone A 1 2", "1: gone wants WINDOW [FRAMES]" },
+        { "gone A 0", "1: gone: '0' is not a frame count from 1 to 100000" },
         { "idle", "1: idle wants FRAMES from 1 to 100000" },
         { "idle 0", "1: idle wants FRAMES from 1 to 100000" },
         { "idle 5 6", "1: idle wants FRAMES from 1 to 100000" },
