@@ -1,6 +1,7 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
-names is one sounds.py makes, every fighter's gender is one its blows sound on, every bone the map
+names is one sounds.py makes, every class a rise reaches opens a new skill and keeps an attack
+rotation, every fighter's gender is one its blows sound on, every bone the map
 looks up by the armature's name is there, every tab of a layout's tab group keeps its press, and
 every NPC, dialogue line and window a guide names exists.
 Prints one line per problem and exits 1 when it finds any:
@@ -143,6 +144,48 @@ def check_references(folder):
     for func in funcs:
         if func is None or not 1 <= func <= 64 or funcs.count(func) > 1:
             problems.append("function_open.xml: function %r is outside 1..64 or listed twice" % func)
+    return problems
+
+
+def _opened_skills(folder, hero, klass):
+    """The skills the hero has at the class, as the server opens them: its hero.xml skills and the
+    class rows' up to the class, each whose skill_lv.xml open_class the class reaches."""
+    row = next((r for r in _rows(folder, "hero.xml") if _number(r, "hero_id") == hero), None)
+    ids = [_number(row, "skill_%d" % k) or 0 for k in range(5)] if row is not None else []
+    ids += [_number(c, "skill_id") or 0 for c in _rows(folder, "hero_class.xml")
+            if _number(c, "hero_id") == hero and 0 < (_number(c, "class") or 0) <= klass]
+    opens = {}
+    for lv in _rows(folder, "skill_lv.xml"):
+        opens.setdefault(_number(lv, "skill_id"), _number(lv, "open_class") or 0)
+    opened = []
+    for skill in ids:
+        if skill and skill in opens and opens[skill] <= klass and skill not in opened:
+            opened.append(skill)
+    return opened
+
+
+def check_classes(folder):
+    """A class a rise reaches opens the skill its row names, one the hero lacked below it (the class-up
+    popup announces it), and its fighter's skill count has an attack rotation."""
+    problems = []
+    orders = {(_number(r, "hero_id"), _number(r, "hero_skill_nums")) for r in _rows(folder, "hero_fight_order.xml")}
+    classes = {}
+    for row in _rows(folder, "hero_class.xml"):
+        classes.setdefault(_number(row, "hero_id"), []).append(row)
+    for hero, rows in sorted(classes.items(), key=lambda kv: kv[0] or 0):
+        first = min(_number(r, "class") or 0 for r in rows)
+        for row in rows:
+            klass, skill = _number(row, "class") or 0, _number(row, "skill_id") or 0
+            if klass <= first:
+                continue
+            below = _opened_skills(folder, hero, klass - 1)
+            now = _opened_skills(folder, hero, klass)
+            if skill and (skill in below or skill not in now):
+                problems.append("hero_class.xml hero %d class %d: skill %d is no skill the rise opens (before %s, after %s)"
+                                % (hero, klass, skill, below, now))
+            if (hero, len(now)) not in orders:
+                problems.append("hero_class.xml hero %d class %d: its %d skills have no hero_fight_order.xml row, "
+                                "so the risen hero would not attack" % (hero, klass, len(now)))
     return problems
 
 
@@ -363,7 +406,7 @@ def art_pictures():
 
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
-    return (check_references(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) +
+    return (check_references(folder) + check_classes(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) +
             check_bones(folder) + check_tabs(folder) + check_guides(folder))
 
 

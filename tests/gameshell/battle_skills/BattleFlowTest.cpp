@@ -1,8 +1,8 @@
 // Whole waves on the battle layer with the battle screen: fighters run, attack, take hits and die
 // through the real tick, state machine and skill side (the fighters' "fire" and motion ends come
 // through the battle hero manager as their views would send them); the result after two seconds;
-// the recorded report replayed to the same end; the shipped skills' blows heard on OpenAL's
-// wave-file back end.
+// the recorded report replayed to the same end; the risen archer opening with the skill its class
+// opens; the shipped skills' blows heard on OpenAL's wave-file back end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,15 +94,19 @@ protected:
         ember::extension::EMArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name + ".ExportJson");
     }
 
-    // One fighter of the battle data: the record's head from f, then (offset, word) pairs and one skill.
+    // One fighter of the battle data: the record's head from f, then (offset, word) pairs and its skills.
     static void AddFighter(const battletest::Fighter& f, const std::vector<std::pair<uint32_t, uint32_t>>& words,
-                           uint32_t skill)
+                           const std::vector<uint32_t>& skills)
     {
         BattleHeroInfo record = battletest::Record(f);
         for (const auto& w : words) {
             std::memcpy(record.record + w.first, &w.second, 4);
         }
-        record.skills.push_back({ skill, 1 });
+        for (uint32_t skill : skills) {
+            record.skills.push_back({ skill, 1 });
+        }
+        const uint32_t count = static_cast<uint32_t>(skills.size());
+        std::memcpy(record.record + 140, &count, 4);
         DynamicData::GetInstance()->GetData<BattleInfoData>()->AddHero(record);
     }
 
@@ -120,7 +124,7 @@ protected:
             std::vector<std::pair<uint32_t, uint32_t>> words = { { 68, s.atk }, { 8, 1 } };
             words.insert(words.end(), s.words.begin(), s.words.end());
             words.insert(words.end(), { { 132, 1 }, { 96, 500 } });
-            AddFighter(f, words, 310);
+            AddFighter(f, words, { 310 });
         }
     }
 
@@ -555,7 +559,8 @@ protected:
     struct Sample
     {
         uint64_t id;
-        uint32_t cfg, camp, life, phyAtk, magAtk, phyDef, blow, stand, skill;
+        uint32_t cfg, camp, life, phyAtk, magAtk, phyDef, blow, stand;
+        std::vector<uint32_t> skills;
     };
     // The first node's first wave as the server's fighters.py makes it of the sample tables (its
     // tests work the records out).
@@ -563,11 +568,11 @@ protected:
     {
         const uint64_t first = (1ull << 32) + 1;
         const uint64_t wolf = 0x8001ull << 32;
-        PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, 1001 },
-                     { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, 1001 },
-                     { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, 1003 },
-                     { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 },
-                     { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, 2001 } });
+        PutSamples({ { first, 100001, 1, 520, 91, 22, 38, 892, 1, { 1001 } },
+                     { first + 1, 100101, 1, 588, 98, 18, 41, 892, 1, { 1001 } },
+                     { first + 2, 100201, 1, 294, 122, 20, 30, 699, 2, { 1003 } },
+                     { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, { 2001 } },
+                     { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, { 2001 } } });
     }
 
     // The shipped skills' hit sounds as the built bundle holds them: each file beside this test's
@@ -630,7 +635,7 @@ protected:
             f.maxMana = 1000;
             f.star = 1;
             AddFighter(f, { { 8, 1 }, { 68, s.phyAtk }, { 72, s.magAtk }, { 76, s.phyDef }, { 96, s.blow }, { 132, s.stand } },
-                       s.skill);
+                       s.skills);
         }
     }
 };
@@ -660,6 +665,42 @@ TEST_F(ShippedTablesFlowTest, TheFirstNodesFirstWaveIsWonWithBlowsBothWays)
     }
     EXPECT_GT(lost, 0u);
     EXPECT_LT(Layer()->GetBattleTime(), 30.0f);
+}
+
+// The archer risen to its second class fights with the two skills the class gives it (Aimed Shot and
+// the Piercing Arrow the class opens): the shipped rotation for two skills opens with Piercing Arrow,
+// whose one blow lands on both wolves in reach at once.
+TEST_F(ShippedTablesFlowTest, TheRisenArchersFirstBlowIsItsClassSkillOnEveryWolfInReach)
+{
+    const uint64_t archer = (1ull << 32) + 3;
+    const uint64_t wolf = 0x8001ull << 32;
+    PutSamples({ { archer, 100201, 1, 294, 122, 20, 30, 699, 2, { 1003, 1005 } },
+                 { wolf | 1, 200101, 2, 200, 60, 0, 10, 740, 1, { 2001 } },
+                 { wolf | 2, 200101, 2, 200, 60, 0, 10, 740, 1, { 2001 } } });
+    ASSERT_NE(nullptr, Begin());
+    BattleHero* shooter = nullptr;
+    std::vector<BattleHero*> wolves;
+    for (BattleHero* hero : Layer()->GetHeroes()) {
+        hero->GetView()->setPositionX(hero->GetCamp() == 1 ? 100.0f : 190.0f);
+        if (hero->GetDbId() == archer) {
+            shooter = hero;
+        } else {
+            wolves.push_back(hero);
+        }
+    }
+    ASSERT_NE(nullptr, shooter);
+    ASSERT_EQ(2u, wolves.size());
+    uint32_t first = 0;
+    for (int i = 0; i < 3000 && wolves[0]->GetLife() == 200 && wolves[1]->GetLife() == 200; ++i) {
+        Step();
+        if (first == 0 && shooter->GetCurrentSkill()) {
+            first = shooter->GetCurrentSkill()->skill_id;
+        }
+    }
+    EXPECT_EQ(1005u, first);
+    EXPECT_LT(wolves[0]->GetLife(), 200u);
+    EXPECT_LT(wolves[1]->GetLife(), 200u);
+    EXPECT_EQ(wolves[0]->GetLife(), wolves[1]->GetLife()) << "one blow on each";
 }
 
 // The same wave heard: every blow that lands plays its skill's shipped hit sound, which reaches the

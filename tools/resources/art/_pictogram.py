@@ -396,6 +396,16 @@ def _arrows(p):
         p.line([(x0, y0), (x0 + 8, y0 - 2)], fill=RED, width=4)
 
 
+def _pierce(p):
+    # One long arrow flying through the three foes in its line.
+    for x in (24, 48, 72):
+        p.ellipse((x - 9, 38, x + 9, 62), (150, 60, 60, 255))
+    p.line([(6, 50), (82, 50)], fill=WOOD, width=5)
+    p.poly([(80, 40), (98, 50), (80, 60)], STEEL)
+    p.line([(6, 50), (2, 42)], fill=RED, width=4)
+    p.line([(6, 50), (2, 58)], fill=RED, width=4)
+
+
 def _shield(p):
     # A kite shield with a boss.
     p.poly([(20, 14), (80, 14), (80, 50), (50, 92), (20, 50)], (110, 130, 190, 255))
@@ -635,7 +645,7 @@ SYMBOLS = {
     "effect_on": lambda p: _sparkle(p, True), "effect_off": lambda p: _sparkle(p, False), "close": _cross,
     "star": _star, "lock": _lock, "plus": _plus, "crossed_swords": _crossed_swords,
     "vale": _vale, "redrock": _redrock, "pass": _pass, "keep": _keep,
-    "axe": _axe, "arrows": _arrows, "shield": _shield, "bite": _bite,
+    "axe": _axe, "arrows": _arrows, "pierce": _pierce, "shield": _shield, "bite": _bite,
     "strength": _bolt, "enchanter": _enchanter, "might": _fist, "bulwark": _wall,
     "rune_might": lambda p: _rune_glyph(p, "might", (255, 150, 90, 255)),
     "rune_stone": lambda p: _rune_glyph(p, "stone", (150, 230, 255, 255)),

@@ -1,5 +1,6 @@
 """The sample set's data check (tools/resources/datacheck.py): the shipped tables, layouts and
-armatures pass; a copy with one row naming a missing id, a picture no art module draws, a sound no
+armatures pass; a copy with one row naming a missing id, a class rise that opens no new skill or
+leaves the risen fighter without an attack rotation, a picture no art module draws, a sound no
 sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
 like its armature fails with a line that names the fault."""
 import os
@@ -31,6 +32,13 @@ class DataCheckTest(unittest.TestCase):
             ("config/task_cfg.xml", 'obj="4001"', 'obj="4999"', "task_cfg.xml: obj=4999 names no row of obj.xml"),
             ("config/task_cfg.xml", 'target_data="3001"', 'target_data="3002"', "targets 3002, no row of npc.xml"),
             ("config/hero_class.xml", 'item_6="5006"', 'item_6="5999"', "item_6=5999 names no row of obj.xml"),
+            # The archer's second class naming the shot it starts with: the rise would open nothing.
+            ("config/hero_class.xml", 'skill_id="1005"', 'skill_id="1003"',
+             "hero_class.xml hero 100201 class 2: skill 1003 is no skill the rise opens (before [1003], after [1003, 1005])"),
+            ("config/hero_fight_order.xml", 'hero_id="100201" hero_skill_nums="2"', 'hero_id="100201" hero_skill_nums="3"',
+             "hero_class.xml hero 100201 class 2: its 2 skills have no hero_fight_order.xml row"),
+            ("config/skill_lv.xml", 'open_class="2" base_val_1="60"', 'open_class="3" base_val_1="60"',
+             "hero_class.xml hero 100201 class 2: skill 1005 is no skill the rise opens (before [1003], after [1003])"),
             ("config/obj.xml", 'tex="icon_4001.png"', 'tex="icon_4999.png"', "picture icon_4999.png is drawn by no art"),
             ("layout/NpcTalk.xml", "npc_talk_bkg.png", "npc_talk_none.png", "NpcTalk.xml NormalSpriteImage=npc_talk_none.png"),
             ("config/npc.xml", 'view_id="2001"', 'view_id="7777"', "npc.xml npc 3001: armature 7777_0_stand is not shipped"),

@@ -1,12 +1,12 @@
 """The hero requests of type 7000, answered under 7001 byte by byte: buying skill points, recruiting
 with soul stones at the hero's allow_recruit star (its skills ride along), raising a star, wearing
-the pieces a class names, a class rise once they are worn, enchanting a piece with materials, and
+the pieces a class names, a class rise once they are worn (opening its class's skill), enchanting a piece with materials, and
 raising a skill; each with its refusals."""
 import struct
 import types
 import unittest
 
-from heroserver import errors, hero, player
+from heroserver import errors, fighters, hero, player
 from heroserver.tables import rows, u32
 from tests.support import RunningServers
 from tests.test_road import enter
@@ -156,6 +156,29 @@ class HeroRequestsTest(unittest.TestCase):
         self.assertEqual(sorted(hero._worn(self.ctx, self.owner, wanderer)), list(range(6)))
         self.assertEqual(self.game.receive(), trained())
         self.assertEqual(self.ask("<IQ", 7015, wanderer), self.reply(7016, errors.TOP_CLASS))
+
+    def test_each_rise_opens_the_skill_its_class_names(self):
+        # The wanderer's second class opens Whirlwind, the archer's Piercing Arrow: each a skill the
+        # hero lacked at its first class, stored with the rise and in its battle record after it.
+        for n, (database_id, cfg) in enumerate(((FIRST + 1, 100101), (FIRST + 2, 100201))):
+            with self.subTest(cfg=cfg):
+                opened = u32(next(r for r in rows("hero_class.xml")
+                                  if u32(r, "hero_id") == cfg and u32(r, "class") == 2), "skill_id")
+                hero.set_hero(self.ctx, self.owner, database_id, dict(hero.hero(self.ctx, self.owner, database_id), level=5))
+                for position in range(6):
+                    self.give(5001 + position, 1)
+                    self.assertEqual(self.ask("<IQI", 7017, database_id, position)[1][4:8], struct.pack("<I", errors.OK))
+
+                def known():
+                    return [e[3] for e in hero._entries(self.ctx, self.owner, hero.SKILLS, hero.SKILL_FMT)
+                            if e[2] == database_id]
+                before = known()
+                self.assertNotIn(opened, before)
+                self.assertEqual(self.ask("<IQ", 7015, database_id)[1][4:8], struct.pack("<I", errors.OK))
+                if n == 0:
+                    self.assertEqual(self.game.receive(), trained())
+                self.assertEqual(known(), before + [opened])
+                self.assertEqual([s for s, _lv in fighters.skills_of(cfg, 2)], before + [opened])
 
     def enchant(self, hero_id, position, *materials):
         body = struct.pack("<IQII", 7005, hero_id, position, len(materials))
