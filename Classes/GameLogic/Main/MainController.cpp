@@ -91,7 +91,7 @@ LanguageConfig* Language()
 }
 
 // Guide g active at step s.
-bool GuideAt(NewbieGuideManager* guide, unsigned int g, unsigned int s)
+bool GuideAt(NewbieGuideManager* guide, int32_t g, int32_t s)
 {
     return guide && guide->IsGuideActive() && guide->GetGuideId() == g && guide->GetStepId() == s;
 }
