@@ -1,7 +1,8 @@
 """The sample set's data check: every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
-names is one sounds.py makes, every class a rise reaches opens a new skill and keeps an attack
-rotation, every fighter's gender is one its blows sound on, every bone the map
+names is one sounds.py makes, every class row names a skill open at its class, every class a
+rise reaches opens a new skill, every class a hero or monster has keeps an attack rotation, every
+skill has one name, every fighter's gender is one its blows sound on, every bone the map
 looks up by the armature's name is there, every tab of a layout's tab group keeps its press, and
 every NPC, dialogue line and window a guide names exists.
 Prints one line per problem and exits 1 when it finds any:
@@ -154,9 +155,7 @@ def _opened_skills(folder, hero, klass):
     ids = [_number(row, "skill_%d" % k) or 0 for k in range(5)] if row is not None else []
     ids += [_number(c, "skill_id") or 0 for c in _rows(folder, "hero_class.xml")
             if _number(c, "hero_id") == hero and 0 < (_number(c, "class") or 0) <= klass]
-    opens = {}
-    for lv in _rows(folder, "skill_lv.xml"):
-        opens.setdefault(_number(lv, "skill_id"), _number(lv, "open_class") or 0)
+    opens = _open_classes(folder)
     opened = []
     for skill in ids:
         if skill and skill in opens and opens[skill] <= klass and skill not in opened:
@@ -164,28 +163,65 @@ def _opened_skills(folder, hero, klass):
     return opened
 
 
+def _open_classes(folder):
+    """skill_lv.xml open_class by skill id, the first row of each skill as the client keeps it."""
+    opens = {}
+    for lv in _rows(folder, "skill_lv.xml"):
+        opens.setdefault(_number(lv, "skill_id"), _number(lv, "open_class") or 0)
+    return opens
+
+
 def check_classes(folder):
-    """A class a rise reaches opens the skill its row names, one the hero lacked below it (the class-up
-    popup announces it), and its fighter's skill count has an attack rotation."""
+    """A hero the player has lists its skills in skill_1 to skill_4 (its skill table's rows; skill_0
+    is not one); a class row names a skill open at its class (the skill table quotes the colour of the
+    first row naming a locked skill as the class that opens it); a class a rise reaches opens the skill
+    its row names, one the hero lacked below it (the class-up popup announces it); and the fighter's
+    skill count at every class a hero or monster has keeps an attack rotation (else it never attacks)."""
     problems = []
     orders = {(_number(r, "hero_id"), _number(r, "hero_skill_nums")) for r in _rows(folder, "hero_fight_order.xml")}
+    opens = _open_classes(folder)
     classes = {}
     for row in _rows(folder, "hero_class.xml"):
         classes.setdefault(_number(row, "hero_id"), []).append(row)
+    heroes = {_number(h, "hero_id"): h for h in _rows(folder, "hero.xml")}
     for hero, rows in sorted(classes.items(), key=lambda kv: kv[0] or 0):
         first = min(_number(r, "class") or 0 for r in rows)
+        listed = [_number(heroes[hero], "skill_%d" % k) for k in range(1, 5)] if hero in heroes else []
+        if _opened_skills(folder, hero, first) and not any(listed):
+            problems.append("hero.xml hero %d lists no skill_1 to skill_4, so its skill table is empty" % hero)
         for row in rows:
             klass, skill = _number(row, "class") or 0, _number(row, "skill_id") or 0
-            if klass <= first:
-                continue
-            below = _opened_skills(folder, hero, klass - 1)
             now = _opened_skills(folder, hero, klass)
-            if skill and (skill in below or skill not in now):
-                problems.append("hero_class.xml hero %d class %d: skill %d is no skill the rise opens (before %s, after %s)"
-                                % (hero, klass, skill, below, now))
+            if skill and opens.get(skill, 0) > klass:
+                problems.append("hero_class.xml hero %d class %d: skill %d opens at class %d, after this one"
+                                % (hero, klass, skill, opens[skill]))
+            if klass > first:
+                below = _opened_skills(folder, hero, klass - 1)
+                if skill and (skill in below or skill not in now):
+                    problems.append("hero_class.xml hero %d class %d: skill %d is no skill the rise opens (before %s, after %s)"
+                                    % (hero, klass, skill, below, now))
             if (hero, len(now)) not in orders:
                 problems.append("hero_class.xml hero %d class %d: its %d skills have no hero_fight_order.xml row, "
-                                "so the risen hero would not attack" % (hero, klass, len(now)))
+                                "so the hero would not attack at that class" % (hero, klass, len(now)))
+    for monster in _rows(folder, "tbl_monster.xml"):
+        hero, klass = _number(monster, "hero_id") or 0, _number(monster, "class") or 0
+        count = len(_opened_skills(folder, hero, klass))
+        if hero and (hero, count) not in orders:
+            problems.append("tbl_monster.xml monster %s (hero %d class %d): its %d skills have no hero_fight_order.xml "
+                            "row, so it would not attack" % (monster.get("id"), hero, klass, count))
+    return problems
+
+
+def check_skill_names(folder):
+    """A skill has one name: the battle shows its skill.xml name, the skill screens its skill_lv.xml one."""
+    problems = []
+    named = {}
+    for row in _rows(folder, "skill.xml"):
+        named.setdefault(_number(row, "skill_id"), row.get("name", ""))
+    for lv in _rows(folder, "skill_lv.xml"):
+        skill, name = _number(lv, "skill_id"), lv.get("name", "")
+        if name and named.get(skill) and named[skill] != name:
+            problems.append("skill %d is named %r in skill.xml but %r in skill_lv.xml" % (skill, named[skill], name))
     return problems
 
 
@@ -406,7 +442,8 @@ def art_pictures():
 
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
-    return (check_references(folder) + check_classes(folder) + check_pictures(folder, pictures) + check_sounds(folder, sounds) +
+    return (check_references(folder) + check_classes(folder) + check_skill_names(folder) +
+            check_pictures(folder, pictures) + check_sounds(folder, sounds) +
             check_bones(folder) + check_tabs(folder) + check_guides(folder))
 
 

@@ -15,7 +15,7 @@ _ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: (
 _LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30, 255), beard=True),
           100201: dict(hood=(60, 110, 60, 255)), 100301: dict(hair=(120, 120, 130, 255), beard=True),
           100401: dict(hood=(110, 70, 160, 255))}
-# Each skill icon shows its blow: Strike's sword, Cleave's axe, Arrow Volley's arrows, Shield Wall's
+# Each skill icon shows its blow: Slash's sword, Whirlwind's axe, Aimed Shot's arrows, Ward's
 # shield, Piercing Arrow's one arrow through a line of foes and the wolf's bite.
 _SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: ((90, 160, 80), "arrows"),
            1004: ((110, 130, 190), "shield"), 1005: ((70, 140, 150), "pierce"), 2001: ((130, 90, 60), "bite")}

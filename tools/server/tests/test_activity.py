@@ -57,7 +57,7 @@ class ActivityTest(unittest.TestCase):
                              (9002, struct.pack("<III", 9128, errors.OK, 1) + texts("Charge awards", "act_page_4.png", "act_dscp_4.png") +
                               struct.pack("<III", 0, 0, 3) + charge + struct.pack("<I", 0)))
 
-            # The sage: skills 1001 to 1004 all in skill.xml; class 1 opens all but Cleave.
+            # The sage: skills 1001 to 1004 all in skill.xml; class 1 opens all but Whirlwind.
             self.assertEqual(game.request(9001, struct.pack("<II", 9131, 7)),
                              (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "act_page_7.png", "act_dscp_7.png") +
                               struct.pack("<IIIIII", 0, 0, 100401, 0, 20, 1)))

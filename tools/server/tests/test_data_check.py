@@ -1,7 +1,8 @@
 """The sample set's data check (tools/resources/datacheck.py): the shipped tables, layouts and
-armatures pass; a copy with one row naming a missing id, a class rise that opens no new skill or
-leaves the risen fighter without an attack rotation, a picture no art module draws, a sound no
-sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
+armatures pass; a copy with one row naming a missing id, a class rise that opens no new skill, a
+class row naming a skill of a later class, a hero or monster whose skill count at a class it has
+keeps no attack rotation, a hero with an empty skill table, a skill with two names, a picture no
+art module draws, a sound no sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
 like its armature fails with a line that names the fault."""
 import os
 import re
@@ -39,6 +40,19 @@ class DataCheckTest(unittest.TestCase):
              "hero_class.xml hero 100201 class 2: its 2 skills have no hero_fight_order.xml row"),
             ("config/skill_lv.xml", 'open_class="2" base_val_1="60"', 'open_class="3" base_val_1="60"',
              "hero_class.xml hero 100201 class 2: skill 1005 is no skill the rise opens (before [1003], after [1003])"),
+            # The wanderer's first class naming Whirlwind, which opens at its second: the locked skill
+            # would quote the first class's colour.
+            ("config/hero_class.xml", 'item_6="5006" skill_id="1001"', 'item_6="5006" skill_id="1002"',
+             "hero_class.xml hero 100001 class 1: skill 1002 opens at class 2, after this one"),
+            # The sage's three skills at its one class, and the wolf's one, without their rotation.
+            ("config/hero_fight_order.xml", 'hero_id="100401" hero_skill_nums="3"', 'hero_id="100401" hero_skill_nums="4"',
+             "hero_class.xml hero 100401 class 1: its 3 skills have no hero_fight_order.xml row"),
+            ("config/hero_fight_order.xml", 'hero_id="200101" hero_skill_nums="1"', 'hero_id="200101" hero_skill_nums="2"',
+             "tbl_monster.xml monster 1 (hero 200101 class 1): its 1 skills have no hero_fight_order.xml row"),
+            ("config/hero.xml", 'skill_0="1004" skill_1="1004"', 'skill_0="1004"',
+             "hero.xml hero 100301 lists no skill_1 to skill_4, so its skill table is empty"),
+            ("config/skill.xml", 'name="Aimed Shot"', 'name="Arrow Volley"',
+             "skill 1003 is named 'Arrow Volley' in skill.xml but 'Aimed Shot' in skill_lv.xml"),
             ("config/obj.xml", 'tex="icon_4001.png"', 'tex="icon_4999.png"', "picture icon_4999.png is drawn by no art"),
             ("layout/NpcTalk.xml", "npc_talk_bkg.png", "npc_talk_none.png", "NpcTalk.xml NormalSpriteImage=npc_talk_none.png"),
             ("config/npc.xml", 'view_id="2001"', 'view_id="7777"', "npc.xml npc 3001: armature 7777_0_stand is not shipped"),

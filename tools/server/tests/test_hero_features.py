@@ -53,7 +53,7 @@ class HeroFeaturesTest(unittest.TestCase):
 
     def test_pushes_after_the_login(self):
         self.assertEqual(self.bodies[7008], struct.pack("<II", 7008, 0))
-        # The starting heroes know the skills their first class opens: Strike twice, the archer's shot.
+        # The starting heroes know the skills their first class opens: Slash twice, the archer's shot.
         owner = struct.unpack_from("<Q", self.bodies[7003], 8 + 12)[0]
         self.assertEqual(self.bodies[7010], struct.pack("<II", 7010, 3) + b"".join(
             struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + i, owner, hero.FIRST_HERO_ID + i, skill, 1)

@@ -142,7 +142,7 @@ class HeroRequestsTest(unittest.TestCase):
         for position, item_id in pieces.items():
             self.assertEqual(self.ask("<IQI", 7017, wanderer, position)[1][:20],
                              struct.pack("<IIIQ", 7018, errors.OK, 1, item_id), position)
-        # Class 2 opens Cleave beside Strike; the reply lists all of the hero's skills, and the backpack
+        # Class 2 opens Whirlwind beside Slash; the reply lists all of the hero's skills, and the backpack
         # record of the Enchant Dust the rise pays: one for each of the six pieces, beside the two held.
         self.assertEqual(hero.class_up_material(), 4301)
         dust = self.give(4301, 2)
@@ -246,7 +246,7 @@ class HeroRequestsTest(unittest.TestCase):
 
     def test_skill_rise_holds_points_level_cap_and_silver(self):
         wanderer = FIRST + 1
-        # The starting hero knows Strike (entry ENTRY + 1).
+        # The starting hero knows Slash (entry ENTRY + 1).
         # Without points the rise is refused first, as the skill panel checks.
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1001), self.reply(7020, errors.NO_SKILL_POINT))
         self.assertEqual(self.ask("<IQI", 7019, wanderer, 1003), self.reply(7020, errors.NOT_FOUND))
