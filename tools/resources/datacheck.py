@@ -148,14 +148,15 @@ def check_references(folder):
     return problems
 
 
-def _opened_skills(folder, hero, klass):
+def _opened_skills(tables, hero, klass):
     """The skills the hero has at the class, as the server opens them: its hero.xml skills and the
-    class rows' up to the class, each whose skill_lv.xml open_class the class reaches."""
-    row = next((r for r in _rows(folder, "hero.xml") if _number(r, "hero_id") == hero), None)
+    class rows' up to the class, each whose skill_lv.xml open_class the class reaches. tables: the
+    hero rows by id, the class rows by hero and the open classes by skill, read once."""
+    heroes, classes, opens = tables
+    row = heroes.get(hero)
     ids = [_number(row, "skill_%d" % k) or 0 for k in range(5)] if row is not None else []
-    ids += [_number(c, "skill_id") or 0 for c in _rows(folder, "hero_class.xml")
-            if _number(c, "hero_id") == hero and 0 < (_number(c, "class") or 0) <= klass]
-    opens = _open_classes(folder)
+    ids += [_number(c, "skill_id") or 0 for c in classes.get(hero, [])
+            if 0 < (_number(c, "class") or 0) <= klass]
     opened = []
     for skill in ids:
         if skill and skill in opens and opens[skill] <= klass and skill not in opened:
@@ -183,20 +184,23 @@ def check_classes(folder):
     classes = {}
     for row in _rows(folder, "hero_class.xml"):
         classes.setdefault(_number(row, "hero_id"), []).append(row)
-    heroes = {_number(h, "hero_id"): h for h in _rows(folder, "hero.xml")}
+    heroes = {}
+    for h in _rows(folder, "hero.xml"):
+        heroes.setdefault(_number(h, "hero_id"), h)
+    tables = (heroes, classes, opens)
     for hero, rows in sorted(classes.items(), key=lambda kv: kv[0] or 0):
         first = min(_number(r, "class") or 0 for r in rows)
         listed = [_number(heroes[hero], "skill_%d" % k) for k in range(1, 5)] if hero in heroes else []
-        if _opened_skills(folder, hero, first) and not any(listed):
+        if _opened_skills(tables, hero, first) and not any(listed):
             problems.append("hero.xml hero %d lists no skill_1 to skill_4, so its skill table is empty" % hero)
         for row in rows:
             klass, skill = _number(row, "class") or 0, _number(row, "skill_id") or 0
-            now = _opened_skills(folder, hero, klass)
+            now = _opened_skills(tables, hero, klass)
             if skill and opens.get(skill, 0) > klass:
                 problems.append("hero_class.xml hero %d class %d: skill %d opens at class %d, after this one"
                                 % (hero, klass, skill, opens[skill]))
             if klass > first:
-                below = _opened_skills(folder, hero, klass - 1)
+                below = _opened_skills(tables, hero, klass - 1)
                 if skill and (skill in below or skill not in now):
                     problems.append("hero_class.xml hero %d class %d: skill %d is no skill the rise opens (before %s, after %s)"
                                     % (hero, klass, skill, below, now))
@@ -205,7 +209,7 @@ def check_classes(folder):
                                 "so the hero would not attack at that class" % (hero, klass, len(now)))
     for monster in _rows(folder, "tbl_monster.xml"):
         hero, klass = _number(monster, "hero_id") or 0, _number(monster, "class") or 0
-        count = len(_opened_skills(folder, hero, klass))
+        count = len(_opened_skills(tables, hero, klass))
         if hero and (hero, count) not in orders:
             problems.append("tbl_monster.xml monster %s (hero %d class %d): its %d skills have no hero_fight_order.xml "
                             "row, so it would not attack" % (monster.get("id"), hero, klass, count))
