@@ -135,7 +135,11 @@ void EMLayerColor::draw()
     emGLEnableVertexAttribs(kEMVertexAttribFlag_Position | kEMVertexAttribFlag_Color);
     glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
-    emGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    if (emQuadIsOpaque(m_pSquareColors, m_tBlendFunc.src, m_tBlendFunc.dst)) {
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        emGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    }
     emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }

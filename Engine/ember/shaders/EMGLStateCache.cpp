@@ -26,6 +26,19 @@ bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
     return true;
 }
 
+bool emQuadIsOpaque(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
+{
+    if (dfactor != GL_ONE_MINUS_SRC_ALPHA || (sfactor != GL_SRC_ALPHA && sfactor != GL_ONE)) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (colors[i].a != 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // "Nothing recorded" is all bits set, so the first request of any value reaches GL.

@@ -35,6 +35,9 @@ struct emRgbaF;
 // True when a quad of these four corner colours, blended so, leaves every pixel it covers as it
 // was (alpha 0 under the usual blend, or all zero under the premultiplied one): it need not be drawn.
 bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor);
+// True when a quad of these vertex colours under this blend gives exactly its own colours: it may be
+// drawn unblended, and the rasteriser then drops whatever it covers wholly from the frame's work.
+bool emQuadIsOpaque(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor);
 
 void emGLUseProgram(GLuint program);
 void emGLDeleteProgram(GLuint program);

@@ -55,6 +55,38 @@ TEST_F(RenderTest, ColourQuadsOneDrawEachAndNoneAtAlphaZero)
     EXPECT_EQ(EMTestGL::callCount("glDrawElements"), 2u);
 }
 
+// A colour quad that is opaque at every corner is drawn unblended (the same pixels, and the
+// rasteriser drops whatever it wholly covers); any corner below alpha 255, or another blend, blends.
+TEST_F(RenderTest, AnOpaqueColourQuadIsDrawnUnblended)
+{
+    struct Case { const char* start; const char* end; bool gradient; bool additive; bool blends; };
+    const Case cases[] = {
+        { "FF204060", nullptr, false, false, false },
+        { "F0204060", nullptr, false, false, true },
+        { "FFFF0000", "FF0000FF", true, false, false },
+        { "FFFF0000", "800000FF", true, false, true },
+        { "FF204060", nullptr, false, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        scene->removeAllChildren();
+        BWUIWidget* q = quad(0, 0, kSize, kSize, c.start);
+        if (c.gradient) {
+            q->SetRenderType(kBWRenderGradient);
+            q->SetGradient(HexToColor4B(c.start), HexToColor4B(c.end), EMCoord(0, 1));
+        }
+        if (c.additive) {
+            q->setBlendFunc({ GL_ONE, GL_ONE });
+        }
+        scene->addChild(q);
+        drawFrame(0, 0, 1);
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blends);
+        if (!c.gradient && !c.blends) {
+            EXPECT_TRUE(near(gl.pixel(32, 32), 0x20, 0x40, 0x60));
+        }
+    }
+}
+
 TEST_F(RenderTest, GradientAndFlatGradient)
 {
     BWUIWidget* g = BWUIWidget::create();

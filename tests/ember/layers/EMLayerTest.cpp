@@ -187,6 +187,25 @@ TEST_F(LayerTest, OpaqueColourLayerFillsTheSurface)
     }
 }
 
+// At full opacity under the usual blend a colour layer is drawn unblended: the same pixels, no
+// framebuffer read. Faded, or under another blend, it blends.
+TEST_F(LayerTest, AnOpaqueColourLayerIsDrawnUnblended)
+{
+    EMLayerColor* layer = EMLayerColor::create(emc4(30, 140, 220, 255));
+    scene->addChild(layer);
+    auto blends = [&] {
+        drawFrame(0, 0, 0);
+        return glIsEnabled(GL_BLEND) == GL_TRUE;
+    };
+    EXPECT_FALSE(blends());
+    EXPECT_TRUE(near(gl.pixel(kW / 2, kH / 2), 30, 140, 220, 255));
+    layer->setOpacity(254);
+    EXPECT_TRUE(blends());
+    layer->setOpacity(255);
+    layer->setBlendFunc({ GL_ONE, GL_ONE });
+    EXPECT_TRUE(blends());
+}
+
 // A mask faded out to alpha 0 under the usual blend is not drawn at all (no draw, the picture
 // unchanged); another blend, or a corner above 0, still draws.
 TEST_F(LayerTest, AColourLayerAtAlphaZeroDrawsNothing)

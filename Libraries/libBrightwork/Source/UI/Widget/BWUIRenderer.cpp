@@ -482,7 +482,11 @@ void BWUIRenderer::draw()
     emGLEnableVertexAttribs(kEMVertexAttribFlag_Position | kEMVertexAttribFlag_Color);
     glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_quadVertices);
     glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_quadColors);
-    emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    if (emQuadIsOpaque(m_quadColors, m_blendFunc.src, m_blendFunc.dst)) {
+        emGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        emGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    }
     emGLDrawQuad();
     EM_INCREMENT_GL_DRAWS(1);
 }
