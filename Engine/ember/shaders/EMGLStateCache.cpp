@@ -9,9 +9,14 @@ NS_EM_BEGIN
 
 unsigned int g_uNumberOfDraws = 0;
 
+bool emIsSourceOverBlend(GLenum sfactor, GLenum dfactor)
+{
+    return dfactor == GL_ONE_MINUS_SRC_ALPHA && (sfactor == GL_SRC_ALPHA || sfactor == GL_ONE);
+}
+
 bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
 {
-    if (dfactor != GL_ONE_MINUS_SRC_ALPHA || (sfactor != GL_SRC_ALPHA && sfactor != GL_ONE)) {
+    if (!emIsSourceOverBlend(sfactor, dfactor)) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {
@@ -28,7 +33,7 @@ bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
 
 bool emQuadIsOpaque(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor)
 {
-    if (dfactor != GL_ONE_MINUS_SRC_ALPHA || (sfactor != GL_SRC_ALPHA && sfactor != GL_ONE)) {
+    if (!emIsSourceOverBlend(sfactor, dfactor)) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {

@@ -32,6 +32,9 @@ extern unsigned int g_uNumberOfDraws;
 #define EM_INCREMENT_GL_DRAWS(n) (::ember::g_uNumberOfDraws += (n))
 
 struct emRgbaF;
+// The usual blends of a picture over what is drawn: straight (source alpha) or premultiplied (one),
+// both with one minus the source alpha.
+bool emIsSourceOverBlend(GLenum sfactor, GLenum dfactor);
 // True when a quad of these four corner colours, blended so, leaves every pixel it covers as it
 // was (alpha 0 under the usual blend, or all zero under the premultiplied one): it need not be drawn.
 bool emQuadLeavesPixels(const emRgbaF colors[4], GLenum sfactor, GLenum dfactor);

@@ -777,8 +777,7 @@ void EMSprite::draw()
     // unblended: the framebuffer need not be read.
     const bool opaque = m_texture && m_texture->isOpaque() && m_quad.bl.colors.a == 255 && m_quad.br.colors.a == 255 &&
                         m_quad.tl.colors.a == 255 && m_quad.tr.colors.a == 255 &&
-                        m_blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA &&
-                        (m_blendFunc.src == GL_ONE || m_blendFunc.src == GL_SRC_ALPHA);
+                        emIsSourceOverBlend(m_blendFunc.src, m_blendFunc.dst);
     if (opaque) {
         emGLBlendFunc(GL_ONE, GL_ZERO);
     } else {
