@@ -114,17 +114,8 @@ bool RoadRunner::IsWindowPresent(const std::string& window)
         return false;
     }
     // "WINDOW/PART": a panel of an open window (a fight's result inside the battle window) while shown.
-    const size_t cut = window.find('/');
-    if (cut != std::string::npos) {
-        if (cut == 0 || cut + 1 >= window.size() || !IsWindowPresent(window.substr(0, cut))) {
-            return false;
-        }
-        BWUIWidget* owner = GameControllerManager::HasInstance() &&
-                                    GameControllerManager::GetInstance()->HasController(window.substr(0, cut).c_str())
-                                ? GameControllerManager::GetInstance()->GetController(window.substr(0, cut).c_str())->GetWindow()
-                                : BWUISystem::GetInstance()->FindWidget(window.substr(0, cut).c_str());
-        BWUIWidget* part = owner ? owner->GetWidgetByPath(window.substr(cut + 1).c_str()) : nullptr;
-        return part && ShownUpToScreen(part);
+    if (window.find('/') != std::string::npos) {
+        return ShownPart(window) != nullptr;
     }
     if (GameControllerManager::HasInstance()) {
         GameControllerManager* manager = GameControllerManager::GetInstance();
@@ -138,6 +129,27 @@ bool RoadRunner::IsWindowPresent(const std::string& window)
     // A window no controller owns (a screen put up by hand) counts while it shows.
     BWUIWidget* w = BWUISystem::GetInstance()->FindWidget(window.c_str());
     return w && dynamic_cast<BWUIWindow*>(w) && ShownUpToScreen(w);
+}
+
+BWUIWidget* RoadRunner::ShownPart(const std::string& path)
+{
+    const size_t cut = path.find('/');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= path.size() || !BWUISystem::HasInstance() ||
+        !IsWindowPresent(path.substr(0, cut))) {
+        return nullptr;
+    }
+    const std::string window = path.substr(0, cut);
+    BWUIWidget* owner = GameControllerManager::HasInstance() && GameControllerManager::GetInstance()->HasController(window.c_str())
+                            ? GameControllerManager::GetInstance()->GetController(window.c_str())->GetWindow()
+                            : BWUISystem::GetInstance()->FindWidget(window.c_str());
+    BWUIWidget* part = owner ? owner->GetWidgetByPath(path.substr(cut + 1).c_str()) : nullptr;
+    return part && ShownUpToScreen(part) ? part : nullptr;
+}
+
+bool RoadRunner::PartText(const std::string& path, std::string* text)
+{
+    BWUIWidget* part = ShownPart(path);
+    return part && RoadShot::TextOf(part, text);
 }
 
 bool RoadRunner::DesignToView(float x, float y, float* vx, float* vy)
@@ -258,6 +270,7 @@ void RoadRunner::BeforeFrame()
     }
     case RoadStep::kWait:
     case RoadStep::kGone:
+    case RoadStep::kShows:
     case RoadStep::kIdle:
     case RoadStep::kShot:
     case RoadStep::kPlayers:
@@ -283,6 +296,15 @@ void RoadRunner::AfterFrame()
             Next();
         } else if (m_stepFrame >= s.frames) {
             Fail(s, "gone " + s.text + ": still shown after " + std::to_string(s.frames) + " frames");
+        }
+    } else if (s.kind == RoadStep::kShows) {
+        std::string shown;
+        const bool has = PartText(s.text, &shown);
+        if (has && shown == s.expected) {
+            Next();
+        } else if (m_stepFrame >= s.frames) {
+            Fail(s, "shows " + s.text + ": " + (has ? "'" + shown + "'" : std::string("no text shown")) + " after " +
+                        std::to_string(s.frames) + " frames");
         }
     } else if (s.kind == RoadStep::kIdle) {
         if (m_stepFrame >= s.frames) {

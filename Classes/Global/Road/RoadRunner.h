@@ -10,6 +10,8 @@
 
 #include "RoadScript.h"
 
+namespace ember { namespace brightwork { class BWUIWidget; } }
+
 class RoadRunner
 {
 public:
@@ -38,6 +40,9 @@ public:
     // Open, neither opening nor closing, and shown up to its screen; or an SDK view class
     // ("LumoLoginV") shown in the key SDK window.
     static bool IsWindowPresent(const std::string& window);
+    // The text a part of an open window ("WINDOW/PART") shows: a label's or a plain text field's;
+    // false while the part is not shown or shows no text.
+    static bool PartText(const std::string& path, std::string* text);
     // The SDK view of that class is the account screen's content, notice, invite prompt or message,
     // or the payment screen's main view, in the SDK's window while that window is the key one and shown.
     static bool IsSdkViewPresent(const std::string& viewClass);
@@ -48,6 +53,8 @@ public:
     static bool DesignToView(float x, float y, float* vx, float* vy);
 
 private:
+    // The part of "WINDOW/PART" while its window is present and the part is shown up to its screen.
+    static ember::brightwork::BWUIWidget* ShownPart(const std::string& path);
     void Fail(const RoadStep& step, const std::string& reason);
     void Next();
     bool Touch(int phase, float x, float y);

@@ -20,6 +20,18 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// The line after its first `skip` words, trimmed, inner spaces as written.
+std::string RestAfterWords(const std::string& s, size_t skip)
+{
+    const char* ws = " \t\r\n\v\f";
+    size_t at = 0;
+    for (size_t i = 0; i < skip && at != std::string::npos; ++i) {
+        at = s.find_first_not_of(ws, at);
+        at = at == std::string::npos ? at : s.find_first_of(ws, at);
+    }
+    return at == std::string::npos ? std::string() : Trim(s.substr(at));
+}
+
 std::vector<std::string> Words(const std::string& s)
 {
     std::vector<std::string> out;
@@ -104,6 +116,21 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
         }
         return true;
     }
+    if (verb == "shows") {
+        // Until a part of an open window shows the text: a figure the server's push changes, which
+        // comes on its own clock.
+        step->kind = RoadStep::kShows;
+        if (w.size() < 4 || w[1].find('/') == std::string::npos) {
+            return Fail(error, line, "shows wants WINDOW/PART FRAMES TEXT");
+        }
+        step->text = w[1];
+        if (!ParseFrames(w[2], &step->frames)) {
+            return Fail(error, line, "shows: '" + w[2] + "' is not a frame count from 1 to " +
+                                         std::to_string(RoadScript::kMaxFrames));
+        }
+        step->expected = RestAfterWords(text, 3);
+        return true;
+    }
     if (verb == "idle") {
         // Frames pass and nothing is touched: a wait for what no window shows.
         step->kind = RoadStep::kIdle;
@@ -130,8 +157,7 @@ bool ParseLine(const std::string& text, int line, RoadStep* step, std::string* e
     if (verb == "type") {
         step->kind = RoadStep::kType;
         // The rest of the line as written, inner spaces kept.
-        const size_t at = text.find_first_of(" \t\v\f", 4);
-        step->text = at == std::string::npos ? std::string() : Trim(text.substr(at));
+        step->text = RestAfterWords(text, 1);
         if (step->text.empty()) {
             return Fail(error, line, "type wants TEXT");
         }

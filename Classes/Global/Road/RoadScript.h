@@ -1,5 +1,5 @@
 // The road script: the steps a scripted headless run plays, one a line ("wait WINDOW [FRAMES]",
-// "gone WINDOW [FRAMES]", "idle FRAMES", "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME", "players N
+// "gone WINDOW [FRAMES]", "shows WINDOW/PART FRAMES TEXT", "idle FRAMES", "tap X Y", "swipe X1 Y1 X2 Y2 FRAMES", "type TEXT", "shot NAME", "players N
 // [FRAMES]"); blank lines
 // and "# comment" lines are skipped. Coordinates are design points. A script comes from a file the developer
 // names, so every line is checked before the run starts. Any thread (no shared state).
@@ -10,17 +10,19 @@
 
 struct RoadStep
 {
-    enum Kind { kWait, kGone, kIdle, kTap, kSwipe, kType, kShot, kPlayers };
+    enum Kind { kWait, kGone, kShows, kIdle, kTap, kSwipe, kType, kShot, kPlayers };
 
     Kind kind = kWait;
     int line = 0;
-    // The window of a wait or a gone, the text of a type, the name of a shot.
+    // The window of a wait or a gone, the part of a shows, the text of a type, the name of a shot.
     std::string text;
+    // The text a shows step waits for.
+    std::string expected;
     float x1 = 0.0f;
     float y1 = 0.0f;
     float x2 = 0.0f;
     float y2 = 0.0f;
-    // A wait's or a gone's bound, an idle's length, a swipe's moves.
+    // A wait's, a gone's or a shows' bound, an idle's length, a swipe's moves.
     int frames = 0;
     // The other players a players step waits for.
     int count = 0;

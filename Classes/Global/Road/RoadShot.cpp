@@ -174,17 +174,18 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
         out += ", \"missing\": ";
         AppendEscaped(out, missing);
     }
-    if (BWUITextField* field = dynamic_cast<BWUITextField*>(w)) {
-        const std::string text = field->GetText();
-        out += field->IsPassword() ? ", \"mask\": " : ", \"text\": ";
-        AppendEscaped(out, field->IsPassword() ? Mask(text) : text);
-    } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
+    std::string text;
+    BWUITextField* field = dynamic_cast<BWUITextField*>(w);
+    if (field && field->IsPassword()) {
+        out += ", \"mask\": ";
+        AppendEscaped(out, Mask(field->GetText()));
+    } else if (RoadShot::TextOf(w, &text)) {
         out += ", \"text\": ";
-        AppendEscaped(out, label->GetText());
+        AppendEscaped(out, text);
+    }
+    if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
         DescribeRichText(label, box.left, box.bottom, box.right - box.left, box.top - box.bottom, out);
     } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
-        out += ", \"text\": ";
-        AppendEscaped(out, atlas->GetText());
         DescribeAtlasText(atlas, out);
     }
     EMArray* children = w->GetChildWidgets();
@@ -212,6 +213,23 @@ bool ShownUpToScreen(BWUIWidget* w)
 }
 
 } // namespace
+
+bool RoadShot::TextOf(BWUIWidget* w, std::string* text)
+{
+    if (BWUITextField* field = dynamic_cast<BWUITextField*>(w)) {
+        if (field->IsPassword()) {
+            return false;
+        }
+        *text = field->GetText();
+    } else if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
+        *text = label->GetText();
+    } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
+        *text = atlas->GetText();
+    } else {
+        return false;
+    }
+    return true;
+}
 
 const char* RoadShot::KindOf(BWUIWidget* w)
 {

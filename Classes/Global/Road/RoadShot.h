@@ -51,6 +51,8 @@ public:
     static void AppendJsonText(std::string& out, const std::string& text);
     static std::string DescribeWidget(ember::brightwork::BWUIWidget* widget);
     // The widget's kind as the layouts name it ("Button", "RichLabel", ...).
+    // The text a label or a plain text field shows (a password field's is never given).
+    static bool TextOf(ember::brightwork::BWUIWidget* widget, std::string* text);
     static const char* KindOf(ember::brightwork::BWUIWidget* widget);
     // DIR/NAME.png and DIR/NAME.json; false, logged, when either cannot be written.
     static bool Write(const std::string& dir, const std::string& name);

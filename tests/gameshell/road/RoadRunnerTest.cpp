@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BWUIButton.h"
+#include "BWUIRichLabel.h"
 #include "BWUITextField.h"
 #include "../common/CommonFixture.h"
 #include "EMTouchDelegate.h"
@@ -221,6 +222,35 @@ TEST_P(RoadRunnerTest, AGoneStepHoldsWhileTheSdkWindowsBusyAlertShows)
     EXPECT_EQ(held.GetError(), "1: gone LumoAlertView: still shown after 3 frames");
     window->close();
     LumoBaseWindow::purge();
+}
+
+// A shows step holds until the part shows the text, which may come frames later (a figure the
+// server's push changes); on a part that never shows it, it fails with what the part showed.
+TEST_P(RoadRunnerTest, AShowsStepHoldsUntilThePartShowsTheText)
+{
+    const std::string label = "MessageBoxWnd/MessageBoxFrame/bg/LabelPanel/LabelText";
+    std::string text;
+    EXPECT_FALSE(RoadRunner::PartText(label, &text)) << "no window open";
+    ShowMessageBox("sure?", &listener, messagebox_selector(Listener::OnBox), nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd 600\nshows " + label + " 600 sure now?\n"));
+    Run(300);
+    EXPECT_FALSE(runner.IsFinished()) << "held while the label reads 'sure?'";
+    ASSERT_TRUE(RoadRunner::PartText(label, &text));
+    EXPECT_EQ(text, "sure?");
+    dynamic_cast<BWUIRichLabel*>(Find(label.c_str()))->SetText("sure now?");
+    Run(5);
+    EXPECT_TRUE(runner.IsFinished());
+    EXPECT_FALSE(runner.IsFailed()) << runner.GetError();
+
+    RoadRunner held;
+    ASSERT_TRUE(held.LoadText("shows " + label + " 3 no\nshows MessageBoxWnd/MessageBoxFrame/bg/NoSuchPart 3 x\n"));
+    for (int n = 0; n < 10 && !held.IsFinished(); ++n) {
+        held.BeforeFrame();
+        Frame(1.0f / 60);
+        held.AfterFrame();
+    }
+    EXPECT_EQ(held.GetError(), "1: shows " + label + ": 'sure now?' after 3 frames");
+    EXPECT_FALSE(RoadRunner::PartText("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel", &text)) << "a panel shows no text";
 }
 
 // Records where the dispatcher saw the touches, in GL points.

@@ -29,11 +29,12 @@ TEST(RoadScript, EveryStepWithItsValues)
         "players 1 2400\n"
         "players 0\n"
         "gone LumoAlertView 900\n"
-        "gone MessageBoxWnd\n";
+        "gone MessageBoxWnd\n"
+        "shows RechargeWnd/Frame/Progress  900  6 / 100 \n";
     std::vector<RoadStep> steps;
     std::string error;
     ASSERT_TRUE(RoadScript::Parse(text, &steps, &error)) << error;
-    ASSERT_EQ(steps.size(), 12u);
+    ASSERT_EQ(steps.size(), 13u);
     EXPECT_EQ(steps[0].kind, RoadStep::kWait);
     EXPECT_EQ(steps[0].text, "EntranceWnd");
     EXPECT_EQ(steps[0].frames, 600);
@@ -65,6 +66,10 @@ TEST(RoadScript, EveryStepWithItsValues)
     EXPECT_EQ(steps[10].frames, 900);
     EXPECT_EQ(steps[11].kind, RoadStep::kGone);
     EXPECT_EQ(steps[11].frames, 600);
+    EXPECT_EQ(steps[12].kind, RoadStep::kShows);
+    EXPECT_EQ(steps[12].text, "RechargeWnd/Frame/Progress");
+    EXPECT_EQ(steps[12].frames, 900);
+    EXPECT_EQ(steps[12].expected, "6 / 100");
 }
 
 TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
@@ -81,6 +86,11 @@ TEST(RoadScript, MalformedLinesAreRefusedWithTheirLine)
         { "gone", "1: gone wants WINDOW [FRAMES]" },
         { "gone A 1 2", "1: gone wants WINDOW [FRAMES]" },
         { "gone A 0", "1: gone: '0' is not a frame count from 1 to 100000" },
+        { "shows", "1: shows wants WINDOW/PART FRAMES TEXT" },
+        { "shows A/B 600", "1: shows wants WINDOW/PART FRAMES TEXT" },
+        { "shows MainWnd 600 160", "1: shows wants WINDOW/PART FRAMES TEXT" },
+        { "shows A/B 0 160", "1: shows: '0' is not a frame count from 1 to 100000" },
+        { "shows A/B gold 160", "1: shows: 'gold' is not a frame count from 1 to 100000" },
         { "idle", "1: idle wants FRAMES from 1 to 100000" },
         { "idle 0", "1: idle wants FRAMES from 1 to 100000" },
         { "idle 5 6", "1: idle wants FRAMES from 1 to 100000" },
