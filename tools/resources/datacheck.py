@@ -137,6 +137,11 @@ def check_references(folder):
                 not (_number(row, "next_star_req_item_amount") and _number(row, "next_star_req_silver")):
             problems.append("hero_star.xml: hero %d star %d is reached by a star-up but costs no stones or silver"
                             % (hero, star))
+    # The backpack's detail and the goods tips print every goods' level limit as the level needed.
+    for row in _rows(folder, "obj.xml"):
+        if not _number(row, "lv_limit"):
+            problems.append("obj.xml: goods %s has no lv_limit of 1 or more: its detail would read level 0"
+                            % row.get("obj_id"))
     goods = _ids(folder, "obj.xml", "obj_id")
     for coin, name in sorted(COINS.items()):
         if coin not in goods:
