@@ -198,6 +198,15 @@ def check_classes(folder):
         listed = [_number(heroes[hero], "skill_%d" % k) for k in range(1, 5)] if hero in heroes else []
         if _opened_skills(tables, hero, first) and not any(listed):
             problems.append("hero.xml hero %d lists no skill_1 to skill_4, so its skill table is empty" % hero)
+        # A class's grade is its step within its colour, which the names print as "+grade": a
+        # colour's first class has none (green's names print no step at all).
+        steps = {}
+        for row in sorted(rows, key=lambda r: _number(r, "class") or 0):
+            colour, grade = _number(row, "colour") or 0, _number(row, "grade") or 0
+            if colour != 1 and grade != steps.get(colour, 0):
+                problems.append("hero_class.xml hero %d class %s: grade %d, but it is step %d of colour %d"
+                                % (hero, row.get("class"), grade, steps.get(colour, 0), colour))
+            steps[colour] = steps.get(colour, 0) + 1
         for row in rows:
             klass, skill = _number(row, "class") or 0, _number(row, "skill_id") or 0
             now = _opened_skills(tables, hero, klass)
