@@ -137,6 +137,11 @@ def check_references(folder):
                 not (_number(row, "next_star_req_item_amount") and _number(row, "next_star_req_silver")):
             problems.append("hero_star.xml: hero %d star %d is reached by a star-up but costs no stones or silver"
                             % (hero, star))
+    # The backpack's detail and the goods tips print every goods' level limit as the level needed.
+    for row in _rows(folder, "obj.xml"):
+        if not _number(row, "lv_limit"):
+            problems.append("obj.xml: goods %s has no lv_limit of 1 or more: its detail would read level 0"
+                            % row.get("obj_id"))
     goods = _ids(folder, "obj.xml", "obj_id")
     for coin, name in sorted(COINS.items()):
         if coin not in goods:
@@ -193,6 +198,15 @@ def check_classes(folder):
         listed = [_number(heroes[hero], "skill_%d" % k) for k in range(1, 5)] if hero in heroes else []
         if _opened_skills(tables, hero, first) and not any(listed):
             problems.append("hero.xml hero %d lists no skill_1 to skill_4, so its skill table is empty" % hero)
+        # A class's grade is its step within its colour, which the names print as "+grade": a
+        # colour's first class has none (green's names print no step at all).
+        steps = {}
+        for row in sorted(rows, key=lambda r: _number(r, "class") or 0):
+            colour, grade = _number(row, "colour") or 0, _number(row, "grade") or 0
+            if colour != 1 and grade != steps.get(colour, 0):
+                problems.append("hero_class.xml hero %d class %s: grade %d, but it is step %d of colour %d"
+                                % (hero, row.get("class"), grade, steps.get(colour, 0), colour))
+            steps[colour] = steps.get(colour, 0) + 1
         for row in rows:
             klass, skill = _number(row, "class") or 0, _number(row, "skill_id") or 0
             now = _opened_skills(tables, hero, klass)

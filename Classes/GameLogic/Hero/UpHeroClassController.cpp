@@ -286,8 +286,10 @@ void UpHeroClassController::ShowHeroUpgrade()
 
 void UpHeroClassController::LayoutStars(unsigned int cfgId, unsigned int n, BWUIWidget* panel)
 {
+    // The table's own loaded flag is set by the client debug table alone: the hero's row is what
+    // tells that the hero table holds its stars.
     HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>();
-    if (cfgId == 0 || !panel || !heroes || !heroes->IsLoaded()) {
+    if (cfgId == 0 || !panel || !heroes || !heroes->GetHero(cfgId)) {
         return;
     }
     BWUIImageView* background = dynamic_cast<BWUIImageView*>(panel->FindWidgetByName("HeroStarBkg"));

@@ -390,6 +390,28 @@ TEST_F(HeroDetailTest, FullStonesAskAboutSilverThenSendTheStarUpWhoseReplyOpensT
     // Star content: 3 stars then 4.
     EXPECT_EQ(popup->GetRowLabel(1, 1)->GetText(), "3 stars");
     EXPECT_EQ(popup->GetRowLabel(1, 2)->GetText(), "4 stars");
+    // Each card shows its stars, centred in the 100-wide row of 20-wide stars (anchor x 0.5), and
+    // the row's background behind them.
+    struct Card
+    {
+        const char* panel;
+        unsigned int lit;
+    };
+    for (const Card& card : { Card{ "HeroFrom", 3 }, Card{ "HeroTo", 4 } }) {
+        SCOPED_TRACE(card.panel);
+        const std::string base = std::string("UpHeroClassWnd/UpHeroClassFrame/UpHeroWindowMask/") + card.panel;
+        for (unsigned int d = 0; d < 5; ++d) {
+            BWUIWidget* star = Find((base + "/StarRow/Star" + std::to_string(d)).c_str());
+            ASSERT_NE(star, nullptr);
+            EXPECT_EQ(star->IsVisible(), d < card.lit) << d;
+            if (d < card.lit) {
+                EXPECT_FLOAT_EQ(star->GetOffsetLeft(), 10.0f + (100.0f - 20.0f * card.lit) / 2 + 20.0f * d) << d;
+            }
+        }
+        BWUIWidget* background = Find((base + "/HeroStarBkg").c_str());
+        ASSERT_NE(background, nullptr);
+        EXPECT_TRUE(background->IsVisible());
+    }
 }
 
 TEST_F(HeroDetailTest, TheBonusTextPrintsWholeBonusesWithoutDecimals)

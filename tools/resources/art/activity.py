@@ -66,4 +66,5 @@ def pictures():
     yield "act_award_bg.png", _draw.panel((420, 300), (40, 32, 26, 250), (230, 190, 90, 255), radius=16, width=4)
     yield "act_time_bg.png", _draw.panel((60, 30), (20, 16, 12, 200), (150, 120, 70, 255), radius=8, width=2)
     yield "act_digits.png", _digits("0123456789", (255, 240, 190, 255))
-    yield "act_count_digits.png", _digits("/0123456789", (255, 255, 255, 255))
+    # The counts print as "/%d": the "/" is drawn as a times sign, so "/2" reads as two of the goods.
+    yield "act_count_digits.png", _digits("\u00d70123456789", (255, 255, 255, 255))

@@ -56,4 +56,5 @@ def pictures():
         mark = _draw.panel((40, 24), (200, 40, 40, 255), (255, 220, 120, 255), radius=6, width=2)
         yield "daysign_vip_double_%d.png" % level, _draw.centred_text(mark, "V%d" % level, 14)
     yield "daysign_digits.png", _digits("0123456789", (255, 240, 190, 255))
-    yield "daysign_count_digits.png", _digits("/0123456789", (255, 255, 255, 255))
+    # The counts print as "/%d": the "/" is drawn as a times sign, so "/2" reads as two of the goods.
+    yield "daysign_count_digits.png", _digits("\u00d70123456789", (255, 255, 255, 255))

@@ -6,11 +6,18 @@ from PIL import Image, ImageDraw
 from . import _draw
 
 
+# The role card's stage and where its model's feet stand (the layout's "img" panel, 90 points up
+# from the stage's foot); a picture's rows count from its top.
+STAGE = (300, 460)
+FEET = (150, STAGE[1] - 90)
+
+
 def _stage():
-    img = _draw.vertical_gradient((300, 460), (70, 90, 130), (40, 34, 30))
+    img = _draw.vertical_gradient(STAGE, (70, 90, 130), (40, 34, 30))
     draw = ImageDraw.Draw(img)
-    # The floor the model stands on.
-    draw.ellipse([40, 60, 260, 120], fill=(90, 70, 50, 255), outline=(200, 170, 110, 255), width=3)
+    # The floor the model stands on, around its feet.
+    x, y = FEET
+    draw.ellipse([x - 110, y - 30, x + 110, y + 30], fill=(90, 70, 50, 255), outline=(200, 170, 110, 255), width=3)
     return img
 
 

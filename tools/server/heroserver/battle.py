@@ -372,6 +372,9 @@ def battle_request(ctx, session, body):
         gains = struct.pack("<II", u32(row, "exp"), u32(row, "award")) * count
         items = goods_records(ctx, session, goods, count)
         f, opened = gain(ctx, session, u32(row, "exp") * count, u32(row, "award") * count)
+        if f["strength"] != paid["strength"]:
+            # A level reached filled the strength: the recovery the payment restarted is over.
+            timer = []
         stored = _progress(ctx, session)
         stored[str(node_id)]["today"] = stored[str(node_id)].get("today", 0) + count
         ctx.store.set_state(session.character_id, PROGRESS, stored)

@@ -15,8 +15,7 @@ import math
 import struct
 import time
 
-from . import tables
-from .player import figures, set_figures
+from .player import figures, set_figures, strength_limit
 from .registry import game_data
 from .tables import base_value
 
@@ -25,8 +24,6 @@ log = logging.getLogger("heroserver.cooling")
 COOLING_MESSAGE = 10002
 STRENGTH_TIMER = 0
 STRENGTH_PROPERTY = 19
-# For a level the table does not list.
-STRENGTH_CAP = 150
 # The free refreshes of store 1 and store 4.
 STORE_REFRESH_TIMERS = (2, 9)
 STORE_REFRESH = "store_refresh"
@@ -38,11 +35,7 @@ SKILL_POINT_DUE = "skill_point_due"
 
 def strength_cap(ctx, session):
     """The strength limit of the player's level, as the client reads it from its level table."""
-    level = int(figures(ctx, session).get("level", 1))
-    for row in tables.rows("level_exp.xml"):
-        if tables.u32(row, "lv") == level:
-            return tables.u32(row, "strength_limit") or STRENGTH_CAP
-    return STRENGTH_CAP
+    return strength_limit(int(figures(ctx, session).get("level", 1)))
 
 
 def entry(cooling_type, cooling_id, seconds):
@@ -94,7 +87,7 @@ def cooling_list(ctx, session):
     return replies
 
 
-def _cancel(ctx, session):
+def stop_strength_timer(session):
     handle = getattr(session, "strength_timer", None)
     if handle is not None:
         handle.cancel()
@@ -115,7 +108,7 @@ def _recover(ctx, session):
 
 def restart_strength_timer(ctx, session):
     """The 10005 of a restarted strength timer (none at the cap); the recovery is scheduled."""
-    _cancel(ctx, session)
+    stop_strength_timer(session)
     if session not in _watched(ctx):
         _watched(ctx).add(session)
     if figures(ctx, session)["strength"] >= strength_cap(ctx, session):
@@ -133,7 +126,7 @@ def _watched(ctx):
 
 
 def _forget(ctx, session):
-    _cancel(ctx, session)
+    stop_strength_timer(session)
     ctx.strength_sessions.discard(session)
 
 

@@ -1,8 +1,9 @@
 """The character's figures (level, experience, strength, gold, silver, VIP level, function switches)
 and backpack as the features' handlers share them, kept in the store. Experience raises the level by
-"level_exp.xml", and a level reached opens the functions "function_open.xml" gives it (their switch
-bits are set and each reaches the client as 904) and gives its award, after which the client gets
-the whole item list again (6002)."""
+"level_exp.xml", and a level reached fills the strength up to the new level's limit (strength bought
+above it is kept), opens the functions "function_open.xml" gives it (their switch bits are set and
+each reaches the client as 904) and gives its award, after which the client gets the whole item
+list again (6002)."""
 import logging
 import struct
 import time
@@ -22,6 +23,8 @@ ITEM_LIST = 6002
 MAX_FUNCTION = 64
 # What a new character starts with; its switches are the functions open at its level.
 START = {"exp": 0, "strength": 60, "gold": 100, "silver": 1000, "vip": 0}
+# The strength limit of a level the table does not list.
+STRENGTH_CAP = 150
 
 
 def function_levels():
@@ -66,11 +69,21 @@ def level_awards():
             if u32(r, "lv") and u32(r, "award_id") and u32(r, "award_num")}
 
 
+def strength_limit(level):
+    """The strength limit of the level, as the client reads it from its level table."""
+    for row in rows("level_exp.xml"):
+        if u32(row, "lv") == level:
+            return u32(row, "strength_limit") or STRENGTH_CAP
+    return STRENGTH_CAP
+
+
 def gain(ctx, session, exp=0, silver=0, gold=0):
     """Adds experience, silver and gold; the level rises while the experience covers the level's need
-    and the table has the next level (the rest is kept at the top level). Returns the saved figures
-    and the 904 of each function the new level opened, then, when a level passed gives goods, the whole
-    item list: a caller adds its own goods before, so that the list sent behind its reply holds them."""
+    and the table has the next level (the rest is kept at the top level), and a level reached fills
+    the strength up to its limit (the level-up window shows the strength before and after). Returns
+    the saved figures and the 904 of each function the new level opened, then, when a level passed
+    gives goods, the whole item list: a caller adds its own goods before, so that the list sent behind
+    its reply holds them."""
     f = figures(ctx, session)
     needs = level_needs()
     f["exp"] += exp
@@ -81,6 +94,11 @@ def gain(ctx, session, exp=0, silver=0, gold=0):
         f["exp"] -= needs[f["level"]]
         f["level"] += 1
         reached.append(f["level"])
+    if reached and f["strength"] < strength_limit(f["level"]):
+        f["strength"] = strength_limit(f["level"])
+        # Full: the recovery that ran below the old limit has nothing more to give.
+        from . import cooling
+        cooling.stop_strength_timer(session)
     pushes = open_functions(f)
     set_figures(ctx, session, f)
     awards = level_awards()
@@ -159,6 +177,19 @@ def item_list_body(ctx, session):
     return struct.pack("<II", ITEM_LIST, len(items)) + b"".join(item_record(*i) for i in items)
 
 
+# The heroes whose pictures are the default look's, by gender, as the client's look chooser shows it.
+LEADERS = {1: 100101, 2: 100001}
+
+
+def leader_avatar(gender):
+    """The avatar picture of the default look of the gender (hero.xml), "" without the hero."""
+    leader = LEADERS.get(gender, LEADERS[1])
+    for row in rows("hero.xml"):
+        if u32(row, "hero_id") == leader:
+            return row.get("avatar", "")
+    return ""
+
+
 def character_record(ctx, session):
     """The 192-byte character record of 901."""
     found = ctx.store.character(session.character_id) or {}
@@ -166,10 +197,12 @@ def character_record(ctx, session):
     record = bytearray(192)
     struct.pack_into("<QQ", record, 0, session.character_id, session.account_id or 0)
     record[16:48] = codec.text(found.get("name", ""), 32)
-    # The avatar picture's name, as the last 4013 set it; the client keeps at most 51 bytes of it.
-    record[48:100] = codec.text(f.get("avatar", ""), 52)
+    # The avatar picture's name, as the last 4013 set it, else the default look's of the gender;
+    # the client keeps at most 51 bytes of it.
+    gender = found.get("gender", 1)
+    record[48:100] = codec.text(f.get("avatar") or leader_avatar(gender), 52)
     struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"],
-                     f.get("store_coin", 0), found.get("gender", 1), f["level"],
+                     f.get("store_coin", 0), gender, f["level"],
                      f["exp"], f["vip"], f["strength"])
     struct.pack_into("<I", record, 148, f.get("skill_points", 0))
     from . import talent

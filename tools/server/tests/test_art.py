@@ -6,6 +6,7 @@ import os
 import pkgutil
 import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
@@ -211,6 +212,36 @@ class FigureTest(unittest.TestCase):
                 colours = _opaque("%u_0_%s.png" % (sage, motion))[1]
                 self.assertEqual(max(colours, key=lambda c: (colours[c], c)),
                                  bytes(importlib.import_module("art.icons")._HEROES[100401]))
+
+    def test_a_count_map_draws_its_slash_as_a_times_sign(self):
+        # The screens print a goods count as "/%d" on a map that starts at "/": its first cell must
+        # read as "times" (ink mirrored left to right), never as a fraction's slash.
+        for name, width in (("daysign_count_digits.png", 14), ("act_count_digits.png", 14), ("store_digits.png", 14)):
+            with self.subTest(name=name):
+                (w, h), data = PICTURES[name]
+                ink = {(x, y) for y in range(h) for x in range(width) if data[(y * w + x) * 4 + 3] > 128}
+                self.assertTrue(ink)
+                mirrored = {(width - 1 - x, y) for x, y in ink}
+                near = sum(1 for x, y in mirrored if any((x + d, y) in ink for d in (-1, 0, 1)))
+                self.assertGreater(near / len(ink), 0.9)
+
+    def test_the_role_stage_floor_lies_under_the_model_feet(self):
+        # The role layout stands the model with its feet 90 points up from the 460-high stage's foot.
+        layout = ET.parse(os.path.join(SOURCE, "resources", "layout", "Role.xml")).getroot()
+        stage = next(e for e in layout.iter() if e.get("ID") == "img_bg")
+        feet = next(e for e in stage.iter() if e.get("ID") == "img")
+        width, height = (int(v) for v in stage.get("Size").split(","))
+        x, up = (int(v) for v in feet.get("Position").split(","))
+        size, data = PICTURES["role_stage.png"]
+        self.assertEqual(size, (width, height))
+
+        def pixel(px, py):
+            at = (py * width + px) * 4
+            return tuple(data[at:at + 3])
+        floor = (90, 70, 50)
+        self.assertEqual(pixel(x, height - up), floor)
+        # The sky above the model's head is the stage's gradient, no floor.
+        self.assertNotEqual(pixel(x, height - up - 250), floor)
 
     def test_the_dead_lie_on_the_ground(self):
         h = self.characters.FIGURE_SIZE[1]

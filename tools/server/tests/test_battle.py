@@ -124,14 +124,14 @@ class BattleTest(unittest.TestCase):
                              (8001, struct.pack("<IIII", 8030, errors.OK, 80, 1) + item(2, 105, 2)))
 
             # Two sweeps: two tickets, 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
-            # make level 2 (80 needed), which opens the heroes, the backpack and the settings.
+            # make level 2 (80 needed), which fills the strength to the level's 62 (no recovery timer
+            # follows) and opens the heroes, the backpack and the settings.
             game.send(8000, struct.pack("<III", 8015, 10001, 2))
             sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
                      struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 2) + item(2, 105, 0) + item(1, 4002, 3) +
-                     struct.pack("<6I", 10, 1300, 80, 2, 36, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
+                     struct.pack("<6I", 10, 1300, 80, 2, 62, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
             self.assertEqual(game.receive(), (8001, reply))
-            self.assertEqual(game.receive()[0], 10002)
             self.assertEqual([game.receive() for _ in range(2)], [(900, struct.pack("<II", 904, f)) for f in (2, 8)])
 
             # A normal node has no daily bound to reset.

@@ -1,7 +1,8 @@
 """The sample set's data check (tools/resources/datacheck.py): the shipped tables, layouts and
 armatures pass; a copy with one row naming a missing id, a class rise that opens no new skill, a
 class row naming a skill of a later class, a hero or monster whose skill count at a class it has
-keeps no attack rotation, a hero with an empty skill table, a skill with two names, a picture no
+keeps no attack rotation, a hero with an empty skill table, a skill with two names, a goods row without its level limit, a class
+whose grade is not its step within its colour, a picture no
 art module draws, a sound no sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
 like its armature fails with a line that names the fault."""
 import os
@@ -73,6 +74,11 @@ class DataCheckTest(unittest.TestCase):
              "MARKET_MAP_ID=1999 names no map"),
             ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
              "no row for coin 101 (gold)"),
+            # The archer's blue class as the second step of blue: its names would read "Blue +2".
+            ("config/hero_class.xml", 'hero_id="100201" class="2" grade="0"', 'hero_id="100201" class="2" grade="2"',
+             "hero_class.xml hero 100201 class 2: grade 2, but it is step 0 of colour 2"),
+            ("config/obj.xml", 'hero_exp="100" lv_limit="1"', 'hero_exp="100"',
+             "obj.xml: goods 22001 has no lv_limit of 1 or more: its detail would read level 0"),
             ("config/map_npc.xml", 'npc_id="2" map_id="1001"', 'npc_id="2" map_id="1002"',
              "map_npc.xml: npc 2, whom guide 7 walks to, stands not on map 1001"),
             ("config/npc.xml", '<n npc_id="3" ', '<n npc_id="33" ', "npc.xml: npc 3, whom guide 8 walks to, is missing"),

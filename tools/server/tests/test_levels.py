@@ -2,8 +2,8 @@
 functions only and learns every opening level (4019); task awards raise the level by level_exp.xml and
 each function the new level opens comes as 904 and stays in the switches of the next login's record;
 experience worth several levels climbs them all at once, gives the awards of the levels passed and
-stops at the table's top; the item list a level's award sends behind a reply holds the goods of
-that reply."""
+stops at the table's top; a level reached fills the strength up to the new level's limit; the item
+list a level's award sends behind a reply holds the goods of that reply."""
 import os
 import struct
 import tempfile
@@ -53,9 +53,10 @@ class LevelTest(unittest.TestCase):
                               player.item_record(1, 4301, 2)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 1)))
             self.assertTrue(heartbeat(game))
-            # 80 more: level 2 with 50 over; backpack and settings open, in the table's order.
+            # 80 more: level 2 with 50 over and the strength filled to its 62; backpack and settings
+            # open, in the table's order.
             self.assertEqual(game.request(749, struct.pack("<II", 780, 101)),
-                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 101, 2, 50, 60, 100, 1100, 0)))
+                             (750, struct.pack("<IIIIIIIII", 781, errors.OK, 101, 2, 50, 62, 100, 1100, 0)))
             self.assertEqual(game.receive(), (750, struct.pack("<II", 752, 101)))
             self.assertEqual([game.receive() for _ in range(2)], opened(2, 8))
             self.assertTrue(heartbeat(game))
@@ -89,6 +90,31 @@ class LevelTest(unittest.TestCase):
             self.assertEqual(pushes, opened(4, 10, 11, 15, 14))
             store.close()
 
+    def test_a_level_reached_fills_the_strength_to_its_limit(self):
+        # Each case: the strength before, the experience gained from level 1 with none, the level
+        # and the strength after, and whether a running recovery timer is stopped.
+        needs = {u32(r, "lv"): u32(r, "exp") for r in rows("level_exp.xml")}
+        limit = {u32(r, "lv"): u32(r, "strength_limit") for r in rows("level_exp.xml")}
+        cases = (("below the old limit, one level", 48, needs[1], 2, limit[2], True),
+                 ("at the old limit, one level", limit[1], needs[1], 2, limit[2], True),
+                 ("below, three levels at once", 10, needs[1] + needs[2] + needs[3], 4, limit[4], True),
+                 ("bought above the new limit", 174, needs[1], 2, 174, False),
+                 ("no level reached", 48, needs[1] - 1, 1, 48, False))
+        for n, (name, strength, exp, level, after, stopped) in enumerate(cases):
+            with self.subTest(name), tempfile.TemporaryDirectory() as data:
+                store = Store(os.path.join(data, "players.sqlite"))
+                ctx = types.SimpleNamespace(store=store)
+                timer = mock.Mock()
+                session = types.SimpleNamespace(character_id=20 + n, strength_timer=timer)
+                f = player.figures(ctx, session)
+                f.update(strength=strength)
+                player.set_figures(ctx, session, f)
+                f, _ = player.gain(ctx, session, exp)
+                self.assertEqual((f["level"], f["strength"]), (level, after))
+                self.assertEqual(player.figures(ctx, session)["strength"], after)
+                self.assertEqual(timer.cancel.called, stopped)
+                self.assertEqual(session.strength_timer is None, stopped)
+                store.close()
 
     def test_the_item_list_behind_a_level_award_holds_the_goods_of_its_reply(self):
         # Level 4 gives two healing herbs (4001) and its whole item list behind the reply that reached
