@@ -166,8 +166,10 @@ def character_record(ctx, session):
     record = bytearray(192)
     struct.pack_into("<QQ", record, 0, session.character_id, session.account_id or 0)
     record[16:48] = codec.text(found.get("name", ""), 32)
-    # The avatar picture's name, as the last 4013 set it; the client keeps at most 51 bytes of it.
-    record[48:100] = codec.text(f.get("avatar", ""), 52)
+    # The avatar picture's name, as the last 4013 set it (the default look's before any); the client
+    # keeps at most 51 bytes of it.
+    from .hero import default_avatar
+    record[48:100] = codec.text(f.get("avatar") or default_avatar(found.get("gender", 1)), 52)
     struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"],
                      f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
