@@ -218,6 +218,22 @@ TEST_F(SampleSetTest, TheCheckNamesAMissingLineAStepAndAHoleOffItsLayout)
     }
 }
 
+TEST_F(SampleSetTest, TheCheckNamesACircleThatPointsAboveItsWidget)
+{
+    LoadEverything();
+    NewbieGuideConfig* steps = GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>();
+    ASSERT_TRUE(steps);
+    // The dungeon node's Fight as it was shipped once: a circle 160 wide on a button 70 high put
+    // the hand and its ring 45 points over the button; the dungeon button's square takes a circle.
+    steps->GetGuideStep(0, 12)->DrawType = 2;
+    steps->GetGuideStep(0, 10)->DrawType = 2;
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> faults = GuideTableCheck::Run();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>({ "guide 0 step 12: the circle on \"CopyNodeWnd/BtnFight\" (160x70) points above it" }),
+              faults);
+}
+
 TEST_F(SampleSetTest, TheCheckNamesASmallLineWhoseBubbleLeavesTheScreen)
 {
     LoadEverything();
