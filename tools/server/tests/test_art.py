@@ -101,6 +101,22 @@ class ArtTest(unittest.TestCase):
                 self.assertGreater(sum(1 for a in alpha.getdata() if a > 128), 40 * 40 // 20)
 
 
+class SdkArtTest(unittest.TestCase):
+    def test_the_registered_mark_leaves_room_for_the_title_over_its_bottom(self):
+        # The registered view sets its title 4 points up into the mark, which shows at two fifths
+        # of its size: the mark's bottom 10 rows stay clear, or the title's glyphs run into it.
+        sdk = importlib.import_module("art.sdkresource")
+        for name, image in sdk.pictures():
+            if not name.endswith("registeryes.png"):
+                continue
+            with self.subTest(name=name):
+                w, h = image.size
+                alpha = image.getchannel("A")
+                clear = [all(alpha.getpixel((x, y)) == 0 for x in range(w)) for y in range(h)]
+                self.assertTrue(all(clear[h - 10:]), name)
+                self.assertFalse(clear[h // 2], name)
+
+
 def _opaque(name):
     """The opaque pixels of a picture as a set of (x, y), and their colours' counts."""
     (w, _h), data = PICTURES[name]
