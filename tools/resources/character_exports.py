@@ -16,8 +16,15 @@ from art.character import PORTAL_RING, PORTALS, ring_frame  # noqa: E402
 from art.characters import ATTACK_FRAMES, FIGURE_SIZE, FIRE_FRAME, ONE_SHOT, armature_names  # noqa: E402
 
 
-def export_text(name, loop, fire=False):
-    """fire: the attack's movement, whose "fire" frame event launches the fighter's skill."""
+# The placeholder shown while an export loads, cut like a figure; its sheet is its own (a character's
+# sheet goes when its armature is unloaded, and the placeholder must still show after that).
+PLACEHOLDER = "default_motion"
+PLACEHOLDER_SHEET = PLACEHOLDER + "0.png"
+
+
+def export_text(name, loop, fire=False, sheet=None):
+    """fire: the attack's movement, whose "fire" frame event launches the fighter's skill; sheet: the
+    sheet's picture, when not the armature's name."""
     w, h = FIGURE_SIZE
     frame = name + "_f.png"
     frames = [{"fi": 0, "dI": 0, "y": 0}, {"fi": 15, "dI": 0, "y": 4}, {"fi": 30, "dI": 0, "y": 0}]
@@ -41,7 +48,7 @@ def export_text(name, loop, fire=False):
             }],
         }],
         "texture_data": [{"name": frame, "width": w, "height": h}],
-        "config_file_path": [name + ".png"],
+        "config_file_path": [sheet or name + ".png"],
     }
     return json.dumps(data, indent=1) + "\n"
 
@@ -102,6 +109,8 @@ def texts():
     for name, motion in armature_names():
         yield name + ".ExportJson", export_text(name, motion not in ONE_SHOT, motion == "attack")
         yield name + ".plist", sheet_text(name)
+    yield PLACEHOLDER + ".ExportJson", export_text(PLACEHOLDER, True, sheet=PLACEHOLDER_SHEET)
+    yield PLACEHOLDER_SHEET[:-len(".png")] + ".plist", sheet_text(PLACEHOLDER)
     for name in PORTALS:
         yield name + ".ExportJson", portal_export_text(name)
         yield name + "0.plist", portal_sheet_text(name)

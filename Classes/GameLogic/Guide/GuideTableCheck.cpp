@@ -169,6 +169,12 @@ private:
     const BWXmlUtil::Element* m_frame = nullptr;
 };
 
+bool ReadPair(const BWXmlUtil::Element* element, const char* name, float& a, float& b)
+{
+    const char* text = element ? BWXmlUtil::GetAttribute(element, name) : nullptr;
+    return text && std::sscanf(text, "%f,%f", &a, &b) == 2;
+}
+
 void CheckHole(const NewbieGuideStep& step, std::map<std::string, std::unique_ptr<Layout>>& layouts, Faults& faults)
 {
     if (step.OperateType != 1) {
@@ -204,13 +210,23 @@ void CheckHole(const NewbieGuideStep& step, std::map<std::string, std::unique_pt
         faults.Add("guide %u step %u: control type \"%s\" finds nothing", step.StepID, step.StepIndex, type.c_str());
         return;
     }
-    if (list && !step.ControlSubControl.empty() && !IsBuiltName(step.ControlSubControl) &&
-        !DescendantWithId(control, step.ControlSubControl.c_str())) {
-        faults.Add("guide %u step %u: \"%s\" has no cell widget \"%s\"", step.StepID, step.StepIndex,
-                   step.ControlID.c_str(), step.ControlSubControl.c_str());
+    const BWXmlUtil::Element* hole = control;
+    if (list && !step.ControlSubControl.empty() && !IsBuiltName(step.ControlSubControl)) {
+        hole = DescendantWithId(control, step.ControlSubControl.c_str());
+        if (!hole) {
+            faults.Add("guide %u step %u: \"%s\" has no cell widget \"%s\"", step.StepID, step.StepIndex,
+                       step.ControlID.c_str(), step.ControlSubControl.c_str());
+        }
     }
     if (step.DrawType != 1 && step.DrawType != 2) {
         faults.Add("guide %u step %u: the hole has no shape", step.StepID, step.StepIndex);
+    }
+    // A circle is as wide as its widget and stands on the widget's lower edge, so its centre (where
+    // the hand points) is half the width up: over a widget lower than that it points above it.
+    float w = 0, h = 0;
+    if (step.DrawType == 2 && hole && ReadPair(hole, "Size", w, h) && h > 0 && w / 2 > h) {
+        faults.Add("guide %u step %u: the circle on \"%s\" (%gx%g) points above it", step.StepID, step.StepIndex,
+                   step.ControlID.c_str(), w, h);
     }
 }
 
@@ -235,12 +251,6 @@ void CheckLine(NgDlgConfig& lines, unsigned int id, const char* from, Faults& fa
 // The design size the layouts place their widgets in.
 constexpr float kDesignWidth = 960.0f;
 constexpr float kDesignHeight = 640.0f;
-
-bool ReadPair(const BWXmlUtil::Element* element, const char* name, float& a, float& b)
-{
-    const char* text = element ? BWXmlUtil::GetAttribute(element, name) : nullptr;
-    return text && std::sscanf(text, "%f,%f", &a, &b) == 2;
-}
 
 // A small line's bubble is the layout's panel moved to the line's position: it must lie inside the
 // screen, or its text runs off an edge.

@@ -202,7 +202,7 @@ TEST_F(CopyMapTest, TaskButtonsFollowTheTaskListsAndAStaleOneGoesWithARefill)
     TapWidget(task);
     Frame(0);
     EXPECT_TRUE(C<BWUIWidget>("TaskDetailWnd")->isVisible());
-    EXPECT_EQ(C<BWUIRichLabel>("TaskDetailWnd/Bg/Name")->GetText(), "Den Mouth Cleared");
+    EXPECT_EQ(C<BWUIRichLabel>("TaskDetailWnd/Bg/Name")->GetText(), "The Den Mouth");
     // Its silver, its goods and the experience books.
     EXPECT_EQ(C<BWUIGridView>("TaskDetailWnd/Bg/DetailGrid")->GetIndexCount(), 3);
     // Outside the bubble.

@@ -22,6 +22,7 @@
 #include "ConfigRecords.h"
 #include "CopyConfig.h"
 #include "DynamicData.h"
+#include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMConfiguration.h"
 #include "EMFileUtils.h"
@@ -217,6 +218,22 @@ TEST_F(SampleSetTest, TheCheckNamesAMissingLineAStepAndAHoleOffItsLayout)
     }
 }
 
+TEST_F(SampleSetTest, TheCheckNamesACircleThatPointsAboveItsWidget)
+{
+    LoadEverything();
+    NewbieGuideConfig* steps = GameConfig::GetInstance()->GetConfig<NewbieGuideConfig>();
+    ASSERT_TRUE(steps);
+    // The dungeon node's Fight as it was shipped once: a circle 160 wide on a button 70 high put
+    // the hand and its ring 45 points over the button; the dungeon button's square takes a circle.
+    steps->GetGuideStep(0, 12)->DrawType = 2;
+    steps->GetGuideStep(0, 10)->DrawType = 2;
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> faults = GuideTableCheck::Run();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>({ "guide 0 step 12: the circle on \"CopyNodeWnd/BtnFight\" (160x70) points above it" }),
+              faults);
+}
+
 TEST_F(SampleSetTest, TheCheckNamesASmallLineWhoseBubbleLeavesTheScreen)
 {
     LoadEverything();
@@ -361,10 +378,10 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         const char* name;
         const char* movement;
     };
-    // The leading actor's stand and run, figures of one movement "m" each, the placeholder shown while
-    // an export loads, the portal, the loading screen's runner.
+    // The leading actor's stand and run and the placeholder shown while an export loads, figures of
+    // one movement "m" each, the portal, the loading screen's runner.
     for (const Export& e : {Export{"1001_0_stand", "m"}, Export{"1001_0_run", "m"},
-                            Export{"default_motion", "stand"}, Export{"portal_gate", "stand"},
+                            Export{"default_motion", "m"}, Export{"portal_gate", "stand"},
                             Export{"loading_runner", "run"}}) {
         ::testing::internal::CaptureStdout();
         armatures->addArmatureFileInfo(std::string(e.name) + ".ExportJson");
@@ -374,7 +391,7 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
         EXPECT_NE(nullptr, armatures->getAnimationData(e.name)->getMovement(e.movement)) << e.name;
     }
     // The sheet's frames name pictures inside the generated atlas.
-    for (const char* frame : {"1001_0_stand_f.png", "1001_0_run_f.png", "default_motion_body.png", "portal_ring.png",
+    for (const char* frame : {"1001_0_stand_f.png", "1001_0_run_f.png", "default_motion_f.png", "portal_ring.png",
                               "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
@@ -393,14 +410,24 @@ TEST_F(SampleSetTest, TheLoadingPlaceholderKeepsItsPicturesWhenTheActorsArmature
     ember::EMSpriteFrameCache::sharedSpriteFrameCache()->removeFramesFromPlist("1001_0_stand.plist");
     ember::extension::EMArmatureData* placeholder = armatures->getArmatureData("default_motion");
     ASSERT_NE(nullptr, placeholder);
-    for (const char* bone : {"body", "head"}) {
-        ember::extension::EMBoneData* data = placeholder->getBoneData(bone);
-        ASSERT_NE(nullptr, data) << bone;
-        ASSERT_GT(data->displays->count(), 0u) << bone;
-        auto* display = static_cast<ember::extension::EMDisplayData*>(data->displays->objectAtIndex(0));
-        EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(display->displayName.c_str()))
-            << bone << ": " << display->displayName;
-    }
+    // One bone named like the armature, as every figure's.
+    ember::extension::EMBoneData* data = placeholder->getBoneData("default_motion");
+    ASSERT_NE(nullptr, data);
+    ASSERT_GT(data->displays->count(), 0u);
+    auto* display = static_cast<ember::extension::EMDisplayData*>(data->displays->objectAtIndex(0));
+    EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(display->displayName.c_str()))
+        << display->displayName;
+    // It stands in a figure's place: the same box as the leading actor's stand, feet on the ground.
+    armatures->addArmatureFileInfo("1001_0_stand.ExportJson");
+    ember::extension::EMArmature* shown = ember::extension::EMArmature::create("default_motion");
+    ember::extension::EMArmature* figure = ember::extension::EMArmature::create("1001_0_stand");
+    ASSERT_TRUE(shown && figure);
+    const ember::EMBounds a = shown->boundingBox();
+    const ember::EMBounds b = figure->boundingBox();
+    EXPECT_FLOAT_EQ(b.origin.x, a.origin.x);
+    EXPECT_FLOAT_EQ(b.origin.y, a.origin.y);
+    EXPECT_FLOAT_EQ(b.size.width, a.size.width);
+    EXPECT_FLOAT_EQ(b.size.height, a.size.height);
 }
 
 TEST_F(SampleSetTest, EveryPortalsRingIsFoundByTheBoneNamedLikeItsArmature)

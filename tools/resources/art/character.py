@@ -1,20 +1,10 @@
-"""The sheets of the armature exports in resources/armature: the body and head of the placeholder
-shown while an export loads and the portals' rings, placed where the sheets' frame lists say."""
+"""The sheets of the armature exports in resources/armature: the figure of the placeholder shown
+while an export loads and the portals' rings, placed where the sheets' frame lists say."""
 from PIL import Image, ImageDraw
 
+from art.characters import placeholder
+
 PACKAGE = "armature.pkg"
-
-
-def _actor():
-    img = Image.new("RGBA", (128, 128), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(img)
-    # "default_motion_body.png" at (0, 0) 64 x 96, "default_motion_head.png" at (64, 0) 48 x 48.
-    draw.rounded_rectangle([8, 4, 55, 95], radius=12, fill=(70, 100, 170, 255), outline=(30, 40, 80, 255), width=3)
-    draw.rectangle([14, 60, 49, 70], fill=(150, 110, 60, 255))
-    draw.ellipse([66, 2, 109, 45], fill=(240, 200, 160, 255), outline=(120, 80, 50, 255), width=3)
-    draw.ellipse([78, 16, 84, 22], fill=(30, 30, 30, 255))
-    draw.ellipse([92, 16, 98, 22], fill=(30, 30, 30, 255))
-    return img
 
 
 # The portals' armatures (written by tools/resources/character_exports.py) and their ring colours: the
@@ -46,6 +36,6 @@ def _portal(ring, inside):
 def pictures():
     # The placeholder shown while an export loads has a sheet of its own: a character's sheet goes
     # when its armature is unloaded, and the placeholder must still show after that.
-    yield "default_motion0.png", _actor()
+    yield "default_motion0.png", placeholder()
     for name, (ring, inside) in PORTALS.items():
         yield name + "0.png", _portal(ring, inside)

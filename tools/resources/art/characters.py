@@ -205,17 +205,17 @@ def _head(draw, look, head, up, front):
         _disc(draw, at(0, -1), 9, hood)
         if not front:
             draw.polygon([at(6, -7), at(12, -11), at(4, 2)], fill=hood)
-        _disc(draw, at(-1, 0 if front else 3), 5.5, _rgba(SKIN))
+        _disc(draw, at(-1, 0 if front else 3), 5.5, _rgba(look.get("skin", SKIN)))
     else:
         _disc(draw, at(0, 0), 8, _rgba(look.get("hair", (90, 60, 40))))
-        _disc(draw, at(-1, 0 if front else 1.5), 7, _rgba(SKIN))
+        _disc(draw, at(-1, 0 if front else 1.5), 7, _rgba(look.get("skin", SKIN)))
         hair = _rgba(look.get("hair", (90, 60, 40)))
         if front:
             draw.polygon([at(8, -7), at(8, 7), at(3, 7), at(4, 0), at(3, -7)], fill=hair)
         else:
             draw.polygon([at(8, -8), at(8, 8), at(3, 8), at(4, -8)], fill=hair)
     dark = (40, 30, 30, 255)
-    eyes = (at(0, -3), at(0, 3)) if front else (at(0, 4),)
+    eyes = () if look.get("faceless") else (at(0, -3), at(0, 3)) if front else (at(0, 4),)
     for x, y in eyes:
         draw.rectangle((round(x) - 1, round(y) - 1, round(x), round(y)), fill=dark)
     if look.get("beard"):
@@ -240,19 +240,20 @@ def person(look, motion):
     draw = ImageDraw.Draw(image)
     cloak = look["cloak"]
     main, dark, light = _rgba(cloak), _rgba(cloak, -50), _rgba(cloak, 45)
-    trousers = _rgba((70, 60, 55)) if not look.get("armour") else _rgba(STEEL, -60)
-    boots = _rgba((50, 35, 25))
+    legs = look.get("legs", (70, 60, 55))
+    trousers = _rgba(legs) if not look.get("armour") else _rgba(STEEL, -60)
+    boots = _rgba(look.get("boots", (50, 35, 25)))
     neck, hip = pose["neck"], pose["hip"]
     length = math.hypot(neck[0] - hip[0], neck[1] - hip[1])
     up = ((neck[0] - hip[0]) / length, (neck[1] - hip[1]) / length)
     side = (-up[1], up[0])
-    skin = _rgba(SKIN)
+    skin = _rgba(look.get("skin", SKIN))
     # The back arm and leg, darker: behind the body.
     _line(draw, neck, pose["belbow"], dark, 5)
     _line(draw, pose["belbow"], pose["bhand"], dark, 5)
     _disc(draw, pose["bhand"], 2.5, skin)
-    _line(draw, hip, pose["bknee"], _rgba((70, 60, 55), -20), 6)
-    _line(draw, pose["bknee"], pose["bfoot"], _rgba((70, 60, 55), -20), 6)
+    _line(draw, hip, pose["bknee"], _rgba(legs, -20), 6)
+    _line(draw, pose["bknee"], pose["bfoot"], _rgba(legs, -20), 6)
     _disc(draw, pose["bfoot"], 3, boots)
     if not look.get("robe") or not look.get("front"):
         # A robe seen from the side shows the front leg's lower half below its hem.
@@ -280,7 +281,7 @@ def person(look, motion):
         draw.polygon([off(neck, -2, -6), off(neck, -2, 6), off(hip, 2, 7), off(hip, 2, -7)], fill=steel)
         draw.line((off(neck, -12, -6), off(neck, -12, 6)), fill=_rgba(STEEL, -70), width=1)
         _disc(draw, off(neck, 0, 6), 4, steel)
-    belt = look.get("mark", (90, 60, 35))
+    belt = look.get("mark", look.get("belt", (90, 60, 35)))
     draw.line((off(hip, 3, -9), off(hip, 3, 9)), fill=_rgba(belt), width=3)
     if look.get("book"):
         # A book hung at the belt: its cover and the pages' edge.
@@ -411,6 +412,17 @@ def battle_figure(view_id, motion):
     """A fighter facing right (the side the battle mirrors): its look's colours, the motion told by
     the pose (weapon swung or bow drawn to strike, leaning to run, knocked back, lying dead)."""
     return wolf(motion) if view_id == WOLF_VIEW_ID else person(LOOKS[view_id], motion)
+
+
+# The placeholder shown while a look's export loads: any figure may stand in its place, so it is a
+# person of no look, hooded and faceless, facing the viewer, in greys only.
+PLACEHOLDER_LOOK = dict(cloak=(150, 150, 150), hood=(118, 118, 118), skin=(188, 188, 188), legs=(104, 104, 104),
+                        boots=(82, 82, 82), belt=(128, 128, 128), faceless=True, front=True)
+
+
+def placeholder():
+    """The loading placeholder's figure, standing, the size of the figures it stands in for."""
+    return person(PLACEHOLDER_LOOK, "stand")
 
 
 def shadow():

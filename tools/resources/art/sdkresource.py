@@ -100,11 +100,17 @@ def _bubble(w, h):
     return img
 
 
+# The success title overlaps the mark's bottom by 4 points; shown at two fifths that is 10 pixels,
+# which the mark leaves clear so the title's glyphs do not run into the disc.
+DONE_CLEAR_ROWS = 12
+
+
 def _done(w, h):
     img = _canvas(w, h)
     d = ImageDraw.Draw(img)
-    d.ellipse([w / 2 - h / 2, 0, w / 2 + h / 2 - 1, h - 1], fill=(46, 204, 113, 255))
-    d.line([(w / 2 - h * 0.25, h * 0.5), (w / 2 - h * 0.05, h * 0.72), (w / 2 + h * 0.28, h * 0.3)],
+    r = (h - DONE_CLEAR_ROWS) / 2
+    d.ellipse([w / 2 - r, 0, w / 2 + r - 1, 2 * r - 1], fill=(46, 204, 113, 255))
+    d.line([(w / 2 - r * 0.5, r), (w / 2 - r * 0.1, r * 1.44), (w / 2 + r * 0.56, r * 0.6)],
            fill=(255, 255, 255, 255), width=max(2, h // 10))
     return img
 

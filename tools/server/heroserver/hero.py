@@ -85,6 +85,13 @@ def hero_row(cfg):
     return None
 
 
+def default_avatar(gender):
+    """The avatar of a character's default look, which it shows until it picks another (4012): the
+    avatar of hero 100001 for gender 2, of hero 100101 otherwise."""
+    row = hero_row(100001 if gender == 2 else 100101)
+    return row.get("avatar", "") if row is not None else ""
+
+
 def level_need(level):
     """Experience a hero needs within the level ("hero_exp" of level_exp.xml), 0 past the table."""
     for row in rows("level_exp.xml"):

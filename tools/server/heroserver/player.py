@@ -177,19 +177,6 @@ def item_list_body(ctx, session):
     return struct.pack("<II", ITEM_LIST, len(items)) + b"".join(item_record(*i) for i in items)
 
 
-# The heroes whose pictures are the default look's, by gender, as the client's look chooser shows it.
-LEADERS = {1: 100101, 2: 100001}
-
-
-def leader_avatar(gender):
-    """The avatar picture of the default look of the gender (hero.xml), "" without the hero."""
-    leader = LEADERS.get(gender, LEADERS[1])
-    for row in rows("hero.xml"):
-        if u32(row, "hero_id") == leader:
-            return row.get("avatar", "")
-    return ""
-
-
 def character_record(ctx, session):
     """The 192-byte character record of 901."""
     found = ctx.store.character(session.character_id) or {}
@@ -197,12 +184,12 @@ def character_record(ctx, session):
     record = bytearray(192)
     struct.pack_into("<QQ", record, 0, session.character_id, session.account_id or 0)
     record[16:48] = codec.text(found.get("name", ""), 32)
-    # The avatar picture's name, as the last 4013 set it, else the default look's of the gender;
-    # the client keeps at most 51 bytes of it.
-    gender = found.get("gender", 1)
-    record[48:100] = codec.text(f.get("avatar") or leader_avatar(gender), 52)
+    # The avatar picture's name, as the last 4013 set it (the default look's before any); the client
+    # keeps at most 51 bytes of it.
+    from .hero import default_avatar
+    record[48:100] = codec.text(f.get("avatar") or default_avatar(found.get("gender", 1)), 52)
     struct.pack_into("<IIIIIIII", record, 116, f["gold"], f["silver"],
-                     f.get("store_coin", 0), gender, f["level"],
+                     f.get("store_coin", 0), found.get("gender", 1), f["level"],
                      f["exp"], f["vip"], f["strength"])
     struct.pack_into("<I", record, 148, f.get("skill_points", 0))
     from . import talent

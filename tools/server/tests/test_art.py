@@ -2,6 +2,7 @@
 pictures that say what a thing is keep the sizes their layouts and tables lay them out at, and the
 pictures a screen shows side by side to tell things apart differ from each other."""
 import importlib
+import json
 import os
 import pkgutil
 import sys
@@ -99,6 +100,22 @@ class ArtTest(unittest.TestCase):
                 alpha = image.getchannel("A")
                 self.assertEqual(alpha.getpixel((0, 0)), 0)
                 self.assertGreater(sum(1 for a in alpha.getdata() if a > 128), 40 * 40 // 20)
+
+
+class SdkArtTest(unittest.TestCase):
+    def test_the_registered_mark_leaves_room_for_the_title_over_its_bottom(self):
+        # The registered view sets its title 4 points up into the mark, which shows at two fifths
+        # of its size: the mark's bottom 10 rows stay clear, or the title's glyphs run into it.
+        sdk = importlib.import_module("art.sdkresource")
+        for name, image in sdk.pictures():
+            if not name.endswith("registeryes.png"):
+                continue
+            with self.subTest(name=name):
+                w, h = image.size
+                alpha = image.getchannel("A")
+                clear = [all(alpha.getpixel((x, y)) == 0 for x in range(w)) for y in range(h)]
+                self.assertTrue(all(clear[h - 10:]), name)
+                self.assertFalse(clear[h // 2], name)
 
 
 def _opaque(name):
@@ -250,6 +267,38 @@ class FigureTest(unittest.TestCase):
                 cells = _opaque("%u_0_dead.png" % view_id)[0]
                 self.assertGreater(min(y for _, y in cells), h * 2 // 3)
                 self.assertEqual(max(y for _, y in cells), h - 2)
+
+    def test_the_loading_placeholder_is_a_neutral_figure_like_the_others(self):
+        # While a look's export loads the placeholder stands in for any figure: a person drawn like
+        # the figures, as tall and wide, feet on their ground row, in greys only (no look's colours).
+        exports = importlib.import_module("character_exports")
+        sheet = exports.PLACEHOLDER_SHEET
+        w, h = self.characters.FIGURE_SIZE
+        self.assertEqual(PICTURES[sheet][0], (w, h))
+        cells, colours = _opaque(sheet)
+        self.assertTrue(all(c[0] == c[1] == c[2] for c in colours), sorted(colours))
+        width = max(x for x, _ in cells) - min(x for x, _ in cells) + 1
+        height = max(y for _, y in cells) - min(y for _, y in cells) + 1
+        self.assertGreater(height, 2 * width)
+        self.assertEqual(max(y for _, y in cells), h - 2)
+        person = _opaque("%u_0_wait.png" % self.characters.BATTLE_VIEW_IDS[0])[0]
+        self.assertGreaterEqual(len(cells), 0.85 * len(person))
+        # A head on a neck: under the head's widest row a row less than half as wide, then the body.
+        rows = {}
+        for x, y in cells:
+            rows[y] = rows.get(y, 0) + 1
+        top = min(rows)
+        head = max(range(top, top + 16), key=lambda y: rows.get(y, 0))
+        neck = min(range(head, top + 30), key=lambda y: rows.get(y, 0))
+        self.assertLess(rows.get(neck, 0), rows[head] / 2)
+        self.assertGreater(max(rows.get(y, 0) for y in range(neck, neck + 12)), rows[head] / 2)
+        # Its export is cut like a figure's: one bone, one picture of the figure's size on its own sheet.
+        texts = dict(exports.texts())
+        export = json.loads(texts[exports.PLACEHOLDER + ".ExportJson"])
+        self.assertEqual(len(export["armature_data"][0]["bone_data"]), 1)
+        self.assertEqual([(t["width"], t["height"]) for t in export["texture_data"]], [(w, h)])
+        self.assertEqual(export["config_file_path"], [sheet])
+        self.assertIn(sheet[:-len(".png")] + ".plist", texts)
 
     def test_the_two_player_looks_differ_in_every_motion(self):
         a, b = self.characters.FULL_VIEW_IDS

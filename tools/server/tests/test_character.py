@@ -36,6 +36,9 @@ class CharacterTest(unittest.TestCase):
             self.assertEqual(len(record), 192)
             r = codec.Reader(record)
             self.assertEqual((r.u64(0), r.text(16, 32)), (character_id, "Eve"))
+            # A new character shows its default look's avatar (hero 100101's for gender 1) until a 4013
+            # changes it: the main screen's portrait is never blank.
+            self.assertEqual(r.text(48, 52), "avatar_100101.png")
             # gold, silver, store coin, gender, level, experience, VIP, strength
             self.assertEqual(struct.unpack_from("<8I", record, 116), (100, 1000, 0, 1, 1, 0, 0, 60))
             self.assertEqual(bodies[6002], struct.pack("<II", 6002, 0))
