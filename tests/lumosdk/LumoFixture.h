@@ -75,6 +75,13 @@ inline std::string ReadFile(const std::string& path)
 
 inline void WriteFile(const std::string& path, const std::string& text)
 {
+    // Fixtures write under their own temporary folder. A relative path means that folder was never
+    // made (a full disk fails mkdtemp): written from the test's working folder it would land in the
+    // build's shared bundle, which the roads play.
+    if (!std::filesystem::path(path).is_absolute()) {
+        ADD_FAILURE() << "a fixture file outside the test's own folder: " << path;
+        return;
+    }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
