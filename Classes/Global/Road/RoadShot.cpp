@@ -169,6 +169,13 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
            std::to_string(top - y) + "]";
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    // How much of what lies under its box the widget hides: its colour's alpha, a picture all of it.
+    if (w->GetRenderType() == ember::brightwork::kBWRenderColor) {
+        out += ", \"cover\": " + std::to_string(int(w->GetColorState().GetColor(0).a));
+    } else if (w->GetRenderType() == ember::brightwork::kBWRenderSingleSprite ||
+               w->GetRenderType() == ember::brightwork::kBWRenderNineSprite) {
+        out += ", \"cover\": 255";
+    }
     const std::string missing = MissingPicture(w);
     if (!missing.empty()) {
         out += ", \"missing\": ";
