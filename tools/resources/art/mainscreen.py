@@ -53,7 +53,7 @@ def pictures():
     # The small buttons by the purse and the strength bar, and the coin game's.
     for name, colour in (("gold", (60, 160, 60)), ("silver", (60, 120, 190)), ("strength", (60, 160, 60))):
         yield "mn_btn_plus_%s.png" % name, _pictogram.icon(28, colour, "plus", inset=0.1)
-    yield "mn_btn_mario.png", _pictogram.icon(40, (190, 120, 50), "midas", inset=0.08)
+    yield "mn_btn_mario.png", _pictogram.icon(40, (80, 140, 200), "coin_game", inset=0.08)
     # The close mark of the talk window and the role screens.
     yield "comm_btn_close.png", _pictogram.icon(40, (190, 50, 40), "close", inset=0.2)
     hint = Image.new("RGBA", (20, 20), (0, 0, 0, 0))

@@ -119,8 +119,8 @@ def pictures():
     yield "lottery_back_btn.png", _draw.button((180, 64), (90, 100, 130), text="Back")
     yield "lottery_speed_btn.png", _draw.button((120, 56), (80, 150, 190), text=">>")
     yield "lottery_remain_digits.png", _digits((16, 24), (255, 220, 120, 255))
-    yield "lottery_icon_silver.png", _coin(28, SILVER)
-    yield "lottery_icon_gold.png", _coin(28, GOLD)
+    yield "lottery_icon_silver.png", _pictogram.symbol("silver", 28)
+    yield "lottery_icon_gold.png", _pictogram.symbol("gold", 28)
     yield "comm_brown_sprit.png", _slash()
     yield "unknow.png", _pictogram.icon(110, (90, 90, 100), "mystery")
 

@@ -11,12 +11,6 @@ def _word(size, text, colour, fill=(0, 0, 0, 0)):
     return _draw.centred_text(img, text, max(12, size[1] - 8), colour=colour)
 
 
-def _coin(size, colour, letter):
-    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    ImageDraw.Draw(img).ellipse([1, 1, size - 2, size - 2], fill=colour + (255,), outline=(80, 60, 20, 255), width=2)
-    return _draw.centred_text(img, letter, size // 2, colour=(60, 40, 10, 255), shadow=None)
-
-
 def _diamond(size):
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     c = size / 2
@@ -47,6 +41,6 @@ def pictures():
     yield "TK_Award_Inner.png", _draw.panel((60, 60), (30, 24, 18, 255), (120, 96, 70, 255), radius=8, width=2)
     # task_1 and task_2 come with the goods icons.
     yield "task_3.png", _pictogram.icon(64, (120, 170, 80), "hero")
-    yield "comm_icon_gold.png", _coin(26, (250, 200, 50), "G")
-    yield "comm_icon_silver.png", _coin(26, (210, 210, 220), "S")
+    yield "comm_icon_gold.png", _pictogram.symbol("gold", 26)
+    yield "comm_icon_silver.png", _pictogram.symbol("silver", 26)
     yield "comm_diamond.png", _diamond(35)
