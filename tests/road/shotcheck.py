@@ -20,8 +20,8 @@ player would see as broken:
   the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its box
   against the colour of its glyphs that stands out most), when nothing of another window lies over it.
 
-Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
-holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
+Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
+inside the list or scroll view that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
 a file cannot be read."""
 import json
 import os
@@ -83,7 +83,8 @@ def shown_nodes(window):
     layer = [0]
 
     def walk(tree, path, clip, parent_rect, after_sibling):
-        if not tree.get("visible", False):
+        # A widget faded out all the way shows nothing either.
+        if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
             return False
         path = path + "/" + tree.get("name", "?") if path else tree.get("name", "?")
         rect = tree.get("rect", [0, 0, 0, 0])
@@ -280,10 +281,14 @@ def contrast_findings(doc, shown, image):
     kx, ky = size[0] / float(DESIGN[0]), size[1] / float(DESIGN[1])
     views = [[f[0] / kx, DESIGN[1] - (f[1] + f[3]) / ky, f[2] / kx, f[3] / ky]
              for f in (v.get("frame") for v in doc.get("overlay", ()) if not v.get("hidden")) if f]
-    for i, (_, texts) in enumerate(shown):
-        later = [n.tree.get("rect", [0, 0, 0, 0]) for nodes, _ in shown[i + 1:] for n in nodes if n.tree.get("cover", 0) > 0]
+    for i, (nodes, texts) in enumerate(shown):
+        later = [n.tree.get("rect", [0, 0, 0, 0]) for over, _ in shown[i + 1:] for n in over if n.tree.get("cover", 0) > 0]
+        # A popup inside the window (a later layer) lies over the texts of the layers before it.
+        layers = [(n.layer, n.tree.get("rect", [0, 0, 0, 0])) for n in nodes if n.tree.get("cover", 0) > 0]
         for a, text, box in texts:
-            if any(min(intersect(box, rect)) > 0 for rect in later + views) or \
+            covers = later + views + [rect for layer, rect in layers if layer > a.layer]
+            # A text fading in or out reads as it will once the fade ends.
+            if a.tree.get("opacity", 255) < 255 or any(min(intersect(box, rect)) > 0 for rect in covers) or \
                     (a.clip is not None and not contains(a.clip, box)):
                 continue
             ratio = box_contrast(image, box)

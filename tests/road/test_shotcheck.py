@@ -156,6 +156,14 @@ class ShotCheckTest(unittest.TestCase):
             ("white on dark brown", (0x30, 0x24, 0x18), (0xFF, 0xFF, 0xFF), [main], []),
             ("dark on light", (0xF0, 0xE0, 0xC0), (0x40, 0x20, 0x10), [main], []),
             ("an opaque box of another window hides it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), [main, cover], []),
+            ("a text fading out", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=40)])], []),
+            ("a text faded out shows nothing", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=0)])], []),
+            ("a popup of its own window lies over it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
+                 widget("page", rect=(0, 0, 960, 640), children=[widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])]),
+                 widget("mask", rect=(0, 0, 960, 640), cover=0xC0)])], []),
         )
         for what, ground, ink, windows, want in cases:
             with self.subTest(what):

@@ -4,8 +4,9 @@
 // points), visible flag, children in child order and, for a label or a text field, its text; a
 // password field gives its mask, never its text. For the shot check a label also gives the box its
 // text covers ("textbox", and a rich label its "lines"), a widget whose picture neither the
-// texture cache nor the catalogue knows names it ("missing"), and a widget that draws over its box
-// how much of what lies under it it hides ("cover": its colour's alpha, 255 for a picture). While
+// texture cache nor the catalogue knows names it ("missing"), a widget that draws over its box
+// how much of what lies under it it hides ("cover": its colour's alpha, 255 for a picture, at its
+// opacity), and a widget below full opacity that opacity ("opacity", a fade's phase). While
 // the map scene runs, "map" holds the shown map: its id, its characters and its portals. Main
 // thread only, with the view's GL context.
 #pragma once

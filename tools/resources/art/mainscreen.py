@@ -29,7 +29,7 @@ def _handle_arrow(size=24):
 def pictures():
     yield "main_digits.png", _digits((16, 24), (255, 230, 120, 255))
     yield "mn_handle_arrow.png", _handle_arrow()
-    yield "mn_bar.png", _draw.vertical_gradient((240, 28), (250, 210, 90), (200, 120, 30))
+    yield "mn_bar.png", _draw.vertical_gradient((240, 28), (200, 130, 40), (130, 70, 15))
     for level in range(16):
         badge = _draw.panel((56, 28), (120, 40, 20, 240), (250, 200, 80, 255), radius=8, width=2)
         yield "mn_vip_%u.png" % level, _draw.centred_text(badge, "V%u" % level, 18)

@@ -26,7 +26,7 @@ def pictures():
         yield "TK_Font_%s_0.png" % name, _word((96, 28), text, (200, 190, 170, 255))
         yield "TK_Font_%s_1.png" % name, _word((96, 28), text, (255, 240, 200, 255))
     yield "TK_Row_Bg.png", _draw.panel((760, 110), (70, 56, 42, 255), (120, 96, 70, 255), radius=12)
-    yield "TK_Row_Bg_High.png", _draw.panel((760, 110), (150, 110, 40, 255), (255, 220, 120, 255), radius=12)
+    yield "TK_Row_Bg_High.png", _draw.panel((760, 110), (105, 72, 24, 255), (255, 220, 120, 255), radius=12)
     yield "TK_Frame_1.png", _draw.panel((82, 82), (40, 30, 20, 255), (200, 170, 110, 255), radius=8)
     yield "TK_Frame_2.png", _draw.panel((34, 33), (0, 0, 0, 0), (220, 190, 120, 255), radius=6, width=2)
     yield "TK_Font_Exp.png", _word((28, 18), "EXP", (120, 255, 120, 255), fill=(30, 60, 30, 255))

@@ -83,7 +83,10 @@ class MapTest(unittest.TestCase):
             until(a, 1000, 1003)
             # An unknown map is refused with no characters behind it.
             a.send(1001, struct.pack("<II", 0, 4242))
-            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 4242, 0, 4, 0, 0)))
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 4242, 0, 3, 0, 0)))
+            # A map above the character's level is refused with its own code: High Pass asks for 10.
+            a.send(1001, struct.pack("<II", 0, 1003))
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 1003, 0, 2, 0, 0)))
             a.close()
 
     def test_the_market_portal_enters_the_market_and_its_way_out_returns(self):
@@ -94,7 +97,7 @@ class MapTest(unittest.TestCase):
             a.send(1006, struct.pack("<QIIII", a_id, 1001, 35, 4, 1001))
             # Only the base data's market map is the market.
             self.assertEqual(a.request(1013, struct.pack("<I", 1002)),
-                             (1000, struct.pack("<IIIIII", 1002, 1002, 0, 4, 0, 0)))
+                             (1000, struct.pack("<IIIIII", 1002, 1002, 0, 3, 0, 0)))
             self.assertEqual(a.request(1013, struct.pack("<I", 1005)),
                              (1000, struct.pack("<IIIIII", 1002, 1005, 0, 1, 8, 6)))
             self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 0) + struct.pack("<I", 1) +
