@@ -457,7 +457,7 @@ def read_probes(path):
 
 
 # What the shot check reads from a tree; the kept trees are compared without them.
-CHECK_KEYS = ("textbox", "lines", "missing", "cover", "opacity")
+CHECK_KEYS = ("textbox", "lines", "missing", "cover", "opacity", "clips")
 
 
 def without_check_keys(tree):

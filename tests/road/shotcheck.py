@@ -21,7 +21,7 @@ player would see as broken:
   against the colour of its glyphs that stands out most), when nothing of another window lies over it.
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
-inside the list or scroll view that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
+inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
 a file cannot be read."""
 import json
 import os
@@ -94,7 +94,7 @@ def shown_nodes(window):
                 parent_rect[2] > 0 and parent_rect[3] > 0 and contains(rect, parent_rect)):
             layer[0] += 1
         out.append(Node(tree, path, clip, layer[0]))
-        if tree.get("kind") in VIEW_KINDS and rect[2] > 0 and rect[3] > 0:
+        if (tree.get("kind") in VIEW_KINDS or tree.get("clips")) and rect[2] > 0 and rect[3] > 0:
             clip = rect
         shown = False
         for child in tree.get("children", ()):
@@ -223,7 +223,8 @@ def across_windows(doc, shown):
                     continue
                 hit = next((b for b, _, over in over_texts if min(intersect(box, over)) > SLACK), None)
                 if hit is None:
-                    hit = next((n for n in over_nodes if 0 < n.tree.get("cover", 0) < OPAQUE and
+                    # A see-through box over it, or an opaque one that cuts it (one over all of it hides it).
+                    hit = next((n for n in over_nodes if n.tree.get("cover", 0) > 0 and
                                 not full_screen(n.tree.get("rect", [0, 0, 0, 0]), size) and
                                 min(intersect(box, n.tree.get("rect", [0, 0, 0, 0]))) > SLACK), None)
                 if hit is not None:
@@ -275,10 +276,10 @@ def box_contrast(image, box):
 def contrast_findings(doc, shown, image):
     """Texts that nothing of another window lies over, whose glyphs read against their ground at
     less than MIN_CONTRAST."""
-    size = doc.get("size", [960, 640])
     findings = []
-    # The platform's views over the windows (top left origin, in the window's points), as design boxes.
-    kx, ky = size[0] / float(DESIGN[0]), size[1] / float(DESIGN[1])
+    # The platform's views over the windows (top left origin, in the window's points: the picture's
+    # pixels), as design boxes.
+    kx, ky = image.size[0] / float(DESIGN[0]), image.size[1] / float(DESIGN[1])
     views = [[f[0] / kx, DESIGN[1] - (f[1] + f[3]) / ky, f[2] / kx, f[3] / ky]
              for f in (v.get("frame") for v in doc.get("overlay", ()) if not v.get("hidden")) if f]
     for i, (nodes, texts) in enumerate(shown):

@@ -123,6 +123,8 @@ class ShotCheckTest(unittest.TestCase):
                 word, widget("BtnClose", "Button", (900, 580, 44, 44))])), []),
             ("an opaque box hides the text under it", over(widget("box", rect=(250, 400, 300, 150), cover=255,
                                                                   children=[word])), []),
+            ("an opaque strip cuts the text under it", over(widget("strip", rect=(180, 470, 600, 36), cover=255)),
+             ["under another window"]),
             ("texts apart", over(label("b", "Close", (0, 0, 60, 20), (0, 0, 60, 20))), []),
             ("its close over the close under it", over(widget("BtnClose", "Button", (916, 596, 44, 44))), ["close covered"]),
             ("its button over the close under it", over(widget("BtnGo", "Button", (880, 560, 60, 60))), ["close covered"]),

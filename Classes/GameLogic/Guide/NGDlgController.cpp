@@ -220,6 +220,9 @@ void NGDlgController::ShowDialog(unsigned int id, int mode, float seconds)
             layer->SetAcceptEvent(blocking);
         }
     }
+    // A blocking line dims the screen it stops, so its box does not read as part of that screen; a
+    // small line's lighter mask leaves the screen it points at to be read.
+    P(kMask)->SetColor(ember::emRgba8{ 0, 0, 0, static_cast<unsigned char>(blocking ? 0xA0 : 0x60) });
     switch (line->type) {
     case 0: ShowNormal(*line); break;
     case 1: ShowSmall(*line); break;

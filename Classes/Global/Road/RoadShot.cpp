@@ -181,6 +181,9 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     if (opacity < 255) {
         out += ", \"opacity\": " + std::to_string(opacity);
     }
+    if (w->IsClip()) {
+        out += ", \"clips\": true";
+    }
     const std::string missing = MissingPicture(w);
     if (!missing.empty()) {
         out += ", \"missing\": ";
