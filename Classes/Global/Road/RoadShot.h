@@ -5,8 +5,8 @@
 // password field gives its mask, never its text. For the shot check a label also gives the box its
 // text covers ("textbox", and a rich label its "lines"), a widget whose picture neither the
 // texture cache nor the catalogue knows names it ("missing"), a widget that draws over its box
-// how much of what lies under it it hides ("cover": its colour's alpha, 255 for a picture, at its
-// opacity), a widget below full opacity that opacity ("opacity", a fade's phase), and a widget
+// how much of what lies under it it hides ("cover": the alpha it draws with), another widget below
+// full opacity that opacity ("opacity", a fade's phase), and a widget
 // that clips what it holds to its box "clips". While
 // the map scene runs, "map" holds the shown map: its id, its characters and its portals. Main
 // thread only, with the view's GL context.
