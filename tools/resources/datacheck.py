@@ -351,7 +351,7 @@ def check_sounds(folder, sounds):
 def made_sounds():
     """The names of every sound sounds.py makes."""
     sys.path.insert(0, HERE)
-    return {name for name, _data in importlib.import_module("sounds").sounds()}
+    return importlib.import_module("sounds").names()
 
 
 def check_tabs(folder):

@@ -6,13 +6,16 @@
 // back end).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "../../extensions/audio/AudioTestSupport.h"
 #include "AudioEngine.h"
@@ -25,6 +28,9 @@
 #include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMConfiguration.h"
+#include "EMDirector.h"
+#include "EMFileLoader.h"
+#include "EMScheduler.h"
 #include "EMFileUtils.h"
 #include "EMFileUtilsLinuxPlist.h"
 #include "EMPackage.h"
@@ -561,3 +567,41 @@ TEST_F(SampleSetTest, TheButtonClickPlaysFromTheShippedSoundFile)
 }
 
 } // namespace
+
+namespace {
+
+struct LoadProgress : public GameConfigDelegate
+{
+    void OnConfigLoadProgress(int loaded, int total) override { reports.emplace_back(loaded, total); }
+    std::vector<std::pair<int, int>> reports;
+};
+
+} // namespace
+
+// A battle or a screen asks for every table while the loading screen's asynchronous load of the
+// shipped set is still reading: the bar still counts each file once, one step at a time.
+TEST_F(SampleSetTest, AFullLoadOfTheShippedSetReportsEachFileOnceInOrderWhenASyncLoadCutsIn)
+{
+    ASSERT_TRUE(ResourceLoader::GetInstance()->Initialize());
+    GameConfig* config = GameConfig::GetInstance();
+    LoadProgress progress;
+    config->SetDelegate(&progress);
+    config->LoadAllAsync();
+    EXPECT_TRUE(config->LoadAllSync());
+    ember::EMFileLoader& loader = ember::EMResourceManager::sharedResourceManager()->getFileLoader();
+    ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loader.getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        scheduler->update(1.0f / 60.0f);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(0, loader.getPendingCount());
+    const int total = config->GetTotalFileCount();
+    EXPECT_EQ(41, total);
+    ASSERT_EQ(size_t(total), progress.reports.size());
+    for (int i = 0; i < total; ++i) {
+        EXPECT_EQ(std::make_pair(i + 1, total), progress.reports[size_t(i)]);
+    }
+    EXPECT_EQ(0, config->GetFailedFileCount());
+    config->SetDelegate(nullptr);
+}
