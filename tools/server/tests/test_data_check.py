@@ -114,17 +114,11 @@ class DataCheckTest(unittest.TestCase):
              'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
         for path, old, new, expected in cases:
-            with self.subTest(path=path, new=new), tempfile.TemporaryDirectory() as copy:
-                for part in ("config", "layout", "armature"):
-                    shutil.copytree(os.path.join(datacheck.RESOURCES, part), os.path.join(copy, part))
-                shutil.copy(os.path.join(datacheck.RESOURCES, "base_data.xml"), copy)
-                target = os.path.join(copy, path)
-                with open(target, encoding="utf-8") as f:
-                    text = f.read()
-                self.assertIn(old, text)
-                with open(target, "w", encoding="utf-8") as f:
-                    f.write(text.replace(old, new, 1))
-                problems = datacheck.check(copy, PICTURES, SOUNDS)
+            with self.subTest(path=path, new=new):
+                def change(text, old=old, new=new):
+                    self.assertIn(old, text)
+                    return text.replace(old, new, 1)
+                problems = self._broken_copy(path, change)
                 self.assertTrue(any(expected in p for p in problems), problems)
 
     def _broken_copy(self, path, change):
