@@ -948,6 +948,9 @@ def run_script(args):
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
                                    road.tail(road.server_log)))
+            if "device not closed" in err:
+                raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
+                                % (number, len(parts), err.strip()[-2000:]))
         store_file = os.path.splitext(script)[0] + ".store"
         if os.path.exists(store_file):
             road.stop_server()
