@@ -271,9 +271,17 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
 TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
 {
     // "temp" is a plain name to the path rules, but the temp folder stands there: the package
-    // switched before it and the list must go back. The journal's own name is refused outright.
-    const File blockers[] = {{"zz.bin", "", "temp", Bytes(500, 14)}, {"zz.bin", "", "install.journal", Bytes(500, 15)}};
-    for (const File& blocked : blockers) {
+    // switched before it and the list must go back. The journal's own name is refused with the list,
+    // before anything is fetched.
+    struct Blocker
+    {
+        File file;
+        int endState;
+    };
+    const Blocker blockers[] = {{{"zz.bin", "", "temp", Bytes(500, 14)}, 12},
+                                {{"zz.bin", "", "install.journal", Bytes(500, 15)}, 6}};
+    for (const Blocker& blocker : blockers) {
+        const File& blocked = blocker.file;
         for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
             SCOPED_TRACE(blocked.dst + (mode == HttpPeer::Mode::kPlain ? " http" : " https"));
             StartFresh();
@@ -285,7 +293,7 @@ TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
             StartRun();
             ASSERT_TRUE(RunToEnd()) << delegate->Path();
             testing::internal::GetCapturedStdout();
-            EXPECT_EQ(delegate->events.back().state, 12) << delegate->Path();
+            EXPECT_EQ(delegate->events.back().state, blocker.endState) << delegate->Path();
             EXPECT_EQ(Installed(), SetOf({config}, oldList));
             EXPECT_FALSE(Exists(InstallCommit::kJournalName));
             ExpectTempWithin({{"tables.pkg", 3100}, {blocked.dst, 500}, {"res_hash", ResourceUpdate::kListSizeLimit}});
@@ -445,7 +453,7 @@ TEST_F(UpdateSafetyTest, AnswersOfFourHundredMegabytesStayOutOfMemory)
     }
 }
 
-TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageWritesItOnce)
+TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageMovesItIntoPlaceOnce)
 {
     // The shipped set as the build packs it: its list and its interface package with every name.
     const std::string bundle = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/";
@@ -483,9 +491,9 @@ TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageWritesItOnce)
     EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
     EXPECT_TRUE(ReadFile("ui.pkg") == changed);
     EXPECT_TRUE(ReadFile("res_hash") == newList);
-    // The package once and the list, with a little for the journal and the log.
-    EXPECT_GE(written, int64_t(ui.size()));
-    EXPECT_LT(written, int64_t(ui.size() + newList.size()) + 256 * 1024)
+    // The package and the list are moved into place, not copied: the install writes the journal
+    // and the log, no byte of either.
+    EXPECT_LT(written, 256 * 1024)
         << names.size() << " names, " << written << " bytes written";
     for (const Event& e : delegate->events) {
         if (e.state == 14) {
