@@ -50,6 +50,8 @@ protected:
         m_dir = tmpl + "/";
         ::setenv("EM_CACHES_PATH", (m_dir + "caches").c_str(), 1);
         ::setenv("EM_BUNDLE_PATH", (m_dir + "bundle").c_str(), 1);
+        // The player's data folder (the account store), never the tester's own.
+        ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
         std::filesystem::create_directories(m_dir + "caches");
         std::filesystem::create_directories(m_dir + "bundle");
         ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();
