@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -242,8 +243,11 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
         int files;
         int64_t bytes;
     };
+    const std::string past31 = "\"c.bin\":{\"Hash\":\"" + std::string(32, '2') +
+                               "\",\"Src\":\"src/\",\"Dst\":\"huge/c.bin\",\"Size\":3000000000}";
     const Case cases[] = {
         {"two files of 2,000,000,000 bytes", huge, 2, 4000000000LL},
+        {"one file of 3,000,000,000 bytes", past31, 1, 3000000000LL},
         {"1,500 names in one package", packed, 1, 1048576},
     };
     for (const Case& c : cases) {
@@ -500,6 +504,312 @@ TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageMovesItIntoPlaceOnce)
             EXPECT_EQ(e.detail, "1");
         }
     }
+}
+
+
+// The files that a request for anything but the update query asked for.
+std::vector<std::string> Fetched(const HttpPeer& peer)
+{
+    std::vector<std::string> out;
+    for (const HttpPeer::Request& r : peer.requests()) {
+        if (r.path.rfind("/update", 0) != 0) {
+            out.push_back(r.path);
+        }
+    }
+    return out;
+}
+
+TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRefusedBeforeAnyFetch)
+{
+    const File other{"other.png", "", "pkg/other.pkg", Bytes(600, 21)};
+    struct Case
+    {
+        const char* what;
+        std::vector<File> files;
+    };
+    const Case cases[] = {
+        {"the list's own name", {newConfig, {"zz.bin", "", "res_hash", Bytes(500, 22)}}},
+        {"the journal's name", {newConfig, {"zz.bin", "", "install.journal", Bytes(500, 23)}}},
+        {"a staged file's name", {newConfig, {"zz.bin", "", ".zz.pkg.stage.1.0", Bytes(500, 24)}}},
+        {"a backup's name in a folder", {newConfig, {"zz.bin", "", "pkg/.big.pkg.backup.3.1", Bytes(500, 25)}}},
+        {"one file with two contents", {newConfig, big, {"big2.png", "", big.dst, Bytes(20000, 26)}}},
+        {"a file where another entry needs a folder", {newConfig, other, {"pkg.png", "", "pkg", Bytes(500, 27)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, c.files);
+        testing::internal::CaptureStdout();
+        StartRun();
+        ASSERT_TRUE(RunToEnd()) << delegate->Path();
+        const std::string out = testing::internal::GetCapturedStdout();
+        // The list's failure box, and not one file asked for.
+        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
+        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        EXPECT_FALSE(Exists("temp/res_hash"));
+
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+}
+
+TEST_F(UpdateSafetyTest, ALinkAtOrInsideTempIsNeverWrittenOrEmptiedThrough)
+{
+    enum Kind { kTempIsALink, kFileIsALink, kFolderIsALink };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"temp/ itself a link to another folder", kTempIsALink},
+        {"a link in the download's place", kFileIsALink},
+        {"a folder of temp/ a link", kFolderIsALink},
+    };
+    const std::string outside = m_dir + "outside/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(outside + "pkg");
+        // What the player keeps elsewhere, named as the download would be.
+        const std::string kept = "the player's own bytes";
+        std::ofstream(outside + "keep.txt") << kept;
+        std::ofstream(outside + "pkg/big.pkg") << kept;
+        std::ofstream(outside + "big.pkg") << kept;
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, {newConfig, big});
+        std::filesystem::create_directories(m_resRoot);
+        if (c.kind == kTempIsALink) {
+            std::filesystem::create_directory_symlink(outside, m_resRoot + "temp");
+        } else if (c.kind == kFileIsALink) {
+            std::filesystem::create_directories(m_resRoot + "temp/pkg");
+            std::filesystem::create_symlink(outside + "pkg/big.pkg", m_resRoot + "temp/pkg/big.pkg");
+        } else {
+            std::filesystem::create_directories(m_resRoot + "temp");
+            std::filesystem::create_directory_symlink(outside, m_resRoot + "temp/pkg");
+        }
+        testing::internal::CaptureStdout();
+        StartRun();
+        ASSERT_TRUE(RunToEnd()) << delegate->Path();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
+        EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
+        // The outside folder exactly as it was.
+        EXPECT_EQ(ReadWhole(outside + "keep.txt"), kept);
+        EXPECT_EQ(ReadWhole(outside + "pkg/big.pkg"), kept);
+        EXPECT_EQ(ReadWhole(outside + "big.pkg"), kept);
+        size_t files = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(outside)) {
+            files += e.is_regular_file();
+        }
+        EXPECT_EQ(files, 3u);
+
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
+    }
+}
+
+// The resource root on a small file system of its own, as on a device with little room left;
+// unmounted when the case ends.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string& path, size_t bytes) : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        m_error = errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            ::umount2(m_path.c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+    int error() const { return m_error; }
+    // Writes a file until the disk refuses more.
+    static void Fill(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+TEST_F(UpdateSafetyTest, AFullDiskEmptiesWhatTheRunLeftAndSaysSo)
+{
+    // 200,000 bytes listed on a disk of 160 KiB; or the disk filled once the downloads are in.
+    const File huge{"huge.png", "", "pkg/huge.pkg", Bytes(200000, 31)};
+    enum When { kDuringTheDownload, kDuringTheInstall, kNothingToInstall };
+    struct Case
+    {
+        const char* what;
+        When when;
+        int endState;
+    };
+    const Case cases[] = {
+        {"during the download", kDuringTheDownload, 12},
+        {"during the install", kDuringTheInstall, 12},
+        {"nothing to install", kNothingToInstall, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        SmallDisk disk(m_resRoot, 160 * 1024);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "no tmpfs mount (" << std::strerror(disk.error()) << "): the test needs root";
+        }
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        if (c.when == kNothingToInstall) {
+            Serve(peer, 0, {config});
+            SmallDisk::Fill(m_resRoot + "filler");
+        } else {
+            Serve(peer, 1, {newConfig, c.when == kDuringTheDownload ? huge : big});
+        }
+        if (c.when == kDuringTheInstall) {
+            delegate->onDownloadsFinished = [&] { SmallDisk::Fill(m_resRoot + "filler"); };
+        }
+        testing::internal::CaptureStdout();
+        StartRun();
+        ASSERT_TRUE(RunToEnd()) << delegate->Path();
+        const std::string out = testing::internal::GetCapturedStdout();
+        delegate->onDownloadsFinished = nullptr;
+        EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path() << out;
+        // The box says why; what the run left is gone, the old set whole.
+        EXPECT_EQ(ResourceUpdate::GetInstance()->IsDiskFull(), c.endState == 12);
+        EXPECT_FALSE(Exists("temp")) << out;
+        EXPECT_FALSE(Exists(InstallCommit::kJournalName));
+        std::filesystem::remove(m_resRoot + "filler");
+        std::map<std::string, std::string> installed = Installed();
+        EXPECT_EQ(installed, SetOf({config}, oldList));
+
+        // The next start, the server offering nothing: the notice, no failure box.
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+}
+
+TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinTheirBound)
+{
+    // 250 MB of JSON in a list of a few hundred kilobytes; 150,000 names; and a list at the bounds,
+    // whose every name is missing on disk, checked whole.
+    std::string inflating = "{\"Datas\":{}" + std::string(250 * 1000 * 1000, ' ') + "}";
+    std::string many;
+    auto names = [](int count, int perName) {
+        std::string datas;
+        datas.reserve(size_t(count) * 120);
+        for (int i = 0; i < count; ++i) {
+            datas += std::string(i ? "," : "") + "\"n" + std::to_string(i) + "\":{\"Hash\":\"" + std::string(32, 'a') +
+                     "\",\"Src\":\"s/\",\"Dst\":\"p/" + std::to_string(i / perName) + ".pkg\",\"Size\":1000}";
+        }
+        return datas;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string list;
+        int endState;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"250 MB unpacked", testpkg::buildResHash(inflating), 6});
+    inflating.clear();
+    inflating.shrink_to_fit();
+    cases.push_back({"150,000 names", RawList(names(150000, 1), kNewWords), 6});
+    cases.push_back({"20,000 names, every one missing", RawList(names(int(ResourceUpdate::kListEntryLimit), 1), kNewWords), 10});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        delegate->startDownloads = false;
+        HttpPeer peer(HttpPeer::Mode::kPlain, 60000);
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, {newConfig});
+        peer.answer("/res/res_hash", Ok(c.list));
+        c.list.clear();
+        c.list.shrink_to_fit();
+        MemoryWatch watch;
+        testing::internal::CaptureStdout();
+        StartRun();
+        ASSERT_TRUE(RunToEnd(120000)) << delegate->Path();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const int64_t above = watch.Stop();
+        EXPECT_LT(above, 64 * 1024 * 1024) << "idle " << watch.idle() << " bytes, peak " << above << " above";
+        std::printf("%s: peak %lld bytes above the client's own\n", c.what, static_cast<long long>(above));
+        EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path() << out.substr(0, 2000);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        if (c.endState == 6) {
+            EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+            delegate->startDownloads = true;
+            NextStartEnds(peer);
+            EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        }
+    }
+}
+
+struct StalledServerTest : UpdateSafetyTest
+{
+    // Headers, then (for a file) a part of it, then nothing on an open connection.
+    void Stall(bool list)
+    {
+        HttpPeer peer(HttpPeer::Mode::kPlain, 150000);
+        ASSERT_TRUE(peer.isListening());
+        StartFresh();
+        InstallOld({config});
+        Serve(peer, 1, {newConfig, big});
+        HttpPeer::Answer silent = Ok(list ? newList : big.bytes);
+        silent.sendBodyBytes = list ? 0 : 5000;
+        silent.holdOpen = true;
+        peer.answer(list ? "/res/res_hash" : "/res/" + big.dst, silent);
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        StartRun();
+        ASSERT_TRUE(RunToEnd(140000)) << delegate->Path();
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        testing::internal::GetCapturedStdout();
+        // The failure box after about a minute, the transfer not tried again.
+        EXPECT_EQ(delegate->events.back().state, list ? 6 : 12) << delegate->Path();
+        EXPECT_GE(seconds, 55);
+        EXPECT_LT(seconds, 100);
+        size_t asked = 0;
+        for (const std::string& path : Fetched(peer)) {
+            asked += path == (list ? "/res/res_hash" : "/res/" + big.dst);
+        }
+        EXPECT_EQ(asked, 1u);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+};
+
+TEST_F(StalledServerTest, TheListsHeadersThenSilenceFailAfterAMinute)
+{
+    Stall(true);
+}
+
+TEST_F(StalledServerTest, AFilesFirstBytesThenSilenceFailAfterAMinute)
+{
+    Stall(false);
 }
 
 } // namespace
