@@ -7,6 +7,10 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -810,6 +814,197 @@ TEST_F(StalledServerTest, TheListsHeadersThenSilenceFailAfterAMinute)
 TEST_F(StalledServerTest, AFilesFirstBytesThenSilenceFailAfterAMinute)
 {
     Stall(false);
+}
+
+
+// A system call that changes the file tree: each one a step at which a process may die.
+bool ChangesFiles(long call)
+{
+    switch (call) {
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_link:
+    case SYS_linkat:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_mkdir:
+    case SYS_mkdirat:
+    case SYS_rmdir:
+    case SYS_fsync:
+    case SYS_fdatasync:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs this test again as a child process working in this test's folders, traced: from the child's
+// mark on, it is killed (SIGKILL) at the entry of its `step`-th call that changes files. -1 when
+// the child could not be run, 0 when it finished before that step, else the step it was killed at.
+int RunKilledAt(const std::string& dir, const std::string& url, int step)
+{
+    const std::string filter = std::string("--gtest_filter=") +
+                               testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                               testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        env.push_back(*e);
+    }
+    env.push_back("EM_TEST_FIXTURE_DIR=" + dir.substr(0, dir.size() - 1));
+    env.push_back("EM_UPDATE_CHILD_URL=" + url);
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(&e[0]);
+    }
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv = {&self[0], const_cast<char*>(filter.c_str()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(child, &status, __WALL) != child || !WIFSTOPPED(status)) {
+        return -1;
+    }
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
+    ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+    std::map<pid_t, bool> inCall;
+    bool marked = false;
+    int seen = 0;
+    int killedAt = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (true) {
+        const pid_t t = ::waitpid(-1, &status, __WALL);
+        if (t < 0) {
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            inCall.erase(t);
+            if (t == child) {
+                break;
+            }
+            continue;
+        }
+        if (!WIFSTOPPED(status)) {
+            continue;
+        }
+        const int sig = WSTOPSIG(status);
+        int deliver = 0;
+        if (sig == (SIGTRAP | 0x80)) {
+            const bool entering = !inCall[t];
+            inCall[t] = entering;
+            if (entering && killedAt == 0) {
+                user_regs_struct regs{};
+                ::ptrace(PTRACE_GETREGS, t, nullptr, &regs);
+                const long call = long(regs.orig_rax);
+                // The child's mark: kill(its own pid, 0) just before the run starts.
+                if (call == SYS_kill && pid_t(regs.rdi) == child && regs.rsi == 0) {
+                    marked = true;
+                } else if (marked && ChangesFiles(call) && ++seen == step) {
+                    ::kill(child, SIGKILL);
+                    killedAt = step;
+                }
+            }
+        } else if (sig == SIGTRAP || (sig == SIGSTOP && !inCall.count(t))) {
+            // A new thread's first stop, or a trace event: nothing to deliver.
+            inCall.emplace(t, false);
+        } else {
+            deliver = sig;
+        }
+        if (std::chrono::steady_clock::now() > deadline && killedAt == 0) {
+            ::kill(child, SIGKILL);
+            killedAt = -1;
+        }
+        ::ptrace(PTRACE_SYSCALL, t, nullptr, reinterpret_cast<void*>(long(deliver)));
+    }
+    if (killedAt != 0) {
+        return killedAt;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+struct KilledInstallTest : UpdateSafetyTest
+{
+    // The child's part: the run, as far as it gets.
+    bool RunAsChild()
+    {
+        const char* url = std::getenv("EM_UPDATE_CHILD_URL");
+        if (!url) {
+            return false;
+        }
+        PointAt(url);
+        ::kill(::getpid(), 0);
+        StartRun();
+        const bool ended = RunToEnd(60000) && delegate->events.back().state == 17;
+        std::fflush(stdout);
+        ::_exit(ended ? 0 : 3);
+    }
+
+    // Kills the install at every step in turn, starting each time from `before`; after each the
+    // next start finds one whole set, old or new, and a run then brings the new one.
+    void KillAtEveryStep(bool overAnInstalledSet)
+    {
+        if (RunAsChild()) {
+            return;
+        }
+        HttpPeer peer(HttpPeer::Mode::kPlain, 280000);
+        ASSERT_TRUE(peer.isListening());
+        const std::vector<File> oldFiles = overAnInstalledSet ? std::vector<File>{config} : std::vector<File>{};
+        const std::vector<File> newFiles = {newConfig, big};
+        int step = 1;
+        for (; step < 400; ++step) {
+            SCOPED_TRACE("killed at step " + std::to_string(step));
+            StartFresh();
+            if (overAnInstalledSet) {
+                InstallOld(oldFiles);
+            }
+            Serve(peer, 1, newFiles);
+            const int killed = RunKilledAt(m_dir, peer.url("/update"), step);
+            ASSERT_GE(killed, 0) << "the child did not run to its end";
+            if (killed == 0) {
+                break; // the run got through: every step has been a kill point
+            }
+            // The next start: a half-done install settled into one whole set.
+            ResourceUpdate::DestroyInstance();
+            ResourceLoader::DestroyInstance();
+            ResourceUpdate::RecoverInstall();
+            const std::map<std::string, std::string> settled = Installed();
+            const bool old = overAnInstalledSet ? settled == SetOf(oldFiles, oldList) : settled.empty();
+            EXPECT_TRUE(old || settled == SetOf(newFiles, newList)) << testing::PrintToString(settled);
+            // And it updates to the new set, with no failure box.
+            ResourceLoader::GetInstance()->ReadResourceIndex();
+            delegate->events.clear();
+            testing::internal::CaptureStdout();
+            StartRun();
+            ASSERT_TRUE(RunToEnd()) << delegate->Path();
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
+            EXPECT_EQ(Installed(), SetOf(newFiles, newList));
+            EXPECT_FALSE(Exists(InstallCommit::kJournalName));
+            EXPECT_FALSE(Exists("temp"));
+        }
+        // The download, the staging, the backups, the journal, the moves and the clean-up.
+        EXPECT_GT(step, 15);
+        std::printf("a run of %d steps killed at each\n", step - 1);
+    }
+};
+
+TEST_F(KilledInstallTest, AFreshInstallKilledAtEveryStepComesBackWhole)
+{
+    KillAtEveryStep(false);
+}
+
+TEST_F(KilledInstallTest, AnInstallOverTheOldSetKilledAtEveryStepComesBackWhole)
+{
+    KillAtEveryStep(true);
 }
 
 } // namespace

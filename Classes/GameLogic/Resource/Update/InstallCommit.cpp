@@ -536,6 +536,8 @@ InstallCommit::Recovery InstallCommit::Recover(const std::string& root)
             BW_LOG_INFO("Install: an interrupted install was %s.", result == kFinished ? "finished" : "rolled back");
         }
     }
+    // A journal stopped while it was written: nothing was switched on its word.
+    ::unlinkat(install.m_root, kJournalTemp, 0);
     // Staged files and backups that no journal names: an install stopped before its switch.
     std::error_code ec;
     std::vector<std::filesystem::path> strays;

@@ -61,8 +61,8 @@ public:
     void Abort();
     size_t StagedCount() const { return m_entries.size(); }
 
-    // Finishes or rolls back what a journal in the root describes, then removes stray staged
-    // files and backups.
+    // Finishes or rolls back what a journal in the root describes, then removes a journal cut off
+    // while it was written, stray staged files and backups.
     static Recovery Recover(const std::string& root);
 
     // The journal's text; false for anything but a whole, well-formed journal.
