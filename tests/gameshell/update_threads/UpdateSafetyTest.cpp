@@ -223,6 +223,25 @@ struct UpdateSafetyTest : UpdateFixture
         EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
     }
 
+    // A run to its end with the log held back; the log.
+    std::string RunQuietly(int timeoutMs = 60000)
+    {
+        testing::internal::CaptureStdout();
+        StartRun();
+        const bool ended = RunToEnd(timeoutMs);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ended) << delegate->Path();
+        return out;
+    }
+
+    // The old set whole now and after the next start, which reaches its end with no failure box.
+    void OldSetStaysThroughTheNextStart(HttpPeer& peer)
+    {
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+
     File config, newConfig, big;
     std::string oldList, newList;
 };
@@ -448,10 +467,7 @@ TEST_F(UpdateSafetyTest, AnswersOfFourHundredMegabytesStayOutOfMemory)
         peer.answer(c.query ? "/update" : "/res/res_hash", c.answer);
         // Idle: the client as it stands before the run, its peak measured from here.
         MemoryWatch watch;
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd(120000)) << delegate->Path();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = RunQuietly(120000);
         const int64_t above = watch.Stop();
         EXPECT_LT(above, 50 * 1024 * 1024) << "idle " << watch.idle() << " bytes, peak " << above << " above";
         EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path();
@@ -546,18 +562,12 @@ TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRe
         ASSERT_TRUE(peer.isListening());
         InstallOld({config});
         Serve(peer, 1, c.files);
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd()) << delegate->Path();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = RunQuietly();
         // The list's failure box, and not one file asked for.
         EXPECT_EQ(delegate->Path(), "1 5 6") << out;
         EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
         EXPECT_FALSE(Exists("temp/res_hash"));
-
-        NextStartEnds(peer);
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        OldSetStaysThroughTheNextStart(peer);
     }
 }
 
@@ -599,10 +609,7 @@ TEST_F(UpdateSafetyTest, ALinkAtOrInsideTempIsNeverWrittenOrEmptiedThrough)
             std::filesystem::create_directories(m_resRoot + "temp");
             std::filesystem::create_directory_symlink(outside, m_resRoot + "temp/pkg");
         }
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd()) << delegate->Path();
-        testing::internal::GetCapturedStdout();
+        RunQuietly();
         EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
         EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
         // The outside folder exactly as it was.
@@ -693,10 +700,7 @@ TEST_F(UpdateSafetyTest, AFullDiskEmptiesWhatTheRunLeftAndSaysSo)
         if (c.when == kDuringTheInstall) {
             delegate->onDownloadsFinished = [&] { SmallDisk::Fill(m_resRoot + "filler"); };
         }
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd()) << delegate->Path();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = RunQuietly();
         delegate->onDownloadsFinished = nullptr;
         EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path() << out;
         // The box says why; what the run left is gone, the old set whole.
@@ -704,12 +708,7 @@ TEST_F(UpdateSafetyTest, AFullDiskEmptiesWhatTheRunLeftAndSaysSo)
         EXPECT_FALSE(Exists("temp")) << out;
         EXPECT_FALSE(Exists(InstallCommit::kJournalName));
         std::filesystem::remove(m_resRoot + "filler");
-        std::map<std::string, std::string> installed = Installed();
-        EXPECT_EQ(installed, SetOf({config}, oldList));
-
-        // The next start, the server offering nothing: the notice, no failure box.
-        NextStartEnds(peer);
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        OldSetStaysThroughTheNextStart(peer);
     }
 }
 
@@ -752,10 +751,7 @@ TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinThei
         c.list.clear();
         c.list.shrink_to_fit();
         MemoryWatch watch;
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd(120000)) << delegate->Path();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = RunQuietly(120000);
         const int64_t above = watch.Stop();
         EXPECT_LT(above, 64 * 1024 * 1024) << "idle " << watch.idle() << " bytes, peak " << above << " above";
         std::printf("%s: peak %lld bytes above the client's own\n", c.what, static_cast<long long>(above));
@@ -764,8 +760,7 @@ TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinThei
         if (c.endState == 6) {
             EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
             delegate->startDownloads = true;
-            NextStartEnds(peer);
-            EXPECT_EQ(Installed(), SetOf({config}, oldList));
+            OldSetStaysThroughTheNextStart(peer);
         }
     }
 }
@@ -800,9 +795,7 @@ struct StalledServerTest : UpdateSafetyTest
             asked += path == (list ? "/res/res_hash" : "/res/" + big.dst);
         }
         EXPECT_EQ(asked, 1u);
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
-        NextStartEnds(peer);
-        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        OldSetStaysThroughTheNextStart(peer);
     }
 };
 
@@ -982,10 +975,7 @@ struct KilledInstallTest : UpdateSafetyTest
             // And it updates to the new set, with no failure box.
             ResourceLoader::GetInstance()->ReadResourceIndex();
             delegate->events.clear();
-            testing::internal::CaptureStdout();
-            StartRun();
-            ASSERT_TRUE(RunToEnd()) << delegate->Path();
-            testing::internal::GetCapturedStdout();
+            RunQuietly();
             EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
             EXPECT_EQ(Installed(), SetOf(newFiles, newList));
             EXPECT_FALSE(Exists(InstallCommit::kJournalName));
