@@ -714,8 +714,9 @@ TEST_F(UpdateSafetyTest, AFullDiskEmptiesWhatTheRunLeftAndSaysSo)
 
 TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinTheirBound)
 {
-    // 250 MB of JSON in a list of a few hundred kilobytes; 150,000 names; and a list at the bounds,
-    // whose every name is missing on disk, checked whole.
+    // 250 MB of JSON in a list of a few hundred kilobytes; 150,000 names; more names than the bound
+    // in a list small enough to unpack; and a list at the bounds, whose every name is missing on
+    // disk, checked whole.
     std::string inflating = "{\"Datas\":{}" + std::string(250 * 1000 * 1000, ' ') + "}";
     std::string many;
     auto names = [](int count, int perName) {
@@ -738,6 +739,7 @@ TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinThei
     inflating.clear();
     inflating.shrink_to_fit();
     cases.push_back({"150,000 names", RawList(names(150000, 1), kNewWords), 6});
+    cases.push_back({"25,000 names in under 4 MB", RawList(names(25000, 1), kNewWords), 6});
     cases.push_back({"20,000 names, every one missing", RawList(names(int(ResourceUpdate::kListEntryLimit), 1), kNewWords), 10});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -767,7 +769,8 @@ TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinThei
 
 struct StalledServerTest : UpdateSafetyTest
 {
-    // Headers, then (for a file) a part of it, then nothing on an open connection.
+    // The list's headers and a part of it, or a file's headers alone, then nothing on an open
+    // connection.
     void Stall(bool list)
     {
         HttpPeer peer(HttpPeer::Mode::kPlain, 150000);
@@ -776,7 +779,7 @@ struct StalledServerTest : UpdateSafetyTest
         InstallOld({config});
         Serve(peer, 1, {newConfig, big});
         HttpPeer::Answer silent = Ok(list ? newList : big.bytes);
-        silent.sendBodyBytes = list ? 0 : 5000;
+        silent.sendBodyBytes = list ? 20 : 0;
         silent.holdOpen = true;
         peer.answer(list ? "/res/res_hash" : "/res/" + big.dst, silent);
         testing::internal::CaptureStdout();
@@ -799,12 +802,12 @@ struct StalledServerTest : UpdateSafetyTest
     }
 };
 
-TEST_F(StalledServerTest, TheListsHeadersThenSilenceFailAfterAMinute)
+TEST_F(StalledServerTest, SilenceInsideTheListFailsAfterAMinute)
 {
     Stall(true);
 }
 
-TEST_F(StalledServerTest, AFilesFirstBytesThenSilenceFailAfterAMinute)
+TEST_F(StalledServerTest, AFilesHeadersThenSilenceFailAfterAMinute)
 {
     Stall(false);
 }
