@@ -297,15 +297,15 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
 
 TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
 {
-    // "temp" is a plain name to the path rules, but the temp folder stands there: the package
-    // switched before it and the list must go back. The journal's own name is refused with the list,
-    // before anything is fetched.
+    // "zz.dir" is a plain name to the path rules, but a folder stands there: the package switched
+    // before it and the list must go back. The journal's own name is refused with the list, before
+    // anything is fetched.
     struct Blocker
     {
         File file;
         int endState;
     };
-    const Blocker blockers[] = {{{"zz.bin", "", "temp", Bytes(500, 14)}, 12},
+    const Blocker blockers[] = {{{"zz.bin", "", "zz.dir", Bytes(500, 14)}, 12},
                                 {{"zz.bin", "", "install.journal", Bytes(500, 15)}, 6}};
     for (const Blocker& blocker : blockers) {
         const File& blocked = blocker.file;
@@ -315,6 +315,7 @@ TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
             HttpPeer peer(mode);
             ASSERT_TRUE(peer.isListening());
             InstallOld({config});
+            std::filesystem::create_directories(m_resRoot + "zz.dir/in/the/way");
             Serve(peer, 1, {newConfig, blocked});
             testing::internal::CaptureStdout();
             StartRun();
@@ -550,6 +551,7 @@ TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRe
     const Case cases[] = {
         {"the list's own name", {newConfig, {"zz.bin", "", "res_hash", Bytes(500, 22)}}},
         {"the journal's name", {newConfig, {"zz.bin", "", "install.journal", Bytes(500, 23)}}},
+        {"a file in the temp folder, which goes after every install", {newConfig, {"zz.bin", "", "temp/zz.pkg", Bytes(500, 28)}}},
         {"a staged file's name", {newConfig, {"zz.bin", "", ".zz.pkg.stage.1.0", Bytes(500, 24)}}},
         {"a backup's name in a folder", {newConfig, {"zz.bin", "", "pkg/.big.pkg.backup.3.1", Bytes(500, 25)}}},
         {"one file with two contents", {newConfig, big, {"big2.png", "", big.dst, Bytes(20000, 26)}}},

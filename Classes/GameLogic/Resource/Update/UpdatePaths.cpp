@@ -191,6 +191,11 @@ bool IsEntryPath(const std::string& path)
         path == kJournalTemp) {
         return false;
     }
+    // temp/ is emptied after every install: a file there would be fetched again at every start.
+    const std::string temp = kTempFolder;
+    if (path.compare(0, temp.size(), temp) == 0 || path == temp.substr(0, temp.size() - 1)) {
+        return false;
+    }
     for (const char c : path) {
         const unsigned char b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F || b == '\\') {

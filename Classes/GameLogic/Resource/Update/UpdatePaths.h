@@ -17,8 +17,8 @@ constexpr const char* kTempFolder = "temp/";                // the downloads
 bool IsOwnName(const std::string& name);
 
 // A file a list entry may name: relative, every part neither empty, "." nor "..", no byte below
-// 0x20, no 0x7F, no backslash; and none of the update's own files (the list, the journal, a part
-// named like a staged file or a backup), which an entry would overwrite or see deleted.
+// 0x20, no 0x7F, no backslash; and none of the update's own files (the list, the journal, temp/, a
+// part named like a staged file or a backup), which an entry would overwrite or see deleted.
 bool IsEntryPath(const std::string& path);
 
 // What an install may switch into place: an entry's file or the list itself.
