@@ -7,9 +7,8 @@ the start reply, and takes one of its attempts of the day; the server holds both
 difficulty's level."""
 import logging
 import struct
-import time
 
-from . import battle, codec, cooling, errors, player, task
+from . import battle, clock, codec, cooling, errors, player, task
 from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
@@ -55,7 +54,7 @@ def _fight_refusal(ctx, session, copy_id, difficulty):
         return errors.LEVEL_TOO_LOW
     if attempts_left(ctx, session, copy_id) == 0:
         return errors.NO_ATTEMPTS
-    if _fights(ctx, session).get(str(copy_id), {}).get("cool_until", 0) > time.time():
+    if _fights(ctx, session).get(str(copy_id), {}).get("cool_until", 0) > clock.now():
         return errors.ACTIVITY_COOLING
     return 0
 
@@ -63,7 +62,7 @@ def _fight_refusal(ctx, session, copy_id, difficulty):
 def _count_fight(ctx, session, copy_id):
     stored = _fights(ctx, session)
     used = ATTEMPTS - attempts_left(ctx, session, copy_id)
-    stored[str(copy_id)] = {"day": player.today(), "count": used + 1, "cool_until": time.time() + COOLING_SECONDS}
+    stored[str(copy_id)] = {"day": player.today(), "count": used + 1, "cool_until": clock.now() + COOLING_SECONDS}
     ctx.store.set_state(session.character_id, FIGHTS, stored)
 
 

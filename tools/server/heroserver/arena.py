@@ -13,9 +13,8 @@ lights its red point (14023 {1}): pushed at once to a connected defender and at 
 the fight records are asked for, which puts it out (14023 {0})."""
 import logging
 import struct
-import time
 
-from . import battle, codec, errors, fighters, hero as heroes
+from . import battle, clock, codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import add_goods, figures, item_record, set_figures, today
@@ -205,7 +204,7 @@ def _challenge_refusal(ctx, session, me, opponent, hero_ids):
 
 def _cooling(me):
     """Whether the cool-down after the last challenge still runs."""
-    return me.get("cool_until", 0) > time.time()
+    return me.get("cool_until", 0) > clock.now()
 
 
 def _result(ctx, session, won):
@@ -343,7 +342,7 @@ def arena_request(ctx, session, body):
         if start is None:
             return _refused(14008, errors.BAD_INPUT)
         me["challenges"] -= 1
-        me["cool_until"] = time.time() + FIGHT_COOL_SECONDS
+        me["cool_until"] = clock.now() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
         session.arena_fight = dict(battle.started_fight(heroes, [(0, None, 0)]), opponent=(opponent or rival)[0],
@@ -375,7 +374,7 @@ def arena_request(ctx, session, body):
                 _promote(me)
             me["wins"] += won
             record_id = (session.character_id << 16) + len(me["records"]) + 1
-            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time()), change).hex())
+            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(clock.now()), change).hex())
             ctx.store.set_state(session.character_id, ARENA, me)
             return _result(ctx, session, won)
         other = next((p for p in players if p[0] == fight["opponent"]), None)
@@ -389,7 +388,7 @@ def arena_request(ctx, session, body):
             _promote(me)
         me["wins"] += won
         record_id = (session.character_id << 16) + len(me["records"]) + len(them["records"]) + 1
-        when = int(time.time())
+        when = int(clock.now())
         record = fight_record(record_id, won, mine[:2], other[:2], 0, when, change).hex()
         me["records"].append(record)
         them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id, when,

@@ -275,7 +275,7 @@ class BattleTest(unittest.TestCase):
             self.addCleanup(clock.stop)
             # The dungeon's cool-down between fights is the activity tests' own; here fights follow at once.
             for patch in (mock.patch.object(activitycopy, "COOLING_SECONDS", 0),
-                          mock.patch.object(activitycopy, "time", mock.Mock(time=lambda: 1e12))):
+                          mock.patch.object(activitycopy, "clock", mock.Mock(now=lambda: 1e12))):
                 patch.start()
                 self.addCleanup(patch.stop)
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
