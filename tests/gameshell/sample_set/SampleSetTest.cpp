@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "../../extensions/audio/AudioTestSupport.h"
 #include "AudioEngine.h"
@@ -409,6 +412,55 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
                               "loading_runner_ball.png"}) {
         EXPECT_NE(nullptr, ember::EMSpriteFrameCache::sharedSpriteFrameCache()->frameForName(frame)) << frame;
     }
+}
+
+// Idle and run motions go round until the fighter does something else, and the placeholder's loop
+// ends its two-second stand-in; attacks, hits and deaths play once. The reader takes a loop only
+// from the literal true, so a 1 in an export stops a stand after one pass.
+TEST_F(SampleSetTest, EveryShippedStandWaitRunAndThePlaceholderLoopAndTheBlowsPlayOnce)
+{
+    LoadEverything();
+    const std::string package = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/armature.pkg";
+    ember::EMPackageHeader header;
+    unsigned char* index = nullptr;
+    FILE* file = ember::EMPackageOpen(package.c_str(), header, index);
+    ASSERT_NE(nullptr, file) << package;
+    std::fclose(file);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < header.entryCount; ++i) {
+        const std::string name = ember::EMPackageDecodeEntry(index + i * ember::kEMPackageEntrySize).name;
+        const std::string suffix = ".ExportJson";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            names.push_back(name.substr(0, name.size() - suffix.size()));
+        }
+    }
+    ember::EMPackageFreeBuffer(index);
+    const auto endsWith = [](const std::string& name, const char* tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    ember::extension::EMArmatureDataManager* armatures =
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
+    int looping = 0, once = 0;
+    for (const std::string& name : names) {
+        const bool loops = name == "default_motion" || endsWith(name, "_stand") || endsWith(name, "_wait") ||
+                           endsWith(name, "_run");
+        const bool blow = endsWith(name, "_hit") || endsWith(name, "_dead") || name.find("_attack") != std::string::npos;
+        if (!loops && !blow) {
+            continue;
+        }
+        armatures->addArmatureFileInfo((name + ".ExportJson").c_str());
+        ember::extension::EMAnimationData* animation = armatures->getAnimationData(name);
+        ASSERT_NE(nullptr, animation) << name;
+        ASSERT_GT(animation->getMovementCount(), 0) << name;
+        for (const std::string& movement : animation->movementOrder) {
+            EXPECT_EQ(loops, animation->getMovement(movement)->loop) << name << " " << movement;
+        }
+        (loops ? looping : once) += 1;
+    }
+    // Every figure's stand or wait and run, the placeholder; the fighters' attacks, hits and deaths.
+    EXPECT_GE(looping, 26);
+    EXPECT_GE(once, 20);
 }
 
 TEST_F(SampleSetTest, TheLoadingPlaceholderKeepsItsPicturesWhenTheActorsArmatureIsUnloaded)

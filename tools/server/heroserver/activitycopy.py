@@ -106,8 +106,7 @@ def answer(ctx, session, op, r):
         _count_fight(ctx, session, copy_id)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
-        session.activity_fight = {"heroes": hero_ids, "started": battle.clock(),
-                                  "waves": len({wave for _fid, _m, wave in enemies})}
+        session.activity_fight = battle.started_fight(hero_ids, enemies)
         start = (fighters + struct.pack("<I", 1) +
                  cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
         return [(battle.BATTLE_MESSAGE, start)] + timer
@@ -119,7 +118,8 @@ def answer(ctx, session, op, r):
         # The result carries no stars: a claim no fight could give sooner or later is refused.
         refusal = battle.result_refusal(session.activity_fight, 3, battle.clock())
         if refusal:
-            log.warning("activity result of %d/%d refused: %s", fought[0], fought[1], refusal)
+            kind = "hero trial" if fought[0] in MODES.get(200, ()) else "activity"
+            log.warning("%s result of %d/%d refused: %s", kind, fought[0], fought[1], refusal)
             return _refused(8022, errors.BAD_INPUT)
         row = battle._node(_node_of(*fought))
         items = battle.goods_records(ctx, session, battle.node_items(row))

@@ -14,7 +14,7 @@ the fight records are asked for, which puts it out (14023 {0})."""
 import logging
 import struct
 
-from . import clock, codec, errors, fighters, hero as heroes
+from . import battle, clock, codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import add_goods, figures, item_record, set_figures, today
@@ -345,7 +345,8 @@ def arena_request(ctx, session, body):
         me["cool_until"] = clock.now() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        session.arena_fight = {"opponent": (opponent or rival)[0], "record": r.u64(52) if op == 14024 else 0}
+        session.arena_fight = dict(battle.started_fight(heroes, [(0, None, 0)]), opponent=(opponent or rival)[0],
+                                   record=r.u64(52) if op == 14024 else 0)
         return [(ARENA_MESSAGE, start + struct.pack("<I", 1) +
                  cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
     if op == 14022:
@@ -353,7 +354,12 @@ def arena_request(ctx, session, body):
         if fight is None or r.u64(4) not in (fight["opponent"], 0):
             return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
-        won = 1 if 1 <= r.u32(12) <= 3 else 0
+        stars = r.u32(12)
+        refusal = battle.result_refusal(fight, stars, battle.clock(), lost_allowed=True)
+        if refusal:
+            log.warning("arena result against %d refused: %s", fight["opponent"], refusal)
+            return _refused(14022, errors.BAD_INPUT)
+        won = 1 if stars else 0
         # A fight begun against a rival ends as one even when a second player came meanwhile.
         rival = next((x for x in _rivals_of(me) if x[0] == fight["opponent"]), None)
         mine = next(p for p in players if p[0] == session.character_id)
