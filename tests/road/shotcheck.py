@@ -14,11 +14,14 @@ player would see as broken:
   design size),
 - a text of one window that another window's text or see-through box lies over ("under another
   window"), and a close button of one window that a button of a window over it covers ("close
-  covered"): a window over the whole screen with a shade of half or more ("cover", a colour's
-  alpha), or an opaque box over the text or button, hides what lies under it,
+  covered"): a window over the whole screen with a shade of half or more ("cover", the alpha it
+  draws with), or an opaque box over the text or button, hides what lies under it,
 - a text that reads against the pixels behind it at a contrast under 3:1 ("low contrast", read from
   the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its box
-  against the colour of its glyphs that stands out most), when nothing of another window lies over it.
+  against the colour of its glyphs that stands out most), when nothing of another window lies over it,
+- during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
+  without its place, or a living fighter that stands (does not run in or out) with its feet outside
+  the shown field ("fighter").
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
 inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -130,10 +133,40 @@ def field_view_over(rect, doc):
     return False
 
 
+# The fighter's state while it runs onto the field or off it to the next wave.
+RUNNING = 1
+
+
+def check_fight(doc):
+    """The findings of a shot taken while a wave is under way: both camps listed, each fighter with
+    its feet, and none alive standing off the field a player sees."""
+    battle = (doc.get("map") or {}).get("battle")
+    if not battle or not battle.get("running"):
+        return []
+    findings = []
+    fighters = doc["map"].get("fighters", [])
+    width, height = doc.get("size", (960, 640))
+    for camp in (1, 2):
+        if not any(f.get("camp") == camp for f in fighters):
+            findings.append(("battle", "fighter: no fighter of camp %d listed" % camp))
+    for f in fighters:
+        where = "battle/fighter %s" % f.get("id")
+        at = f.get("at")
+        if at is None or f.get("rect") is None:
+            findings.append((where, "fighter: no place given"))
+            continue
+        if f.get("life", 0) <= 0 or f.get("state") == RUNNING:
+            continue
+        if not (-SLACK <= at[0] <= width + SLACK and -SLACK <= at[1] <= height + SLACK):
+            findings.append((where, "fighter: camp %s stands at %s, off the %dx%d field" %
+                             (f.get("camp"), at, width, height)))
+    return findings
+
+
 def check_tree(doc, image=None):
     """The findings of one shot's tree, as (path, what) pairs; with the shot's picture (a PIL image)
     also the texts' contrast."""
-    findings = []
+    findings = check_fight(doc)
     shown = []
     for window in doc.get("windows", ()):
         nodes = shown_nodes(window)
