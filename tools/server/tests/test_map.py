@@ -38,7 +38,7 @@ class MapTest(unittest.TestCase):
             # Greenvale's six: the elder, the guide, the smith, the arena keeper, the rune master, the enchanter.
             npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
                    struct.pack("<IIIII", 3, 5, 0, 18, 8) + struct.pack("<IIIII", 4, 2, 0, 26, 7) +
-                   struct.pack("<IIIII", 5, 3, 0, 33, 9) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
+                   struct.pack("<IIIII", 5, 3, 0, 33, 8) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
@@ -100,8 +100,9 @@ class MapTest(unittest.TestCase):
                              (1000, struct.pack("<IIIIII", 1002, 1002, 0, 3, 0, 0)))
             self.assertEqual(a.request(1013, struct.pack("<I", 1005)),
                              (1000, struct.pack("<IIIIII", 1002, 1005, 0, 1, 8, 6)))
-            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 0) + struct.pack("<I", 1) +
-                                           record(a_id, "Mona", 8, 6, BERT_VIEW)))
+            # The square's trader stands there.
+            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 1) + struct.pack("<IIIII", 7, 6, 0, 14, 8) +
+                                           struct.pack("<I", 1) + record(a_id, "Mona", 8, 6, BERT_VIEW)))
             # Asked again inside the market, the way out still leads to Greenvale, where the client left it.
             a.request(1013, struct.pack("<I", 1005))
             a.receive()
