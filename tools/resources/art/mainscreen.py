@@ -61,4 +61,4 @@ def pictures():
     yield "mn_hint.png", hint
     yield "mn_chat_bkg.png", _draw.panel((420, 130), (20, 20, 30, 150), (80, 80, 100, 200), radius=8, width=1)
     yield "npc_talk_bkg.png", _draw.panel((764, 240), (50, 38, 30, 255), (210, 170, 100, 255), radius=16, width=4)
-    yield "broadcast_bkg.png", _draw.panel((600, 36), (20, 20, 20, 200), (220, 180, 80, 255), radius=10, width=2)
+    yield "broadcast_bkg.png", _draw.panel((400, 36), (20, 20, 20, 200), (220, 180, 80, 255), radius=10, width=2)
