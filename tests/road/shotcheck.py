@@ -215,36 +215,40 @@ def check_tree(doc, image=None):
     return findings
 
 
-# A window over the whole screen with this much shade (a colour's alpha) hides the windows under it:
-# a popup's mask. The guide's lighter mask leaves the screen under it to be read.
+# A widget over the whole screen with this much shade (the alpha it draws with) hides the windows
+# under it: a popup's mask. The guide's lighter mask leaves the screen under it to be read.
 HIDING_SHADE = 0x80
+# A box this opaque hides what lies wholly under it.
 OPAQUE = 0xF8
 # The least contrast of a text against what is drawn behind it.
 MIN_CONTRAST = 3.0
 CLOSE = re.compile(r"close", re.I)
 
 
-def hides(node, box, size):
+def full_screen(rect):
+    return contains(rect, [0, 0, DESIGN[0], DESIGN[1]])
+
+
+def hides(node, box):
     """Whether the widget hides what lies in the box under it."""
     cover = node.tree.get("cover", 0)
     rect = node.tree.get("rect", [0, 0, 0, 0])
-    return (cover >= HIDING_SHADE and contains(rect, [0, 0, size[0], size[1]])) or \
-        (cover >= OPAQUE and contains(rect, box))
+    return (cover >= HIDING_SHADE and full_screen(rect)) or (cover >= OPAQUE and contains(rect, box))
 
 
-def full_screen(rect, size):
-    return contains(rect, [0, 0, size[0], size[1]])
-
-
-def seen_under(shown, i, j, box, size):
+def seen_under(shown, i, j, box):
     """Whether a box of window i still shows under the windows after it up to window j."""
-    return not any(hides(n, box, size) for nodes, _ in shown[i + 1:j + 1] for n in nodes)
+    return not any(hides(n, box) for nodes, _ in shown[i + 1:j + 1] for n in nodes)
+
+
+def meets(box, node):
+    """Whether the widget's box lies over more than the rounding of the box."""
+    return min(intersect(box, node.tree.get("rect", [0, 0, 0, 0]))) > SLACK
 
 
 def across_windows(doc, shown):
     """Texts of one window under another window's texts or see-through boxes, and close buttons
     under another window's buttons."""
-    size = DESIGN
     findings = []
     for i, (nodes, texts) in enumerate(shown):
         closes = [n for n in nodes if n.kind in BUTTON_KINDS and CLOSE.search(n.tree.get("name", "")) and
@@ -252,23 +256,21 @@ def across_windows(doc, shown):
         for j in range(i + 1, len(shown)):
             over_nodes, over_texts = shown[j]
             for a, text, box in texts:
-                if not seen_under(shown, i, j, box, size):
+                if not seen_under(shown, i, j, box):
                     continue
                 hit = next((b for b, _, over in over_texts if min(intersect(box, over)) > SLACK), None)
                 if hit is None:
                     # A see-through box over it, or an opaque one that cuts it (one over all of it hides it).
                     hit = next((n for n in over_nodes if n.tree.get("cover", 0) > 0 and
-                                not full_screen(n.tree.get("rect", [0, 0, 0, 0]), size) and
-                                min(intersect(box, n.tree.get("rect", [0, 0, 0, 0]))) > SLACK), None)
+                                not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(box, n)), None)
                 if hit is not None:
                     findings.append((a.path, "under another window: %r under %s" % (text, hit.path)))
             for c in closes:
                 rect = c.tree["rect"]
-                if not seen_under(shown, i, j, rect, size):
+                if not seen_under(shown, i, j, rect):
                     continue
                 hit = next((n for n in over_nodes if n.kind in BUTTON_KINDS and
-                            not full_screen(n.tree.get("rect", [0, 0, 0, 0]), size) and
-                            min(intersect(rect, n.tree.get("rect", [0, 0, 0, 0]))) > SLACK), None)
+                            not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(rect, n)), None)
                 if hit is not None:
                     findings.append((c.path, "close covered: by %s" % hit.path))
     return findings

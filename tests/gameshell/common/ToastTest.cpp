@@ -187,7 +187,7 @@ TEST_F(ToastTouchTest, AShowingToastTakesNoTapItsFrameOrItsTextCovers)
     for (int i = 0; i < 8; ++i) {
         ShowToast("more");
     }
-    EXPECT_EQ(ui->HitTest(EMCoord(ui->GetUIOrigin().x + 480 * ui->GetUIScale(), ui->GetUIOrigin().y + 316 * ui->GetUIScale())),
+    EXPECT_EQ(ui->HitTest(EMCoord(ui->GetUIOrigin().x + 480 * ui->GetUIScale(), ui->GetUIOrigin().y + 454 * ui->GetUIScale())),
               button);
 }
 
