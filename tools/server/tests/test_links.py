@@ -1,7 +1,12 @@
-"""One link's flood costs only that link: a character writes 3 MB of frames in one write and then
+"""The game servers' links. One link's flood costs only that link: a character writes 3 MB of frames in one write and then
 random frames for ten seconds, reading what comes back, while another character plays on; the calm
 link's heartbeats are answered within 200 ms at the median and 1 s at the worst, a new login goes
-through, and the calm character's store is what it was. On 127.0.0.1 only, bounded in time."""
+through, and the calm character's store is what it was (on 127.0.0.1 only, bounded in time). A
+stop ends open links, idle, mid-frame or with replies unread, without a traceback."""
+import json
+import subprocess
+import sys
+import tempfile
 import os
 import random
 import socket
@@ -121,6 +126,55 @@ class FloodTest(unittest.TestCase):
                 pass
             self.assertEqual(stored(store_path, calm_id), before)
             calm.close()
+
+
+SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+class StopTest(unittest.TestCase):
+    def open_links(self, ports):
+        """An idle link on each server, one mid-frame, and a logged-in character's with replies unread."""
+        links = [socket.create_connection(("127.0.0.1", ports[role])) for role in ("centre", "login", "character")]
+        links[0].sendall(codec.encode(100)[:5])
+        return links
+
+    def test_a_stop_ends_open_links_quietly(self):
+        with self.assertNoLogs(level="ERROR"):
+            with RunningServers() as servers:
+                _, _, game = enter(servers, "stop_a", "pw", "Sto", register=True, keep_game=True)
+                game.send(313)
+                for _ in range(200):
+                    game.send(HEARTBEAT)
+                links = self.open_links({r: servers.port(r) for r in ("centre", "login", "character")})
+                time.sleep(0.2)
+            for link in links + [game.sock]:
+                link.close()
+
+    def test_the_server_process_stops_quietly(self):
+        with tempfile.TemporaryDirectory() as data_dir:
+            server = subprocess.Popen([sys.executable, "-B", "-m", "heroserver", "--data-dir", data_dir] +
+                                      [a for role in ("centre", "login", "character", "game", "http")
+                                       for a in ("--%s-port" % role, "0")],
+                                      cwd=SERVER_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                ready = server.stdout.readline().decode()
+                self.assertTrue(ready.startswith("ready "), ready)
+                ports = json.loads(ready.split(" ", 1)[1])
+                links = self.open_links(ports)
+                game = socket.create_connection(("127.0.0.1", ports["game"]))
+                game.sendall(codec.encode(HEARTBEAT) * 1000)
+                time.sleep(0.3)
+                server.terminate()
+                _out, err = server.communicate(timeout=15)
+            finally:
+                if server.poll() is None:
+                    server.kill()
+                    server.wait(5)
+            for link in links + [game]:
+                link.close()
+            self.assertEqual(server.returncode, 0, err.decode())
+            self.assertNotIn(b"Traceback", err, err.decode())
+            self.assertNotIn(b"CancelledError", err)
 
 
 if __name__ == "__main__":
