@@ -212,12 +212,6 @@ def _midas(times):
     return 10 + 5 * times, 1000
 
 
-def _reply(op, fmt, *values):
-    """The 900 reply of the operation: its words after the code packed as fmt (the first of them the
-    result code, where the reply has one)."""
-    return codec.reply(CHARACTER_REPLY, op, values[0], struct.pack("<" + fmt[1:], *values[1:]))
-
-
 def _price_and_times(ctx, session, kind):
     """Values A, B and C of 4015: what the purchase the kind names costs now, as its own request
     charges it. 1: an elite reset (price, resets done today, resets a day); 2: the next talent point
@@ -271,37 +265,40 @@ def character_request(ctx, session, body):
     f = player.figures(ctx, session)
     if op == 4002:
         times = player.daily_count(ctx, session, "strength_buys")
-        return [_reply(4003, "IIII", errors.OK, times, _strength_price(times), STRENGTH_BUYS)]
+        return [codec.reply(CHARACTER_REPLY, 4003, errors.OK,
+                            struct.pack("<III", times, _strength_price(times), STRENGTH_BUYS))]
     if op == 4004:
         times = player.daily_count(ctx, session, "strength_buys")
         price = _strength_price(times)
         if times >= STRENGTH_BUYS:
-            return [_reply(4005, "I", errors.DAILY_LIMIT)]
+            return [codec.reply(CHARACTER_REPLY, 4005, errors.DAILY_LIMIT)]
         if f["gold"] < price:
-            return [_reply(4005, "I", errors.NOT_ENOUGH_GOLD)]
+            return [codec.reply(CHARACTER_REPLY, 4005, errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= price
         f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "strength_buys", times + 1)
-        return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
-                        STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session) +
+        bought = struct.pack("<IIIII", f["gold"], f["strength"], times + 1, _strength_price(times + 1), STRENGTH_BUYS)
+        return ([codec.reply(CHARACTER_REPLY, 4005, errors.OK, bought)] + cooling.restart_strength_timer(ctx, session) +
                 task.counted(ctx, session, task.STRENGTH_TASK))
     if op in (4006, 4008):
         times = player.daily_count(ctx, session, "midas")
         cost, gain = _midas(times)
         if op == 4006:
-            return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
+            return [codec.reply(CHARACTER_REPLY, 4007, errors.OK,
+                                struct.pack("<IIII", times, cost, gain, MIDAS_EXCHANGES))]
         if times >= MIDAS_EXCHANGES:
-            return [_reply(4009, "I", errors.DAILY_LIMIT)]
+            return [codec.reply(CHARACTER_REPLY, 4009, errors.DAILY_LIMIT)]
         if f["gold"] < cost:
-            return [_reply(4009, "I", errors.NOT_ENOUGH_GOLD)]
+            return [codec.reply(CHARACTER_REPLY, 4009, errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= cost
         f["silver"] += gain
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "midas", times + 1)
         cost, next_gain = _midas(times + 1)
-        return ([_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
-                        MIDAS_EXCHANGES, 1)] + task.counted(ctx, session, task.EXCHANGE_TASK))
+        exchanged = struct.pack("<IIIIIII", f["gold"], f["silver"], times + 1, cost, next_gain, MIDAS_EXCHANGES, 1)
+        return ([codec.reply(CHARACTER_REPLY, 4009, errors.OK, exchanged)] +
+                task.counted(ctx, session, task.EXCHANGE_TASK))
     if op == 4012:
         from . import hero
         hero_id = r.u64(4)
@@ -318,11 +315,11 @@ def character_request(ctx, session, body):
         kind = r.u32(4)
         values = _price_and_times(ctx, session, kind)
         if values is None:
-            return [_reply(4015, "I", errors.BAD_INPUT)]
-        return [_reply(4015, "IIIIII", errors.OK, kind, 0, *values)]
+            return [codec.reply(CHARACTER_REPLY, 4015, errors.BAD_INPUT)]
+        return [codec.reply(CHARACTER_REPLY, 4015, errors.OK, struct.pack("<IIIII", kind, 0, *values))]
     if op == 4016:
         kind = r.u32(4)
-        return [_reply(4017, "II", kind, 0)] if kind in (1, 2, 3) else []
+        return [codec.reply(CHARACTER_REPLY, 4017, kind, struct.pack("<I", 0))] if kind in (1, 2, 3) else []
     if op == TEST_BUTTON:
         # The main screen's test button: a debugging operation the client handles no answer to.
         log.info("test button operation of character %d", session.character_id)
@@ -337,10 +334,10 @@ def character_request(ctx, session, body):
                  b"".join(codec.text(t, ROLE_CENTRE_TEXT) for t in texts) + struct.pack("<I", taken))]
     if op == 17007:
         if _state(ctx, session, "role_centre_reward", 0):
-            return [_reply(17008, "I", errors.TAKEN_ALREADY)]
+            return [codec.reply(CHARACTER_REPLY, 17008, errors.TAKEN_ALREADY)]
         f["gold"] += ROLE_CENTRE_REWARD_GOLD
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "role_centre_reward", 1)
-        return [_reply(17008, "IIIII", errors.OK, 1, f["gold"], f["silver"], 0)]
+        return [codec.reply(CHARACTER_REPLY, 17008, errors.OK, struct.pack("<IIII", 1, f["gold"], f["silver"], 0))]
     log.warning("character operation %d has no answer", op)
     return []
