@@ -13,7 +13,7 @@ from . import chat, daysign, mail  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
 from . import activity, arena, ranknew  # noqa: F401
 from . import recharge, reward, storegoods  # noqa: F401
-from . import errors
+from . import errors, functions
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -162,7 +162,9 @@ class GameServers:
                             else "")
             return []
         try:
-            replies = fn(self.context, session, body)
+            replies = (functions.refusal(self.context, session, msg_type, body) if session.role == GAME else None)
+            if replies is None:
+                replies = fn(self.context, session, body)
         except Exception:  # a handler's fault must not end the server
             log.exception("%s server: message type %d failed", session.role, msg_type)
             return []

@@ -7,7 +7,7 @@ import struct
 import unittest
 
 from heroserver import activitycopy, battle, codec, errors
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 from tests import fighter_records as fr
@@ -161,9 +161,10 @@ class BattleTest(unittest.TestCase):
 
     def test_refusals(self):
         with RunningServers() as servers:
-            _, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
             game.send(313)
             game_data(game)
+            open_functions(servers, character_id)
             cases = [(struct.pack("<II", 8010, 99) + heroes_body(), 8011, errors.NOT_FOUND),
                      (struct.pack("<II", 8010, 10001) + bytes(40), 8011, errors.BAD_INPUT),
                      (struct.pack("<II", 8017, 300), 8018, errors.BAD_INPUT),
@@ -227,9 +228,10 @@ class BattleTest(unittest.TestCase):
 
     def test_expedition_fight_award_and_figures(self):
         with RunningServers() as servers:
-            _, _, game = enter(servers, "battle_d", "pw", "Eli", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "battle_d", "pw", "Eli", register=True, keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
+            open_functions(servers, character_id)
 
             def opponent(d, state, hp=10000, node=1):
                 # The difficulty screen's form: hero id, class, star, health.

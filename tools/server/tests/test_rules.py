@@ -14,6 +14,7 @@ import xml.etree.ElementTree as ET
 from heroserver import battle, codec, errors, hero, player, talent
 from heroserver.tables import base_uint
 from tests.game_case import GameCase
+from tests.support import open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -151,6 +152,7 @@ class RulesTest(GameCase):
         self.assertEqual(self.result(12001, struct.pack("<II", 12009, 1), 12002), errors.NOT_ENOUGH_GOLD)
 
     def test_skill_point_quote_is_the_purchase(self):
+        open_functions(self.servers, self.character_id)
         price, _b, amount = self.quote(3)
         self.set_figures(gold=500, skill_points=0)
         reply = self.answer(7000, struct.pack("<I", 7023), 7001)
