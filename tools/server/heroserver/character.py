@@ -9,7 +9,7 @@ import struct
 
 from . import codec, errors, player, registry
 from .registry import CHARACTER, GAME, handles
-from .tables import base_uint
+from .tables import base_uint, rows, u32
 
 log = logging.getLogger("heroserver.character")
 
@@ -193,14 +193,22 @@ def npc_talk_option(ctx, session, body):
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------
 
 CHARACTER_REPLY = 900
-# Strength purchases and gold-to-silver exchanges per day (counted afresh each day), and their prices.
-STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
+# Gold-to-silver exchanges per day (counted afresh each day); the strength purchases of a day are
+# vip.xml's buy_strength of the player's VIP level.
+MIDAS_EXCHANGES = 10
 # Strength one purchase brings, as the purchase toast quotes it.
 STRENGTH_PER_BUY_KEY = "STRENGTH_BUY_NUM"
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
 AVATAR_TEXT = 40
 TEST_BUTTON = 15001
+
+
+def strength_buys(vip):
+    """Strength purchases a day at the VIP level: buy_strength of its vip.xml row (the highest row at
+    or below it), none without a row."""
+    found = [(u32(r, "level"), u32(r, "buy_strength")) for r in rows("vip.xml") if u32(r, "level") <= vip]
+    return max(found)[1] if found else 0
 
 
 def _strength_price(times):
@@ -266,11 +274,12 @@ def character_request(ctx, session, body):
     if op == 4002:
         times = player.daily_count(ctx, session, "strength_buys")
         return [codec.reply(CHARACTER_REPLY, 4003, errors.OK,
-                            struct.pack("<III", times, _strength_price(times), STRENGTH_BUYS))]
+                            struct.pack("<III", times, _strength_price(times), strength_buys(f["vip"])))]
     if op == 4004:
         times = player.daily_count(ctx, session, "strength_buys")
         price = _strength_price(times)
-        if times >= STRENGTH_BUYS:
+        allowed = strength_buys(f["vip"])
+        if times >= allowed:
             return [codec.reply(CHARACTER_REPLY, 4005, errors.DAILY_LIMIT)]
         if f["gold"] < price:
             return [codec.reply(CHARACTER_REPLY, 4005, errors.NOT_ENOUGH_GOLD)]
@@ -278,7 +287,7 @@ def character_request(ctx, session, body):
         f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "strength_buys", times + 1)
-        bought = struct.pack("<IIIII", f["gold"], f["strength"], times + 1, _strength_price(times + 1), STRENGTH_BUYS)
+        bought = struct.pack("<IIIII", f["gold"], f["strength"], times + 1, _strength_price(times + 1), allowed)
         return ([codec.reply(CHARACTER_REPLY, 4005, errors.OK, bought)] + cooling.restart_strength_timer(ctx, session) +
                 task.counted(ctx, session, task.STRENGTH_TASK))
     if op in (4006, 4008):

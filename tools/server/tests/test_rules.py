@@ -161,7 +161,7 @@ class RulesTest(GameCase):
     def test_daily_purchases_count_afresh_each_day(self):
         from heroserver import character
         self.set_figures(gold=5000)
-        for op, reply, limit, kind in ((4004, 4005, character.STRENGTH_BUYS, "strength_buys"),
+        for op, reply, limit, kind in ((4004, 4005, character.strength_buys(0), "strength_buys"),
                                        (4008, 4009, character.MIDAS_EXCHANGES, "midas")):
             with self.subTest(op=op):
                 for _ in range(limit):
@@ -171,6 +171,19 @@ class RulesTest(GameCase):
                 self.ctx.store.set_state(self.character_id, kind, {"day": "2000-01-01", "count": limit})
                 self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.OK)
                 self.assertEqual(player.daily_count(self.ctx, self.owner, kind), 1)
+
+    def test_strength_purchases_a_day_follow_the_vip_level(self):
+        """vip.xml's buy_strength, as the purchase quote and its limit take it: a VIP-0 player can finish
+        the task of buying strength twice a day, and VIP 1 gives the one more purchase its text names."""
+        from heroserver import character
+        from heroserver.tables import rows, u32
+        twice = next(u32(r, "num") for r in rows("task_cfg.xml") if r.get("name") == "Second Wind")
+        self.assertGreaterEqual(character.strength_buys(0), twice)
+        self.assertEqual(character.strength_buys(1), character.strength_buys(0) + 1)
+        for vip in (0, 1):
+            self.set_figures(vip=vip, gold=5000)
+            reply = self.answer(899, struct.pack("<I", 4002), 900)
+            self.assertEqual(struct.unpack_from("<I", reply, 16)[0], character.strength_buys(vip))
 
     def test_arena_challenges_and_purchases_start_again_each_day(self):
         from heroserver import arena
