@@ -7,7 +7,7 @@ the picture of a hero the character owns)."""
 import logging
 import struct
 
-from . import codec, errors, player, registry
+from . import codec, errors, functions, player, registry
 from .registry import CHARACTER, GAME, handles
 from .tables import base_uint, rows, u32
 
@@ -167,7 +167,7 @@ def _talk_function(ctx, session, function):
         except ValueError:
             controller = -1
         func = SCREEN_FUNCTIONS.get(controller)
-        if func and not int(player.figures(ctx, session).get("switches", 0)) >> (func - 1) & 1:
+        if func and not functions.is_open(player.figures(ctx, session), func):
             log.info("talk option %r refused: function %d is not open", function, func)
             return [(SYSTEM_TEXT, struct.pack("<II", TOAST, 20000000 + errors.FUNCTION_LOCKED) + b"\0")]
         if 0 <= controller <= LAST_CONTROLLER_TYPE:

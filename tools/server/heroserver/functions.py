@@ -6,12 +6,8 @@ before its handler runs, and changes nothing.
 Only a function whose screens the client opens nowhere before the menu does is locked here; where the
 client opens a function's screen by another road at any level, the server answers that road as the
 client does, and those functions' requests are not locked."""
-import logging
-
 from . import codec, errors
 from .player import figures, function_levels
-
-log = logging.getLogger("heroserver.functions")
 
 # The requests (message type, operation) that use a function, by function number. The replies come
 # under the message type plus 1, with the operation plus 1 and the result code.
@@ -46,13 +42,12 @@ def is_open(f, func):
 
 
 def refusal(ctx, session, msg_type, body):
-    """The refusal of a request of a function the character has not opened; None for any other."""
+    """The refusal of a request of a function the character has not opened (the server's refusal line
+    logs it); None for any other."""
     if session.character_id is None:
         return None
     op = codec.Reader(body).u32(0)
     func = _BY_REQUEST.get((msg_type, op))
     if func is None or is_open(figures(ctx, session), func):
         return None
-    log.info("operation %d of type %d refused: function %d is not open to character %d", op, msg_type, func,
-             session.character_id)
     return [codec.reply(msg_type + 1, op + 1, errors.FUNCTION_LOCKED)]
