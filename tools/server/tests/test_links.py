@@ -20,8 +20,8 @@ import unittest
 from heroserver import codec
 from heroserver.server import HEARTBEAT
 from tests.support import RunningServers
+from tests.test_progression import new_player
 from tests.test_road import enter
-from tests.test_task_guide import game_data
 
 FLOOD_BYTES = 3 << 20
 FLOOD_SECONDS = 10.0
@@ -57,12 +57,9 @@ def stored(path, character_id):
 class FloodTest(unittest.TestCase):
     def test_a_flood_costs_only_its_sender(self):
         with RunningServers() as servers:
-            calm_id, _, calm = enter(servers, "calm_a", "pw", "Calm", register=True, keep_game=True)
-            calm.send(313)
-            game_data(calm)
-            _, _, loud = enter(servers, "loud_a", "pw", "Loud", register=True, keep_game=True)
-            loud.send(313)
-            game_data(loud)
+            _ctx, calm_owner, calm = new_player(servers, "calm_a", "Calm")
+            calm_id = calm_owner.character_id
+            _ctx, _loud_owner, loud = new_player(servers, "loud_a", "Loud")
             store_path = os.path.join(servers.config.data_dir, "players.sqlite")
             before = stored(store_path, calm_id)
             self.assertTrue(before)
