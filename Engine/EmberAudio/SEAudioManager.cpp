@@ -111,7 +111,7 @@ bool SEAudioManager::init(int32_t mode)
     setMode(mode);
     soundEngine_ = SESoundEngine::create();
     // The long sources' players mix through their own context on the engine's device.
-    SEFilePlayer::setDevice(soundEngine_->openALDevice());
+    SEFilePlayer::setDevice(soundEngine_->openALDevice(), soundEngine_->contextAttributes());
     // Streaming advances on every frame-driver tick, paused director or not.
     EMDirectorCaller::setTickHook(&SEAudioManager::pump);
     // Nothing here goes through the autorelease pool: the background initialisation runs this on

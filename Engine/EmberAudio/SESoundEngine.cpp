@@ -110,7 +110,8 @@ bool SESoundEngine::initOpenAL()
     if (!device_) {
         return false;
     }
-    context = alcCreateContext(device_, s_seam.openDevice ? s_seam.contextAttributes : nullptr);
+    contextAttributes_ = s_seam.openDevice ? s_seam.contextAttributes : nullptr;
+    context = alcCreateContext(device_, contextAttributes_);
     if (!context) {
         alcCloseDevice(device_);
         device_ = nullptr;

@@ -95,6 +95,8 @@ public:
     int32_t lastErrorCode() const { return lastErrorCode_.load(); }
     ALCcontext* openALContext() const { return context; }
     ALCdevice* openALDevice() const { return device_; }
+    // What every context on the device is made with (a loopback device needs its format each time).
+    const ALCint* contextAttributes() const { return contextAttributes_; }
     float asynchLoadProgress() const { return asynchLoadProgress_.load(); }
     void setAsynchLoadProgress(float progress) { asynchLoadProgress_.store(progress); }
     int32_t bufferTotal();
@@ -171,6 +173,7 @@ private:
     std::vector<SESoundSource*> _heldSources;
     ALCcontext* context = nullptr;
     ALCdevice* device_ = nullptr;
+    const ALCint* contextAttributes_ = nullptr;
     float _preMuteGain = 1.0f;
     // Recursive: a load into a used record unloads it under the same hold.
     std::recursive_mutex _mutexBufferLoad;

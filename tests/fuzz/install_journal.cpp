@@ -1,34 +1,14 @@
 // Feeds arbitrary bytes to the install journal's reader, the file an interrupted install leaves for
-// the next start; a journal it accepts must name only plain paths and the install's own names, and
-// read back the same after it is written again.
+// the next start; a journal it accepts must name only targets the update may switch (never the
+// journal, a staged file or a backup) and the install's own names, and read back the same after it
+// is written again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "InstallCommit.h"
-
-namespace {
-
-// No empty, "." or ".." part and no leading "/".
-bool StaysUnderTheRoot(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-} // namespace
+#include "UpdatePaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const InstallCommit::Entry& e : entries) {
-        if (!StaysUnderTheRoot(e.target) || e.staged.find('/') != std::string::npos ||
-            e.backup.find('/') != std::string::npos) {
+        // The one path rule of the update: a target it may switch, the install's own names beside it.
+        if (!updatepath::IsInstallTarget(e.target) || !updatepath::IsOwnName(e.staged) ||
+            (!e.backup.empty() && !updatepath::IsOwnName(e.backup))) {
             std::abort();
         }
     }

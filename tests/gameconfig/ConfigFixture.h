@@ -46,10 +46,17 @@ protected:
     void SetUp() override
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "gamecfg-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
+        if (const char* given = std::getenv("EM_TEST_FIXTURE_DIR")) {
+            // A child process of a test works in its parent's folders (and leaves them to it).
+            tmpl = given;
+        } else {
+            ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
+        }
         m_dir = tmpl + "/";
         ::setenv("EM_CACHES_PATH", (m_dir + "caches").c_str(), 1);
         ::setenv("EM_BUNDLE_PATH", (m_dir + "bundle").c_str(), 1);
+        // The player's data folder (the account store), never the tester's own.
+        ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
         std::filesystem::create_directories(m_dir + "caches");
         std::filesystem::create_directories(m_dir + "bundle");
         ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();

@@ -10,7 +10,11 @@ link the client holds is lost and a new one is refused, as when the game's serve
 played every step before the line (the line is played as a shot of a marker name, which the harness
 waits for). A line "include FILE" plays the steps of the script FILE beside it (not its
 shots): the roads that begin after the opening guide include guide.road; "include FILE after STEP"
-plays only its steps after its first STEP line. A run gets its own folders and free ports: the sample bundle packed again from the build's item
+plays only its steps after its first STEP line. A line "continue FILE" starts the road where FILE's
+run ended: the server store and the client's folders that run saved in the build tree (a script
+that others continue saves its end once it has played to it), with the client started again as a
+returning player; where no end of this build is saved, FILE's steps are played first, to the same
+verdict. A run gets its own folders and free ports: the sample bundle packed again from the build's item
 lists with "Server.xml" (both versions) and the newer version's "NOTICE_PAGE_URL" naming those
 ports, the channel SDK's settings on the same HTTP port, the embedded server started on them (its
 payment server checking orders with the build's payment key, EM_PAY_KEY of the build's cache), and
@@ -28,6 +32,11 @@ and any finding fails the run, before a comparison or a --refresh. A script with
 compared with kept ones (such a road opens screens whose tips and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
 with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size;
 a line "# no channel settings" plays it with no channel SDK settings in the client's folders.
+
+A widget the tree marks "moving" (an action runs on it or above it) is compared without its place,
+and no probe is read or kept on one: where it stands follows the frame the action began on, which
+follows when a server reply landed. --reply-delay-ms N has the server hold each frame's replies a
+random 0..N ms, as a far or loaded server would: the kept shots must still match.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
@@ -123,6 +132,9 @@ def script_lines(script, seen=()):
     with open(script, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             words = line.split()
+            if len(words) == 2 and words[0] == "continue":
+                # Where the road starts; the harness reads it (continued_road), the client never sees it.
+                continue
             if len(words) >= 2 and words[0] == "include":
                 inner = os.path.join(os.path.dirname(script), words[1])
                 if not os.path.isfile(inner):
@@ -175,6 +187,80 @@ def script_parts(script):
     return ["".join(p) for p in parts]
 
 
+def continued_road(script):
+    """The script a line "continue FILE" names (a path beside the script), or None: the road starts
+    where FILE's run ended, with the client started again on that run's server store and folders, as
+    a returning player. The saved end of FILE's own run in the same build serves (saved_end); without
+    one the harness plays FILE's steps first, so the road's verdict is the same either way."""
+    folder = os.path.dirname(os.path.abspath(script))
+    with open(script, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == "continue":
+                return os.path.join(folder, words[1])
+            # A road that includes a continuing one whole starts where that one starts.
+            if len(words) == 2 and words[0] == "include" and words[1].endswith(".road") and \
+                    os.path.isfile(os.path.join(folder, words[1])):
+                inner = continued_road(os.path.join(folder, words[1]))
+                if inner:
+                    return inner
+    return None
+
+
+def included_steps(script):
+    """A script's steps as another script plays them: no shots, restarts or comments."""
+    return [l for l in script_lines(script) if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+
+
+# A run's folders that a saved end holds: the client's and the server's store.
+SAVED_FOLDERS = ("config", "data", "cache", "caches", "documents", "home", "server-data")
+
+
+def saved_dir(build, script):
+    return os.path.join(os.path.abspath(build), "road", "saved", os.path.splitext(os.path.basename(script))[0])
+
+
+def end_fingerprint(build, script):
+    """What a saved end was made with: the client, the script's steps, the packed files and the
+    server's code. A save made with anything else is not the end this build's road reaches."""
+    import hashlib
+    h = hashlib.sha256()
+    client = os.stat(os.path.join(build, "client"))
+    h.update(b"%d %d\n" % (client.st_size, client.st_mtime_ns))
+    h.update("".join(included_steps(script)).encode("utf-8"))
+    for name in ("bundle-items.tsv", "bundle-update-items.tsv"):
+        for item in read_items(os.path.join(build, name)):
+            st = os.stat(item[3])
+            h.update(("%s %d %d\n" % ("\t".join(item), st.st_size, st.st_mtime_ns)).encode("utf-8"))
+    for root, dirs, files in sorted(os.walk(os.path.join(SERVER, "heroserver"))):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(".py"):
+                with open(os.path.join(root, name), "rb") as f:
+                    h.update(name.encode("utf-8") + f.read())
+    return h.hexdigest()
+
+
+def saved_end(build, script):
+    """The saved end of the script's run in this build (its folder), or None when none is saved or
+    it was made with another client, script, bundle or server."""
+    folder = saved_dir(build, script)
+    try:
+        with open(os.path.join(folder, "end.json"), encoding="utf-8") as f:
+            meta = json.load(f)
+    except (OSError, ValueError):
+        return None
+    return folder if meta.get("fingerprint") == end_fingerprint(build, script) else None
+
+
+def continued_by_others(script):
+    """Whether a script beside this one continues it: its run then saves its end."""
+    script = os.path.abspath(script)
+    folder = os.path.dirname(script)
+    return any(continued_road(os.path.join(folder, n)) == script
+               for n in sorted(os.listdir(folder)) if n.endswith(".road"))
+
+
 def build_setting(build, name):
     """A cache entry of the build tree ("NAME:TYPE=VALUE" in CMakeCache.txt), or "" without one."""
     try:
@@ -215,6 +301,12 @@ class Road:
         self.channel_settings = True
         self.server_log = os.path.join(self.tmp, "server.log")
         self.data_dir = os.path.join(self.tmp, "server-data")
+        # The server holds each frame's replies up to this many milliseconds (0: at once).
+        self.reply_delay_ms = 0
+        # A saved end the world starts from (restore_end), and the game clock it carries on from:
+        # (the clock at the save, the wall time of this run's first server start).
+        self.continued = None
+        self.clock = None
         self.env = self._environment()
 
     def _environment(self, root=None):
@@ -280,6 +372,8 @@ class Road:
         bundle names them)."""
         for attempt in range(1, tries + 1):
             self.make_bundle()
+            if self.continued:
+                self.restore_end(self.continued)
             try:
                 self.start_server()
                 return
@@ -294,6 +388,54 @@ class Road:
                 os.remove(self.settings_path())
             self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
 
+    def clock_now(self):
+        """The game's clock: the system's, or carried on from a saved end's."""
+        if self.clock is None or self.clock[1] is None:
+            return time.time()
+        return self.clock[0] + time.time() - self.clock[1]
+
+    def save_end(self, script):
+        """This run's folders and server store as the end of SCRIPT, for the roads that continue it;
+        the server is stopped first, so its store is whole."""
+        self.stop_server()
+        folder = saved_dir(self.build, script)
+        part = folder + ".part"
+        shutil.rmtree(part, ignore_errors=True)
+        os.makedirs(part)
+        for name in SAVED_FOLDERS:
+            shutil.copytree(os.path.join(self.tmp, name), os.path.join(part, name), symlinks=True)
+        with open(os.path.join(part, "end.json"), "w", encoding="utf-8") as f:
+            json.dump({"fingerprint": end_fingerprint(self.build, script), "clock": self.clock_now(),
+                       "http": self.ports["http"]}, f)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.rename(part, folder)
+
+    def restore_end(self, folder):
+        """The world as a saved end left it, on this run's ports: its folders and store, its installed
+        resource version replaced by this run's copy of it (whose "Server.xml" names these ports), and
+        the channel's settings naming this HTTP port."""
+        with open(os.path.join(folder, "end.json"), encoding="utf-8") as f:
+            meta = json.load(f)
+        for name in SAVED_FOLDERS:
+            shutil.rmtree(os.path.join(self.tmp, name), ignore_errors=True)
+            shutil.copytree(os.path.join(folder, name), os.path.join(self.tmp, name), symlinks=True)
+        installed = os.path.join(self.env["EM_CACHES_PATH"], "Resource", "Resources")
+        for name in sorted(os.listdir(installed)) if os.path.isdir(installed) else ():
+            fresh = os.path.join(self.tmp, "bundle-update", name)
+            if os.path.isfile(fresh):
+                shutil.copyfile(fresh, os.path.join(installed, name))
+        import plistlib
+        settings = self.settings_path()
+        if os.path.exists(settings):
+            with open(settings, "rb") as f:
+                values = plistlib.load(f)
+            old, new = "127.0.0.1:%d" % meta["http"], "127.0.0.1:%d" % self.ports["http"]
+            values = {k: v.replace(old, new) if isinstance(v, str) else v for k, v in values.items()}
+            with open(settings, "wb") as f:
+                plistlib.dump(values, f)
+            os.chmod(settings, 0o600)
+        self.clock = (meta["clock"], None)
+
     def settings_path(self):
         """Where the channel SDK's settings are written: the client's config folder, or with the
         client's left without them the server's own."""
@@ -305,12 +447,18 @@ class Road:
         subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
                         "--base", "http://127.0.0.1:%d/" % self.ports["http"]],
                        cwd=SERVER, env=self.env, check=True, timeout=30)
+        clock = []
+        if self.clock is not None:
+            if self.clock[1] is None:
+                # The saved end's clock runs on from this first start; a later start keeps its time.
+                self.clock = (self.clock[0], time.time())
+            clock = ["--clock-start", "%.3f" % self.clock_now()]
         args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
                 "--data-dir", self.data_dir, "--lumo-settings", settings,
                 "--update-dir", os.path.join(self.tmp, "bundle-update"),
                 "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt"),
                 # Any free port: road runs side by side would clash on the default one.
-                "--pay-port", "0"]
+                "--pay-port", "0", "--reply-delay-ms", str(self.reply_delay_ms)] + clock
         for role, port in self.ports.items():
             args += ["--%s-port" % role, str(port)]
         # The payment server checks an order's sign with the key the client was built with.
@@ -522,11 +670,20 @@ def contact_sheet(shots, names, out, columns=6, width=320):
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds), as do its glyphs' box and its line count. A kept rect "*" stands for a widget that pulses
-    on its own clock while the road waits for the server a varying number of frames."""
+    width, and its height with the glyphs it holds), as do its glyphs' box and its line count. A
+    widget either tree marks "moving" (an action runs on it or above it) is compared by its name,
+    kind, text and visibility, not by where it stands: the action began on the frame a server's
+    reply landed on, which follows the machine's load."""
     if isinstance(kept, dict) and isinstance(new, dict):
-        if kept.get("rect") == "*" and "rect" in new:
-            kept = dict(kept, rect=new["rect"])
+        if kept.get("moving") or new.get("moving"):
+            kept, new = dict(kept), dict(new)
+            kept.pop("moving", None)
+            new.pop("moving", None)
+            if "rect" in kept and "rect" in new:
+                kept["rect"] = new["rect"]
+            for key in ("textbox", "lines"):
+                if key in kept and key in new:
+                    kept[key] = new[key]
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
@@ -540,6 +697,36 @@ def same_tree(kept, new):
     if isinstance(kept, list) and isinstance(new, list):
         return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))
     return kept == new
+
+
+# How far past a moving widget's box a probe still counts as on it: the box's whole points and the
+# picture's edge pixels. Where the widget stands in another run, that run's tree says, and a probe it
+# covers there is not read either.
+MOVING_MARGIN = 2
+
+
+def moving_boxes(tree):
+    """The boxes of the widgets the tree marks "moving", each grown by MOVING_MARGIN points."""
+    boxes = []
+
+    def walk(node):
+        if isinstance(node, dict):
+            rect = node.get("rect")
+            if node.get("moving") and isinstance(rect, list) and len(rect) == 4 and rect[2] > 0 and rect[3] > 0:
+                m = MOVING_MARGIN
+                boxes.append((rect[0] - m, rect[1] - m, rect[0] + rect[2] + m, rect[1] + rect[3] + m))
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(tree)
+    return boxes
+
+
+def on_moving(boxes, x, y):
+    return any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in boxes)
 
 
 def compare(name, shots, kept):
@@ -568,7 +755,12 @@ def compare(name, shots, kept):
     probes_path = os.path.join(kept, name + ".probes")
     if os.path.exists(probes_path):
         image = Image.open(os.path.join(shots, name + ".png")).convert("RGBA")
+        # A kept probe never lies on a moving widget (a refresh leaves such points out); one that the
+        # new run moves a widget over tells nothing about the shot either.
+        moving = moving_boxes(json.loads(new_text)) + moving_boxes(json.loads(kept_text))
         for x, y, want in read_probes(probes_path):
+            if on_moving(moving, x, y):
+                continue
             got = probe_colour(image, x, y)
             if any(abs(a - b) > TOLERANCE for a, b in zip(got, want)):
                 problems.append("%s: at %g,%g the colour is %02X%02X%02X, kept %02X%02X%02X"
@@ -579,15 +771,12 @@ def compare(name, shots, kept):
 
 
 def keep_wildcards(old, new):
-    """The new tree with the kept "*" texts and rects of the old one where both trees have the same
-    shape; whether any was kept."""
+    """The new tree with the kept "*" texts of the old one where both trees have the same shape;
+    whether any was kept."""
     if isinstance(old, dict) and isinstance(new, dict):
         kept = False
         if old.get("text") == "*" and "text" in new and old.get("name") == new.get("name"):
             new["text"] = "*"
-            kept = True
-        if old.get("rect") == "*" and "rect" in new and old.get("name") == new.get("name"):
-            new["rect"] = "*"
             kept = True
         for k in new:
             if k in old:
@@ -610,6 +799,36 @@ def kept_map_part(tree, kept_map):
     return tree
 
 
+def _json_line(node):
+    return json.dumps(node, ensure_ascii=False, separators=(", ", ": "))
+
+
+def _widget_text(node, depth):
+    pad = "  " * depth
+    children = node.get("children") if isinstance(node, dict) else None
+    if not isinstance(children, list) or not children:
+        return pad + _json_line(node)
+    head = _json_line({k: v for k, v in node.items() if k != "children"})
+    return (pad + head[:-1] + ', "children": [\n' + ",\n".join(_widget_text(c, depth + 1) for c in children) +
+            "\n" + pad + "]}")
+
+
+def _rows_text(items):
+    return "[\n" + ",\n".join(_widget_text(item, 1) for item in items) + "\n]" if items else "[]"
+
+
+def tree_text(tree):
+    """A shot's tree as the client writes it: a widget a line, its children indented under it, so a
+    kept tree's diff names the widgets that changed."""
+    out = _json_line({k: v for k, v in tree.items() if k not in ("windows", "overlay", "map")})[:-1]
+    out += ', "windows": ' + _rows_text(tree.get("windows", []))
+    if "overlay" in tree:
+        out += ', "overlay": ' + _rows_text(tree["overlay"])
+    if "map" in tree:
+        out += ', "map": ' + _json_line(tree["map"])
+    return out + "}\n"
+
+
 def refresh(name, shots, kept):
     from PIL import Image
     kept_json = os.path.join(kept, name + ".json")
@@ -620,19 +839,22 @@ def refresh(name, shots, kept):
             old_tree = json.load(f)
     with open(new_json, encoding="utf-8") as f:
         new_tree = json.load(f)
-    has_map = isinstance(new_tree, dict) and isinstance(new_tree.get("map"), dict)
-    if has_map:
+    if isinstance(new_tree, dict) and isinstance(new_tree.get("map"), dict):
         new_tree = kept_map_part(new_tree, {"id": None})
-    if (old_tree is not None and keep_wildcards(old_tree, new_tree)) or has_map:
-        with open(kept_json, "w", encoding="utf-8") as f:
-            json.dump(new_tree, f, ensure_ascii=False, indent=1)
-            f.write("\n")
-    else:
-        shutil.copyfile(new_json, kept_json)
+    if old_tree is not None:
+        keep_wildcards(old_tree, new_tree)
+    with open(kept_json, "w", encoding="utf-8") as f:
+        f.write(tree_text(new_tree))
     probes_path = os.path.join(kept, name + ".probes")
     points = DEFAULT_PROBES
     if os.path.exists(probes_path):
         points = [(x, y) for x, y, _ in read_probes(probes_path)] or DEFAULT_PROBES
+    # A point on a moving widget would keep that widget's phase at this run's shot.
+    moving = moving_boxes(new_tree)
+    dropped = [p for p in points if on_moving(moving, *p)]
+    for x, y in dropped:
+        print("road: %s: the probe at %g,%g lies on a moving widget and is left out" % (name, x, y))
+    points = [p for p in points if p not in dropped]
     image = Image.open(os.path.join(shots, name + ".png")).convert("RGBA")
     with open(probes_path, "w", encoding="utf-8") as f:
         f.write("# X Y RRGGBB: design points from the bottom left and the colour there (tools/test --refresh-road)\n")
@@ -695,13 +917,21 @@ def run_script(args):
     names = shot_names(script)
     road = Road(args.build)
     road.channel_settings = wants_channel_settings(script)
+    road.reply_delay_ms = args.reply_delay_ms
+    after = continued_road(script)
+    road.continued = saved_end(road.build, after) if after else None
     ok = False
     try:
         road.open_world()
         shots = os.path.join(road.tmp, "shots")
         parts = script_parts(script)
+        if after and not road.continued:
+            # No saved end of the road it continues: that road's steps first, then the client starts
+            # again, as it would on the saved end.
+            print("road: no saved end of %s in this build: its steps are played first" % os.path.basename(after))
+            parts = ["".join(included_steps(after))] + parts
         with open(script, encoding="utf-8") as f:
-            expanded = len(parts) > 1 or any(l.split()[:1] == ["include"] for l in f)
+            expanded = len(parts) > 1 or any(l.split()[:1] in (["include"], ["continue"]) for l in f)
         for number, text in enumerate(parts, 1):
             played = script
             if expanded:
@@ -718,12 +948,19 @@ def run_script(args):
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
                                    road.tail(road.server_log)))
+            if "device not closed" in err:
+                raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
+                                % (number, len(parts), err.strip()[-2000:]))
         store_file = os.path.splitext(script)[0] + ".store"
         if os.path.exists(store_file):
             road.stop_server()
             wrong = check_store(road, read_store_checks(store_file))
             if wrong:
                 raise RoadError("\n".join(wrong))
+        if continued_by_others(script) and not args.reply_delay_ms:
+            # Played to its end: the roads that continue it start here (its kept shots are compared
+            # below, and a difference there is this road's failure, not theirs).
+            road.save_end(script)
         checked = wants_check(script)
         if checked:
             contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
@@ -792,6 +1029,8 @@ def main(argv=None):
     p.add_argument("--two-clients", action="store_true", help="two clients on one server see each other")
     p.add_argument("--malformed", action="store_true", help="the client refuses malformed scripts")
     p.add_argument("--keep", action="store_true", help="keep the run's folder")
+    p.add_argument("--reply-delay-ms", type=int, default=0,
+                   help="the server holds each frame's replies a random 0..N ms: the kept shots must not change")
     args = p.parse_args(argv)
     try:
         if args.malformed:

@@ -11,7 +11,10 @@ player would see as broken:
   only what lies on one layer is compared,
 - a text field with no shown typing view over its box, where the tree holds the overlay's views
   ("field misplaced": the platform's text field, top left origin, in the window's scale of the
-  design size).
+  design size),
+- during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
+  without its place, or a living fighter that stands (does not run in or out) with its feet outside
+  the shown field ("fighter").
 
 Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
 holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -121,9 +124,39 @@ def field_view_over(rect, doc):
     return False
 
 
+# The fighter's state while it runs onto the field or off it to the next wave.
+RUNNING = 1
+
+
+def check_fight(doc):
+    """The findings of a shot taken while a wave is under way: both camps listed, each fighter with
+    its feet, and none alive standing off the field a player sees."""
+    battle = (doc.get("map") or {}).get("battle")
+    if not battle or not battle.get("running"):
+        return []
+    findings = []
+    fighters = doc["map"].get("fighters", [])
+    width, height = doc.get("size", (960, 640))
+    for camp in (1, 2):
+        if not any(f.get("camp") == camp for f in fighters):
+            findings.append(("battle", "fighter: no fighter of camp %d listed" % camp))
+    for f in fighters:
+        where = "battle/fighter %s" % f.get("id")
+        at = f.get("at")
+        if at is None or f.get("rect") is None:
+            findings.append((where, "fighter: no place given"))
+            continue
+        if f.get("life", 0) <= 0 or f.get("state") == RUNNING:
+            continue
+        if not (-SLACK <= at[0] <= width + SLACK and -SLACK <= at[1] <= height + SLACK):
+            findings.append((where, "fighter: camp %s stands at %s, off the %dx%d field" %
+                             (f.get("camp"), at, width, height)))
+    return findings
+
+
 def check_tree(doc):
     """The findings of one shot's tree, as (path, what) pairs."""
-    findings = []
+    findings = check_fight(doc)
     for window in doc.get("windows", ()):
         nodes = shown_nodes(window)
         texts = []

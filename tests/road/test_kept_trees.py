@@ -1,7 +1,12 @@
 """How road.py compares a new shot's tree with the kept one: the map part is kept as the map's id
 alone and compared where the kept shot holds one, so a road proves which map a portal led to
 without holding the clock-driven places and motions of the characters on it; a kept text "*" lets
-the text, its widget's size, its glyphs' box and its line count follow the run."""
+the text, its widget's size, its glyphs' box and its line count follow the run; a widget either tree
+marks "moving" is compared without its place, and no probe is read or kept on one; a refreshed tree
+is written as the client writes it."""
+import json
+import os
+import tempfile
 import unittest
 
 import road
@@ -59,6 +64,71 @@ class WildTextTest(unittest.TestCase):
         # A kept text that is not "*" is compared with its box.
         fixed = dict(kept, text="Tip")
         self.assertFalse(road.same_tree(fixed, dict(fixed, textbox=[518, 530, 238, 12])))
+
+
+class MovingTest(unittest.TestCase):
+    LIGHT = {"name": "PanelLightR", "kind": "Panel", "rect": [272, 312, 416, 416], "visible": True,
+             "children": [{"name": "Ray", "kind": "ImageView", "rect": [300, 340, 20, 20], "visible": True}]}
+
+    def test_a_moving_widget_is_compared_without_its_place(self):
+        turned = {"rect": [273, 313, 414, 414], "children": [dict(self.LIGHT["children"][0], rect=[301, 341, 20, 20])]}
+        cases = [
+            # (the kept widget's changes, the new widget's changes, same)
+            ({}, turned, False),
+            ({"moving": True}, dict(turned, moving=True), False),
+            ({"moving": True, "children": [dict(self.LIGHT["children"][0], moving=True)]},
+             dict(turned, moving=True, children=[dict(turned["children"][0], moving=True)]), True),
+            # Marked in one run only (the action ended before the other run's shot).
+            ({"moving": True, "children": [dict(self.LIGHT["children"][0], moving=True)]},
+             {"rect": [273, 313, 414, 414]}, True),
+            # Its name, text and visibility still count.
+            ({"moving": True}, {"moving": True, "visible": False}, False),
+            ({"moving": True}, {"moving": True, "name": "PanelLightL"}, False),
+        ]
+        for kept, new, same in cases:
+            with self.subTest(kept=kept, new=new):
+                self.assertEqual(same, road.same_tree(dict(self.LIGHT, **kept), dict(self.LIGHT, **new)))
+
+    def test_probes_on_a_moving_widget_are_neither_read_nor_kept(self):
+        tree = shot()
+        tree["windows"][0]["children"] = [dict(self.LIGHT, moving=True)]
+        boxes = road.moving_boxes(tree)
+        cases = [((480, 520), True), ((272 - 2, 320), True), ((272 - 4, 320), False), ((480, 100), False)]
+        for (x, y), on in cases:
+            with self.subTest(x=x, y=y):
+                self.assertEqual(on, road.on_moving(boxes, x, y))
+        self.assertEqual([], road.moving_boxes(shot()))
+
+    def test_a_refresh_keeps_no_probe_on_a_moving_widget(self):
+        from PIL import Image
+        with tempfile.TemporaryDirectory() as tmp:
+            shots, kept = os.path.join(tmp, "shots"), os.path.join(tmp, "kept")
+            os.makedirs(shots)
+            os.makedirs(kept)
+            tree = shot()
+            tree["windows"][0]["children"] = [dict(self.LIGHT, moving=True)]
+            with open(os.path.join(shots, "light.json"), "w", encoding="utf-8") as f:
+                f.write(road.tree_text(tree))
+            Image.new("RGB", (960, 640), (10, 20, 30)).save(os.path.join(shots, "light.png"))
+            road.refresh("light", shots, kept)
+            points = [(x, y) for x, y, _ in road.read_probes(os.path.join(kept, "light.probes"))]
+            self.assertEqual([(240, 160), (720, 160), (240, 480), (720, 480)], points)
+            with open(os.path.join(kept, "light.json"), encoding="utf-8") as f:
+                self.assertEqual(tree, json.load(f))
+
+
+class TreeTextTest(unittest.TestCase):
+    def test_a_tree_is_written_a_widget_a_line(self):
+        tree = shot({"id": 1002})
+        tree["windows"][0]["children"] = [{"name": "Tip", "kind": "RichLabel", "rect": [1, 2, 3, 4], "visible": True,
+                                           "text": "\u00e9"}]
+        self.assertEqual(
+            '{"size": [960, 640], "windows": [\n'
+            '  {"name": "MainWnd", "kind": "Window", "rect": [0, 0, 960, 640], "visible": true, "children": [\n'
+            '    {"name": "Tip", "kind": "RichLabel", "rect": [1, 2, 3, 4], "visible": true, "text": "\u00e9"}\n'
+            '  ]}\n'
+            '], "overlay": [], "map": {"id": 1002}}\n', road.tree_text(tree))
+        self.assertEqual(tree, json.loads(road.tree_text(tree)))
 
 
 if __name__ == "__main__":

@@ -76,6 +76,7 @@ class ChannelSettingsTest(unittest.TestCase):
             harness.channel_settings = True
             harness.server_log = os.path.join(folder, "server.log")
             harness.ports = {"centre": 1, "http": 2}
+            harness.continued = None
             harness.make_bundle = lambda: None
             starts = []
 

@@ -85,6 +85,31 @@ class ShotCheckTest(unittest.TestCase):
                       overlay=[])
         self.assertEqual([], shotcheck.check_tree(hidden))
 
+    def test_a_running_wave_shows_both_camps_on_the_field(self):
+        def fighter(camp, at, life=100, state=0, **extra):
+            f = {"id": camp * 10, "camp": camp, "life": life, "state": state, "at": list(at),
+                 "rect": [at[0] - 40, at[1], 80, 120]}
+            f.update(extra)
+            return f
+        hero, wolf = fighter(1, (260, 250)), fighter(2, (700, 250))
+        cases = (
+            ("both camps on the field", [hero, wolf], True, []),
+            ("a hero standing off the left edge", [fighter(1, (-240, 250)), wolf], True, ["fighter"]),
+            ("a hero running in from off the field", [fighter(1, (-240, 250), state=1), wolf], True, []),
+            ("a fallen wolf left of the field", [hero, wolf, fighter(2, (-30, 250), life=0, state=6)], True, []),
+            ("no hero listed", [wolf], True, ["fighter"]),
+            ("a fighter without its place", [hero, {"id": 20, "camp": 2, "life": 100, "state": 0}], True,
+             ["fighter"]),
+            ("a stopped wave: the heroes run off, the wolves are gone", [fighter(1, (1100, 250))], False, []),
+        )
+        for what, fighters, running, want in cases:
+            with self.subTest(what):
+                doc = dict(shot(), map={"id": 3001, "characters": [], "portals": [], "fighters": fighters,
+                                        "battle": {"running": running, "seconds": 80}})
+                self.assertEqual(want, [what.split(":")[0] for _, what in shotcheck.check_tree(doc)])
+        # A map without a battle has no fighters to show.
+        self.assertEqual([], shotcheck.check_tree(dict(shot(), map={"id": 1001, "characters": [], "portals": []})))
+
     def test_a_popups_mask_lies_over_the_page_it_covers(self):
         page = widget("page", rect=(0, 0, 940, 600), children=[label("days", "Days left:", (30, 400, 100, 20),
                                                                        (30, 400, 100, 20)),

@@ -486,6 +486,8 @@ void HttpPeer::serve(int fd)
                 answered = writeAll(n == filler.size() ? filler : filler.substr(0, n));
                 left -= int64_t(n);
             }
+            while (answered && answer.holdOpen && !stopping() && readSome(buf, sizeof(buf)) != 0) {
+            }
         }
         more = answered && answer.keepAlive;
         if (more) {

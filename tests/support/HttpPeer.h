@@ -45,6 +45,9 @@ public:
         bool keepAlive = false;
         // Read the request, then close the connection without a byte of answer.
         bool hangUp = false;
+        // After what it sends (see sendBodyBytes), not another byte on the open connection until the
+        // client closes it or the peer stops: a stalled server.
+        bool holdOpen = false;
     };
 
     struct Request

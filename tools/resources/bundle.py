@@ -139,7 +139,7 @@ def write_items(items, path):
 def pack(respack, items, folder, minor):
     os.makedirs(folder, exist_ok=True)
     for old in os.listdir(folder):
-        if old.endswith((".pkg", ".wav", ".mp3")) or old == "res_hash":
+        if old.endswith((".pkg", ".wav", ".mp3", ".ogg")) or old == "res_hash":
             os.remove(os.path.join(folder, old))
     listing = os.path.join(folder, "respack.list")
     write_items(items, listing)

@@ -43,7 +43,7 @@ def export_text(name, loop, fire=False, sheet=None):
         "animation_data": [{
             "name": name,
             "mov_data": [{
-                "name": "m", "dr": duration, "lp": 1 if loop else 0,
+                "name": "m", "dr": duration, "lp": bool(loop),
                 "mov_bone_data": [{"name": name, "frame_data": frames}],
             }],
         }],

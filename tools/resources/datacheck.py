@@ -1,4 +1,6 @@
-"""The sample set's data check: every id one table names in another exists, every picture a table
+"""The sample set's data check: every shipped table parses and holds the columns SCHEMA declares for
+it (each value of its type and range, no column undeclared, every guide step a step goes on to
+there), every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
 names is one sounds.py makes, every class row names a skill open at its class, every class a
 rise reaches opens a new skill, every class a hero or monster has keeps an attack rotation, every
@@ -23,36 +25,307 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(HERE, "..", "..", "resources")
 
-# (table, key column, referring columns) -> (target table, target key column). A value of 0 or an
-# empty one names nothing.
-REFERENCES = [
-    ("hero.xml", ["skill_%d" % k for k in range(5)], "skill.xml", "skill_id"),
-    ("skill.xml", ["effect_%d" % k for k in range(1, 5)], "skill_effect.xml", "skill_effect_id"),
-    ("skill_lv.xml", ["skill_id"], "skill.xml", "skill_id"),
-    ("hero_class.xml", ["hero_id"], "hero.xml", "hero_id"),
-    ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
-    ("hero_class.xml", ["item_%d" % k for k in range(1, 7)], "equipment_property.xml", "equip_attr_id"),
-    ("hero_class.xml", ["skill_id"], "skill.xml", "skill_id"),
-    ("hero_star.xml", ["hero_id"], "hero.xml", "hero_id"),
-    ("hero_star.xml", ["next_star_req_item_id"], "obj.xml", "obj_id"),
-    ("copy_node.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
-    ("copy_node.xml", ["big_copy_id"], "copy_section.xml", "id"),
-    ("elite_copy_node.xml", ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
-    ("copy_wave.xml", ["enemy_%d" % k for k in range(1, 7)], "tbl_monster.xml", "id"),
-    ("copy_wave.xml", ["map_id"], "map.xml", "map_id"),
-    ("tbl_monster.xml", ["hero_id"], "hero.xml", "hero_id"),
-    ("obj.xml", ["copy_node_%d" % k for k in range(1, 4)], None, None),
-    ("task_cfg.xml", ["obj"], "obj.xml", "obj_id"),
-    ("map_npc.xml", ["npc_id"], "npc.xml", "npc_id"),
-    ("map_npc.xml", ["map_id"], "map.xml", "map_id"),
-    ("map_portal.xml", ["map_id"], "map.xml", "map_id"),
-    ("world.xml", ["target_map_id"], "map.xml", "map_id"),
-    # A region opens after a normal node: the locked one's toast names it.
-    ("world.xml", ["req_copy_id"], "copy_node.xml", "id"),
-    ("equipment_compound.xml", ["id"] + ["item_%d" % k for k in range(1, 7)], "obj.xml", "obj_id"),
-    ("store_goods.xml", ["goods_id"], "obj.xml", "obj_id"),
-    ("level_exp.xml", ["award_id"], "obj.xml", "obj_id"),
-]
+# Every shipped table's columns, declared once: "name:type", then "!" when every row must give it and
+# ">table/column" for each table whose rows it names by id ("nodes": a normal or elite dungeon node;
+# "chain": the step of the row's own guide, StepID, whose StepIndex it is). Types: u a whole number
+# from 0 to 4294967295, i a whole number of 32 bits, lv a level (a whole number from 1), f a number
+# from 0, t a text. A value of 0 or an empty one names nothing; an empty number reads as its default.
+SCHEMA = {
+    "Report_NGFight_1.xml": (
+        "dbId:u cfgId:u camp:u curHP:u maxHP:u curMP:u maxMP:u star:u class:u moveSpeed:u atkSpeed:u "
+        "stand:u skillId_1:u skillId_2:u posX:u posY:u phyAtk:u phyDef:u phyIgnore:u magAtk:u magDef:u "
+        "magIgnore:u "
+    ),
+    "buy_talent_point.xml": (
+        "id:u min_lv:u max_lv:u buy_num:u "
+    ),
+    "copy_node.xml": (
+        "id:u! big_copy_id:u>copy_section.xml/id super_copy_node:u>nodes next_copy_node:u>nodes "
+        "node_class:u start_wave:u end_wave:u action:u restrict:u chief:u exp:u award:u tex_x:u tex_y:u "
+        "task_tex_x:u task_tex_y:u item_1:u>obj.xml/obj_id name:t dscp:t tex:t item_2:u>obj.xml/obj_id "
+        "item_3:u>obj.xml/obj_id item_4:u>obj.xml/obj_id "
+        "item_5:u>obj.xml/obj_id "
+        "item_6:u>obj.xml/obj_id "
+    ),
+    "copy_section.xml": (
+        "id:u! type:u name:t begin_copy:u end_copy:u req_lev:lv req_main:u map_tex:t map_road_tex:t "
+    ),
+    "copy_wave.xml": (
+        "wave_id:u! map_id:u>map.xml/map_id enemy_1:u>tbl_monster.xml/id enemy_2:u>tbl_monster.xml/id "
+        "bust:t dialogue:u enemy_3:u>tbl_monster.xml/id enemy_4:u>tbl_monster.xml/id "
+        "enemy_5:u>tbl_monster.xml/id "
+        "enemy_6:u>tbl_monster.xml/id "
+    ),
+    "elite_copy_node.xml": (
+        "id:u! big_copy_id:u super_copy_node:u>nodes next_copy_node:u>nodes node_class:u start_wave:u "
+        "end_wave:u action:u restrict:u chief:u exp:u award:u tex_x:u tex_y:u item_1:u>obj.xml/obj_id "
+        "name:t dscp:t tex:t item_2:u>obj.xml/obj_id "
+        "item_3:u>obj.xml/obj_id "
+        "item_4:u>obj.xml/obj_id "
+        "item_5:u>obj.xml/obj_id "
+        "item_6:u>obj.xml/obj_id "
+    ),
+    "enchanting_star.xml": (
+        "color_id:u star:u exp:u silver:u "
+    ),
+    "equipment_compound.xml": (
+        "id:u>obj.xml/obj_id name:t tex:t item_1:u>obj.xml/obj_id num_1:u silver:u "
+        "item_2:u>obj.xml/obj_id num_2:u "
+        "item_3:u>obj.xml/obj_id "
+        "item_4:u>obj.xml/obj_id "
+        "item_5:u>obj.xml/obj_id "
+        "item_6:u>obj.xml/obj_id "
+    ),
+    "equipment_enchanting.xml": (
+        "magic_attr_id:u dscp:t color_2:u color_3:u color_4:u "
+    ),
+    "equipment_property.xml": (
+        "equip_attr_id:u! dscp:t data_1:u value_1:u data_2:u value_2:u "
+    ),
+    "exchange_code.xml": (
+        "code:t title:t goods_id:u>obj.xml/obj_id amount:u "
+    ),
+    "expedition_copy.xml": (
+        "id:u node_class:u super_copy_node:u next_copy_node:u tex_x:u tex_y:u tex:t tex_openbox:t "
+    ),
+    "function_open.xml": (
+        "func:u! name:t level:lv "
+    ),
+    "hero.xml": (
+        "hero_id:u! view_id:u view:u name:t gender:u type:u stand:u scale:u walk_speed:u act_speed:u "
+        "initial_power:u initial_wit:u initial_agility:u initial_life:u initial_physics_armor:u "
+        "initial_magic_defence:u initial_physics_attack:u initial_attack_speed:u initial_move_speed:u "
+        "life_growup:u attack_speed_growup:u physics_attack_growup:f magic_offence_growup:f "
+        "physics_armor_growup:f magic_defence_growup:f atk_mana:u blow_mana:u "
+        "skill_0:u>skill.xml/skill_id skill_1:u>skill.xml/skill_id avatar:t illustrate:t dscp:t "
+        "hero_say:t allow_recruit:u evaluate_phy_atk:u evaluate_phy_def:u evaluate_magic_atk:u "
+        "evaluate_magic_def:u skill_2:u>skill.xml/skill_id hero_se:t skill_3:u>skill.xml/skill_id "
+        "skill_4:u>skill.xml/skill_id "
+    ),
+    "hero_class.xml": (
+        "hero_id:u>hero.xml/hero_id class:u grade:u colour:u "
+        "item_1:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id "
+        "item_2:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id "
+        "item_3:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id "
+        "item_4:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id "
+        "item_5:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id "
+        "item_6:u>obj.xml/obj_id>equipment_property.xml/equip_attr_id skill_id:u>skill.xml/skill_id "
+        "class_price_type:u class_price_data:u border_texture:t "
+    ),
+    "hero_fight_order.xml": (
+        "hero_id:u>hero.xml/hero_id hero_skill_nums:u skill_1:u skill_2:u skill_3:u skill_4:u "
+        "replace_skill_id:u "
+    ),
+    "hero_init_attr.xml": (
+        "id:u data0:u "
+    ),
+    "hero_star.xml": (
+        "hero_id:u>hero.xml/hero_id star:u grow_pow:f grow_wit:f grow_agi:f "
+        "next_star_req_item_id:u>obj.xml/obj_id next_star_req_item_amount:u next_star_req_silver:u "
+    ),
+    "level_exp.xml": (
+        "lv:lv! exp:u hero_exp:u strength_limit:u hero_lv_limit:u award_id:u>obj.xml/obj_id award_num:u "
+    ),
+    "map.xml": (
+        "map_id:u! name:t type:u req_level:lv player_limit:u enter_x:u enter_y:u data_file:t music_file:t "
+    ),
+    "map_npc.xml": (
+        "map_npc_id:u! npc_id:u>npc.xml/npc_id map_id:u>map.xml/map_id map_x:u map_y:u "
+    ),
+    "map_portal.xml": (
+        "portal_id:u! map_id:u>map.xml/map_id map_x:u map_y:u type:u data_file:t "
+    ),
+    "newbieguide_cfg.xml": (
+        "ID:u! StepID:u StepType:u StepIndex:u NextStep:u>chain NeedBegin:u NeedSave:u Remark:u "
+        "OperateType:t DrawType:t ControllerID:t ControlType:t ControlID:t ControlIndex:u "
+        "ControlSubControl:t "
+    ),
+    "ngdlgcfg.xml": (
+        "id:u! type:u direction:u role_tex:t name:t next_id:u>ngdlgcfg.xml/id has_next:u audio:t posx:i "
+        "posy:i content:t "
+    ),
+    "npc.xml": (
+        "npc_id:u! view_id:u name:t bust:t npc_music:t talk:t option_1:t function_1:t option_2:t "
+        "function_2:t "
+    ),
+    "obj.xml": (
+        "obj_id:u! name:t tex:t dscp:t color:u type:u max:u price:u lv_limit:u intro:t "
+        "copy_node_1:u>nodes copy_node_2:u>nodes copy_node_3:u>nodes hero_exp:u magic_exp:u "
+    ),
+    "rand_name.xml": (
+        "family_name:t last_name:t "
+    ),
+    "recharge.xml": (
+        "id:u! icon:t name:t gold:u price:u present:t recommended:u "
+    ),
+    "rune_extra.xml": (
+        "id:u hero_cfg_id:u dscp:t pro:u skill_cfg_id_1:u class_to_lv_1:u class_to_lv_2:u class_to_lv_3:u "
+    ),
+    "rune_open.xml": (
+        "id:u pos:u default_open:u silver_need:u hero_lv_need:u seal_need:u "
+    ),
+    "rune_property.xml": (
+        "id:u name:t tex:t tex_effect:t class:u dscp:t silver_pro:u gold_pro:u data_1:u value_1:u "
+        "hero_lv_1:u "
+    ),
+    "skill.xml": (
+        "skill_id:u! name:t dscp:t damage_type:u target:u view:u damage:u damage_growup:u damage_times:u "
+        "cooling:u atk_ratio:u def_ratio:u start_motion:t hit_motion:u hit_audio:t track_effect:u "
+        "start_motion_time:f track_time:u hit_time:f skill_item_tex:t "
+        "effect_1:u>skill_effect.xml/skill_effect_id "
+        "effect_2:u>skill_effect.xml/skill_effect_id "
+        "effect_3:u>skill_effect.xml/skill_effect_id "
+        "effect_4:u>skill_effect.xml/skill_effect_id "
+    ),
+    "skill_effect.xml": (
+        "skill_effect_id:u! name:t dscp:t effect_type:u scope:u base_data:f growup_data:f data_type:u "
+        "property_type:u texture_id:u base_time:u growup_time:u "
+    ),
+    "skill_lv.xml": (
+        "skill_id:u>skill.xml/skill_id sub_lv:u open_class:u base_val_1:u basc_silver:u add_val_1:u "
+        "base_val_2:u add_val_2:u add_silver:u name:t tex:t base_dscp:t open_dscp:t add_dscp_1:t "
+        "add_dscp_2:t "
+    ),
+    "store_goods.xml": (
+        "store_type:u goods_id:u>obj.xml/obj_id amount:u money_type:u price:u text:t "
+    ),
+    "talent.xml": (
+        "talent_id:u! type:u effect_type:u name:t property_type:u tex:t bind_hero_lv:u data_type:u "
+        "base_value:u add_value:u effect_dscp:t max_lv:u up_need:u up_dscp:t open_need:u open_dscp:t "
+    ),
+    "talent_point_price.xml": (
+        "id:u min_num:u max_num:u cost:u "
+    ),
+    "task_cfg.xml": (
+        "task_id:u! name:t dscp:t icon:t trigger_type:u task_type:u judge_type:u write_type:u num:u "
+        "target_data:u exp:u silver:u obj:u>obj.xml/obj_id obj_num:u target_window_id:u gold:u "
+        "target_window_data:t "
+    ),
+    "tbl_monster.xml": (
+        "id:u! hero_id:u>hero.xml/hero_id star:u class:u lv:lv tex:t "
+    ),
+    "vip.xml": (
+        "id:u! level:u exp:u dscp:t buy_strength:u month_card_gold:u arena_fight_times:u mop_card:u "
+        "midas:u single_mop_func:u "
+    ),
+    "world.xml": (
+        "world_id:u! target_map_id:u>map.xml/map_id req_copy_id:u>copy_node.xml/id req_level:lv pos_x:u "
+        "pos_y:u name_pos_x:u name_pos_y:u opened:u name:t texture:t name_texture:t "
+    ),
+    "base_data.xml": (
+        "key:t! value:t "
+    ),
+    "Server.xml": (
+        "Addr:t! Port:u "
+    ),
+}
+
+
+UNSIGNED = re.compile(r"^\d+$")
+SIGNED = re.compile(r"^-?\d+$")
+DECIMAL = re.compile(r"^\d+(\.\d+)?$")
+
+
+def _columns(table):
+    """The declared columns of a table: name -> (type, required, [(target table, target column)])."""
+    columns = {}
+    for token in SCHEMA[table].split():
+        head, *targets = token.split(">")
+        name, kind = head.split(":")
+        required = kind.endswith("!")
+        columns[name] = (kind.rstrip("!"), required, [tuple(t.split("/")) if "/" in t else (t, None) for t in targets])
+    return columns
+
+
+REFERENCES = [(table, [name], target, key) for table in SCHEMA for name, (_kind, _required, targets) in _columns(table).items()
+              for target, key in targets if target not in ("nodes", "chain")] + \
+             [(table, [name], None, None) for table in SCHEMA for name, (_kind, _required, targets) in _columns(table).items()
+              if ("nodes", None) in targets]
+
+
+def _value_problem(kind, value):
+    if kind == "t" or value == "":
+        return None
+    if kind in ("u", "lv"):
+        if not UNSIGNED.match(value):
+            return "is not a whole number from 0" if SIGNED.match(value) is None else "is below 0"
+        if int(value) > 4294967295:
+            return "is above 4294967295"
+        if kind == "lv" and int(value) < 1:
+            return "is no level (below 1)"
+    elif kind == "i":
+        if not SIGNED.match(value) or not -2147483648 <= int(value) <= 2147483647:
+            return "is not a whole number of 32 bits"
+    elif kind == "f" and not DECIMAL.match(value):
+        return "is not a number from 0"
+    return None
+
+
+def _table_files(folder):
+    names = [os.path.join("config", os.path.basename(p)) for p in glob.glob(os.path.join(folder, "config", "*.xml"))]
+    return sorted(names) + [n for n in ("base_data.xml", "Server.xml") if os.path.exists(os.path.join(folder, n))]
+
+
+def _parse(path):
+    """The root of a table file, or None and a line naming where it breaks off (after which row)."""
+    try:
+        return ET.parse(path).getroot(), None
+    except ET.ParseError as e:
+        line, column = e.position
+    # The rows read whole before the break.
+    rows, depth = 0, 0
+    parser = ET.XMLPullParser(("start", "end"))
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        parser.feed(data)
+        parser.close()
+    except ET.ParseError:
+        pass
+    for event, _element in parser.read_events():
+        depth += 1 if event == "start" else -1
+        rows += event == "end" and depth == 1
+    return None, "%s row %d: the table breaks off or is not well-formed at line %d, column %d" % (
+        os.path.basename(path), rows + 1, line, column + 1)
+
+
+def check_tables(folder):
+    """Every shipped table parses and every row holds its declared columns: each value of its type and
+    range, every required column given, every id naming a row of its table; no column undeclared."""
+    problems = []
+    roots = {}
+    for relative in _table_files(folder):
+        table = os.path.basename(relative)
+        root, broken = _parse(os.path.join(folder, relative))
+        if broken:
+            problems.append(broken)
+            continue
+        if table not in SCHEMA:
+            problems.append("%s: no declaration of its columns in datacheck.py" % table)
+            continue
+        roots[table] = root
+    for table, root in roots.items():
+        columns = _columns(table)
+        for number, row in enumerate(root, 1):
+            for name, value in row.attrib.items():
+                if name not in columns:
+                    problems.append("%s row %d column %s: no such column is declared" % (table, number, name))
+                    continue
+                wrong = _value_problem(columns[name][0], value)
+                if wrong:
+                    problems.append("%s row %d column %s: %r %s" % (table, number, name, value, wrong))
+            for name, (_kind, required, targets) in columns.items():
+                value = row.get(name, "")
+                if required and value == "":
+                    problems.append("%s row %d column %s: missing, and every row needs it" % (table, number, name))
+                if ("chain", None) in targets and value not in ("", "0"):
+                    steps = {(r.get("StepID"), r.get("StepIndex")) for r in root}
+                    if (row.get("StepID"), value) not in steps:
+                        problems.append("%s row %d column %s: guide %s has no step %s to go on to" %
+                                        (table, number, name, row.get("StepID"), value))
+    return problems
+
+
 # Task kinds whose target_data names a row: talk to an NPC, win a dungeon node.
 TASK_TARGETS = {1: ("npc.xml", "npc_id"), 5: ("copy_node.xml", "id")}
 BASE_MAPS = ("MARKET_MAP_ID", "COPY_COMMON_MAP_ID", "COPY_PK_MAP_ID")
@@ -74,7 +347,16 @@ def _rows(folder, name):
     path = os.path.join(folder, "config", name)
     if not os.path.exists(path):
         return []
-    return list(ET.parse(path).getroot())
+    return list(_root(path))
+
+
+def _root(path):
+    """A file's root element; one that does not parse is an empty one here (check_tables names where
+    a table breaks off, the other checks go on without its rows)."""
+    try:
+        return ET.parse(path).getroot()
+    except ET.ParseError:
+        return ET.Element("broken")
 
 
 def _number(row, key):
@@ -124,7 +406,7 @@ def check_references(folder):
     maps = _ids(folder, "map.xml", "map_id")
     base = os.path.join(folder, "base_data.xml")
     if os.path.exists(base):
-        values = {r.get("key"): _number(r, "value") for r in ET.parse(base).getroot()}
+        values = {r.get("key"): _number(r, "value") for r in _root(base)}
         for key in BASE_MAPS:
             if values.get(key) and values[key] not in maps:
                 problems.append("base_data.xml: %s=%d names no map" % (key, values[key]))
@@ -288,7 +570,7 @@ def named_pictures(folder):
     """(picture, where) of every attribute value of a table or layout that is a picture name."""
     paths = sorted(glob.glob(os.path.join(folder, "config", "*.xml")) + glob.glob(os.path.join(folder, "layout", "*.xml")))
     for path in paths:
-        for element in ET.parse(path).iter():
+        for element in _root(path).iter():
             for key, value in element.attrib.items():
                 if PICTURE.match(value):
                     yield value, "%s %s=%s" % (os.path.basename(path), key, value)
@@ -337,7 +619,7 @@ def check_sounds(folder, sounds):
                     problems.append("%s: %s=%s is made by no sound of sounds.py" % (table, column, value))
     base = os.path.join(folder, "base_data.xml")
     if os.path.exists(base):
-        for row in ET.parse(base).getroot():
+        for row in _root(base):
             value = row.get("value", "")
             if SOUND.search(value) and value not in sounds:
                 problems.append("base_data.xml: %s=%s is made by no sound of sounds.py" % (row.get("key"), value))
@@ -351,7 +633,7 @@ def check_sounds(folder, sounds):
 def made_sounds():
     """The names of every sound sounds.py makes."""
     sys.path.insert(0, HERE)
-    return {name for name, _data in importlib.import_module("sounds").sounds()}
+    return importlib.import_module("sounds").names()
 
 
 def check_tabs(folder):
@@ -359,7 +641,7 @@ def check_tabs(folder):
     on the pressed tab releases it, and the group then presses every other tab."""
     problems = []
     for path in sorted(glob.glob(os.path.join(folder, "layout", "*.xml"))):
-        for element in ET.parse(path).iter("ToggleButton"):
+        for element in _root(path).iter("ToggleButton"):
             if element.get("Repulsion") == "other" and element.get("PressLock") != "1":
                 problems.append("%s toggle %s: a tab of a group without PressLock=\"1\"" %
                                 (os.path.basename(path), element.get("ID")))
@@ -411,7 +693,7 @@ def check_guides(folder):
     lines = {_number(r, "id"): r for r in _rows(folder, "ngdlgcfg.xml")}
     wanted = [(line, "shown by " + where) for where, ids in GUIDE_DIALOGUES.items() for line in ids]
     for path in glob.glob(os.path.join(folder, "config", "Report_*.xml")):
-        for event in ET.parse(path).iter("EVENT"):
+        for event in _root(path).iter("EVENT"):
             if _number(event, "dlgIndex"):
                 wanted.append((_number(event, "dlgIndex"), "named by " + os.path.basename(path)))
     wanted += [(_number(r, "next_id"), "chained from line %s" % r.get("id"))
@@ -426,7 +708,7 @@ def check_guides(folder):
             problems.append("newbieguide_cfg.xml: guide %d moves past its talk to a next step, which it lacks" % guide)
     windows = {}
     for path in glob.glob(os.path.join(folder, "layout", "*.xml")):
-        windows.update((w.get("ID"), w) for w in ET.parse(path).getroot().iter("Window"))
+        windows.update((w.get("ID"), w) for w in _root(path).iter("Window"))
     for row in _rows(folder, "newbieguide_cfg.xml"):
         window = row.get("ControllerID", "")
         if window and window not in windows:
@@ -460,7 +742,7 @@ def art_pictures():
 
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
-    return (check_references(folder) + check_classes(folder) + check_skill_names(folder) +
+    return (check_tables(folder) + check_references(folder) + check_classes(folder) + check_skill_names(folder) +
             check_pictures(folder, pictures) + check_sounds(folder, sounds) +
             check_bones(folder) + check_tabs(folder) + check_guides(folder))
 

@@ -377,7 +377,9 @@ void BattleController::UnscheduleTimers()
     ember::EMDirector* director = ember::EMDirector::existingDirector();
     if (director) {
         director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RefreshHeroCells), this);
-        director->getScheduler()->unscheduleSelector(schedule_selector(BattleController::RotateWinLight), this);
+    }
+    if (m_winLight && m_winLightScheduled) {
+        m_winLight->stopAllActions();
     }
     m_refreshScheduled = false;
     m_winLightScheduled = false;

@@ -153,7 +153,6 @@ private:
     void OnLastStarShown();
     void OnLastResultCellShown();
     void OnLastAwardCellShown();
-    void RotateWinLight(float dt);
     void FillLevelTables();
     void DropPlayerExpAnimator();
 

@@ -20,6 +20,8 @@
 #include "EMActionInterval.h"
 #include "EMCallFunc.h"
 #include "EMDirector.h"
+#include "EMRepeat.h"
+#include "EMRotateTo.h"
 #include "EMScaleTo.h"
 #include "EMScheduler.h"
 #include "EMSequence.h"
@@ -170,9 +172,11 @@ void BattleController::OnBattleWin()
     Show(m_winWnd, true);
     Show(m_infoWnd, false);
     PlayEffect("SUCCESS.mp3", false);
-    if (!m_winLightScheduled) {
-        ember::EMDirector::sharedDirector()->getScheduler()->scheduleSelector(
-            schedule_selector(BattleController::RotateWinLight), this, 0.1f, false);
+    if (!m_winLightScheduled && m_winLight) {
+        // Every 0.1 s the light turns 10 degrees on; an action, like the other turning lights, so it
+        // stops with the widget and a shot knows the light is moving.
+        m_winLight->runAction(ember::EMRepeatForever::create(ember::EMSequence::createPair(
+            ember::EMDelayTime::create(0.1f), ember::EMRotateBy::create(0.0f, 10.0f))));
         m_winLightScheduled = true;
     }
     const int32_t gained = battle->GetPlayerExpGained();
@@ -243,13 +247,6 @@ void BattleController::OnBattleLose(bool timeout)
     ember::EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(
         schedule_selector(BattleController::RefreshHeroCells), this);
     m_refreshScheduled = false;
-}
-
-void BattleController::RotateWinLight(float)
-{
-    if (m_winLight) {
-        m_winLight->setRotation(m_winLight->getRotation() + 10.0f);
-    }
 }
 
 void BattleController::PopCell(BWUIWidget* panel, int index, bool last, bool award)

@@ -47,6 +47,8 @@ void ChatController::_FindWidgets()
     // The overlay field would show over the open effect: it waits for the effect's end.
     if (m_chatField) {
         m_chatField->SetVisible(false);
+        // Send takes the one tap that also closes the keyboard.
+        m_chatField->SetConfirmButton(FindWidgetAs<BWUIWidget>("ChatWnd/ChatFrame/ChatMain/BtnSend"));
     }
 }
 

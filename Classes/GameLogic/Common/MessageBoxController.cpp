@@ -283,6 +283,9 @@ void MessageBoxController::ReleaseCurrent()
 void MessageBoxController::_FindWidgets()
 {
     m_inputField = FindWidgetAs<BWUITextField>(kInputFieldPath);
+    if (m_inputField) {
+        m_inputField->SetConfirmButton(FindWidgetAs<ember::brightwork::BWUIWidget>(kButtonPaths[0]));
+    }
     m_messageLabel = FindWidgetAs<BWUIRichLabel>(kMessageLabelPath);
     m_labelPanel = FindWidgetAs<BWUIPanel>(kLabelPanelPath);
     m_inputPanel = FindWidgetAs<BWUIPanel>(kInputPanelPath);

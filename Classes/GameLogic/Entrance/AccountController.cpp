@@ -46,6 +46,13 @@ void AccountController::_FindWidgets()
     m_account = FindWidgetAs<BWUITextField>("AccountWnd/AccountFrame/MainFrame/AccField");
     m_password = FindWidgetAs<BWUITextField>("AccountWnd/AccountFrame/MainFrame/PwdField");
     m_quick = FindWidgetAs<BWUIButton>("AccountWnd/AccountFrame/MainFrame/BtnQuick");
+    // Both fields confirm with the login.
+    BWUIWidget* login = FindWidgetAs<BWUIWidget>("AccountWnd/AccountFrame/MainFrame/BtnLogin");
+    for (BWUITextField* field : { m_account, m_password }) {
+        if (field) {
+            field->SetConfirmButton(login);
+        }
+    }
 }
 
 void AccountController::_BindWidgetEvents()

@@ -54,6 +54,9 @@ void CreateCharacterController::_FindWidgets()
 {
     m_nameField = FindWidgetAs<BWUITextField>(kNameFieldPath);
     m_createButton = FindWidgetAs<BWUIButton>(kCreatePath);
+    if (m_nameField) {
+        m_nameField->SetConfirmButton(m_createButton);
+    }
     m_intro = FindWidgetAs<BWUIRichLabel>(kIntroPath);
 }
 

@@ -624,8 +624,10 @@ void EntranceController::OnListDownloadFailed(int resStatus)
     BWBundle* bundle = BWBundle::Create();
     bundle->PutUInt32("resCode", static_cast<uint32_t>(resStatus));
     const bool required = static_cast<uint32_t>(resStatus) == kRequiredStatus;
-    ShowEntranceBox(GameText(required ? 20100263 : 20100256), messagebox_selector(EntranceController::OnResourceErrorAnswer),
-                    "", "", bundle, 0);
+    // A full disk is the player's to mend: the box says so instead of "try again later".
+    const bool diskFull = ResourceUpdate::GetInstance()->IsDiskFull();
+    const uint32_t textId = diskFull ? (required ? 20100267 : 20100266) : (required ? 20100263 : 20100256);
+    ShowEntranceBox(GameText(textId), messagebox_selector(EntranceController::OnResourceErrorAnswer), "", "", bundle, 0);
 }
 
 void EntranceController::OnFileDownloadFailed(int resStatus)

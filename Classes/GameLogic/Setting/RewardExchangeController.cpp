@@ -31,6 +31,7 @@ void RewardExchangeController::_FindWidgets()
     // The overlay field would show over the open effect: it waits for the effect's end.
     if (m_codeField) {
         m_codeField->SetVisible(false);
+        m_codeField->SetConfirmButton(FindWidgetAs<BWUIWidget>("ExchangeWnd/ExchangeFrame/BtnExcnange"));
     }
 }
 

@@ -1,5 +1,11 @@
 #include "DynamicData.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "BWLog.h"
 #include "EMFileUtils.h"
 
 using ember::EMFileUtils;
@@ -42,19 +48,56 @@ void DynamicData::DeleteAllData()
     m_dataObjects.clear();
 }
 
+namespace {
+
+const char* const kDatabaseName = "bramble";
+// SQLite's companions of the file, which belong with it.
+const char* const kDatabaseCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
 std::string DynamicData::DatabasePath() const
 {
-    // The writable root already ends with its separator.
+    // The account and the settings are the player's data, not a cache: they live in the data
+    // folder, which clearing caches leaves alone. The folder ends with its separator.
+    return EMFileUtils::sharedFileUtils()->getWritablePath() + kDatabaseName;
+}
+
+void DynamicData::MoveOldDatabase(const std::string& path) const
+{
+    // Earlier versions kept the store in the resource cache: it moves once, when the data folder
+    // has none yet.
     EMPlatformFileProtocol* files = EMFileUtils::sharedFileUtils();
-    return files->getWritableRootPath() + "bramble";
+    const std::string root = files->getWritableRootPath();
+    if (root.empty() || Exists(path) || !Exists(root + kDatabaseName)) {
+        return;
+    }
+    for (const char* companion : kDatabaseCompanions) {
+        const std::string from = root + kDatabaseName + companion;
+        if (Exists(from) && std::rename(from.c_str(), (path + companion).c_str()) != 0) {
+            // Another file system: the store stays where it is and is opened from there.
+            BW_LOG_ERROR("DynamicData: cannot move %s (%s).", from.c_str(), std::strerror(errno));
+            return;
+        }
+    }
+    BW_LOG_INFO("DynamicData: the account store moved to %s.", path.c_str());
 }
 
 BWSQLiteDatabase* DynamicData::OpenDatabase()
 {
     std::string path = DatabasePath();
-    // Without a writable root the name alone would open a file in the working directory.
-    if (path == "bramble") {
+    // Without a data folder the name alone would open a file in the working directory.
+    if (path == kDatabaseName) {
         return nullptr;
+    }
+    if (!m_database || !m_database->IsOpen()) {
+        MoveOldDatabase(path);
     }
     if (!m_database) {
         m_database = new BWSQLiteDatabase();
@@ -79,7 +122,7 @@ void DynamicData::DeleteDatabase()
     CloseDatabase();
     EMPlatformFileProtocol* files = EMFileUtils::sharedFileUtils();
     std::string path = DatabasePath();
-    if (path != "bramble" && files->isFileExist(path.c_str())) {
+    if (path != kDatabaseName && files->isFileExist(path.c_str())) {
         files->removePath(path.c_str());
     }
 }

@@ -1,6 +1,6 @@
 // The one registry of player-data objects: creates each on first request and keeps it until the
 // game ends, updates all of them every frame, clears all of them on a reconnect or a return to the
-// entrance scene, and owns the local database ("bramble" in the writable root). Main thread only.
+// entrance scene, and owns the local database ("bramble" in the data folder). Main thread only.
 #pragma once
 
 #include <map>
@@ -52,6 +52,7 @@ public:
 
 private:
     std::string DatabasePath() const;
+    void MoveOldDatabase(const std::string& path) const;
 
     std::map<std::string, IData*> m_dataObjects;
     std::set<std::string> m_refused;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Analytics.h"
+#include "AudioEngine.h"
 #include "BWDebugConfig.h"
 #include "BWJsonUtil.h"
 #include "BWLog.h"
@@ -118,6 +119,9 @@ GameMain::~GameMain()
 
     ember::extension::EMArmatureDataManager::purge();
     ember::extension::JsonValueHelper::purge();
+    // The music's stream and the effects' sources go, and the audio device closes with its
+    // contexts: the sound library would otherwise find it open at the process's exit.
+    ember::AudioEngine::end();
     // The loader threads stop (with the resource manager) before the file layer they read through.
     ember::EMResourceManager::purgeSharedManager();
     ember::EMTextureCache::sharedTextureCache()->removeAllTextures();

@@ -26,6 +26,7 @@
 #include "BWUIWebView.h"
 #include "BWUIWindow.h"
 #include "BWRichLayout.h"
+#include "EMActionManager.h"
 #include "EMLabelAtlas.h"
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
@@ -153,8 +154,28 @@ void DescribeAtlasText(BWUIAtlasLabel* atlas, std::string& out)
     out += ", \"textbox\": " + RoadShot::BoxText(RoadShot::DesignBox(label, EMBounds(0, 0, size.width, size.height)));
 }
 
-void Describe(BWUIWidget* w, std::string& out, int depth)
+// Whether an action runs on the node: its geometry, opacity or visibility then follows the frame
+// the action began on, and that frame follows when a server's reply landed.
+bool HasRunningAction(EMNode* node)
 {
+    EMActionManager* actions = node->getActionManager();
+    return actions && actions->numberOfRunningActionsInTarget(node) > 0;
+}
+
+// Whether an action runs on the node or on any node above it.
+bool MovedFromAbove(EMNode* node)
+{
+    for (EMNode* p = node; p; p = p->getParent()) {
+        if (HasRunningAction(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
+{
+    moving = moving || HasRunningAction(w);
     const EMExtent& size = w->GetSize();
     const RoadBox box = RoadShot::DesignBox(w, EMBounds(0, 0, size.width, size.height));
     const long x = Round(box.left);
@@ -169,6 +190,9 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
            std::to_string(top - y) + "]";
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    if (moving) {
+        out += ", \"moving\": true";
+    }
     const std::string missing = MissingPicture(w);
     if (!missing.empty()) {
         out += ", \"missing\": ";
@@ -196,7 +220,7 @@ void Describe(BWUIWidget* w, std::string& out, int depth)
     }
     out += ", \"children\": [\n";
     for (uint32_t i = 0; i < count; ++i) {
-        Describe(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out, depth + 1);
+        Describe(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out, depth + 1, moving);
         out += i + 1 < count ? ",\n" : "\n";
     }
     out += pad + "]}";
@@ -293,7 +317,7 @@ std::string RoadShot::DescribeWidget(BWUIWidget* widget)
 {
     std::string out;
     if (widget && BWUISystem::HasInstance()) {
-        Describe(widget, out, 0);
+        Describe(widget, out, 0, MovedFromAbove(widget));
     }
     return out;
 }
@@ -328,7 +352,7 @@ std::string RoadShot::DescribeWindows()
                 out += ",\n";
             }
             first = false;
-            Describe(w, out, 1);
+            Describe(w, out, 1, MovedFromAbove(w));
         }
     }
     out += "\n], \"overlay\": " + DescribeOverlay();

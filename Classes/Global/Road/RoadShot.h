@@ -1,12 +1,13 @@
 // A road shot: the picture of the last drawn frame and the open windows as a tree. The tree is a
 // JSON document {"size": [W, H], "windows": [...]}, windows bottom first in z order, each widget
 // with its name, kind, rectangle in design points (x, y from the bottom left, width, height, whole
-// points), visible flag, children in child order and, for a label or a text field, its text; a
-// password field gives its mask, never its text. For the shot check a label also gives the box its
-// text covers ("textbox", and a rich label its "lines"), and a widget whose picture neither the
-// texture cache nor the catalogue knows names it ("missing"). While the map scene runs, "map" holds
-// the shown map: its id, its characters and its portals. Main thread only, with the view's GL
-// context.
+// points), visible flag, "moving" where an action runs on it or on a node above it (its geometry
+// then depends on the frame the action began on), children in child order and, for a label or a
+// text field, its text; a password field gives its mask, never its text. For the shot check a
+// label also gives the box its text covers ("textbox", and a rich label its "lines"), and a widget
+// whose picture neither the texture cache nor the catalogue knows names it ("missing"). While the
+// map scene runs, "map" holds the shown map: its id, its characters, its portals and a fight's
+// fighters. Main thread only, with the view's GL context.
 #pragma once
 
 #include <string>
@@ -40,7 +41,8 @@ public:
     static std::string DescribeOverlay();
     // The running map scene as a JSON object: "id", "characters" (each with its kind, id, name, view
     // id, shown armature, visible flag, body box, label text and label box) and "portals" (id, type,
-    // armature, the box a touch hits); empty without a running map scene.
+    // armature, the box a touch hits) and "fighters" (the fighters of a running battle: id, config id,
+    // camp, life, mana, state, feet, visible flag, body box); empty without a running map scene.
     static std::string DescribeMap();
     // The box RECT of NODE's space covers on the screen: its four corners in the world, back to
     // design points, so a scaled or anchored node still gives what it covers.

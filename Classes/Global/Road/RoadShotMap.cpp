@@ -1,11 +1,16 @@
 // The map part of a road shot: the shown map's id, the characters standing on it (the leading actor,
 // the other players, the NPCs) with the look their view shows and the label over it, and the
-// portals with the box a touch hits, all in design points from the bottom left. Read from the
-// character manager and the map manager the game runs on, so a road checks what a player sees.
+// portals with the box a touch hits, and during a fight its fighters of both camps with their life,
+// mana, state and the box their figure covers, all in design points from the bottom left. Read from
+// the character manager and the map manager the game runs on, so a road checks what a player sees.
 #include "RoadShot.h"
+
+#include <cmath>
 
 #include "BWRichLabel.h"
 #include "BWUISystem.h"
+#include "BattleHero.h"
+#include "BattleLayer.h"
 #include "CharacterManager.h"
 #include "CharacterView.h"
 #include "EMDirector.h"
@@ -63,6 +68,23 @@ void DescribeCharacter(int kind, Character* c, std::string& out)
     out += "}";
 }
 
+// A fighter with its feet ("at", the view's position) and the box its figure covers on the screen.
+void DescribeFighter(BattleHero* hero, std::string& out)
+{
+    out += "  {\"id\": " + std::to_string(hero->GetDbId()) + ", \"cfg_id\": " + std::to_string(hero->GetCfgId()) +
+           ", \"camp\": " + std::to_string(hero->GetCamp()) + ", \"life\": " + std::to_string(hero->GetLife()) +
+           ", \"max_life\": " + std::to_string(hero->GetMaxLife()) + ", \"mana\": " + std::to_string(hero->GetMana()) +
+           ", \"max_mana\": " + std::to_string(hero->GetMaxMana()) + ", \"state\": " + std::to_string(hero->GetState());
+    if (CharacterView* view = hero->GetView()) {
+        const RoadBox feet = RoadShot::DesignBox(view, EMBounds(0, 0, 0, 0));
+        out += ", \"at\": [" + std::to_string(std::lround(feet.left)) + ", " + std::to_string(std::lround(feet.bottom)) +
+               "]";
+        out += std::string(", \"visible\": ") + (view->isVisible() ? "true" : "false");
+        out += ", \"rect\": " + ScreenBox(view, HitRect(view->GetArmatureBox().size, view));
+    }
+    out += "}";
+}
+
 void DescribePortal(PortalEffect* p, std::string& out)
 {
     const MapPortalRow* row = p->GetPortal();
@@ -116,6 +138,29 @@ std::string RoadShot::DescribeMap()
         }
         first = false;
         DescribePortal(p, out);
+    }
+    out += "\n]";
+    // A wave under way: its fighters must be on the field the shot shows.
+    BattleLayer* battle = dynamic_cast<BattleLayer*>(scene->GetLayer(4));
+    if (battle && battle->isVisible()) {
+        out += std::string(", \"battle\": {\"running\": ") + (battle->IsStopped() ? "false" : "true") +
+               ", \"seconds\": " + std::to_string(battle->GetRemainingSeconds()) + "}";
+    }
+    out += ", \"fighters\": [\n";
+    first = true;
+    CharacterManager::CharacterMap* fighters =
+        CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetCharacterMap(CharacterKindBattleHero)
+                                        : nullptr;
+    for (const auto& entry : fighters ? *fighters : CharacterManager::CharacterMap()) {
+        BattleHero* hero = dynamic_cast<BattleHero*>(entry.second);
+        if (!hero) {
+            continue;
+        }
+        if (!first) {
+            out += ",\n";
+        }
+        first = false;
+        DescribeFighter(hero, out);
     }
     out += "\n]}";
     return out;

@@ -11,6 +11,7 @@ namespace {
 const int32_t kQueueBuffers = 4;
 
 ALCdevice* s_device = nullptr;
+const ALCint* s_attributes = nullptr;
 ALCcontext* s_context = nullptr;
 std::vector<SEFilePlayer*> s_players;
 uint64_t s_opens = 0;
@@ -64,7 +65,7 @@ bool isLive(const SEFilePlayer* player)
 SEFilePlayer* SEFilePlayer::createWithPath(const std::string& path)
 {
     if (!s_context && s_device) {
-        s_context = alcCreateContext(s_device, nullptr);
+        s_context = alcCreateContext(s_device, s_attributes);
     }
     if (!s_context) {
         EMLog("SEFilePlayer: no audio context for %s", path.c_str());
@@ -362,9 +363,10 @@ bool SEFilePlayer::pump()
     return false;
 }
 
-void SEFilePlayer::setDevice(ALCdevice* device)
+void SEFilePlayer::setDevice(ALCdevice* device, const ALCint* attributes)
 {
     s_device = device;
+    s_attributes = attributes;
 }
 
 ALCcontext* SEFilePlayer::playersContext()
@@ -388,6 +390,7 @@ void SEFilePlayer::shutdown()
         s_context = nullptr;
     }
     s_device = nullptr;
+    s_attributes = nullptr;
 }
 
 void SEFilePlayer::pumpAll()

@@ -53,9 +53,9 @@ public:
     void setDelegate(SEFilePlayerDelegate* delegate) { m_delegate = delegate; }
     const std::string& path() const { return m_path; }
 
-    // The device whose second context the players use; set by the audio manager once the sound
-    // engine has opened it.
-    static void setDevice(ALCdevice* device);
+    // The device whose second context the players use, and the attributes that context is made
+    // with (null: the device's own); set by the audio manager once the sound engine has opened it.
+    static void setDevice(ALCdevice* device, const ALCint* attributes = nullptr);
     // Drops every player's OpenAL objects and destroys the players' context; must run before the
     // device closes. Players live on silent.
     static void shutdown();

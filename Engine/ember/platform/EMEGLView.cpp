@@ -11,6 +11,7 @@ NS_EM_BEGIN
 namespace {
 
 EMEGLView* s_sharedView = nullptr;
+bool s_touchClosingKeyboard = false;
 
 // Destroys the view at process exit when nothing else did.
 struct ViewReaper
@@ -27,6 +28,16 @@ EMEGLView* EMEGLView::sharedOpenGLView()
         s_sharedView = new EMEGLView();
     }
     return s_sharedView;
+}
+
+bool EMEGLView::isTouchClosingKeyboard()
+{
+    return s_touchClosingKeyboard;
+}
+
+void EMEGLView::setTouchClosingKeyboard(bool on)
+{
+    s_touchClosingKeyboard = on;
 }
 
 EMEGLView::EMEGLView()

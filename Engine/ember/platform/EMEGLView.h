@@ -19,6 +19,10 @@ public:
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
     bool setContentScaleFactor(float contentScaleFactor);
+    // True while the touch that closed the keyboard is handed on: the UI lets it act only on a
+    // field's own send or confirm button.
+    static bool isTouchClosingKeyboard();
+    static void setTouchClosingKeyboard(bool on);
 
 private:
     EMEGLView();

@@ -16,7 +16,7 @@ struct EMResourceInfo
     std::string hash;       // content hash the resource update compares
     std::string sourcePath; // loose file relative to the file roots
     std::string package;    // package file holding the entry
-    uint32_t size = 0;
+    uint64_t size = 0;
 };
 
 // The language-neutral entry of a name.

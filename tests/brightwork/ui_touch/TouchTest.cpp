@@ -17,6 +17,8 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMScene.h"
+#include "BWUITextField.h"
+#include "EMEGLView.h"
 #include "EMSet.h"
 #include "EMTouch.h"
 #include "EMTouchDispatcher.h"
@@ -178,6 +180,41 @@ TEST_F(TouchTest, WidgetDestroyedUnderTheFinger)
     send(0, 1, 150, 150);
     send(2, 1, 150, 150);
     EXPECT_EQ(log, (Log{ "D1", "D3", "W1", "W3", "W2", "W5", "W7" }));
+}
+
+// The tap that closes the keyboard only closes it: claimed and ignored on a widget, on empty space
+// (nothing under the UI gets it) and on another field's button; a field's own send or confirm
+// button takes it. The next tap acts as ever.
+TEST_F(TouchTest, TheTapThatClosesTheKeyboardActsOnlyOnAFieldsOwnConfirmButton)
+{
+    BWUITextField* field = BWUITextField::create();
+    contain->AddWidget(field);
+    field->SetConfirmButton(v);
+    struct Case
+    {
+        float x, y;
+        bool claimed;
+        Log heard;
+    };
+    const Case cases[] = {
+        { 150, 150, true, {} },                                   // W, a widget of no field
+        { 900, 600, true, {} },                                   // empty space
+        { 450, 150, true, { "V1", "V3", "V2", "V5", "V7" } },     // V, the field's own
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        EMEGLView::setTouchClosingKeyboard(true);
+        send(0, 0, c.x, c.y);
+        EMEGLView::setTouchClosingKeyboard(false);
+        send(2, 0, c.x, c.y);
+        EXPECT_EQ(c.heard, log) << c.x;
+    }
+    log.clear();
+    send(0, 0, 150, 150);
+    send(2, 0, 150, 150);
+    EXPECT_EQ(log, (Log{ "W1", "W3", "W2", "W5", "W7" }));
+    field->SetConfirmButton(nullptr);
+    EXPECT_FALSE(BWUISystem::GetInstance()->IsKeyboardConfirm(v));
 }
 
 TEST_F(TouchTest, EmptySpaceIsNotClaimed)

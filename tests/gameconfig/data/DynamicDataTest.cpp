@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../ConfigFixture.h"
 #include "DynamicData.h"
@@ -98,9 +99,11 @@ TEST_F(Registry, TheBaseClearReportsTheMissingOverride)
     EXPECT_EQ(0u, data()->GetDataCount());
 }
 
-TEST_F(Registry, TheDatabaseLivesInTheWritableRoot)
+TEST_F(Registry, TheDatabaseLivesInTheDataFolderNotTheCache)
 {
-    const std::string file = m_root + "bramble";
+    const std::string folder = ember::EMFileUtils::sharedFileUtils()->getWritablePath();
+    ASSERT_EQ(0u, folder.rfind(m_dir + "documents", 0)) << folder;
+    const std::string file = folder + "bramble";
     // No file yet: deleting only closes.
     data()->DeleteDatabase();
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -110,6 +113,7 @@ TEST_F(Registry, TheDatabaseLivesInTheWritableRoot)
     EXPECT_TRUE(db->IsOpen());
     EXPECT_TRUE(db->DirectStatement("create table t (a integer)"));
     EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(m_root + "bramble"));
     EXPECT_EQ(db, data()->OpenDatabase());
     data()->CloseDatabase();
     EXPECT_FALSE(db->IsOpen());
@@ -118,10 +122,36 @@ TEST_F(Registry, TheDatabaseLivesInTheWritableRoot)
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(db->IsOpen());
 
-    // A root that cannot hold the file: null, and the next open tries again.
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root + "bramble"); // a directory in the file's place
+    // A folder that cannot hold the file: null, and the next open tries again.
+    std::filesystem::create_directories(file); // a directory in the file's place
     EXPECT_EQ(nullptr, data()->OpenDatabase());
-    std::filesystem::remove_all(m_root + "bramble");
+    std::filesystem::remove_all(file);
     EXPECT_NE(nullptr, data()->OpenDatabase());
+}
+
+TEST_F(Registry, AStoreLeftInTheCacheMovesToTheDataFolderOnce)
+{
+    const std::string folder = ember::EMFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string old = m_root + "bramble";
+    {
+        // An earlier version's store, with what the player kept in it.
+        ember::brightwork::BWSQLiteDatabase earlier;
+        ASSERT_TRUE(earlier.Open(old.c_str()));
+        ASSERT_TRUE(earlier.DirectStatement("create table kept (a integer)"));
+        earlier.Close();
+    }
+    testing::internal::CaptureStdout();
+    ember::brightwork::BWSQLiteDatabase* db = data()->OpenDatabase();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, db);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(folder + "bramble"));
+    EXPECT_TRUE(db->DirectStatement("insert into kept values (1)")) << "the table came along";
+    data()->CloseDatabase();
+
+    // Once: a store found in the cache later never replaces the one in the data folder.
+    std::ofstream(old, std::ios::binary) << "not a store";
+    ASSERT_NE(nullptr, data()->OpenDatabase());
+    EXPECT_TRUE(db->DirectStatement("insert into kept values (2)"));
+    EXPECT_TRUE(std::filesystem::exists(old));
 }

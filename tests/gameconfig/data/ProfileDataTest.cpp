@@ -47,7 +47,7 @@ protected:
     }
     void UseChannel(int32_t id) { ChannelManager::GetInstance()->SetChannel(new MainChannel(id)); }
     ProfileData* store() { return DynamicData::GetInstance()->GetData<ProfileData>(); }
-    std::string DatabaseFile() { return m_root + "bramble"; }
+    std::string DatabaseFile() { return ember::EMFileUtils::sharedFileUtils()->getWritablePath() + "bramble"; }
     std::string FileText(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

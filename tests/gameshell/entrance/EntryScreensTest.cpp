@@ -4,6 +4,8 @@
 // server list's grids and taps, and the notice page's address and covers.
 #include <cstring>
 #include <fstream>
+#include <sys/mount.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@
 #include "EntranceController.h"
 #include "EntranceMessageProcesser.h"
 #include "GameMain.h"
+#include "HttpPeer.h"
+#include "MD5.h"
+#include "EMTestPackage.h"
+#include "ResourceUpdate.h"
+#include "ServerConfig.h"
 #include "NoticeController.h"
 #include "ProfileData.h"
 #include "SelectServerController.h"
@@ -70,7 +77,8 @@ protected:
             { 20100249, "T249" }, { 20100250, "T250 %0.1f" }, { 20100251, "T251 " }, { 20100252, "T252" },
             { 20100253, "M %f" }, { 20100257, "K %f" }, { 20100258, "T258" }, { 20100260, "T260" },
             { 20100261, "RM %f" }, { 20100262, "RK %f" }, { 20100269, "Yes" }, { 20100270, "Later" },
-            { 20100271, "Quit" },
+            { 20100271, "Quit" }, { 20100256, "T256" }, { 20100263, "T263" }, { 20100264, "T264" },
+            { 20100266, "T266" }, { 20100267, "T267" },
         };
         PutTexts(texts);
         for (const char* picture : { "entrance_bkg.png", "loading_bar.png", "btn_enter_n.png", "btn_enter_p.png",
@@ -261,6 +269,109 @@ TEST_F(EntryScreensTest, TheDownloadQuestionGivesTheSizeInItsUnitAndItsButtons)
         EXPECT_EQ(LoadingText(), "T260");
     }
 }
+
+struct FailedDownloadCase
+{
+    const char* what;
+    bool fullDisk;
+    int status;
+    const char* text;
+};
+
+class FailedDownloadTest : public EntryScreensTest, public ::testing::WithParamInterface<FailedDownloadCase>
+{
+};
+
+// A real run against a loopback server: a file of 300,000 bytes, and temp/ on a disk of 64 KiB or
+// the file missing on the server. The failure box says which.
+TEST_P(FailedDownloadTest, TheFailureBoxSaysWhetherTheDiskIsFull)
+{
+    const FailedDownloadCase& c = GetParam();
+    const std::string bytes(300000, 'r');
+    // Its fingerprint: five pieces of 256 bytes, here all of one value like the first 1280 bytes.
+    MD5 md5;
+    const std::string sample = bytes.substr(0, 256 * 5);
+    md5.Update(sample.data(), sample.size());
+    md5.Final();
+    char* hex = md5.HexDigest();
+    const std::string hash = hex;
+    delete[] hex;
+    std::string list = testpkg::buildResHash("{\"Datas\":{\"big.png\":{\"Hash\":\"" + hash +
+                                             "\",\"Src\":\"s/\",\"Dst\":\"big.pkg\",\"Size\":300000}}}");
+    for (int i = 0; i < 5; ++i) {
+        testpkg::putLE32(list, 12 + 4 * i, 1);
+    }
+    {
+        SCOPED_TRACE(c.what);
+        const std::string root = ember::EMFileUtils::sharedFileUtils()->getResourceRootPath();
+        const std::string temp = root + "temp";
+        std::filesystem::create_directories(temp);
+        bool mounted = false;
+        if (c.fullDisk) {
+            mounted = ::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=65536") == 0;
+            if (!mounted) {
+                GTEST_SKIP() << "no tmpfs mount: the case needs root";
+            }
+        }
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        HttpPeer::Answer reply;
+        reply.body = "{\"app\":{\"status\":0},\"res\":{\"status\":" + std::to_string(c.status) +
+                     ",\"update_url\":\"" + peer.url("/res/") + "\"}}";
+        peer.answer("/update", reply);
+        HttpPeer::Answer listAnswer;
+        listAnswer.body = list;
+        peer.answer("/res/res_hash", listAnswer);
+        if (c.fullDisk) {
+            HttpPeer::Answer file;
+            file.body = bytes;
+            peer.answer("/res/big.pkg", file);
+        }
+        Put("Server.xml", "<Server>\n  <CenterServer Addr=\"127.0.0.1\" Port=\"7000\"/>\n  <UpdateServer Addr=\"" +
+                              peer.url("/update") + "\"/>\n  <PayServer Addr=\"http://127.0.0.1/%s\"/>\n</Server>\n");
+        ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<ServerConfig>()->LoadSync());
+        EntranceController* entrance = OpenEntrance();
+        ASSERT_NE(entrance, nullptr);
+        testing::internal::CaptureStdout();
+        entrance->BeginResourceUpdate();
+        auto boxShows = [&](const std::string& prefix) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < deadline) {
+                Frame(0.1f);
+                const std::vector<MessageBoxItem> boxes = Boxes()->GetBoxes();
+                if (!boxes.empty() && boxes.back().text.rfind(prefix, 0) == 0) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        };
+        // The download question, answered as a player does.
+        EXPECT_TRUE(boxShows(c.status == 2 ? "RK" : "K"));
+        ASSERT_TRUE(PumpOpen(Boxes()));
+        Settle();
+        TapWidget(Find("MessageBoxWnd/MessageBoxFrame/bg/ButtonPanel/BtnY"));
+        EXPECT_TRUE(boxShows("T2"));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::vector<MessageBoxItem> boxes = Boxes()->GetBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, c.text) << out.substr(0, 2000);
+        EXPECT_EQ(LoadingText(), "T264");
+        EXPECT_EQ(ResourceUpdate::GetInstance()->IsDiskFull(), c.fullDisk);
+        ResourceUpdate::GetInstance()->StopWorkers();
+        if (mounted) {
+            // What the failed download left went with it.
+            EXPECT_TRUE(std::filesystem::is_empty(temp));
+            ::umount2(temp.c_str(), MNT_DETACH);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedDownloadTest,
+                         ::testing::Values(FailedDownloadCase{"full", true, 1, "T266"},
+                                           FailedDownloadCase{"fullRequired", true, 2, "T267"},
+                                           FailedDownloadCase{"missingFile", false, 1, "T256"}),
+                         [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return info.param.what; });
 
 class RefusalTest : public EntryScreensTest, public ::testing::WithParamInterface<int>
 {

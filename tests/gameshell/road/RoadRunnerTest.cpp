@@ -11,6 +11,8 @@
 #include "BWUIRichLabel.h"
 #include "BWUITextField.h"
 #include "../common/CommonFixture.h"
+#include "EMRepeat.h"
+#include "EMRotateTo.h"
 #include "EMTouchDelegate.h"
 #include "GameHelper.h"
 #include "LumoBaseWindow.h"
@@ -391,6 +393,37 @@ TEST_P(RoadRunnerTest, AShotGivesWhereARichLabelsTextLiesInsideItsWidget)
     EXPECT_GE(text[1], rect[1] - 1);
     EXPECT_LE(text[0] + text[2], rect[0] + rect[2] + 1);
     EXPECT_LE(text[1] + text[3], rect[1] + rect[3] + 1);
+}
+
+TEST_P(RoadRunnerTest, AShotMarksEveryWidgetAnActionMovesAndTheWidgetsUnderIt)
+{
+    box->Show("turning?", 1, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
+              nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    Settle();
+    BWUIWidget* window = Find("MessageBoxWnd");
+    BWUIWidget* bg = Find("MessageBoxWnd/MessageBoxFrame/bg");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(bg, nullptr);
+    const auto marked = [](const std::string& tree, const std::string& name) {
+        const size_t at = tree.find("{\"name\": \"" + name + "\"");
+        const size_t end = tree.find('\n', at);
+        return at != std::string::npos && tree.substr(at, end - at).find("\"moving\": true") != std::string::npos;
+    };
+    EXPECT_EQ(RoadShot::DescribeWidget(window).find("\"moving\""), std::string::npos);
+    bg->runAction(EMRepeatForever::create(EMRotateBy::create(1.0f, 90.0f)));
+    Frame(1.0f / 60);
+    const std::string tree = RoadShot::DescribeWidget(window);
+    EXPECT_FALSE(marked(tree, "MessageBoxWnd")) << tree;
+    EXPECT_FALSE(marked(tree, "MessageBoxFrame")) << tree;
+    EXPECT_TRUE(marked(tree, "bg")) << tree;
+    EXPECT_TRUE(marked(tree, "BtnY")) << tree;
+    // Described from below the turning panel, a widget still knows it moves.
+    EXPECT_TRUE(marked(RoadShot::DescribeWidget(Find(kBtnY)), "BtnY"));
+    bg->stopAllActions();
+    EXPECT_EQ(RoadShot::DescribeWidget(window).find("\"moving\""), std::string::npos);
 }
 
 TEST_P(RoadRunnerTest, EachFailingStepEndsTheRunWithItsLine)

@@ -6,13 +6,26 @@
 // back end).
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "../../extensions/audio/AudioTestSupport.h"
 #include "AudioEngine.h"
@@ -25,6 +38,9 @@
 #include "EMArmature.h"
 #include "EMArmatureDataManager.h"
 #include "EMConfiguration.h"
+#include "EMDirector.h"
+#include "EMFileLoader.h"
+#include "EMScheduler.h"
 #include "EMFileUtils.h"
 #include "EMFileUtilsLinuxPlist.h"
 #include "EMPackage.h"
@@ -46,6 +62,7 @@
 #include "NpcConfig.h"
 #include "ResourceLoader.h"
 #include "SEAudioManager.h"
+#include "SESoundEngine.h"
 #include "ServerConfig.h"
 #include "SkillConfig.h"
 #include "TargetedTouchArmature.h"
@@ -397,6 +414,55 @@ TEST_F(SampleSetTest, TheArmatureExportsAndTheirSheetsLoad)
     }
 }
 
+// Idle and run motions go round until the fighter does something else, and the placeholder's loop
+// ends its two-second stand-in; attacks, hits and deaths play once. The reader takes a loop only
+// from the literal true, so a 1 in an export stops a stand after one pass.
+TEST_F(SampleSetTest, EveryShippedStandWaitRunAndThePlaceholderLoopAndTheBlowsPlayOnce)
+{
+    LoadEverything();
+    const std::string package = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/armature.pkg";
+    ember::EMPackageHeader header;
+    unsigned char* index = nullptr;
+    FILE* file = ember::EMPackageOpen(package.c_str(), header, index);
+    ASSERT_NE(nullptr, file) << package;
+    std::fclose(file);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < header.entryCount; ++i) {
+        const std::string name = ember::EMPackageDecodeEntry(index + i * ember::kEMPackageEntrySize).name;
+        const std::string suffix = ".ExportJson";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            names.push_back(name.substr(0, name.size() - suffix.size()));
+        }
+    }
+    ember::EMPackageFreeBuffer(index);
+    const auto endsWith = [](const std::string& name, const char* tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    ember::extension::EMArmatureDataManager* armatures =
+        ember::extension::EMArmatureDataManager::sharedArmatureDataManager();
+    int looping = 0, once = 0;
+    for (const std::string& name : names) {
+        const bool loops = name == "default_motion" || endsWith(name, "_stand") || endsWith(name, "_wait") ||
+                           endsWith(name, "_run");
+        const bool blow = endsWith(name, "_hit") || endsWith(name, "_dead") || name.find("_attack") != std::string::npos;
+        if (!loops && !blow) {
+            continue;
+        }
+        armatures->addArmatureFileInfo((name + ".ExportJson").c_str());
+        ember::extension::EMAnimationData* animation = armatures->getAnimationData(name);
+        ASSERT_NE(nullptr, animation) << name;
+        ASSERT_GT(animation->getMovementCount(), 0) << name;
+        for (const std::string& movement : animation->movementOrder) {
+            EXPECT_EQ(loops, animation->getMovement(movement)->loop) << name << " " << movement;
+        }
+        (loops ? looping : once) += 1;
+    }
+    // Every figure's stand or wait and run, the placeholder; the fighters' attacks, hits and deaths.
+    EXPECT_GE(looping, 26);
+    EXPECT_GE(once, 20);
+}
+
 TEST_F(SampleSetTest, TheLoadingPlaceholderKeepsItsPicturesWhenTheActorsArmatureIsUnloaded)
 {
     LoadEverything();
@@ -533,7 +599,7 @@ TEST_F(SampleSetTest, TheLoginMusicPlaysFromTheShippedSoundFile)
     ember::AudioEngine::end();
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string::npos, log.find("cannot open")) << log;
-    // The loop is two seconds long: the whole second sounds.
+    // The piece runs longer than the second heard: all of it sounds.
     const audiotest::Measure m = audiotest::measure(g_waveOut.wav);
     EXPECT_GT(m.length, 0.8);
     EXPECT_GT(m.peak, 0.1);
@@ -561,3 +627,187 @@ TEST_F(SampleSetTest, TheButtonClickPlaysFromTheShippedSoundFile)
 }
 
 } // namespace
+
+namespace {
+
+struct LoadProgress : public GameConfigDelegate
+{
+    void OnConfigLoadProgress(int loaded, int total) override { reports.emplace_back(loaded, total); }
+    std::vector<std::pair<int, int>> reports;
+};
+
+} // namespace
+
+// A battle or a screen asks for every table while the loading screen's asynchronous load of the
+// shipped set is still reading: the bar still counts each file once, one step at a time.
+TEST_F(SampleSetTest, AFullLoadOfTheShippedSetReportsEachFileOnceInOrderWhenASyncLoadCutsIn)
+{
+    ASSERT_TRUE(ResourceLoader::GetInstance()->Initialize());
+    GameConfig* config = GameConfig::GetInstance();
+    LoadProgress progress;
+    config->SetDelegate(&progress);
+    config->LoadAllAsync();
+    EXPECT_TRUE(config->LoadAllSync());
+    ember::EMFileLoader& loader = ember::EMResourceManager::sharedResourceManager()->getFileLoader();
+    ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loader.getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        scheduler->update(1.0f / 60.0f);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(0, loader.getPendingCount());
+    const int total = config->GetTotalFileCount();
+    EXPECT_EQ(41, total);
+    ASSERT_EQ(size_t(total), progress.reports.size());
+    for (int i = 0; i < total; ++i) {
+        EXPECT_EQ(std::make_pair(i + 1, total), progress.reports[size_t(i)]);
+    }
+    EXPECT_EQ(0, config->GetFailedFileCount());
+    config->SetDelegate(nullptr);
+}
+
+namespace {
+
+LPALCLOOPBACKOPENDEVICESOFT s_openLoopback = nullptr;
+LPALCRENDERSAMPLESSOFT s_renderLoopback = nullptr;
+const int kMusicRate = 22050;
+// One channel of floats at the music's own rate: what the mixer renders is the file's samples,
+// scaled by the gains, with no resampling and no dither in between.
+const ALCint kLoopbackFormat[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                  ALC_FREQUENCY, kMusicRate, 0};
+
+ALCdevice* OpenLoopback()
+{
+    return s_openLoopback(nullptr);
+}
+
+std::vector<float> DecodeWhole(const std::string& path, SF_INFO& info)
+{
+    info = SF_INFO();
+    std::vector<float> samples;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        return samples;
+    }
+    samples.resize(size_t(info.frames) * size_t(info.channels));
+    samples.resize(size_t(sf_readf_float(file, samples.data(), info.frames)) * size_t(info.channels));
+    sf_close(file);
+    return samples;
+}
+
+double LargestStep(const std::vector<float>& s, size_t from, size_t to)
+{
+    double top = 0.0;
+    for (size_t i = from + 1; i < to; ++i) {
+        top = std::max(top, double(std::fabs(s[i] - s[i - 1])));
+    }
+    return top;
+}
+
+} // namespace
+
+// Each music the login, the maps and the battles name is its own piece of at least 30 s. Played by
+// the engine's music player on a loopback device (mixed on demand, sample for sample) through its
+// loop point, the last sample runs into the first: what sounds across the seam is the file's end
+// and then its start, and the step between them is no larger than the steps inside the piece.
+TEST_F(SampleSetTest, EveryMusicPlaysThroughItsLoopPointWithoutAStepAtTheSeam)
+{
+    s_openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    s_renderLoopback = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ASSERT_TRUE(s_openLoopback && s_renderLoopback);
+    ember::SEAudioDeviceSeam seam;
+    seam.openDevice = OpenLoopback;
+    seam.contextAttributes = kLoopbackFormat;
+    ember::SESoundEngine::setDeviceSeam(seam);
+
+    LoadEverything();
+    const BaseDataConfig* base = Table<BaseDataConfig>();
+    const MapConfig* maps = Table<MapConfig>();
+    ASSERT_TRUE(base && maps);
+    const MapRow* town = maps->GetMap(1001);
+    const MapRow* road = maps->GetMap(1002);
+    const MapRow* battle = maps->GetMap(unsigned(base->GetInt("COPY_COMMON_MAP_ID", 0)));
+    ASSERT_TRUE(town && road && battle);
+    const std::set<std::string> own = {base->GetString("BGM_LOGIN", ""), town->music_file, road->music_file,
+                                       battle->music_file};
+    EXPECT_EQ(4u, own.size()) << "the login, the town, the other maps and the battle each have their own music";
+    std::set<std::string> music(own.begin(), own.end());
+    music.insert(base->GetString("BGM_SELECT_CHARACTER", ""));
+    for (unsigned id = 1; id < 100000; ++id) {
+        if (const MapRow* row = maps->GetMap(id)) {
+            music.insert(row->music_file);
+        }
+    }
+
+    ember::SEAudioManager* manager = ember::AudioEngine::sharedEngine()->audioManager();
+    ALCdevice* device = ember::AudioEngine::sharedEngine()->soundEngine()->openALDevice();
+    ASSERT_NE(nullptr, device);
+    for (const std::string& name : music) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        SF_INFO info;
+        const std::vector<float> file = DecodeWhole(ResolveAudioPath(name.c_str()), info);
+        ASSERT_EQ(1, info.channels);
+        ASSERT_EQ(kMusicRate, info.samplerate);
+        const size_t n = file.size();
+        EXPECT_GE(double(n) / kMusicRate, 30.0);
+
+        // The whole piece and half a second past its end, pumped as the frame driver pumps.
+        PlayBackgroundMusic(name.c_str(), true, true);
+        ASSERT_TRUE(manager->isBackgroundMusicPlaying());
+        std::vector<float> heard;
+        std::vector<float> block(1024);
+        while (heard.size() < n + kMusicRate / 2) {
+            s_renderLoopback(device, block.data(), ALCsizei(block.size()));
+            heard.insert(heard.end(), block.begin(), block.end());
+            ember::SEAudioManager::pump();
+        }
+        StopBackgroundMusic();
+        ember::SEAudioManager::pump();
+        s_renderLoopback(device, block.data(), ALCsizei(block.size()));
+
+        // Where the piece starts in what was heard, and at what gain.
+        const size_t window = 4096;
+        size_t start = 0;
+        double best = -1.0, gain = 0.0;
+        for (size_t o = 0; o < 4096; ++o) {
+            double dot = 0.0, own2 = 0.0, err = 0.0;
+            for (size_t i = 0; i < window; ++i) {
+                dot += double(heard[o + i]) * file[i];
+                own2 += double(file[i]) * file[i];
+            }
+            const double g = own2 > 0.0 ? dot / own2 : 0.0;
+            for (size_t i = 0; i < window; ++i) {
+                const double d = heard[o + i] - g * file[i];
+                err += d * d;
+            }
+            if (g > 0.0 && (best < 0.0 || err < best)) {
+                best = err;
+                start = o;
+                gain = g;
+            }
+        }
+        ASSERT_GT(gain, 0.1);
+
+        // Across the seam, 0.1 s either side: the end of the piece, then its start, nothing between.
+        const size_t seam = start + n;
+        const size_t around = kMusicRate / 10;
+        double diff = 0.0, power = 0.0;
+        for (size_t i = seam - around; i < seam + around; ++i) {
+            const double want = gain * file[(i - start) % n];
+            diff += (heard[i] - want) * (heard[i] - want);
+            power += want * want;
+        }
+        EXPECT_LT(std::sqrt(diff / power), 0.01) << "what plays across the loop point is not the end running into the start";
+
+        const double step = std::fabs(heard[seam] - heard[seam - 1]);
+        const double inside = LargestStep(heard, start, seam);
+        const double near = std::max(LargestStep(heard, seam - around, seam), LargestStep(heard, seam, seam + around));
+        EXPECT_LE(step, inside) << "the seam's step against the largest inside the piece";
+        EXPECT_LE(step, near) << "the seam's step against the largest of the 0.1 s either side";
+        // The file's own samples: its last runs into its first.
+        EXPECT_LE(std::fabs(file[0] - file[n - 1]), LargestStep(file, 0, n));
+    }
+    ember::AudioEngine::end();
+    ember::SESoundEngine::setDeviceSeam(ember::SEAudioDeviceSeam());
+}

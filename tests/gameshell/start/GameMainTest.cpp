@@ -7,6 +7,7 @@
 #include "EntranceScene.h"
 #include "GameHelper.h"
 #include "LaunchScene.h"
+#include "SEAudioManager.h"
 #include "SystemData.h"
 
 using namespace shelltest;
@@ -73,6 +74,22 @@ TEST_F(GameMainTest, ALaunchRunsTheLaunchSceneAndABoundedRunEndsAfterItsFrames)
     ember::EMDirector::existingDirector()->mainLoop();
     EXPECT_EQ(1, g_exitCalls);
     EXPECT_EQ(0, g_exitStatus);
+}
+
+// The sound library reports a device still open when the process ends ("1 device not closed"):
+// the end of a run closes the audio device with GameMain, before the exit.
+TEST_F(GameMainTest, TheEndOfARunClosesTheAudioDeviceBeforeTheProcessExits)
+{
+    PutStartFiles();
+    app->SetFrameLimit(1, "");
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    StopAllEffects();
+    ASSERT_NE(nullptr, ember::SEAudioManager::existingManager());
+    Frame();
+    ember::EMDirector::existingDirector()->mainLoop();
+    EXPECT_EQ(1, g_exitCalls);
+    EXPECT_FALSE(GameMain::HasInstance());
+    EXPECT_EQ(nullptr, ember::SEAudioManager::existingManager());
 }
 
 TEST_F(GameMainTest, AScreenshotThatCannotBeWrittenEndsWithOne)

@@ -342,12 +342,12 @@ TEST_F(ResourceUpdateRunTest, AFailingOrRefusedWriteInstallsNothing)
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
         if (c.kind == kLimit) {
-            // After the downloads, before the install: the staged copy of the big file cannot be
-            // written whole.
+            // After the downloads, before the install: the downloads are moved into place, but the
+            // journal of the switch cannot be written whole.
             delegate->onDownloadsFinished = [&] {
                 std::signal(SIGXFSZ, SIG_IGN);
                 rlimit low = saved;
-                low.rlim_cur = 15000;
+                low.rlim_cur = 100;
                 ::setrlimit(RLIMIT_FSIZE, &low);
             };
         } else if (c.kind == kFileInTheWay) {

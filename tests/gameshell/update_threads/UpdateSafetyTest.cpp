@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -218,6 +223,25 @@ struct UpdateSafetyTest : UpdateFixture
         EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
     }
 
+    // A run to its end with the log held back; the log.
+    std::string RunQuietly(int timeoutMs = 60000)
+    {
+        testing::internal::CaptureStdout();
+        StartRun();
+        const bool ended = RunToEnd(timeoutMs);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ended) << delegate->Path();
+        return out;
+    }
+
+    // The old set whole now and after the next start, which reaches its end with no failure box.
+    void OldSetStaysThroughTheNextStart(HttpPeer& peer)
+    {
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+
     File config, newConfig, big;
     std::string oldList, newList;
 };
@@ -242,8 +266,11 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
         int files;
         int64_t bytes;
     };
+    const std::string past31 = "\"c.bin\":{\"Hash\":\"" + std::string(32, '2') +
+                               "\",\"Src\":\"src/\",\"Dst\":\"huge/c.bin\",\"Size\":3000000000}";
     const Case cases[] = {
         {"two files of 2,000,000,000 bytes", huge, 2, 4000000000LL},
+        {"one file of 3,000,000,000 bytes", past31, 1, 3000000000LL},
         {"1,500 names in one package", packed, 1, 1048576},
     };
     for (const Case& c : cases) {
@@ -270,22 +297,31 @@ TEST_F(UpdateSafetyTest, TotalsPassThirtyTwoBitsAndAPackageOfManyNamesCountsOnce
 
 TEST_F(UpdateSafetyTest, ASwitchThatFailsHalfWayPutsTheOldSetBack)
 {
-    // "temp" is a plain name to the path rules, but the temp folder stands there: the package
-    // switched before it and the list must go back. The journal's own name is refused outright.
-    const File blockers[] = {{"zz.bin", "", "temp", Bytes(500, 14)}, {"zz.bin", "", "install.journal", Bytes(500, 15)}};
-    for (const File& blocked : blockers) {
+    // "zz.dir" is a plain name to the path rules, but a folder stands there: the package switched
+    // before it and the list must go back. The journal's own name is refused with the list, before
+    // anything is fetched.
+    struct Blocker
+    {
+        File file;
+        int endState;
+    };
+    const Blocker blockers[] = {{{"zz.bin", "", "zz.dir", Bytes(500, 14)}, 12},
+                                {{"zz.bin", "", "install.journal", Bytes(500, 15)}, 6}};
+    for (const Blocker& blocker : blockers) {
+        const File& blocked = blocker.file;
         for (HttpPeer::Mode mode : {HttpPeer::Mode::kPlain, HttpPeer::Mode::kTlsTrusted}) {
             SCOPED_TRACE(blocked.dst + (mode == HttpPeer::Mode::kPlain ? " http" : " https"));
             StartFresh();
             HttpPeer peer(mode);
             ASSERT_TRUE(peer.isListening());
             InstallOld({config});
+            std::filesystem::create_directories(m_resRoot + "zz.dir/in/the/way");
             Serve(peer, 1, {newConfig, blocked});
             testing::internal::CaptureStdout();
             StartRun();
             ASSERT_TRUE(RunToEnd()) << delegate->Path();
             testing::internal::GetCapturedStdout();
-            EXPECT_EQ(delegate->events.back().state, 12) << delegate->Path();
+            EXPECT_EQ(delegate->events.back().state, blocker.endState) << delegate->Path();
             EXPECT_EQ(Installed(), SetOf({config}, oldList));
             EXPECT_FALSE(Exists(InstallCommit::kJournalName));
             ExpectTempWithin({{"tables.pkg", 3100}, {blocked.dst, 500}, {"res_hash", ResourceUpdate::kListSizeLimit}});
@@ -432,10 +468,7 @@ TEST_F(UpdateSafetyTest, AnswersOfFourHundredMegabytesStayOutOfMemory)
         peer.answer(c.query ? "/update" : "/res/res_hash", c.answer);
         // Idle: the client as it stands before the run, its peak measured from here.
         MemoryWatch watch;
-        testing::internal::CaptureStdout();
-        StartRun();
-        ASSERT_TRUE(RunToEnd(120000)) << delegate->Path();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = RunQuietly(120000);
         const int64_t above = watch.Stop();
         EXPECT_LT(above, 50 * 1024 * 1024) << "idle " << watch.idle() << " bytes, peak " << above << " above";
         EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path();
@@ -445,7 +478,7 @@ TEST_F(UpdateSafetyTest, AnswersOfFourHundredMegabytesStayOutOfMemory)
     }
 }
 
-TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageWritesItOnce)
+TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageMovesItIntoPlaceOnce)
 {
     // The shipped set as the build packs it: its list and its interface package with every name.
     const std::string bundle = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/";
@@ -483,15 +516,490 @@ TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageWritesItOnce)
     EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
     EXPECT_TRUE(ReadFile("ui.pkg") == changed);
     EXPECT_TRUE(ReadFile("res_hash") == newList);
-    // The package once and the list, with a little for the journal and the log.
-    EXPECT_GE(written, int64_t(ui.size()));
-    EXPECT_LT(written, int64_t(ui.size() + newList.size()) + 256 * 1024)
+    // The package and the list are moved into place, not copied: the install writes the journal
+    // and the log, no byte of either.
+    EXPECT_LT(written, 256 * 1024)
         << names.size() << " names, " << written << " bytes written";
     for (const Event& e : delegate->events) {
         if (e.state == 14) {
             EXPECT_EQ(e.detail, "1");
         }
     }
+}
+
+
+// The files that a request for anything but the update query asked for.
+std::vector<std::string> Fetched(const HttpPeer& peer)
+{
+    std::vector<std::string> out;
+    for (const HttpPeer::Request& r : peer.requests()) {
+        if (r.path.rfind("/update", 0) != 0) {
+            out.push_back(r.path);
+        }
+    }
+    return out;
+}
+
+TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRefusedBeforeAnyFetch)
+{
+    const File other{"other.png", "", "pkg/other.pkg", Bytes(600, 21)};
+    struct Case
+    {
+        const char* what;
+        std::vector<File> files;
+    };
+    const Case cases[] = {
+        {"the list's own name", {newConfig, {"zz.bin", "", "res_hash", Bytes(500, 22)}}},
+        {"the journal's name", {newConfig, {"zz.bin", "", "install.journal", Bytes(500, 23)}}},
+        {"a file in the temp folder, which goes after every install", {newConfig, {"zz.bin", "", "temp/zz.pkg", Bytes(500, 28)}}},
+        {"a staged file's name", {newConfig, {"zz.bin", "", ".zz.pkg.stage.1.0", Bytes(500, 24)}}},
+        {"a backup's name in a folder", {newConfig, {"zz.bin", "", "pkg/.big.pkg.backup.3.1", Bytes(500, 25)}}},
+        {"one file with two contents", {newConfig, big, {"big2.png", "", big.dst, Bytes(20000, 26)}}},
+        {"a file where another entry needs a folder", {newConfig, other, {"pkg.png", "", "pkg", Bytes(500, 27)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, c.files);
+        const std::string out = RunQuietly();
+        // The list's failure box, and not one file asked for.
+        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
+        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+        EXPECT_FALSE(Exists("temp/res_hash"));
+        OldSetStaysThroughTheNextStart(peer);
+    }
+}
+
+TEST_F(UpdateSafetyTest, ALinkAtOrInsideTempIsNeverWrittenOrEmptiedThrough)
+{
+    enum Kind { kTempIsALink, kFileIsALink, kFolderIsALink };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"temp/ itself a link to another folder", kTempIsALink},
+        {"a link in the download's place", kFileIsALink},
+        {"a folder of temp/ a link", kFolderIsALink},
+    };
+    const std::string outside = m_dir + "outside/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(outside + "pkg");
+        // What the player keeps elsewhere, named as the download would be.
+        const std::string kept = "the player's own bytes";
+        std::ofstream(outside + "keep.txt") << kept;
+        std::ofstream(outside + "pkg/big.pkg") << kept;
+        std::ofstream(outside + "big.pkg") << kept;
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, {newConfig, big});
+        std::filesystem::create_directories(m_resRoot);
+        if (c.kind == kTempIsALink) {
+            std::filesystem::create_directory_symlink(outside, m_resRoot + "temp");
+        } else if (c.kind == kFileIsALink) {
+            std::filesystem::create_directories(m_resRoot + "temp/pkg");
+            std::filesystem::create_symlink(outside + "pkg/big.pkg", m_resRoot + "temp/pkg/big.pkg");
+        } else {
+            std::filesystem::create_directories(m_resRoot + "temp");
+            std::filesystem::create_directory_symlink(outside, m_resRoot + "temp/pkg");
+        }
+        RunQuietly();
+        EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
+        EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
+        // The outside folder exactly as it was.
+        EXPECT_EQ(ReadWhole(outside + "keep.txt"), kept);
+        EXPECT_EQ(ReadWhole(outside + "pkg/big.pkg"), kept);
+        EXPECT_EQ(ReadWhole(outside + "big.pkg"), kept);
+        size_t files = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(outside)) {
+            files += e.is_regular_file();
+        }
+        EXPECT_EQ(files, 3u);
+
+        NextStartEnds(peer);
+        EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
+    }
+}
+
+// The resource root on a small file system of its own, as on a device with little room left;
+// unmounted when the case ends.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string& path, size_t bytes) : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        m_error = errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            ::umount2(m_path.c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+    int error() const { return m_error; }
+    // Writes a file until the disk refuses more.
+    static void Fill(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+TEST_F(UpdateSafetyTest, AFullDiskEmptiesWhatTheRunLeftAndSaysSo)
+{
+    // 200,000 bytes listed on a disk of 160 KiB; or the disk filled once the downloads are in.
+    const File huge{"huge.png", "", "pkg/huge.pkg", Bytes(200000, 31)};
+    enum When { kDuringTheDownload, kDuringTheInstall, kNothingToInstall };
+    struct Case
+    {
+        const char* what;
+        When when;
+        int endState;
+    };
+    const Case cases[] = {
+        {"during the download", kDuringTheDownload, 12},
+        {"during the install", kDuringTheInstall, 12},
+        {"nothing to install", kNothingToInstall, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        SmallDisk disk(m_resRoot, 160 * 1024);
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "no tmpfs mount (" << std::strerror(disk.error()) << "): the test needs root";
+        }
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        if (c.when == kNothingToInstall) {
+            Serve(peer, 0, {config});
+            SmallDisk::Fill(m_resRoot + "filler");
+        } else {
+            Serve(peer, 1, {newConfig, c.when == kDuringTheDownload ? huge : big});
+        }
+        if (c.when == kDuringTheInstall) {
+            delegate->onDownloadsFinished = [&] { SmallDisk::Fill(m_resRoot + "filler"); };
+        }
+        const std::string out = RunQuietly();
+        delegate->onDownloadsFinished = nullptr;
+        EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path() << out;
+        // The box says why; what the run left is gone, the old set whole.
+        EXPECT_EQ(ResourceUpdate::GetInstance()->IsDiskFull(), c.endState == 12);
+        EXPECT_FALSE(Exists("temp")) << out;
+        EXPECT_FALSE(Exists(InstallCommit::kJournalName));
+        std::filesystem::remove(m_resRoot + "filler");
+        OldSetStaysThroughTheNextStart(peer);
+    }
+}
+
+TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinTheirBound)
+{
+    // 250 MB of JSON in a list of a few hundred kilobytes; 150,000 names; more names than the bound
+    // in a list small enough to unpack; and a list at the bounds, whose every name is missing on
+    // disk, checked whole.
+    std::string inflating = "{\"Datas\":{}" + std::string(250 * 1000 * 1000, ' ') + "}";
+    std::string many;
+    auto names = [](int count, int perName) {
+        std::string datas;
+        datas.reserve(size_t(count) * 120);
+        for (int i = 0; i < count; ++i) {
+            datas += std::string(i ? "," : "") + "\"n" + std::to_string(i) + "\":{\"Hash\":\"" + std::string(32, 'a') +
+                     "\",\"Src\":\"s/\",\"Dst\":\"p/" + std::to_string(i / perName) + ".pkg\",\"Size\":1000}";
+        }
+        return datas;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string list;
+        int endState;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"250 MB unpacked", testpkg::buildResHash(inflating), 6});
+    inflating.clear();
+    inflating.shrink_to_fit();
+    cases.push_back({"150,000 names", RawList(names(150000, 1), kNewWords), 6});
+    cases.push_back({"25,000 names in under 4 MB", RawList(names(25000, 1), kNewWords), 6});
+    cases.push_back({"20,000 names, every one missing", RawList(names(int(ResourceUpdate::kListEntryLimit), 1), kNewWords), 10});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        delegate->startDownloads = false;
+        HttpPeer peer(HttpPeer::Mode::kPlain, 60000);
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, {newConfig});
+        peer.answer("/res/res_hash", Ok(c.list));
+        c.list.clear();
+        c.list.shrink_to_fit();
+        MemoryWatch watch;
+        const std::string out = RunQuietly(120000);
+        const int64_t above = watch.Stop();
+        EXPECT_LT(above, 64 * 1024 * 1024) << "idle " << watch.idle() << " bytes, peak " << above << " above";
+        std::printf("%s: peak %lld bytes above the client's own\n", c.what, static_cast<long long>(above));
+        EXPECT_EQ(delegate->events.back().state, c.endState) << delegate->Path() << out.substr(0, 2000);
+        EXPECT_EQ(Installed(), SetOf({config}, oldList));
+        if (c.endState == 6) {
+            EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+            delegate->startDownloads = true;
+            OldSetStaysThroughTheNextStart(peer);
+        }
+    }
+}
+
+struct StalledServerTest : UpdateSafetyTest
+{
+    // The list's headers and a part of it, or a file's headers alone, then nothing on an open
+    // connection.
+    void Stall(bool list)
+    {
+        HttpPeer peer(HttpPeer::Mode::kPlain, 150000);
+        ASSERT_TRUE(peer.isListening());
+        StartFresh();
+        InstallOld({config});
+        Serve(peer, 1, {newConfig, big});
+        HttpPeer::Answer silent = Ok(list ? newList : big.bytes);
+        silent.sendBodyBytes = list ? 20 : 0;
+        silent.holdOpen = true;
+        peer.answer(list ? "/res/res_hash" : "/res/" + big.dst, silent);
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        StartRun();
+        ASSERT_TRUE(RunToEnd(140000)) << delegate->Path();
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        testing::internal::GetCapturedStdout();
+        // The failure box after about a minute, the transfer not tried again.
+        EXPECT_EQ(delegate->events.back().state, list ? 6 : 12) << delegate->Path();
+        EXPECT_GE(seconds, 55);
+        EXPECT_LT(seconds, 100);
+        size_t asked = 0;
+        for (const std::string& path : Fetched(peer)) {
+            asked += path == (list ? "/res/res_hash" : "/res/" + big.dst);
+        }
+        EXPECT_EQ(asked, 1u);
+        OldSetStaysThroughTheNextStart(peer);
+    }
+};
+
+TEST_F(StalledServerTest, SilenceInsideTheListFailsAfterAMinute)
+{
+    Stall(true);
+}
+
+TEST_F(StalledServerTest, AFilesHeadersThenSilenceFailAfterAMinute)
+{
+    Stall(false);
+}
+
+
+// A system call that changes the file tree: each one a step at which a process may die.
+bool ChangesFiles(long call)
+{
+    switch (call) {
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_link:
+    case SYS_linkat:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_mkdir:
+    case SYS_mkdirat:
+    case SYS_rmdir:
+    case SYS_fsync:
+    case SYS_fdatasync:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs this test again as a child process working in this test's folders, traced: from the child's
+// mark on, it is killed (SIGKILL) at the entry of its `step`-th call that changes files. -1 when
+// the child could not be run, 0 when it finished before that step, else the step it was killed at.
+int RunKilledAt(const std::string& dir, const std::string& url, int step)
+{
+    const std::string filter = std::string("--gtest_filter=") +
+                               testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                               testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        env.push_back(*e);
+    }
+    env.push_back("EM_TEST_FIXTURE_DIR=" + dir.substr(0, dir.size() - 1));
+    env.push_back("EM_UPDATE_CHILD_URL=" + url);
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(&e[0]);
+    }
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv = {&self[0], const_cast<char*>(filter.c_str()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(child, &status, __WALL) != child || !WIFSTOPPED(status)) {
+        return -1;
+    }
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
+    ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+    std::map<pid_t, bool> inCall;
+    bool marked = false;
+    int seen = 0;
+    int killedAt = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (true) {
+        const pid_t t = ::waitpid(-1, &status, __WALL);
+        if (t < 0) {
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            inCall.erase(t);
+            if (t == child) {
+                break;
+            }
+            continue;
+        }
+        if (!WIFSTOPPED(status)) {
+            continue;
+        }
+        const int sig = WSTOPSIG(status);
+        int deliver = 0;
+        if (sig == (SIGTRAP | 0x80)) {
+            const bool entering = !inCall[t];
+            inCall[t] = entering;
+            if (entering && killedAt == 0) {
+                user_regs_struct regs{};
+                ::ptrace(PTRACE_GETREGS, t, nullptr, &regs);
+                const long call = long(regs.orig_rax);
+                // The child's mark: kill(its own pid, 0) just before the run starts.
+                if (call == SYS_kill && pid_t(regs.rdi) == child && regs.rsi == 0) {
+                    marked = true;
+                } else if (marked && ChangesFiles(call) && ++seen == step) {
+                    ::kill(child, SIGKILL);
+                    killedAt = step;
+                }
+            }
+        } else if (sig == SIGTRAP || (sig == SIGSTOP && !inCall.count(t))) {
+            // A new thread's first stop, or a trace event: nothing to deliver.
+            inCall.emplace(t, false);
+        } else {
+            deliver = sig;
+        }
+        if (std::chrono::steady_clock::now() > deadline && killedAt == 0) {
+            ::kill(child, SIGKILL);
+            killedAt = -1;
+        }
+        ::ptrace(PTRACE_SYSCALL, t, nullptr, reinterpret_cast<void*>(long(deliver)));
+    }
+    if (killedAt != 0) {
+        return killedAt;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+struct KilledInstallTest : UpdateSafetyTest
+{
+    // The child's part: the run, as far as it gets.
+    bool RunAsChild()
+    {
+        const char* url = std::getenv("EM_UPDATE_CHILD_URL");
+        if (!url) {
+            return false;
+        }
+        PointAt(url);
+        ::kill(::getpid(), 0);
+        StartRun();
+        const bool ended = RunToEnd(60000) && delegate->events.back().state == 17;
+        std::fflush(stdout);
+        ::_exit(ended ? 0 : 3);
+    }
+
+    // Kills the install at every step in turn, starting each time from `before`; after each the
+    // next start finds one whole set, old or new, and a run then brings the new one.
+    void KillAtEveryStep(bool overAnInstalledSet)
+    {
+        if (RunAsChild()) {
+            return;
+        }
+        HttpPeer peer(HttpPeer::Mode::kPlain, 280000);
+        ASSERT_TRUE(peer.isListening());
+        const std::vector<File> oldFiles = overAnInstalledSet ? std::vector<File>{config} : std::vector<File>{};
+        const std::vector<File> newFiles = {newConfig, big};
+        int step = 1;
+        for (; step < 400; ++step) {
+            SCOPED_TRACE("killed at step " + std::to_string(step));
+            StartFresh();
+            if (overAnInstalledSet) {
+                InstallOld(oldFiles);
+            }
+            Serve(peer, 1, newFiles);
+            const int killed = RunKilledAt(m_dir, peer.url("/update"), step);
+            ASSERT_GE(killed, 0) << "the child did not run to its end";
+            if (killed == 0) {
+                break; // the run got through: every step has been a kill point
+            }
+            // The next start: a half-done install settled into one whole set.
+            ResourceUpdate::DestroyInstance();
+            ResourceLoader::DestroyInstance();
+            ResourceUpdate::RecoverInstall();
+            const std::map<std::string, std::string> settled = Installed();
+            const bool old = overAnInstalledSet ? settled == SetOf(oldFiles, oldList) : settled.empty();
+            EXPECT_TRUE(old || settled == SetOf(newFiles, newList)) << testing::PrintToString(settled);
+            // And it updates to the new set, with no failure box.
+            ResourceLoader::GetInstance()->ReadResourceIndex();
+            delegate->events.clear();
+            RunQuietly();
+            EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path();
+            EXPECT_EQ(Installed(), SetOf(newFiles, newList));
+            EXPECT_FALSE(Exists(InstallCommit::kJournalName));
+            EXPECT_FALSE(Exists("temp"));
+        }
+        // The download, the staging, the backups, the journal, the moves and the clean-up.
+        EXPECT_GT(step, 15);
+        std::printf("a run of %d steps killed at each\n", step - 1);
+    }
+};
+
+TEST_F(KilledInstallTest, AFreshInstallKilledAtEveryStepComesBackWhole)
+{
+    KillAtEveryStep(false);
+}
+
+TEST_F(KilledInstallTest, AnInstallOverTheOldSetKilledAtEveryStepComesBackWhole)
+{
+    KillAtEveryStep(true);
 }
 
 } // namespace

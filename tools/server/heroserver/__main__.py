@@ -12,7 +12,7 @@ import os
 import signal
 import sys
 
-from . import commands
+from . import clock, commands
 from .lumopay import PaymentServer
 from .server import Config, GameServers, default_data_dir
 from .store import Store
@@ -40,12 +40,19 @@ def parse(argv):
     p.add_argument("--lumo-flag", type=int, default=0, help="1: that update is forced")
     p.add_argument("--lumo-url", default="", help="where that update is downloaded")
     p.add_argument("--parent-pid", type=int, default=0, help="stop when this process ends")
+    p.add_argument("--reply-delay-ms", type=int, default=0,
+                   help="hold each frame's replies a random 0..N ms, as a far or loaded server would")
+    p.add_argument("--reply-delay-seed", type=int, default=1, help="the seed of those delays")
+    p.add_argument("--clock-start", type=float, default=0,
+                   help="the game's clock starts at this Unix time (a store saved then plays on); 0: the system's")
     p.add_argument("--log-level", default="INFO")
     commands.add_parsers(p.add_subparsers(dest="command"))
     return p.parse_args(argv)
 
 
 async def run(args):
+    if args.clock_start:
+        clock.start_at(args.clock_start)
     config = Config(centre_port=args.centre_port, login_port=args.login_port, character_port=args.character_port,
                     game_port=args.game_port, http_port=args.http_port,
                     # Tests pick free ports: a default payment port would clash between them.
@@ -53,7 +60,8 @@ async def run(args):
                     pay_key=os.environ.get("LUMO_PAY_KEY", ""), advertise_host=args.advertise_host,
                     data_dir=args.data_dir, update_dir=args.update_dir, name_filter=args.name_filter,
                     app_status=args.app_status, lumo_settings=args.lumo_settings,
-                    lumo_svrver=args.lumo_svrver, lumo_flag=args.lumo_flag, lumo_url=args.lumo_url)
+                    lumo_svrver=args.lumo_svrver, lumo_flag=args.lumo_flag, lumo_url=args.lumo_url,
+                    reply_delay_ms=max(0, args.reply_delay_ms), reply_delay_seed=args.reply_delay_seed)
     servers = GameServers(config)
     await servers.start()
     service = UpdateService(config)

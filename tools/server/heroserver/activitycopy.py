@@ -7,9 +7,8 @@ the start reply, and takes one of its attempts of the day; the server holds both
 difficulty's level."""
 import logging
 import struct
-import time
 
-from . import battle, codec, cooling, errors, player, task
+from . import battle, clock, codec, cooling, errors, player, task
 from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
@@ -55,7 +54,7 @@ def _fight_refusal(ctx, session, copy_id, difficulty):
         return errors.LEVEL_TOO_LOW
     if attempts_left(ctx, session, copy_id) == 0:
         return errors.NO_ATTEMPTS
-    if _fights(ctx, session).get(str(copy_id), {}).get("cool_until", 0) > time.time():
+    if _fights(ctx, session).get(str(copy_id), {}).get("cool_until", 0) > clock.now():
         return errors.ACTIVITY_COOLING
     return 0
 
@@ -63,7 +62,7 @@ def _fight_refusal(ctx, session, copy_id, difficulty):
 def _count_fight(ctx, session, copy_id):
     stored = _fights(ctx, session)
     used = ATTEMPTS - attempts_left(ctx, session, copy_id)
-    stored[str(copy_id)] = {"day": player.today(), "count": used + 1, "cool_until": time.time() + COOLING_SECONDS}
+    stored[str(copy_id)] = {"day": player.today(), "count": used + 1, "cool_until": clock.now() + COOLING_SECONDS}
     ctx.store.set_state(session.character_id, FIGHTS, stored)
 
 
@@ -107,8 +106,7 @@ def answer(ctx, session, op, r):
         _count_fight(ctx, session, copy_id)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
-        session.activity_fight = {"heroes": hero_ids, "started": battle.clock(),
-                                  "waves": len({wave for _fid, _m, wave in enemies})}
+        session.activity_fight = battle.started_fight(hero_ids, enemies)
         start = (fighters + struct.pack("<I", 1) +
                  cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
         return [(battle.BATTLE_MESSAGE, start)] + timer
@@ -120,7 +118,8 @@ def answer(ctx, session, op, r):
         # The result carries no stars: a claim no fight could give sooner or later is refused.
         refusal = battle.result_refusal(session.activity_fight, 3, battle.clock())
         if refusal:
-            log.warning("activity result of %d/%d refused: %s", fought[0], fought[1], refusal)
+            kind = "hero trial" if fought[0] in MODES.get(200, ()) else "activity"
+            log.warning("%s result of %d/%d refused: %s", kind, fought[0], fought[1], refusal)
             return _refused(8022, errors.BAD_INPUT)
         row = battle._node(_node_of(*fought))
         items = battle.goods_records(ctx, session, battle.node_items(row))

@@ -13,9 +13,8 @@ lights its red point (14023 {1}): pushed at once to a connected defender and at 
 the fight records are asked for, which puts it out (14023 {0})."""
 import logging
 import struct
-import time
 
-from . import codec, errors, fighters, hero as heroes
+from . import battle, clock, codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import add_goods, figures, item_record, set_figures, today
@@ -205,7 +204,7 @@ def _challenge_refusal(ctx, session, me, opponent, hero_ids):
 
 def _cooling(me):
     """Whether the cool-down after the last challenge still runs."""
-    return me.get("cool_until", 0) > time.time()
+    return me.get("cool_until", 0) > clock.now()
 
 
 def _result(ctx, session, won):
@@ -343,10 +342,11 @@ def arena_request(ctx, session, body):
         if start is None:
             return _refused(14008, errors.BAD_INPUT)
         me["challenges"] -= 1
-        me["cool_until"] = time.time() + FIGHT_COOL_SECONDS
+        me["cool_until"] = clock.now() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        session.arena_fight = {"opponent": (opponent or rival)[0], "record": r.u64(52) if op == 14024 else 0}
+        session.arena_fight = dict(battle.started_fight(heroes, [(0, None, 0)]), opponent=(opponent or rival)[0],
+                                   record=r.u64(52) if op == 14024 else 0)
         return [(ARENA_MESSAGE, start + struct.pack("<I", 1) +
                  cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
     if op == 14022:
@@ -354,7 +354,12 @@ def arena_request(ctx, session, body):
         if fight is None or r.u64(4) not in (fight["opponent"], 0):
             return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
-        won = 1 if 1 <= r.u32(12) <= 3 else 0
+        stars = r.u32(12)
+        refusal = battle.result_refusal(fight, stars, battle.clock(), lost_allowed=True)
+        if refusal:
+            log.warning("arena result against %d refused: %s", fight["opponent"], refusal)
+            return _refused(14022, errors.BAD_INPUT)
+        won = 1 if stars else 0
         # A fight begun against a rival ends as one even when a second player came meanwhile.
         rival = next((x for x in _rivals_of(me) if x[0] == fight["opponent"]), None)
         mine = next(p for p in players if p[0] == session.character_id)
@@ -369,7 +374,7 @@ def arena_request(ctx, session, body):
                 _promote(me)
             me["wins"] += won
             record_id = (session.character_id << 16) + len(me["records"]) + 1
-            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(time.time()), change).hex())
+            me["records"].append(fight_record(record_id, won, mine[:2], rival[:2], 0, int(clock.now()), change).hex())
             ctx.store.set_state(session.character_id, ARENA, me)
             return _result(ctx, session, won)
         other = next((p for p in players if p[0] == fight["opponent"]), None)
@@ -383,7 +388,7 @@ def arena_request(ctx, session, body):
             _promote(me)
         me["wins"] += won
         record_id = (session.character_id << 16) + len(me["records"]) + len(them["records"]) + 1
-        when = int(time.time())
+        when = int(clock.now())
         record = fight_record(record_id, won, mine[:2], other[:2], 0, when, change).hex()
         me["records"].append(record)
         them["records"].append(fight_record(record_id, won, mine[:2], other[:2], session.character_id, when,

@@ -242,13 +242,25 @@ def clock():
     return time.monotonic()
 
 
-def result_refusal(fight, stars, now):
-    """Why a won result of the started fight cannot be true, or "" when it can be. The stars follow
-    the fallen heroes: 3 none fell, 2 one fell, 1 more; so 2 stars need two heroes and 1 three."""
+# The kinds of fight whose claimed result passes result_refusal before it pays or counts.
+GUARDED_KINDS = ("dungeon", "elite", "activity", "hero trial", "expedition", "arena")
+
+
+def started_fight(hero_ids, enemies):
+    """What a started fight keeps for the check of its claim: the party, when, how many waves."""
+    return {"heroes": list(hero_ids), "started": clock(), "waves": len({wave for _fid, _m, wave in enemies})}
+
+
+def result_refusal(fight, stars, now, lost_allowed=False):
+    """Why a result of the started fight cannot be true, or "" when it can be (no fight started: that
+    already). The stars follow the fallen heroes: 3 none fell, 2 one fell, 1 more; so 2 stars need two
+    heroes and 1 three. lost_allowed: the kind claims a loss as 0 stars, held to the same clock."""
+    if fight is None:
+        return "no fight started"
     heroes = len([h for h in fight["heroes"] if h])
     waves = max(1, fight.get("waves", 1))
     elapsed = now - fight["started"]
-    if not 1 <= stars <= 3:
+    if not (1 <= stars <= 3 or (lost_allowed and stars == 0)):
         return "%d stars" % stars
     if (stars == 2 and heroes < 2) or (stars == 1 and heroes < 3):
         return "%d stars with %d heroes" % (stars, heroes)
@@ -346,8 +358,7 @@ def battle_request(ctx, session, body):
         if f is None:
             return _refused(8011, errors.NOT_ENOUGH_STRENGTH)
         remember_formation(ctx, session, 1, hero_ids)
-        session.copy_battle = {"node": node_id, "heroes": hero_ids, "started": clock(),
-                               "waves": len({wave for _fid, _m, wave in enemies})}
+        session.copy_battle = dict(started_fight(hero_ids, enemies), node=node_id)
         start += struct.pack("<I", f["strength"])
         return [(BATTLE_MESSAGE, start)] + timer + drops(enemies, row)
     if op == 8012:
@@ -362,7 +373,8 @@ def battle_request(ctx, session, body):
         session.copy_battle = None
         refusal = result_refusal(fight, stars, clock())
         if refusal:
-            log.warning("copy result of node %d refused: %s", node_id, refusal)
+            log.warning("%s result of node %d refused: %s", "elite" if node_id >= FIRST_ELITE else "dungeon",
+                        node_id, refusal)
             return _refused(8013, errors.BAD_INPUT)
         stored = _progress(ctx, session)
         entry = stored.get(str(node_id), {})

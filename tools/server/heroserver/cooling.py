@@ -13,8 +13,8 @@ import asyncio
 import logging
 import math
 import struct
-import time
 
+from . import clock
 from .player import figures, set_figures, strength_limit
 from .registry import game_data
 from .tables import base_value
@@ -45,7 +45,7 @@ def entry(cooling_type, cooling_id, seconds):
 def store_refresh_seconds(ctx, session, now=None):
     """Seconds until each store's next free refresh, as (cooling type, seconds); a period that has
     passed starts the next one where it ended, so the refresh times stay on one beat."""
-    now = time.time() if now is None else now
+    now = clock.now() if now is None else now
     period = ctx.config.store_refresh_seconds
     due = ctx.store.state(session.character_id, STORE_REFRESH) or {}
     left = []
@@ -73,7 +73,7 @@ def cooling_list(ctx, session):
     timers = [entry(STRENGTH_TIMER, 0, seconds), entry(ARENA_FIGHT_TIMER, 0, 0)]
     timers += [entry(t, 0, seconds) for t, seconds in store_refresh_seconds(ctx, session)]
     from . import lottery
-    now = time.time()
+    now = clock.now()
     timers += lottery.timers(lottery.free_state(ctx, session, now), now)
     points = figures(ctx, session).get("skill_points", 0)
     left = skill_point_seconds(ctx, session)
@@ -147,7 +147,7 @@ def skill_point_seconds(ctx, session, now=None):
     """Whole seconds to the next skill point, or None while the points stand at the maximum (the
     timer then stops). Periods that passed while the character was away give their points first;
     a timer not yet running starts. The session's recovery is scheduled either way."""
-    now = time.time() if now is None else now
+    now = clock.now() if now is None else now
     period = ctx.config.skill_point_seconds
     top = skill_point_max()
     f = figures(ctx, session)
@@ -177,7 +177,7 @@ def skill_point_timer(ctx, session):
         return []
     due = _skill_due(ctx, session)
     if due is not None and getattr(session, "skill_timer", None) is not None:
-        return [entry(SKILL_POINT_TIMER, 0, max(0, math.ceil(due - time.time())))]
+        return [entry(SKILL_POINT_TIMER, 0, max(0, math.ceil(due - clock.now())))]
     left = skill_point_seconds(ctx, session)
     return [] if left is None else [entry(SKILL_POINT_TIMER, 0, left)]
 
@@ -213,7 +213,7 @@ def _skill_point(ctx, session):
         _set_skill_due(ctx, session, None)
         return
     period = ctx.config.skill_point_seconds
-    _set_skill_due(ctx, session, time.time() + period)
+    _set_skill_due(ctx, session, clock.now() + period)
     _schedule_skill(ctx, session, period)
     session.push(COOLING_MESSAGE, struct.pack("<II", 10005, 1) + entry(SKILL_POINT_TIMER, 0, math.ceil(period)))
 

@@ -11,9 +11,8 @@ the server's UTC date."""
 import calendar
 import logging
 import struct
-import time
 
-from . import errors
+from . import clock, errors
 from .player import add_goods, figures, item_record
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
@@ -26,7 +25,7 @@ SILVER = 100
 
 
 def today():
-    now = time.gmtime()
+    now = clock.gmtime()
     return now.tm_year, now.tm_mon, now.tm_mday
 
 

@@ -146,6 +146,7 @@ def expedition_request(ctx, session, body):
         _save(ctx, session, stored)
         battle.remember_formation(ctx, session, 3, hero_ids)
         session.expedition_battle = (node_id, difficulty)
+        session.expedition_fight = battle.started_fight(hero_ids, enemies)
         f = figures(ctx, session)
         start = (fighters +
                  struct.pack("<IIII", f["strength"], node_id, difficulty, opponent["state"]))
@@ -155,6 +156,14 @@ def expedition_request(ctx, session, body):
         if getattr(session, "expedition_battle", None) != (node_id, difficulty) or stars > 3:
             return _refused(19008, errors.NO_FIGHT)
         session.expedition_battle = None
+        # A loss (0 stars) is told too, with the sides' lives: held to the same clock as a win, so no
+        # claim wounds the opponent or beats it sooner or with more stars than a fight could.
+        refusal = battle.result_refusal(getattr(session, "expedition_fight", None), stars, battle.clock(),
+                                        lost_allowed=True)
+        session.expedition_fight = None
+        if refusal:
+            log.warning("expedition result of %d/%d refused: %s", node_id, difficulty, refusal)
+            return _refused(19008, errors.BAD_INPUT)
         own = min(r.u32(16), 5)
         at = 20 + 16 * r.u32(16)
         opponent = stored["opponents"]["%d/%d" % (node_id, difficulty)]

@@ -6,9 +6,8 @@ the last, and one gold one a day, counted from the character's first login; thei
 in the login's timer list and in every draw's reply (cooling types 6 and 7)."""
 import math
 import struct
-import time
 
-from . import codec, cooling, errors, player
+from . import clock, codec, cooling, errors, player
 from .registry import GAME, game_data, handles
 
 LOTTERY_MESSAGE = 4101
@@ -26,7 +25,7 @@ SILVER_TIMER, GOLD_TIMER = 6, 7
 
 def free_state(ctx, session, now=None):
     """The stored free-draw state, the day's silver draws renewed on a new (UTC) day."""
-    now = time.time() if now is None else now
+    now = clock.now() if now is None else now
     stored = ctx.store.state(session.character_id, FREE) or {}
     state = dict(stored)
     day = int(now // 86400)
@@ -67,7 +66,7 @@ def _draw(ctx, session, kind):
     if kind not in KINDS:
         return [codec.reply(LOTTERY_MESSAGE, 4105, errors.BAD_INPUT)]
     field, price, prizes = KINDS[kind]
-    now = time.time()
+    now = clock.now()
     state = free_state(ctx, session, now)
     free = (kind == 1 and state["left"] > 0 and state["silver_at"] <= now) or (kind == 3 and state["gold_at"] <= now)
     f = player.figures(ctx, session)

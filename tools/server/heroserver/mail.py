@@ -8,9 +8,8 @@ have; taking the attachments (2404) gives 2405 with the changed items and the fo
 which the mail is gone (2413). A mail without attachments, or one already emptied, is refused."""
 import logging
 import struct
-import time
 
-from . import codec, errors, player
+from . import clock, codec, errors, player
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
 
@@ -25,7 +24,7 @@ NAME_SIZE, TITLE_SIZE, CONTENT_SIZE = 32, 64, 256
 
 
 def _now():
-    return int(time.time())
+    return int(clock.now())
 
 
 def _mails(ctx, character_id):

@@ -8,7 +8,7 @@ import logging
 import struct
 import time
 
-from . import codec
+from . import clock, codec
 from .tables import rows, u32
 
 log = logging.getLogger("heroserver.player")
@@ -154,7 +154,7 @@ def add_goods(ctx, session, goods_id, count):
 
 def today():
     """The server's day (UTC) that daily counts belong to."""
-    return time.strftime("%Y-%m-%d", time.gmtime())
+    return time.strftime("%Y-%m-%d", clock.gmtime())
 
 
 def daily_count(ctx, session, kind):

@@ -5,6 +5,7 @@ import asyncio
 import dataclasses
 import logging
 import os
+import random
 from typing import Optional
 
 from . import account, backpack, character, codec, cooling, entrance, hero, map, newbieguide, task  # noqa: F401  (they register their handlers)
@@ -70,6 +71,10 @@ class Config:
     lumo_url: str = ""
     lumo_log: str = ""
     lumo_messages: Optional[list] = None
+    # Each frame's replies wait a random 0..reply_delay_ms before they are written (0: none), drawn
+    # from a generator seeded with reply_delay_seed: a far or loaded server, for the road harness.
+    reply_delay_ms: int = 0
+    reply_delay_seed: int = 1
     # Session tokens that 207 takes as accounts of their own without an issued session (tests); none
     # by default: sessions come from the channel's user server.
     standin_tokens: list = dataclasses.field(default_factory=list)
@@ -125,6 +130,7 @@ class GameServers:
         self.servers = {}
         self.handled = 0
         self._links = set()
+        self._delays = random.Random(config.reply_delay_seed)
 
     async def start(self):
         for role in (CENTRE, LOGIN, CHARACTER, GAME):
@@ -196,7 +202,10 @@ class GameServers:
                     break
                 for msg_type, body in frames:
                     self.handled += 1
-                    for reply_type, reply in self.answer(session, msg_type, body):
+                    replies = self.answer(session, msg_type, body)
+                    if self.config.reply_delay_ms and replies:
+                        await asyncio.sleep(self._delays.uniform(0, self.config.reply_delay_ms) / 1000.0)
+                    for reply_type, reply in replies:
                         link.write(reply_type, reply)
                     if session.close_after_reply or link.closed:
                         break

@@ -6,9 +6,8 @@ and tips come from the sample table "store_goods.xml"; each character's shown of
 store, and a store whose free refresh came due shows a fresh set when next asked."""
 import logging
 import struct
-import time
 
-from . import codec, cooling, errors, player, tables
+from . import clock, codec, cooling, errors, player, tables
 from .registry import GAME, handles
 
 log = logging.getLogger("heroserver.storegoods")
@@ -131,7 +130,7 @@ def restart_refresh_timer(ctx, session, store_type, now=None):
     timer = REFRESH_TIMER.get(store_type)
     if timer is None:
         return []
-    now = time.time() if now is None else now
+    now = clock.now() if now is None else now
     period = ctx.config.store_refresh_seconds
     due = ctx.store.state(session.character_id, cooling.STORE_REFRESH) or {}
     due[str(timer)] = now + period

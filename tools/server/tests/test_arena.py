@@ -5,8 +5,9 @@ refusals."""
 import asyncio
 import struct
 import unittest
+from unittest import mock
 
-from heroserver import arena, codec, errors, hero
+from heroserver import arena, battle, codec, errors, hero
 from heroserver.player import FIGURES, figures
 from heroserver.tables import base_uint
 from tests.support import RunningServers
@@ -46,6 +47,13 @@ def on_server(servers, fn):
 
 
 class ArenaTest(unittest.TestCase):
+    def setUp(self):
+        # Every result comes 20 s after the challenge before it: a fight's length.
+        ticks = iter(range(0, 100000, 20))
+        clock = mock.patch.object(battle, "clock", lambda: float(next(ticks)))
+        clock.start()
+        self.addCleanup(clock.stop)
+
     def assert_won_pays(self, reply):
         """A won result: the won flag and one backpack item, the two healing herbs a win pays."""
         t, body = reply

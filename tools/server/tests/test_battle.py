@@ -159,6 +159,77 @@ class BattleTest(unittest.TestCase):
         for fight, stars, now, why in cases:
             self.assertEqual(battle.result_refusal(fight, stars, now), why, (stars, now))
 
+    def test_every_kind_refuses_a_claim_no_fight_could_give_and_pays_nothing(self):
+        """Per guarded kind: a claim with no fight started, one told at once after the start, and one with
+        more stars than a one-hero party keeps (the activity kinds claim no stars): each refused, and
+        neither the figures nor the kind's own record move."""
+        from heroserver import arena, expeditioncopy
+        from heroserver.player import START, switches_at, today
+        self.assertEqual(battle.GUARDED_KINDS, ("dungeon", "elite", "activity", "hero trial", "expedition", "arena"))
+        now = [1000.0]
+        clock = mock.patch.object(battle, "clock", lambda: now[0])
+        clock.start()
+        self.addCleanup(clock.stop)
+        one = struct.pack("<5Q", HERO_A, 0, 0, 0, 0)
+        rival = arena.rival_id(0)
+        pack = struct.pack
+        # (kind, message type, start, claim of N stars, the claim's reply code, stars a claim may carry)
+        kinds = (
+            ("dungeon", 8000, pack("<II", 8010, 10001) + one, lambda n: pack("<IIII", 8012, 1, 10001, n), 8013, True),
+            ("elite", 8000, pack("<II", 8010, 20111) + one, lambda n: pack("<IIII", 8012, 2, 20111, n), 8013, True),
+            ("activity", 8000, pack("<III", 8019, 101, 1) + one, lambda n: pack("<IIII", 8021, 101, 1, 0), 8022, False),
+            ("hero trial", 8000, pack("<III", 8019, 201, 1) + one, lambda n: pack("<IIII", 8021, 201, 1, 0), 8022,
+             False),
+            ("expedition", 19001, pack("<III", 19005, 1, 1) + one, lambda n: pack("<6I", 19007, 1, 1, n, 0, 0), 19008,
+             True),
+            ("arena", 14001, pack("<I", 14007) + one + pack("<Q", rival), lambda n: pack("<IQI", 14022, rival, n),
+             14022, True),
+        )
+        with RunningServers() as servers:
+            character, _, game = enter(servers, "battle_claims", "pw", "Fay", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            store = servers.servers.context.store
+            # The normal chapter won and the level that opens the elite chapter and the expedition
+            # reached, so the elite node and the expedition are open.
+            store.set_state(character, battle.PROGRESS,
+                            {str(n): {"stars": 3, "today": 0, "day": today()} for n in range(10001, 10006)})
+            store.set_state(character, "figures", dict(START, level=10, switches=switches_at(10)))
+
+            def answer(msg_type, body):
+                """The reply of the request's operation + 1 (or its own, for 14022), pushes passed over."""
+                op = struct.unpack_from("<I", body)[0]
+                game.send(msg_type, body)
+                while True:
+                    t, reply = game.receive()
+                    if t == msg_type + 1 and struct.unpack_from("<I", reply)[0] in (op, op + 1):
+                        return reply
+
+            def kept():
+                f = store.state(character, "figures") or dict(START, level=1)
+                return ({k: f.get(k) for k in ("silver", "exp", "level")}, store.state(character, battle.PROGRESS),
+                        store.state(character, arena.ARENA), store.state(character, expeditioncopy.EXPEDITION))
+
+            for kind, msg_type, start, claim, code, starred in kinds:
+                with self.subTest(kind):
+                    before = kept()
+                    self.assertEqual(answer(msg_type, claim(3)), pack("<II", code, errors.NO_FIGHT), "no fight")
+                    claims = [("told at once", 0.5, 3)] + ([("2 stars of one hero", 20.0, 2)] if starred else [])
+                    for what, after, stars in claims:
+                        if kind == "arena":
+                            answer(14001, pack("<I", 14013))
+                        reply = answer(msg_type, start)
+                        self.assertEqual(struct.unpack_from("<I", reply, 4)[0], errors.OK, what)
+                        now[0] += after
+                        self.assertEqual(answer(msg_type, claim(stars)), pack("<II", code, errors.BAD_INPUT), what)
+                    after_claims = kept()
+                    self.assertEqual(after_claims[0], before[0])
+                    self.assertEqual(after_claims[2].get("wins", 0) if after_claims[2] else 0, 0)
+                    if after_claims[3]:
+                        self.assertNotEqual(after_claims[3]["opponents"]["1/1"]["state"], 2)
+                    self.assertEqual(after_claims[1], before[1])
+            game.close()
+
     def test_refusals(self):
         with RunningServers() as servers:
             character_id, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
@@ -207,7 +278,7 @@ class BattleTest(unittest.TestCase):
             self.addCleanup(clock.stop)
             # The dungeon's cool-down between fights is the activity tests' own; here fights follow at once.
             for patch in (mock.patch.object(activitycopy, "COOLING_SECONDS", 0),
-                          mock.patch.object(activitycopy, "time", mock.Mock(time=lambda: 1e12))):
+                          mock.patch.object(activitycopy, "clock", mock.Mock(now=lambda: 1e12))):
                 patch.start()
                 self.addCleanup(patch.stop)
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
@@ -227,6 +298,11 @@ class BattleTest(unittest.TestCase):
             game.close()
 
     def test_expedition_fight_award_and_figures(self):
+        # Every claim comes 20 s after what was started before it: a fight's length.
+        ticks = iter(range(0, 100000, 20))
+        clock = mock.patch.object(battle, "clock", lambda: float(next(ticks)))
+        clock.start()
+        self.addCleanup(clock.stop)
         with RunningServers() as servers:
             character_id, _, game = enter(servers, "battle_d", "pw", "Eli", register=True, keep_game=True)
             game.send(313)

@@ -1,5 +1,7 @@
 """The sample set's data check (tools/resources/datacheck.py): the shipped tables, layouts and
-armatures pass; a copy with one row naming a missing id, a class rise that opens no new skill, a
+armatures pass; a cut-off table, a number that is no number or below 0 where a column declares one,
+an undeclared or missing column, a guide step the one before goes on to deleted, a copy with one row
+naming a missing id, a class rise that opens no new skill, a
 class row naming a skill of a later class, a hero or monster whose skill count at a class it has
 keeps no attack rotation, a hero with an empty skill table, a skill with two names, a goods row without its level limit, a class
 whose grade is not its step within its colour, a picture no
@@ -97,22 +99,57 @@ class DataCheckTest(unittest.TestCase):
             ("config/newbieguide_cfg.xml", 'StepID="7" StepType="19" StepIndex="0" NextStep="1"',
              'StepID="7" StepType="19" StepIndex="0" NextStep="0"',
              "newbieguide_cfg.xml: guide 7 moves past its talk to a next step, which it lacks"),
+            # A number where the table declares one: the server would read "ten" as 0 and -60 as 4294967236.
+            ("config/function_open.xml", 'name="backpack" level="2"', 'name="backpack" level="ten"',
+             "function_open.xml row 3 column level: 'ten' is not a whole number from 0"),
+            ("config/level_exp.xml", 'lv="2" exp="60"', 'lv="2" exp="-60"', "level_exp.xml row 2 column exp: '-60' is below 0"),
+            ("config/function_open.xml", 'name="backpack" level="2"', 'name="backpack" level="0"',
+             "function_open.xml row 3 column level: '0' is no level (below 1)"),
+            ("config/hero_star.xml", 'grow_pow="', 'grow_pow="x', "hero_star.xml row 1 column grow_pow: 'x"),
+            ("config/level_exp.xml", 'lv="2" exp="60"', 'lv="2" exp="60" exq="1"',
+             "level_exp.xml row 2 column exq: no such column is declared"),
+            ("config/map.xml", '<m map_id="1002" ', '<m ', "map.xml row 4 column map_id: missing, and every row needs it"),
+            ("config/level_exp.xml", 'award_id="', 'award_id="9', "level_exp.xml: award_id=9"),
             ("layout/Task.xml", 'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other" PressLock="1"',
              'ID="Btn_Toggle_Daily" GroupId="1" Repulsion="other"', "Task.xml toggle Btn_Toggle_Daily: a tab of a group"),
         ]
         for path, old, new, expected in cases:
-            with self.subTest(path=path, new=new), tempfile.TemporaryDirectory() as copy:
-                for part in ("config", "layout", "armature"):
-                    shutil.copytree(os.path.join(datacheck.RESOURCES, part), os.path.join(copy, part))
-                shutil.copy(os.path.join(datacheck.RESOURCES, "base_data.xml"), copy)
-                target = os.path.join(copy, path)
-                with open(target, encoding="utf-8") as f:
-                    text = f.read()
-                self.assertIn(old, text)
-                with open(target, "w", encoding="utf-8") as f:
-                    f.write(text.replace(old, new, 1))
-                problems = datacheck.check(copy, PICTURES, SOUNDS)
+            with self.subTest(path=path, new=new):
+                def change(text, old=old, new=new):
+                    self.assertIn(old, text)
+                    return text.replace(old, new, 1)
+                problems = self._broken_copy(path, change)
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def _broken_copy(self, path, change):
+        copy = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, copy, True)
+        for part in ("config", "layout", "armature"):
+            shutil.copytree(os.path.join(datacheck.RESOURCES, part), os.path.join(copy, part))
+        shutil.copy(os.path.join(datacheck.RESOURCES, "base_data.xml"), copy)
+        target = os.path.join(copy, path)
+        with open(target, encoding="utf-8") as f:
+            text = f.read()
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(change(text))
+        return datacheck.check(copy, PICTURES, SOUNDS)
+
+    def test_a_cut_off_table_names_its_file_the_row_it_breaks_in_and_where(self):
+        # hero.xml cut in the middle of its fourth hero: three rows read whole, the fourth breaks off.
+        def cut(text):
+            third = text.index('<h hero_id="100301"')
+            return text[:third + 40]
+        problems = self._broken_copy("config/hero.xml", cut)
+        line = [p for p in problems if p.startswith("hero.xml row 4: the table breaks off")]
+        self.assertEqual(len(line), 1, problems)
+        self.assertRegex(line[0], r"at line \d+, column \d+$")
+
+    def test_a_deleted_guide_step_that_the_one_before_goes_on_to_is_named(self):
+        # Guide 0's third step (index 2) goes: its second step's NextStep="2" leads nowhere.
+        def delete(text):
+            return re.sub(r'\n  <s ID="3" StepID="0" [^\n]*', "", text, count=1)
+        problems = self._broken_copy("config/newbieguide_cfg.xml", delete)
+        self.assertIn("newbieguide_cfg.xml row 2 column NextStep: guide 0 has no step 2 to go on to", problems)
 
     def test_the_guide_lines_cover_every_line_the_client_shows(self):
         # The client's guide code names its dialogue lines by number: each must be one the check knows.

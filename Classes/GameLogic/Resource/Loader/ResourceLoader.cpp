@@ -4,6 +4,7 @@
 #include "BWLog.h"
 #include "EMResourceManager.h"
 #include "GuideTableCheck.h"
+#include "UpdatePaths.h"
 
 #include <cstring>
 
@@ -53,6 +54,12 @@ bool ResourceLoader::ReadList(const char* folder, ember::EMResHashHeader* header
     return parsed;
 }
 
+void ResourceLoader::DropDocument()
+{
+    // The entries were copied out: the parsed text is of no more use, and a list's is large.
+    rapidjson::Document().Swap(m_document);
+}
+
 void ResourceLoader::ReadResourceIndex()
 {
     if (m_indexRead) {
@@ -61,6 +68,7 @@ void ResourceLoader::ReadResourceIndex()
     if (ReadList(nullptr, &m_listHeader)) {
         ReadIndex(m_document, kReadIntoManager);
     }
+    DropDocument();
 }
 
 void ResourceLoader::LoadResources()
@@ -159,31 +167,6 @@ bool ResourceLoader::ReadIndex(const rapidjson::Value& document, ReadMode mode)
     return true;
 }
 
-bool ResourceLoader::IsSafeDestination(const char* dst)
-{
-    if (!dst || !*dst || dst[0] == '/') {
-        return false;
-    }
-    for (const char* p = dst; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F || c == '\\') {
-            return false;
-        }
-    }
-    const char* segment = dst;
-    while (true) {
-        const char* end = std::strchr(segment, '/');
-        const size_t n = end ? size_t(end - segment) : std::strlen(segment);
-        if (n == 0 || (n == 1 && segment[0] == '.') || (n == 2 && segment[0] == '.' && segment[1] == '.')) {
-            return false;
-        }
-        if (!end) {
-            return true;
-        }
-        segment = end + 1;
-    }
-}
-
 bool ResourceLoader::ParseEntry(const char* name, const rapidjson::Value& value, EMResourceInfo& info)
 {
     if (!name || !*name) {
@@ -193,17 +176,22 @@ bool ResourceLoader::ParseEntry(const char* name, const rapidjson::Value& value,
     const char* hash = BWJsonUtil::GetString(value, "Hash", nullptr);
     const char* src = BWJsonUtil::GetString(value, "Src", nullptr);
     const char* dst = BWJsonUtil::GetString(value, "Dst", nullptr);
-    const int size = BWJsonUtil::GetInt(value, "Size", 0);
+    // Sizes past 2^31 - 1 are real packages: read as 64 bits.
+    int64_t size = 0;
+    if (value.IsObject() && value.HasMember("Size") && value["Size"].IsInt64()) {
+        size = value["Size"].GetInt64();
+    }
     // The update writes "Dst" under the resource root and downloads until "Size" matches: a path
-    // that leaves the root or a size that can never match refuses the entry (and so the list).
-    if (!hash || !*hash || !src || !*src || !IsSafeDestination(dst) || size <= 0) {
+    // that leaves the root or names the update's own files, or a size that can never match, refuses
+    // the entry (and so the list).
+    if (!hash || !*hash || !src || !*src || !dst || !updatepath::IsEntryPath(dst) || size <= 0) {
         return false;
     }
     info.name = name;
     info.hash = hash;
     info.sourcePath = std::string(src) + name;
     info.package = dst;
-    info.size = static_cast<uint32_t>(size);
+    info.size = static_cast<uint64_t>(size);
     return true;
 }
 
@@ -226,13 +214,36 @@ const ResourceLoader::LanguageMap* ResourceLoader::FindLocal(const char* name) c
     return it == m_localIndex.end() ? nullptr : &it->second;
 }
 
-bool ResourceLoader::LoadLocalIndexFrom(const char* folder)
+size_t ResourceLoader::CountEntries(const rapidjson::Value& document)
+{
+    if (!document.IsObject() || !document.HasMember("Datas") || !document["Datas"].IsObject()) {
+        return 0;
+    }
+    size_t count = 0;
+    const rapidjson::Value& datas = document["Datas"];
+    for (auto member = datas.MemberBegin(); member != datas.MemberEnd(); ++member) {
+        const rapidjson::Value& value = member->value;
+        if (value.IsObject() && value.HasMember("Langs") && value["Langs"].IsObject()) {
+            count += value["Langs"].MemberCount();
+        } else {
+            count += 1;
+        }
+    }
+    return count;
+}
+
+bool ResourceLoader::LoadLocalIndexFrom(const char* folder, size_t entryLimit)
 {
     m_localIndex.clear();
-    if (!ReadList(folder, nullptr)) {
-        return false;
+    bool read = ReadList(folder, nullptr);
+    if (read && entryLimit > 0 && CountEntries(m_document) > entryLimit) {
+        // Counted on the parsed text, before a copy of every entry is made.
+        BW_LOG_ERROR("Resource list of more than %zu entries refused.", entryLimit);
+        read = false;
     }
-    return ReadIndex(m_document, kReadCopyOnly);
+    read = read && ReadIndex(m_document, kReadCopyOnly);
+    DropDocument();
+    return read;
 }
 
 void ResourceLoader::OnConfigLoadProgress(int loaded, int total)

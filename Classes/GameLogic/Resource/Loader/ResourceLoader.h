@@ -59,11 +59,10 @@ public:
     void ClearLocalIndex() { m_localIndex.clear(); }
     // The list of a sub-folder of the resource folders into the copy only ("temp/" during updates).
     // The list carries no digest of its own: true only when it read completely (header, inflate,
-    // JSON and every entry valid).
-    bool LoadLocalIndexFrom(const char* folder);
-    // A destination the update may write under the resource root: relative, no empty, "." or ".."
-    // segment, no backslash and no control byte.
-    static bool IsSafeDestination(const char* dst);
+    // JSON and every entry valid). With a limit, a list of more entries (name and language pairs)
+    // is refused before any is copied.
+    bool LoadLocalIndexFrom(const char* folder, size_t entryLimit = 0);
+    static size_t CountEntries(const rapidjson::Value& document);
     ember::EMResHashHeader GetListHeader() const { return m_listHeader; }
 
     void OnConfigLoadProgress(int loaded, int total) override;
@@ -75,6 +74,7 @@ public:
 private:
     // Reads and parses a list; the text is freed here. False when it cannot be read or parsed.
     bool ReadList(const char* folder, ember::EMResHashHeader* header);
+    void DropDocument();
 
     rapidjson::Document m_document;
     ResourceLoaderDelegate* m_delegate = nullptr;

@@ -1,9 +1,13 @@
 #include "DownLoad.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "EMHttpClient.h"
 #include "EMScheduler.h"
 #include "UpdateDelegateSlot.h"
+#include "UpdatePaths.h"
 
 using ember::extension::EMHttpClient;
 using ember::extension::EMHttpRequest;
@@ -28,6 +33,9 @@ const float kRetryDelay = 1.0f;
 const float kProgressInterval = 0.5f;
 const int kConnectTimeout = 600;
 const long kTransferTimeout = 3600L;
+// A server that sends nothing for this long has stalled: the transfer fails, and the player is
+// asked, instead of waiting for the hour-long bound.
+const long kStallSeconds = 60L;
 const int kFailedToStart = 2;
 
 ember::EMScheduler* Scheduler()
@@ -116,21 +124,26 @@ void DownLoad::SetDelegate(DownLoadDelegate* delegate)
     SetUpdateDelegate(m_delegate, delegate);
 }
 
-bool DownLoad::CreateParentDirectories(const std::string& path)
+FILE* DownLoad::OpenTarget(bool append)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) {
-        return true;
+    std::string root = m_targetRoot;
+    if (root.empty() || m_targetPath.compare(0, root.size(), root) != 0) {
+        // No root of its own: the target's folder is made as named, the file itself is no link.
+        const size_t slash = m_targetPath.rfind('/');
+        root = slash == std::string::npos ? std::string("./") : m_targetPath.substr(0, slash + 1);
+        std::error_code ec;
+        std::filesystem::create_directories(root, ec);
     }
-    const std::string folder = path.substr(0, slash + 1);
-    ember::EMFileUtils* files = ember::EMFileUtils::sharedFileUtils();
-    if (files->isFileExist(folder.c_str())) {
-        return true;
+    const int flags = O_RDWR | O_CREAT | (append ? O_APPEND : O_TRUNC);
+    const int fd = updatepath::OpenUnder(root, m_targetPath.substr(root.size()), flags, true);
+    if (fd < 0) {
+        return nullptr;
     }
-    if (!CreateParentDirectories(folder.substr(0, folder.size() - 1))) {
-        return false;
+    FILE* file = ::fdopen(fd, append ? "ab+" : "wb+");
+    if (!file) {
+        ::close(fd);
     }
-    return files->createDirectory(folder.c_str());
+    return file;
 }
 
 void DownLoad::ReportFailure(int code, const char* text)
@@ -222,19 +235,24 @@ void DownLoad::OnHttpResponse(EMHttpClient* client, EMHttpResponse* response)
         ReportFailure(code, response->getErrorBuffer());
         return;
     }
-    CreateParentDirectories(m_targetPath);
-    FILE* file = std::fopen(m_targetPath.c_str(), append ? "ab" : "wb");
+    FILE* file = OpenTarget(append);
     if (!file) {
+        m_writeError = errno;
         EMLog("file open Error! %s\n", response->getErrorBuffer());
         ReportFailure(code, response->getErrorBuffer());
         return;
     }
     const std::vector<char>& body = *response->getResponseData();
     bool written = body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    written = std::fclose(file) == 0 && written;
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     if (!written) {
         // A short write is no finished file.
-        EMLog("file write Error! %.200s\n", m_targetPath.c_str());
+        m_writeError = error != 0 ? error : EIO;
+        EMLog("file write Error! %.200s (%s)\n", m_targetPath.c_str(), std::strerror(m_writeError));
         ReportFailure(code, "file write error");
         return;
     }
@@ -291,10 +309,11 @@ bool DownLoad::LaunchThread(int* failureCode)
         EMLog("DownLoad: no transfer handle for %.200s", m_url.c_str());
         return false;
     }
-    CreateParentDirectories(m_targetPath);
-    m_file = std::fopen(m_targetPath.c_str(), m_startAt != 0 ? "ab+" : "wb+");
+    m_writeError = 0;
+    m_file = OpenTarget(m_startAt != 0);
     if (!m_file) {
-        EMLog("file open Error! %.200s\n", m_targetPath.c_str());
+        m_writeError = errno;
+        EMLog("file open Error! %.200s (%s)\n", m_targetPath.c_str(), std::strerror(m_writeError));
         curl_easy_cleanup(handle);
         return false;
     }
@@ -314,6 +333,9 @@ void DownLoad::ThreadMain()
         }
     };
     set(CURLOPT_TIMEOUT, kTransferTimeout);
+    set(CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     set(CURLOPT_URL, m_url.c_str());
     char range[32];
     if (m_startAt > 0) {
@@ -338,7 +360,12 @@ void DownLoad::ThreadMain()
     }
     curl_easy_cleanup(handle);
     m_handle = nullptr;
-    bool closed = std::fclose(m_file) == 0;
+    // A full disk may show only when the last buffered bytes are written.
+    const bool closed = std::fclose(m_file) == 0;
+    if (!closed && m_writeError == 0) {
+        m_writeError = errno != 0 ? errno : EIO;
+        m_writeFailed = true;
+    }
     m_file = nullptr;
 
     std::lock_guard<std::mutex> guard(m_lock);
@@ -347,6 +374,8 @@ void DownLoad::ThreadMain()
     m_done = code == CURLE_OK && statusOk && complete && closed && !m_writeFailed;
     if (m_oversize) {
         m_result = CURLE_FILESIZE_EXCEEDED;
+    } else if (m_writeFailed) {
+        m_result = CURLE_WRITE_ERROR;
     } else if (code != CURLE_OK && !m_refused && !m_writeFailed) {
         m_result = code;
     } else if (!statusOk && m_status != 0) {
@@ -406,6 +435,7 @@ size_t DownLoad::OnCurlWrite(char* data, size_t size, size_t count, void* self)
                 // The whole file came in answer to a resume: it replaces the partial one.
                 std::fflush(d->m_file);
                 if (::ftruncate(::fileno(d->m_file), 0) != 0 || std::fseek(d->m_file, 0, SEEK_SET) != 0) {
+                    d->m_writeError = errno;
                     d->m_writeFailed = true;
                     return 0;
                 }
@@ -438,6 +468,7 @@ size_t DownLoad::OnCurlWrite(char* data, size_t size, size_t count, void* self)
         }
     }
     if (take > 0 && std::fwrite(data, 1, take, d->m_file) != take) {
+        d->m_writeError = errno != 0 ? errno : EIO;
         d->m_writeFailed = true;
         return 0;
     }
@@ -496,7 +527,9 @@ void DownLoad::UpdateThreadProgress(float delta)
         ++m_attempts;
         // A run that got bytes fails at once: the partial file stays for a later resume. An answer
         // longer than the file may be is no passing fault either.
-        if (answerBytes > 0 || m_attempts > kAttemptsBeforeFailure || result == CURLE_FILESIZE_EXCEEDED) {
+        // Nor is a disk that refuses the bytes, nor a server that stalled for a whole minute.
+        if (answerBytes > 0 || m_attempts > kAttemptsBeforeFailure || result == CURLE_FILESIZE_EXCEEDED ||
+            result == CURLE_WRITE_ERROR || result == CURLE_OPERATION_TIMEDOUT) {
             Scheduler()->unscheduleSelector(schedule_selector(DownLoad::UpdateThreadProgress), this);
             ReportFailure(result, "");
             return;

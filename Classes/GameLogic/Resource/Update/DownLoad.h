@@ -42,6 +42,12 @@ public:
     // The most bytes the target file may reach (0: no bound): an answer announcing more is refused
     // before its first byte, one that sends more is cut at the bound, and both fail at once.
     void SetSizeLimit(int64_t bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
+    // The folder under which the target lies: every part of the target path below it is opened
+    // without following a link (a link there is replaced, never written through). Without one, the
+    // target's own folder.
+    void SetTargetRoot(const std::string& root) { m_targetRoot = root; }
+    // The error of the last write to the target that failed (ENOSPC for a full disk), else 0.
+    int WriteError() const { return m_writeError; }
     // Stops a running transfer and waits for it; nothing is reported after this.
     void Cancel();
 
@@ -50,9 +56,6 @@ public:
     void OnHttpResponse(ember::extension::EMHttpClient* client, ember::extension::EMHttpResponse* response);
     void UpdateThreadProgress(float delta);
     void RestartDownloadThread(float delta);
-
-    // Every missing folder of the path up to its last "/".
-    static bool CreateParentDirectories(const std::string& path);
 
     bool IsThreadRunning() const { return m_thread.joinable(); }
 
@@ -65,6 +68,8 @@ public:
 private:
     DownLoad() = default;
     void DropDelegate();
+    // The target, opened as SetTargetRoot says; null with errno set when it cannot be.
+    FILE* OpenTarget(bool append);
     // Opens the target ("ab+" with an offset, else "wb+") and starts the transfer thread; false when
     // nothing started.
     bool LaunchThread(int* failureCode);
@@ -79,7 +84,9 @@ private:
 
     DownLoadDelegate* m_delegate = nullptr;
     std::string m_targetPath;
+    std::string m_targetRoot;
     std::string m_url;
+    int m_writeError = 0;
     bool m_resume = false;
     int64_t m_resumeOffset = 0;
     int64_t m_sizeLimit = 0;

@@ -4,16 +4,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "BWLog.h"
+#include "UpdatePaths.h"
 
-const char* const InstallCommit::kJournalName = "install.journal";
+const char* const InstallCommit::kJournalName = updatepath::kJournalName;
 
 namespace {
 
-const char* const kJournalTemp = ".install.journal.new";
+using updatepath::kJournalTemp;
 const char* const kJournalHead = "install 1";
 const size_t kCopyPiece = 64 * 1024;
 // Far above a journal of thousands of packages.
@@ -39,36 +41,6 @@ bool Exists(int dir, const std::string& name)
 {
     struct stat st;
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// A plain relative path: no empty, "." or ".." part, no leading "/".
-bool PlainPath(const std::string& path)
-{
-    if (path.empty() || path.size() > 4096) {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find('\t') != std::string::npos ||
-            part.find('\0') != std::string::npos) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-// A name the install made beside a target.
-bool OwnName(const std::string& name)
-{
-    return name.size() > 1 && name[0] == '.' && name.find('/') == std::string::npos &&
-           name.find('\t') == std::string::npos && name.find('\0') == std::string::npos &&
-           (name.find(".stage.") != std::string::npos || name.find(".backup.") != std::string::npos);
 }
 
 } // namespace
@@ -134,8 +106,8 @@ int InstallCommit::OpenFolder(const std::string& folder)
 
 int InstallCommit::FolderOf(const std::string& relative, std::string& name)
 {
-    // The journal's own names are never a target: a list naming them would undo its own install.
-    if (!PlainPath(relative) || relative == kJournalName || relative == kJournalTemp) {
+    // The update's own files are never a target: a list naming them would undo its own install.
+    if (!updatepath::IsInstallTarget(relative)) {
         errno = EINVAL;
         return -1;
     }
@@ -149,13 +121,21 @@ int InstallCommit::OpenStage(const std::string& relative)
     std::string name;
     const int dir = FolderOf(relative, name);
     if (dir < 0) {
+        m_error = errno;
         BW_LOG_ERROR("Install: no folder for %s (%s).", relative.c_str(), std::strerror(errno));
+        return -1;
+    }
+    if (!m_targets.insert(relative).second) {
+        // A second content for one file: the list contradicts itself.
+        BW_LOG_ERROR("Install: %s is staged twice.", relative.c_str());
+        m_error = EEXIST;
         return -1;
     }
     const std::string suffix = "." + std::to_string(::getpid()) + "." + std::to_string(m_entries.size());
     Entry entry{relative, "." + name + ".stage" + suffix, std::string()};
     const int fd = ::openat(dir, entry.staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
+        m_error = errno;
         BW_LOG_ERROR("Install: cannot stage %s (%s).", relative.c_str(), std::strerror(errno));
         return -1;
     }
@@ -177,6 +157,7 @@ bool InstallCommit::FinishStage(int fd, const std::string& relative, bool writte
     }
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
+        m_error = error;
         BW_LOG_ERROR("Install: writing %s failed (%s).", relative.c_str(), std::strerror(error));
     }
     return ok;
@@ -192,18 +173,8 @@ bool InstallCommit::Stage(const std::string& relative, const unsigned char* byte
     return FinishStage(fd, relative, written, written ? 0 : errno);
 }
 
-bool InstallCommit::StageFile(const std::string& relative, const std::string& sourcePath)
+bool InstallCommit::CopyInto(int from, int fd, const std::string& relative)
 {
-    const int from = ::open(sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (from < 0) {
-        BW_LOG_ERROR("Install: cannot read %s (%s).", sourcePath.c_str(), std::strerror(errno));
-        return false;
-    }
-    const int fd = OpenStage(relative);
-    if (fd < 0) {
-        ::close(from);
-        return false;
-    }
     std::vector<unsigned char> piece(kCopyPiece);
     bool written = true;
     int error = 0;
@@ -226,8 +197,64 @@ bool InstallCommit::StageFile(const std::string& relative, const std::string& so
             break;
         }
     }
-    ::close(from);
     return FinishStage(fd, relative, written, error);
+}
+
+bool InstallCommit::StageFile(const std::string& relative, const std::string& sourcePath)
+{
+    const int from = ::open(sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (from < 0) {
+        m_error = errno;
+        BW_LOG_ERROR("Install: cannot read %s (%s).", sourcePath.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int fd = OpenStage(relative);
+    const bool ok = fd >= 0 && CopyInto(from, fd, relative);
+    ::close(from);
+    return ok;
+}
+
+bool InstallCommit::StageMove(const std::string& relative, const std::string& sourceRoot,
+                              const std::string& sourceRelative)
+{
+    std::string sourceName;
+    const int sourceDir = updatepath::OpenFolderOf(sourceRoot, sourceRelative, false, sourceName);
+    struct stat st;
+    if (sourceDir < 0 || ::fstatat(sourceDir, sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        m_error = sourceDir < 0 ? errno : EINVAL;
+        BW_LOG_ERROR("Install: no file %s to install.", sourceRelative.c_str());
+        if (sourceDir >= 0) {
+            ::close(sourceDir);
+        }
+        return false;
+    }
+    const int fd = OpenStage(relative);
+    if (fd < 0) {
+        ::close(sourceDir);
+        return false;
+    }
+    std::string name;
+    const int dir = FolderOf(relative, name);
+    bool ok = false;
+    if (dir >= 0 && ::renameat(sourceDir, sourceName.c_str(), dir, m_entries.back().staged.c_str()) == 0) {
+        ::close(fd);
+        m_sources[m_entries.size() - 1] = {sourceRoot, sourceRelative};
+        // The moved file's bytes reach the disk before the journal names it.
+        const int moved = ::openat(dir, m_entries.back().staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ok = FinishStage(moved, relative, moved >= 0, moved >= 0 ? 0 : errno);
+    } else {
+        // Another file system: the bytes are copied.
+        const int from = ::openat(sourceDir, sourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ok = from >= 0 && CopyInto(from, fd, relative);
+        if (from >= 0) {
+            ::close(from);
+        } else {
+            ::close(fd);
+        }
+    }
+    ::close(sourceDir);
+    return ok;
 }
 
 void InstallCommit::SyncFolders()
@@ -269,6 +296,7 @@ bool InstallCommit::ParseJournal(const std::string& text, bool& commit, std::vec
         return false;
     }
     commit = lines[1] == "commit";
+    std::set<std::string> targets;
     for (size_t i = 2; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t a = line.find('\t');
@@ -280,7 +308,12 @@ bool InstallCommit::ParseJournal(const std::string& text, bool& commit, std::vec
         if (e.backup == "-") {
             e.backup.clear();
         }
-        if (!PlainPath(e.target) || !OwnName(e.staged) || (!e.backup.empty() && !OwnName(e.backup))) {
+        if (!updatepath::IsInstallTarget(e.target) || !updatepath::IsOwnName(e.staged) ||
+            (!e.backup.empty() && !updatepath::IsOwnName(e.backup))) {
+            return false;
+        }
+        // One file switched twice is no install this side wrote.
+        if (!targets.insert(e.target).second) {
             return false;
         }
         entries.push_back(e);
@@ -297,6 +330,7 @@ bool InstallCommit::WriteJournal(bool commit)
     ::unlinkat(m_root, kJournalTemp, 0);
     const int fd = ::openat(m_root, kJournalTemp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
+        m_error = errno;
         BW_LOG_ERROR("Install: cannot write the journal (%s).", std::strerror(errno));
         return false;
     }
@@ -304,6 +338,7 @@ bool InstallCommit::WriteJournal(bool commit)
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(m_root, kJournalTemp, m_root, kJournalName) == 0 && ::fsync(m_root) == 0;
     if (!ok) {
+        m_error = errno;
         BW_LOG_ERROR("Install: cannot write the journal (%s).", std::strerror(errno));
         ::unlinkat(m_root, kJournalTemp, 0);
     }
@@ -320,6 +355,9 @@ void InstallCommit::RemoveJournal()
 
 bool InstallCommit::Commit()
 {
+    if (m_entries.empty()) {
+        return true;
+    }
     if (m_root < 0) {
         return false;
     }
@@ -327,6 +365,7 @@ bool InstallCommit::Commit()
         std::string name;
         const int dir = FolderOf(e.target, name);
         if (dir < 0 || (!e.backup.empty() && ::linkat(dir, name.c_str(), dir, e.backup.c_str(), 0) != 0)) {
+            m_error = errno;
             BW_LOG_ERROR("Install: cannot keep the old %s (%s).", e.target.c_str(), std::strerror(errno));
             Abort();
             return false;
@@ -342,6 +381,7 @@ bool InstallCommit::Commit()
         std::string name;
         const int dir = FolderOf(e.target, name);
         if (dir < 0 || ::renameat(dir, e.staged.c_str(), dir, name.c_str()) != 0) {
+            m_error = errno;
             BW_LOG_ERROR("Install: cannot move %s into place (%s); the old files go back.", e.target.c_str(),
                          std::strerror(errno));
             WriteJournal(false);
@@ -360,6 +400,8 @@ bool InstallCommit::Commit()
         }
     }
     m_entries.clear();
+    m_targets.clear();
+    m_sources.clear();
     return true;
 }
 
@@ -375,6 +417,7 @@ void InstallCommit::RollBack(size_t moved)
         // A staged file still there was not moved; one that is gone replaced the target.
         const bool wasMoved = i < moved || !Exists(dir, e.staged);
         if (!wasMoved) {
+            ReturnSource(i);
             ::unlinkat(dir, e.staged.c_str(), 0);
             if (!e.backup.empty()) {
                 ::unlinkat(dir, e.backup.c_str(), 0);
@@ -390,14 +433,37 @@ void InstallCommit::RollBack(size_t moved)
     SyncFolders();
     RemoveJournal();
     m_entries.clear();
+    m_targets.clear();
+    m_sources.clear();
+}
+
+bool InstallCommit::ReturnSource(size_t index)
+{
+    auto source = m_sources.find(index);
+    if (source == m_sources.end()) {
+        return false;
+    }
+    std::string name;
+    std::string sourceName;
+    const int dir = FolderOf(m_entries[index].target, name);
+    const int sourceDir = updatepath::OpenFolderOf(source->second.first, source->second.second, true, sourceName);
+    const bool back = dir >= 0 && sourceDir >= 0 &&
+                      ::renameat(dir, m_entries[index].staged.c_str(), sourceDir, sourceName.c_str()) == 0;
+    if (sourceDir >= 0) {
+        ::close(sourceDir);
+    }
+    return back;
 }
 
 void InstallCommit::Abort()
 {
-    for (const Entry& e : m_entries) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
         std::string name;
         const int dir = FolderOf(e.target, name);
         if (dir >= 0) {
+            // A download taken for the install goes back for a later one.
+            ReturnSource(i);
             ::unlinkat(dir, e.staged.c_str(), 0);
             if (!e.backup.empty()) {
                 ::unlinkat(dir, e.backup.c_str(), 0);
@@ -405,6 +471,8 @@ void InstallCommit::Abort()
         }
     }
     m_entries.clear();
+    m_targets.clear();
+    m_sources.clear();
 }
 
 InstallCommit::Recovery InstallCommit::Recover(const std::string& root)
@@ -468,13 +536,15 @@ InstallCommit::Recovery InstallCommit::Recover(const std::string& root)
             BW_LOG_INFO("Install: an interrupted install was %s.", result == kFinished ? "finished" : "rolled back");
         }
     }
+    // A journal stopped while it was written: nothing was switched on its word.
+    ::unlinkat(install.m_root, kJournalTemp, 0);
     // Staged files and backups that no journal names: an install stopped before its switch.
     std::error_code ec;
     std::vector<std::filesystem::path> strays;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (OwnName(name) && it->is_regular_file(ec)) {
+        if (updatepath::IsOwnName(name) && it->is_regular_file(ec)) {
             strays.push_back(it->path());
         }
     }

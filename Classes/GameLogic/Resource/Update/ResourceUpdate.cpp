@@ -21,21 +21,38 @@
 #include "MD5.h"
 #include "ResourceLoader.h"
 #include "UpdateDelegateSlot.h"
+#include "UpdatePaths.h"
 
 using ember::EMResourceInfo;
 
 namespace {
 
-const char* const kTempFolder = "temp/";
-const char* const kListName = "res_hash";
+using updatepath::kListName;
+using updatepath::kTempFolder;
+// temp/ without its slash: the folder as one name.
+const char* const kTempName = "temp";
 const size_t kSampleSize = 256;
 const size_t kWholeLimit = 1280;
 // The transfer's result for an answer longer than its bound (libcurl's file-size code).
 const int kOversizeResult = 63;
+// The header of a resource list: its unpacked length at byte 32.
+const size_t kListHeaderSize = 40;
+const size_t kUnpackedLengthAt = 32;
+
+bool IsDiskFullError(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
 
 ember::EMFileUtils* Files()
 {
     return ember::EMFileUtils::sharedFileUtils();
+}
+
+// The resource root with the package directory: where the installed files, the list and temp/ lie.
+std::string Root()
+{
+    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0);
 }
 
 ember::EMScheduler* Scheduler()
@@ -95,8 +112,7 @@ void ResourceUpdate::StopWorkers()
 
 bool ResourceUpdate::RecoverInstall()
 {
-    const InstallCommit::Recovery r =
-        InstallCommit::Recover(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    const InstallCommit::Recovery r = InstallCommit::Recover(Root());
     return r == InstallCommit::kFinished || r == InstallCommit::kRolledBack;
 }
 
@@ -151,7 +167,7 @@ void ResourceUpdate::SetDelegate(ResourceUpdateDelegate* delegate)
 
 std::string ResourceUpdate::GetTempFolderPath() const
 {
-    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + kTempFolder;
+    return Root() + kTempFolder;
 }
 
 std::string ResourceUpdate::GetTempListPath() const
@@ -161,7 +177,7 @@ std::string ResourceUpdate::GetTempListPath() const
 
 std::string ResourceUpdate::GetLocalListPath() const
 {
-    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + kListName;
+    return Root() + kListName;
 }
 
 std::string ResourceUpdate::GetTempFilePath(const EMResourceInfo& info) const
@@ -171,7 +187,7 @@ std::string ResourceUpdate::GetTempFilePath(const EMResourceInfo& info) const
 
 std::string ResourceUpdate::GetInstalledFilePath(const EMResourceInfo& info) const
 {
-    return Files()->getResourceRootPath() + Files()->getPackageDirectory(0) + info.package;
+    return Root() + info.package;
 }
 
 std::string ResourceUpdate::GetFileUrl(const EMResourceInfo& info) const
@@ -343,11 +359,15 @@ void ResourceUpdate::Start()
     m_listDownload = false;
     m_listRead = false;
     m_refetched = false;
+    m_diskFull = false;
     m_totalFilesToDownload = 0;
     m_totalBytesToDownload = 0;
     m_totalFilesToInstall = 0;
     m_totalBytesToInstall = 0;
-    Files()->createDirectory(GetTempFolderPath().c_str());
+    // A real folder: a link standing there is removed, never written through.
+    if (!updatepath::MakeFolderUnder(Root(), kTempName)) {
+        BW_LOG_ERROR("No temp folder under %s (%s).", Root().c_str(), std::strerror(errno));
+    }
     ClearLists();
     ResetProgress();
     RequestUpdateInfo();
@@ -440,6 +460,7 @@ void ResourceUpdate::DownloadResourceList()
         return;
     }
     download->SetDelegate(this);
+    download->SetTargetRoot(Root());
     m_listDownload = true;
     // Streamed to the temp folder, never held whole; a list past the bound is no list.
     download->SetSizeLimit(kListSizeLimit);
@@ -450,9 +471,18 @@ void ResourceUpdate::DownloadResourceList()
 void ResourceUpdate::OnResourceListDownloaded()
 {
     // The list has no digest of its own: it counts only when it reads completely, here on the main
-    // thread before anything relies on it, so the check worker uses the copy as loaded.
-    if (!ResourceLoader::GetInstance()->LoadLocalIndexFrom(kTempFolder)) {
+    // thread before anything relies on it, so the check worker uses the copy as loaded. What it
+    // unpacks to and the entries it holds are bounded before they are made, so the whole check
+    // stays within a few tens of megabytes; a list that contradicts itself is refused before any
+    // file is fetched.
+    if (!ListFitsInMemory() || !ResourceLoader::GetInstance()->LoadLocalIndexFrom(kTempFolder, kListEntryLimit)) {
         BW_LOG_ERROR("Downloaded resource list unreadable.");
+        ResourceLoader::GetInstance()->ClearLocalIndex();
+        OnResourceListFailed();
+        return;
+    }
+    if (ListContradictsItself(ResourceLoader::GetInstance()->GetLocalIndex())) {
+        ResourceLoader::GetInstance()->ClearLocalIndex();
         OnResourceListFailed();
         return;
     }
@@ -462,19 +492,65 @@ void ResourceUpdate::OnResourceListDownloaded()
     StartCheck();
 }
 
+bool ResourceUpdate::ListFitsInMemory() const
+{
+    const int fd = updatepath::OpenUnder(Root(), std::string(kTempFolder) + kListName, O_RDONLY, false);
+    unsigned char header[kListHeaderSize] = {};
+    const bool read = fd >= 0 && ::pread(fd, header, sizeof(header), 0) == ssize_t(sizeof(header));
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!read) {
+        return false;
+    }
+    const unsigned char* at = header + kUnpackedLengthAt;
+    const uint32_t unpacked = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    if (unpacked > kListUnpackedLimit) {
+        BW_LOG_ERROR("Resource list unpacking to %u bytes refused (at most %lld).", unpacked,
+                     static_cast<long long>(kListUnpackedLimit));
+        return false;
+    }
+    return true;
+}
+
+bool ResourceUpdate::ListContradictsItself(const ResourceLoader::LocalIndex& index)
+{
+    // One file with one content, and no file where another entry needs a folder.
+    std::map<std::string, const EMResourceInfo*> files;
+    for (const auto& name : index) {
+        for (const auto& language : name.second) {
+            const EMResourceInfo& info = language.second;
+            auto known = files.emplace(info.package, &info);
+            if (!known.second && (known.first->second->hash != info.hash || known.first->second->size != info.size)) {
+                BW_LOG_ERROR("Resource list gives %s two contents; refused.", info.package.c_str());
+                return true;
+            }
+        }
+    }
+    for (const auto& file : files) {
+        for (size_t slash = file.first.find('/'); slash != std::string::npos; slash = file.first.find('/', slash + 1)) {
+            if (files.count(file.first.substr(0, slash))) {
+                BW_LOG_ERROR("Resource list names %s as a file and a folder; refused.",
+                             file.first.substr(0, slash).c_str());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ResourceUpdate::OnResourceListFailed()
 {
     // A refused or partial list is of no later use.
-    Files()->removePath(GetTempListPath().c_str());
+    updatepath::RemoveUnder(Root(), std::string(kTempFolder) + kListName);
     SetStateAndNotify(kStateListFailed);
 }
 
 bool ResourceUpdate::VerifyDownloadedFile(const EMResourceInfo& info)
 {
     std::string digest;
-    unsigned size = 0;
-    const std::string name = std::string(kTempFolder) + info.package;
-    return GetFileFingerprint(name.c_str(), digest, size) && size == info.size && digest == info.hash;
+    uint64_t size = 0;
+    return GetTempFingerprint(info.package, digest, size) && size == info.size && digest == info.hash;
 }
 
 void ResourceUpdate::OnDownloadFinished()
@@ -521,7 +597,15 @@ void ResourceUpdate::OnDownloadProgress(const char* localPath, int64_t bytesThis
 
 void ResourceUpdate::OnDownloadFailed(int code, const char* text)
 {
+    const int writeError = m_download ? m_download->WriteError() : 0;
     DropDownload();
+    if (writeError != 0) {
+        // What this run left in temp/ goes, so a full disk has its space back and the next start
+        // does not meet the same part again.
+        BW_LOG_ERROR("Resource download cannot be written (%s); temp/ emptied.", std::strerror(writeError));
+        m_diskFull = IsDiskFullError(writeError);
+        RemoveTempFolder();
+    }
     if (m_listDownload) {
         if (code == kOversizeResult) {
             BW_LOG_ERROR("Resource list larger than %lld bytes refused.", static_cast<long long>(kListSizeLimit));
@@ -584,6 +668,7 @@ void ResourceUpdate::DownloadNext(bool canResume)
         return;
     }
     download->SetDelegate(this);
+    download->SetTargetRoot(Root());
     // The temp file never grows past the listed size.
     download->SetSizeLimit(int64_t(info.size));
     HoldDownload(download);
@@ -616,7 +701,56 @@ std::string ResourceUpdate::FingerprintOfBytes(const unsigned char* bytes, size_
     return Hex(md5);
 }
 
-bool ResourceUpdate::GetFileFingerprint(const char* name, std::string& digest, unsigned& size)
+bool ResourceUpdate::FingerprintOfFile(int fd, std::string& digest, uint64_t& size)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        return false;
+    }
+    const uint64_t length = uint64_t(st.st_size);
+    std::vector<unsigned char> bytes;
+    std::vector<std::pair<uint64_t, size_t>> pieces;
+    if (length <= kWholeLimit) {
+        pieces.emplace_back(0, size_t(length));
+    } else {
+        const uint64_t gap = (length - kWholeLimit) / 4;
+        for (uint64_t at : {uint64_t(0), kSampleSize + gap, 2 * kSampleSize + 2 * gap, 3 * kSampleSize + 3 * gap,
+                            length - kSampleSize}) {
+            pieces.emplace_back(at, kSampleSize);
+        }
+    }
+    MD5 md5;
+    for (const auto& piece : pieces) {
+        bytes.resize(piece.second);
+        size_t done = 0;
+        while (done < piece.second) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, piece.second - done, off_t(piece.first + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += size_t(n);
+        }
+        md5.Update(bytes.data(), bytes.size());
+    }
+    size = length;
+    digest = Hex(md5);
+    return true;
+}
+
+bool ResourceUpdate::GetTempFingerprint(const std::string& destination, std::string& digest, uint64_t& size)
+{
+    const int fd = updatepath::OpenUnder(Root(), std::string(kTempFolder) + destination, O_RDONLY, false);
+    const bool ok = fd >= 0 && FingerprintOfFile(fd, digest, size);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return ok;
+}
+
+bool ResourceUpdate::GetFileFingerprint(const char* name, std::string& digest, uint64_t& size)
 {
     unsigned char* bytes = nullptr;
     int length = 0;
@@ -626,7 +760,7 @@ bool ResourceUpdate::GetFileFingerprint(const char* name, std::string& digest, u
         }
         return false;
     }
-    size = static_cast<unsigned>(length);
+    size = static_cast<uint64_t>(length);
     digest = FingerprintOfBytes(bytes, size_t(length));
     Files()->releaseFileData(bytes);
     return true;
@@ -699,7 +833,7 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
 {
     const std::string& dst = info.package;
     std::string digest;
-    unsigned size = 0;
+    uint64_t size = 0;
     // The names of one package share its file: it is read once per check, not once per name.
     const std::string key = dst + "\n" + info.hash + "\n" + std::to_string(info.size);
     auto known = m_installedPackages.find(key);
@@ -714,15 +848,12 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
     }
     int64_t partial = 0;
     bool complete = false;
-    const std::string temp = GetTempFolderPath() + dst;
-    if (Files()->isFileExist(temp.c_str())) {
-        const std::string tempName = Files()->getPackageDirectory(0) + kTempFolder + dst;
-        digest.clear();
-        size = 0;
-        if (GetFileFingerprint(tempName.c_str(), digest, size)) {
-            complete = size == info.size && digest == info.hash;
-            partial = size;
-        }
+    // A link in temp/ counts as no file: the download replaces it.
+    digest.clear();
+    size = 0;
+    if (GetTempFingerprint(dst, digest, size)) {
+        complete = size == info.size && digest == info.hash;
+        partial = int64_t(size);
     }
     // Many entries may share one package (with one digest): it is downloaded once, and every
     // entry installs from that one temp file, so the count and the bytes asked about are real.
@@ -793,18 +924,23 @@ void ResourceUpdate::StartInstall()
 
 void ResourceUpdate::InstallThread()
 {
-    const bool ok = InstallFiles();
-    if (ok) {
+    int error = 0;
+    const bool ok = InstallFiles(error);
+    if (ok || IsDiskFullError(error)) {
         // The install is complete: the temp folder and its leftovers go before finished is set,
-        // so the next run never meets a removal still under way.
+        // so the next run never meets a removal still under way. A disk too full to install them
+        // gets that space back, and the next start fetches them again.
         RemoveTempFolder();
     }
     std::lock_guard<std::mutex> guard(m_installLock);
     m_installFailed = !ok;
+    if (IsDiskFullError(error)) {
+        m_diskFull = true;
+    }
     m_installFinished = true;
 }
 
-bool ResourceUpdate::InstallFiles()
+bool ResourceUpdate::InstallFiles(int& error)
 {
     bool updated = false;
     {
@@ -815,9 +951,11 @@ bool ResourceUpdate::InstallFiles()
         }
         updated = m_updated;
     }
-    // Every package is staged once, however many names it holds; the list goes last, and then
-    // all of them switch in one commit.
-    InstallCommit install(Files()->getResourceRootPath() + Files()->getPackageDirectory(0));
+    // Every package is staged once, however many names it holds, moved out of temp/ (a rename, so
+    // the install needs no room for a second copy); the list goes last, and then all of them switch
+    // in one commit. Nothing to install writes nothing.
+    const std::string root = Root();
+    InstallCommit install(root);
     std::set<std::string> staged;
     for (const auto& name : m_installList) {
         for (const auto& language : name.second) {
@@ -829,7 +967,8 @@ bool ResourceUpdate::InstallFiles()
                 BW_LOG_ERROR("Install stopped before %s; nothing changed.", info.package.c_str());
                 return false;
             }
-            if (!install.StageFile(info.package, GetTempFilePath(info))) {
+            if (!install.StageMove(info.package, root, std::string(kTempFolder) + info.package)) {
+                error = install.LastError();
                 BW_LOG_ERROR("Install of %s failed.", info.package.c_str());
                 return false;
             }
@@ -847,16 +986,22 @@ bool ResourceUpdate::InstallFiles()
             m_listProgress = true;
         }
         // Only a list this run downloaded and read replaces the local one.
-        if (m_listRead && !install.StageFile(kListName, GetTempListPath())) {
+        if (m_listRead && !install.StageMove(kListName, root, std::string(kTempFolder) + kListName)) {
+            error = install.LastError();
             return false;
         }
     }
-    return install.Commit();
+    if (!install.Commit()) {
+        error = install.LastError();
+        return false;
+    }
+    return true;
 }
 
 void ResourceUpdate::RemoveTempFolder()
 {
-    Files()->removePath(GetTempFolderPath().c_str());
+    // Never through a link: temp/ as a link loses the link only.
+    updatepath::RemoveUnder(Root(), kTempName);
 }
 
 void ResourceUpdate::PollInstall(float delta)

@@ -20,6 +20,7 @@
 #include "DownLoad.h"
 #include "EMObject.h"
 #include "EMResourceInfo.h"
+#include "ResourceLoader.h"
 #include "UpdateRequest.h"
 
 struct UpdateProgress
@@ -99,6 +100,11 @@ public:
     static const int32_t kResumeThreshold = 10240;
     // The resource list is streamed to "temp/" and refused past this size, far above any real list.
     static constexpr int64_t kListSizeLimit = 16 * 1024 * 1024;
+    // What a list may unpack to and the entries (name and language pairs) it may hold: thirty and
+    // twenty times the shipped list, and small enough that reading and checking the largest list
+    // stays within 64 MB.
+    static constexpr int64_t kListUnpackedLimit = 4 * 1024 * 1024;
+    static constexpr size_t kListEntryLimit = 20000;
 
     ResourceUpdate() = default;
     ~ResourceUpdate() override;
@@ -118,6 +124,8 @@ public:
     static bool RecoverInstall();
     void SetUpdated(bool updated) { m_updated = updated; }
     bool HasUpdatedResources() const { return m_updated; }
+    // The last failure of this run was a disk without room for the files.
+    bool IsDiskFull() const { return m_diskFull; }
 
     // UpdateRequestDelegate
     void OnUpdateInfo(int appStatus, const char* appUrl, int resStatus, const char* resUrl) override;
@@ -129,8 +137,14 @@ public:
 
     // Fingerprint of a file read through the file layer: MD5 of the whole file up to 1280 bytes,
     // else of five 256-byte pieces; false for an unreadable or empty file.
-    static bool GetFileFingerprint(const char* name, std::string& digest, unsigned& size);
+    static bool GetFileFingerprint(const char* name, std::string& digest, uint64_t& size);
     static std::string FingerprintOfBytes(const unsigned char* bytes, size_t length);
+    // The same of an open file, reading only the pieces the fingerprint takes.
+    static bool FingerprintOfFile(int fd, std::string& digest, uint64_t& size);
+    // Of the file temp/ + destination, never through a link; false when there is none.
+    static bool GetTempFingerprint(const std::string& destination, std::string& digest, uint64_t& size);
+    // A list that gives one file two contents, or names one path as a file and a folder.
+    static bool ListContradictsItself(const ResourceLoader::LocalIndex& index);
 
     // Check worker (its body and steps public for the benchmark and the tests).
     void StartCheck();
@@ -163,6 +177,8 @@ private:
     void OnResourceListFailed();
     void DownloadNext(bool canResume);
     bool VerifyDownloadedFile(const ember::EMResourceInfo& info);
+    // The downloaded list's header against kListUnpackedLimit.
+    bool ListFitsInMemory() const;
     void SetResumeOffset(const std::string& name, const std::string& language, int64_t offset);
     // The current transfer and query, held so a stop can end them.
     void HoldDownload(DownLoad* download);
@@ -176,7 +192,8 @@ private:
     std::string GetLocalListChecksum() const;
     void CheckThread();
     void InstallThread();
-    bool InstallFiles();
+    // False with the error of the step that failed.
+    bool InstallFiles(int& error);
     void RemoveTempFolder();
     void JoinWorkers();
     void StopPollers();
@@ -211,6 +228,7 @@ private:
     bool m_listRead = false;
     // The current file was fetched once more after a mismatch.
     bool m_refetched = false;
+    bool m_diskFull = false;
 
     // The check worker's lock and flags; m_progress and the totals are shared under it while it runs.
     std::mutex m_checkLock;

@@ -267,9 +267,10 @@ void EAGLView::touchesBegan(int count, const int32_t ids[], const float xs[], co
             return;
         }
     }
-    // A touch on the game resigns a focused overlay field and closes the keyboard. A desktop's
-    // keyboard covers nothing, so the same touch goes on to the game (a chat's Send takes one tap);
-    // only while a field whose delegate kept the focus keeps the keyboard is the touch dropped.
+    // A touch on the game resigns a focused overlay field and closes the keyboard. That touch goes on
+    // marked as the one that closed it: the UI lets it act only on the field's own send or confirm
+    // button (a chat's Send takes one tap), and drops it anywhere else. While a field whose delegate
+    // kept the focus keeps the keyboard, the touch is dropped here.
     const bool shown = m_isKeyboardShown;
     if (UIView* focused = UIView::firstResponder()) {
         focused->resignFirstResponder();
@@ -290,7 +291,9 @@ void EAGLView::touchesBegan(int count, const int32_t ids[], const float xs[], co
         return;
     }
     if (EMEGLView* view = glView()) {
+        EMEGLView::setTouchClosingKeyboard(shown);
         view->handleTouchesBegin(n, idv, xv, yv);
+        EMEGLView::setTouchClosingKeyboard(false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BWUIScreenOperator.h"
 #include "BWUISystem.h"
 #include "BWUIWidget.h"
+#include "EMEGLView.h"
 #include "EMTouch.h"
 
 namespace ember {
@@ -42,6 +43,11 @@ bool BWUIInputManager::OnTouchBegan(EMTouch* touch)
     }
     const EMCoord p = touch->getLocation();
     BWUIWidget* hit = BWUISystem::GetInstance()->HitTest(p);
+    // The tap that closed the keyboard only closes it, unless it lands on a field's own send or
+    // confirm button: claimed (nothing under the UI gets it either) and ignored.
+    if (ember::EMEGLView::isTouchClosingKeyboard() && !BWUISystem::GetInstance()->IsKeyboardConfirm(hit)) {
+        return true;
+    }
     if (!hit) {
         return false;
     }

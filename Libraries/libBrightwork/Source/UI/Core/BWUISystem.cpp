@@ -142,6 +142,19 @@ void BWUISystem::ForgetWidget(BWUIWidget* widget)
     for (BWUIScreen* s : m_screens) {
         s->ForgetWidget(widget);
     }
+    m_keyboardConfirms.erase(widget);
+}
+
+void BWUISystem::AddKeyboardConfirm(const BWUIWidget* widget)
+{
+    if (widget) {
+        m_keyboardConfirms.insert(widget);
+    }
+}
+
+void BWUISystem::RemoveKeyboardConfirm(const BWUIWidget* widget)
+{
+    m_keyboardConfirms.erase(widget);
 }
 
 void BWUISystem::SetDefaultFontFile(const char* file)

@@ -3,6 +3,7 @@
 // default font file. Main thread only.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     const std::vector<BWUIScreen*>& GetScreens() const { return m_screens; }
     // Drops every capture of this widget (it is being destroyed).
     void ForgetWidget(BWUIWidget* widget);
+    // A text field's own send or confirm button: the one widget the tap that closes the keyboard
+    // may act on.
+    void AddKeyboardConfirm(const BWUIWidget* widget);
+    void RemoveKeyboardConfirm(const BWUIWidget* widget);
+    bool IsKeyboardConfirm(const BWUIWidget* widget) const { return widget && m_keyboardConfirms.count(widget) > 0; }
 
     const EMExtent& GetFrameSize() const { return m_frameSize; }
     const EMExtent& GetUISize() const { return m_uiSize; }
@@ -58,6 +64,7 @@ private:
     BWUISystem() {}
 
     std::vector<BWUIScreen*> m_screens;
+    std::set<const BWUIWidget*> m_keyboardConfirms;
     BWUILayer* m_rootLayer = nullptr;
     EMExtent m_frameSize;
     EMExtent m_uiSize;

@@ -37,6 +37,7 @@ BWUITextField* BWUITextField::create()
 
 BWUITextField::~BWUITextField()
 {
+    SetConfirmButton(nullptr);
     if (m_nativeField) {
         // A touch in flight may still hold the field: it must not reach the delegate freed below.
         m_nativeField->setDelegate(nullptr);
@@ -52,6 +53,17 @@ int BWUITextField::NativeFontSize(int size, float uiScale, bool retina)
 {
     int points = int(float(size) * uiScale);
     return retina ? points / 2 : points;
+}
+
+void BWUITextField::SetConfirmButton(BWUIWidget* button)
+{
+    if (BWUISystem::HasInstance() && m_confirmButton) {
+        BWUISystem::GetInstance()->RemoveKeyboardConfirm(m_confirmButton);
+    }
+    m_confirmButton = button;
+    if (button) {
+        BWUISystem::GetInstance()->AddKeyboardConfirm(button);
+    }
 }
 
 void BWUITextField::SetText(const char* text)

@@ -36,6 +36,10 @@ public:
     virtual void SetPassword(bool on);
     // Places the native field once; later calls do nothing.
     virtual void CreateNativeField();
+    // The field's own send or confirm button: the tap that closes the field's keyboard also presses
+    // it (any other such tap only closes the keyboard). Null drops it.
+    void SetConfirmButton(BWUIWidget* button);
+    BWUIWidget* GetConfirmButton() const { return m_confirmButton; }
     // A non-zero size set before creation is the native field's size in place of the widget's.
     void SetNativeSize(const EMExtent& size) { m_nativeFrame.size = size; }
 
@@ -70,6 +74,7 @@ private:
     EMBounds m_nativeFrame;
     UITextFieldExtend* m_nativeField = nullptr;
     UITextFieldDelegateEx* m_nativeDelegate = nullptr;
+    BWUIWidget* m_confirmButton = nullptr;
     int m_hTextAlign = 2;
     int m_vTextAlign = 2;
     int m_fontSize = 0;
