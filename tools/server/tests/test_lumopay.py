@@ -93,7 +93,8 @@ class PaymentServerTest(unittest.TestCase):
     def test_no_log_carries_a_deal_token_or_a_key(self):
         # The pay routes on both listeners that serve them: the payment port and the update server's
         # (where the settings put the payment server below it, as the roads' do).
-        listeners = (("pay http", self.base), ("http", "http://127.0.0.1:%d/pay/lumopay/" % self.running.config.http_port))
+        update = "http://127.0.0.1:%d/pay/lumopay/" % self.running.config.http_port
+        listeners = (("pay http", self.base), ("http", update))
         for label, base in listeners:
             self.base = base
             with self.assertLogs("heroserver", level="INFO") as logs:
