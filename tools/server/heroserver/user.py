@@ -4,8 +4,9 @@ its first "=", and each value unescaped once. Passports keep salted scrypt hashe
 "udid" has one guest; every reply that hands out a "token_key" issues it as an SDK session of the
 game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
 sessions, are kept as digests only: a reply hands out a token when it is made, or the one the
-request proved. SMS codes (6 digits, 180 s)
-go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
+request proved; a password change keeps the token it was proved with, a recovery by phone voids it.
+An upgrading registration takes the trial whose login token it carries, never one by device id. SMS
+codes (6 digits, 180 s) go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
 
 Also answers the SDK server's update check ("/lumosdk") and the message server ("/sysmsg/sdkway")
 from their options."""
