@@ -364,3 +364,34 @@ TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginVi
     EXPECT_TRUE(until([&] { return heard("logout"); }));
     EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
 }
+
+TEST_F(LumoUserVCPhoneTest, AGarbageSubAccountListSaysTheNetworkFailed)
+{
+    registerThroughTheViews("switcher2", "secret1");
+    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+    LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
+    LumoUserHandle::setUpUser();
+    ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    // From here a user server that answers what no JSON parses, or an object without its message.
+    HttpPeer peer;
+    writeSettings(peer.url("/user/"));
+    for (const char* body : { "<html>busy</html>", R"({"code":0})" }) {
+        SCOPED_TRACE(body);
+        HttpPeer::Answer garbage;
+        garbage.body = body;
+        peer.answer("/user/index.php", garbage);
+        content<LumoSetUpUserV>()->changeSubid()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside,
+                                                                             nullptr);
+        ASSERT_TRUE(until([&] {
+            LumoAlertView* info = LumoBaseWindow::instance()->customAlertView();
+            return info && !info->isHidden() && info->label()->text() == "网络异常";
+        }));
+        EXPECT_NE(nullptr, content<LumoSetUpUserV>());
+        EXPECT_FALSE(heard("logout"));
+        // The info goes by itself after its wait.
+        ASSERT_TRUE(until([] {
+            LumoAlertView* info = LumoBaseWindow::instance()->customAlertView();
+            return !info || info->isHidden();
+        }));
+    }
+}
