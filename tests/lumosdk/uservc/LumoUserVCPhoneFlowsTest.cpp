@@ -36,6 +36,15 @@ protected:
         tapOn(controller()->vAlert()->btnLeft());
         EXPECT_EQ(nullptr, controller()->vAlert());
     }
+    // A passport registered through the views, its settings view open with the sub-account switch.
+    void openSettingsWithSubAccounts(const std::string& name)
+    {
+        registerThroughTheViews(name, "secret1");
+        ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+        LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
+        LumoUserHandle::setUpUser();
+        ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    }
     // A passport registered through the views, with kPhone bound from the settings view.
     void registerWithPhone(const std::string& name, const std::string& phone = kPhone)
     {
@@ -346,11 +355,7 @@ TEST_F(LumoUserVCPhoneTest, ARotationLaysTheViewOutOverTheWindowAgain)
 
 TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginView)
 {
-    registerThroughTheViews("switcher1", "secret1");
-    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
-    LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
-    LumoUserHandle::setUpUser();
-    ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsWithSubAccounts("switcher1"));
     // From here a user server that has lost the session (code 3).
     HttpPeer peer;
     HttpPeer::Answer lost;
@@ -367,11 +372,7 @@ TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginVi
 
 TEST_F(LumoUserVCPhoneTest, AGarbageSubAccountListSaysTheNetworkFailed)
 {
-    registerThroughTheViews("switcher2", "secret1");
-    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
-    LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
-    LumoUserHandle::setUpUser();
-    ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsWithSubAccounts("switcher2"));
     // From here a user server that answers what no JSON parses, or an object without its message.
     HttpPeer peer;
     writeSettings(peer.url("/user/"));
