@@ -195,10 +195,12 @@ int RoadRunner::CountShownPlayers()
         return 0;
     }
     for (const auto& entry : *players) {
-        // The placeholder shows while a figure's export loads: a shot then would show no look.
+        // The placeholder shows while a figure's export loads: a shot then would show no look. A
+        // player still walking is not counted either: its next motion's export may still load, and
+        // where it stops follows when the server's move reached this client.
         CharacterView* view = entry.second->GetView();
         TargetedTouchArmature* armature = view ? view->GetArmature() : nullptr;
-        if (!armature || armature->getName() == ArmatureHelper::kDefaultMotion) {
+        if (!armature || armature->getName() == ArmatureHelper::kDefaultMotion || entry.second->IsMoving()) {
             return -1;
         }
     }

@@ -46,8 +46,8 @@ public:
     // The SDK view of that class is the account screen's content, notice, invite prompt or message,
     // or the payment screen's main view, in the SDK's window while that window is the key one and shown.
     static bool IsSdkViewPresent(const std::string& viewClass);
-    // How many other players the map shows, each in its own figure; -1 while one of them still
-    // shows the placeholder.
+    // How many other players the map shows, each in its own figure and standing; -1 while one of
+    // them still shows the placeholder or walks.
     static int CountShownPlayers();
     // A design point as the GL view's touch point (points, y down).
     static bool DesignToView(float x, float y, float* vx, float* vy);
