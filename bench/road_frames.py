@@ -74,6 +74,7 @@ def record(build, script, client, cores):
     its "server stop" / "server start" lines taken by the harness as the road tests take them: the
     script's lines and one (ms, script line, [screen events]) a frame."""
     world = road.Road(build)
+    world.channel_settings = road.wants_channel_settings(script)
     try:
         world.open_world()
         lines = road.script_lines(script)
@@ -88,8 +89,10 @@ def record(build, script, client, cores):
         os.makedirs(shots, exist_ok=True)
         env = dict(world.env, LP_NUM_THREADS="2")
         with tempfile.TemporaryFile(dir=world.tmp) as err:
+            size = road.window_size(script)
             client_run = subprocess.Popen(["taskset", "-c", cores, client or world.client, "--script", played,
-                                           "--shots", shots, "--frame-times", times], env=env,
+                                           "--shots", shots, "--frame-times", times]
+                                          + (["--size", size] if size else []), env=env,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
             deadline = time.monotonic() + PLAY_SECONDS
             while client_run.poll() is None and time.monotonic() < deadline:

@@ -3,8 +3,9 @@
     window_frames.py --build DIR [--cores 0,1] [--script FILE ...] [--against CLIENT] [--rounds N]
 
 The contact-sheet roads (tests/road/screens.road, screens_more.road and screens_combine.road: every
-screen and popup a new player reaches, each opened by its button from where a player opens it) are
-played from a new character against the embedded server by the client under `taskset -c CORES`
+screen and popup a new player reaches, each opened by its button from where a player opens it) and
+the roads to the screens a player reaches later (account, entrance, growth, hero_class and
+progress_ten) are played, each from a new character against the embedded server by the client under `taskset -c CORES`
 with llvmpipe on two threads, writing `--frame-times`, whose lines carry the frames on which a
 screen began to open ("open:WINDOW") and on which its window first showed ("shown:WINDOW").
 
@@ -32,7 +33,12 @@ import road_frames  # noqa: E402
 import test_screens_reached  # noqa: E402
 
 GOAL_MS = 33.0
-ROADS = ["screens.road", "screens_more.road", "screens_combine.road"]
+# The contact-sheet roads, then the roads to the screens they do not open: the account screen (no
+# channel SDK), the server list, the growth screens (talents, enchanting, the shop, a skill's
+# detail), the class upgrade's award, and the arena, rank, rune and expedition screens of a player
+# at level ten.
+ROADS = ["screens.road", "screens_more.road", "screens_combine.road", "account.road", "entrance.road",
+         "growth.road", "hero_class.road", "progress_ten.road"]
 
 
 def openings(frames):
