@@ -69,10 +69,12 @@ def measured_steps(lines):
     return steps or [(None, last)]
 
 
-def record(build, script, client, cores):
+def record(build, script, client, cores, shader_cache=None):
     """One play of the script by the client, in a world of its own (a new character, a first start),
     its "server stop" / "server start" lines taken by the harness as the road tests take them: the
-    script's lines and one (ms, script line, [screen events]) a frame."""
+    script's lines and one (ms, script line, [screen events]) a frame. The GL driver keeps the
+    shaders it compiled in `shader_cache` when given (shared by the plays that name it), else in
+    the world's own new cache folder."""
     world = road.Road(build)
     world.channel_settings = road.wants_channel_settings(script)
     try:
@@ -88,6 +90,8 @@ def record(build, script, client, cores):
         shots = os.path.join(world.tmp, "shots")
         os.makedirs(shots, exist_ok=True)
         env = dict(world.env, LP_NUM_THREADS="2")
+        if shader_cache:
+            env["MESA_SHADER_CACHE_DIR"] = shader_cache
         with tempfile.TemporaryFile(dir=world.tmp) as err:
             size = road.window_size(script)
             client_run = subprocess.Popen(["taskset", "-c", cores, client or world.client, "--script", played,

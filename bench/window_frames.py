@@ -17,12 +17,20 @@ that opening ("next"), beside the goal: neither over 33 ms, two frames at 60 per
 --rounds N each value is the median over the rounds, with its range. The five slowest windows are
 named at the end, and so is every window the game has a screen for that the roads did not open.
 
+The GL driver (llvmpipe) compiles a shader variant the first time a draw needs it, tens of ms
+each, and keeps it in its disk cache for the next start: the first opening of a window after a
+new install pays for the variants it is the first to need. By default every road is played once
+untimed first with one shared shader cache, so the timed plays meet the cache every start after
+the first meets; --cold times the plays each with a new empty cache (a new install's first start).
+
 `--against CLIENT` plays the roads with a second client build too, alternating round by round, so
 that both meet the same load; the rows then show both."""
 import argparse
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
@@ -78,19 +86,27 @@ def main(argv=None):
     p.add_argument("--script", action="append", help="a road script (default: the contact-sheet roads)")
     p.add_argument("--against", help="a second client build, played alternately with this tree's")
     p.add_argument("--rounds", type=int, default=1, help="plays of the roads by each client (1)")
+    p.add_argument("--cold", action="store_true", help="every play with a new, empty GL shader cache")
     args = p.parse_args(argv)
     scripts = args.script or [os.path.join(SOURCE, "tests", "road", name) for name in ROADS]
     clients = [None] + ([os.path.abspath(args.against)] if args.against else [])
     rounds = max(1, args.rounds)
+    caches = tempfile.mkdtemp(prefix="bench-shaders-")
     try:
         print("load average before: %s" % road_frames.load())
+        # One cache a client: its own build may draw with other variants.
+        cache_of = {index: None if args.cold else os.path.join(caches, str(index)) for index in range(len(clients))}
+        if not args.cold:
+            for index, client in enumerate(clients):
+                for script in scripts:
+                    road_frames.record(args.build, script, client, args.cores, cache_of[index])
         # window -> client index -> one (open, next, frames, openings) a round
         rows = {}
         for _ in range(rounds):
             for index, client in enumerate(clients):
                 found = {}
                 for script in scripts:
-                    _, frames = road_frames.record(args.build, script, client, args.cores)
+                    _, frames = road_frames.record(args.build, script, client, args.cores, cache_of[index])
                     for window, values in openings(frames).items():
                         found.setdefault(window, []).extend(values)
                 for window, row in slowest(found).items():
@@ -99,6 +115,9 @@ def main(argv=None):
     except road.RoadError as e:
         print("window_frames: %s" % e, file=sys.stderr)
         return 1
+    finally:
+        shutil.rmtree(caches, ignore_errors=True)
+    print("GL shader cache: %s" % ("new and empty for every play" if args.cold else "warmed by an untimed play of every road"))
     print("%d round(s) on cores %s; goal: the opening frame and the next <= %.0f ms each" % (rounds, args.cores, GOAL_MS))
     print("%-28s %24s %24s %7s %9s" % ("window", "open_ms (range)", "next_ms (range)", "frames", "openings"))
     over = []
