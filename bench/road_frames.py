@@ -97,7 +97,7 @@ def record(build, script, client, cores, shader_cache=None):
             client_run = subprocess.Popen(["taskset", "-c", cores, client or world.client, "--script", played,
                                            "--shots", shots, "--frame-times", times]
                                           + (["--size", size] if size else []), env=env,
-                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+                                          stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
             deadline = time.monotonic() + PLAY_SECONDS
             while client_run.poll() is None and time.monotonic() < deadline:
                 pending = world.act_on_server(shots, pending)
