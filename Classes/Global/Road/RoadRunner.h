@@ -40,6 +40,8 @@ public:
     // Open, neither opening nor closing, and shown up to its screen; or an SDK view class
     // ("LumoLoginV") shown in the key SDK window.
     static bool IsWindowPresent(const std::string& window);
+    // The widget and every widget above it are visible.
+    static bool IsShownUpToScreen(ember::brightwork::BWUIWidget* widget);
     // The text a part of an open window ("WINDOW/PART") shows: a label's or a plain text field's;
     // false while the part is not shown or shows no text.
     static bool PartText(const std::string& path, std::string* text);

@@ -31,6 +31,7 @@
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "EMTextureCache.h"
+#include "RoadRunner.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -240,16 +241,6 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
     out += pad + "]}";
 }
 
-bool ShownUpToScreen(BWUIWidget* w)
-{
-    for (BWUIWidget* p = w; p; p = p->GetParentWidget()) {
-        if (!p->IsVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool RoadShot::TextOf(BWUIWidget* w, std::string* text)
@@ -359,7 +350,7 @@ std::string RoadShot::DescribeWindows()
         EMArray* windows = s->GetChildWidgets();
         for (uint32_t i = 0; windows && i < windows->count(); ++i) {
             BWUIWidget* w = static_cast<BWUIWidget*>(windows->objectAtIndex(i));
-            if (!ShownUpToScreen(w)) {
+            if (!RoadRunner::IsShownUpToScreen(w)) {
                 continue;
             }
             if (!first) {
