@@ -308,6 +308,29 @@ def box_contrast(image, box):
     return ratios[max(0, int(len(ratios) * 0.99) - 1)]
 
 
+def moving_rects(doc):
+    """The boxes of the widgets the tree marks moving and of the map's characters and fighters."""
+    rects = []
+
+    def walk(node):
+        if isinstance(node, dict):
+            rect = node.get("rect")
+            if node.get("moving") and isinstance(rect, list) and len(rect) == 4:
+                rects.append(rect)
+            for child in node.get("children", ()):
+                walk(child)
+
+    for window in doc.get("windows", ()):
+        walk(window)
+    part = doc.get("map") if isinstance(doc.get("map"), dict) else {}
+    for key in ("characters", "fighters"):
+        for c in part.get(key, ()) or ():
+            rect = c.get("rect") if isinstance(c, dict) else None
+            if isinstance(rect, list) and len(rect) == 4:
+                rects.append(rect)
+    return rects
+
+
 def contrast_findings(doc, shown, image):
     """Texts that nothing of another window lies over, whose glyphs read against their ground at
     less than MIN_CONTRAST."""
@@ -317,12 +340,15 @@ def contrast_findings(doc, shown, image):
     kx, ky = image.size[0] / float(DESIGN[0]), image.size[1] / float(DESIGN[1])
     views = [[f[0] / kx, DESIGN[1] - (f[1] + f[3]) / ky, f[2] / kx, f[3] / ky]
              for f in (v.get("frame") for v in doc.get("overlay", ()) if not v.get("hidden")) if f]
+    # What moves under a text (a widget an action moves, a character or fighter on the map) stands
+    # where the frame a reply landed on put it: the text's ground there is another at every run.
+    movers = moving_rects(doc)
     for i, (nodes, texts) in enumerate(shown):
         later = [n.tree.get("rect", [0, 0, 0, 0]) for over, _ in shown[i + 1:] for n in over if n.tree.get("cover", 0) > 0]
         # A popup inside the window (a later layer) lies over the texts of the layers before it.
         layers = [(n.layer, n.tree.get("rect", [0, 0, 0, 0])) for n in nodes if n.tree.get("cover", 0) > 0]
         for a, text, box in texts:
-            covers = later + views + [rect for layer, rect in layers if layer > a.layer]
+            covers = later + views + [rect for layer, rect in layers if layer > a.layer] + movers
             # A text fading in or out reads as it will once the fade ends.
             if a.tree.get("opacity", 255) < 255 or any(min(intersect(box, rect)) > 0 for rect in covers) or \
                     (a.clip is not None and not contains(a.clip, box)):

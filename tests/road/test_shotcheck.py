@@ -187,6 +187,10 @@ class ShotCheckTest(unittest.TestCase):
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=40)])], []),
             ("a text faded out shows nothing", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=0)])], []),
+            ("a turning light under it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
+                 widget("light", rect=(0, 80, 200, 60), moving=True),
+                 widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])])], []),
             ("a popup of its own window lies over it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
                  widget("page", rect=(0, 0, 960, 640), children=[widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])]),
@@ -196,6 +200,10 @@ class ShotCheckTest(unittest.TestCase):
             with self.subTest(what):
                 image = picture(ground, ink, chat["textbox"])
                 self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image)])
+        # A fighter running under it: its ground there follows the frame the fight began on.
+        doc = shot(main)
+        doc["map"] = {"id": 9001, "fighters": [{"id": 11, "rect": [20, 90, 48, 96]}]}
+        self.assertEqual([], shotcheck.check_tree(doc, picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"])))
         # The command reads the picture beside the tree.
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "chat.json"), "w", encoding="utf-8") as f:
