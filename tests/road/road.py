@@ -23,7 +23,8 @@ time. Each shot the script names is compared with the one kept beside the script
 window tree, must be equal, and every point of NAME.probes ("X Y RRGGBB" in design points, origin
 bottom left) must have its colour within a small tolerance. --refresh rewrites the kept shots
 (tools/test --refresh-road does it for every script). A NAME.store file beside the script names
-what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks).
+what the server's store must hold after the run ("KIND PATH VALUE" lines, read_store_checks). After
+every run the server's whole log is read for the run's tokens and keys (log_secrets): none may be there.
 
 Every shot a script names is first read by the shot check (tests/road/shotcheck.py: texts at no
 size, texts that do not fit, missing pictures, texts over each other) on the tree the client wrote,
@@ -880,6 +881,38 @@ def read_store_checks(path):
     return checks
 
 
+# The tokens the servers issue (deal, passport and login tokens) are runs of 32 or 40 hex digits,
+# as are the signs and checksums the requests carry: no such run belongs in the server's log but the
+# game server's order ids, which the payment pages show and the operator's "pay --order" names.
+TOKEN_SHAPE = re.compile(r"[0-9a-fA-F]{32,}")
+
+
+def log_secrets(road):
+    """What the server's whole log holds of the run's tokens and keys: every run of hex digits of an
+    issued token's size that is no order id, and each key of the channel's settings and the payment
+    key it names."""
+    sys.path.insert(0, SERVER)
+    from heroserver import report
+    orders = set()
+    store_path = os.path.join(road.data_dir, "players.sqlite")
+    if os.path.exists(store_path):
+        with sqlite3.connect(store_path) as db:
+            orders = {r[0] for r in db.execute("SELECT order_id FROM pay_order").fetchall()}
+    keys = {}
+    if os.path.exists(road.settings_path()):
+        settings = report.load_settings(road.settings_path())
+        keys = {k: settings[k] for k in ("DataKey", "ReportKey", "StatisticsKey", "SignKey", "IV") if settings.get(k)}
+    pay_key = build_setting(road.build, "EM_PAY_KEY")
+    if pay_key:
+        keys["the payment key"] = pay_key
+    with open(road.server_log, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    found = ["the server's log holds %s" % name for name, key in sorted(keys.items()) if key in text]
+    found += ["the server's log holds a token: %s" % line.strip()[:200] for line in text.splitlines()
+              if any(run not in orders for run in TOKEN_SHAPE.findall(line))]
+    return found
+
+
 def check_store(road, checks):
     """The server store after the run: the one character the road made, its state as the checks say."""
     sys.path.insert(0, SERVER)
@@ -951,9 +984,13 @@ def run_script(args):
             if "device not closed" in err:
                 raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
                                 % (number, len(parts), err.strip()[-2000:]))
+        # No token or key the run issued or used reaches the server's log (its last lines flushed).
+        road.stop_server()
+        leaked = log_secrets(road)
+        if leaked:
+            raise RoadError("\n".join(leaked[:20]))
         store_file = os.path.splitext(script)[0] + ".store"
         if os.path.exists(store_file):
-            road.stop_server()
             wrong = check_store(road, read_store_checks(store_file))
             if wrong:
                 raise RoadError("\n".join(wrong))

@@ -451,7 +451,7 @@ TEST_F(BattleFlowTest, TheShippedScriptedFightPlaysToItsWinWithTheGuidesPausesAn
     BattleController* screen = Begin();
     ASSERT_NE(nullptr, screen);
     BattleLayer* layer = Layer();
-    ASSERT_EQ(4u, layer->GetHeroes().size());
+    ASSERT_EQ(5u, layer->GetHeroes().size());
     auto lines = [guide] {
         std::vector<unsigned> ids;
         for (const GuideDialogShow& d : guide->GetShownDialogs()) {

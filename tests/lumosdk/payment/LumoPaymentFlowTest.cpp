@@ -13,6 +13,7 @@
 #include "../LumoKitFixture.h"
 #include "../../support/EmbeddedServer.h"
 #include "EMTestTextures.h"
+#include "HttpPeer.h"
 #include "LumoBaseWindow.h"
 #include "LumoPayContainerV.h"
 #include "LumoPayStandIns.h"
@@ -331,4 +332,38 @@ TEST_F(LumoPaymentFlowTest, SmsAmountsAndRepliesTheFlowRefuses)
     ASSERT_NE(nullptr, page<LumoPaymentFailed>());
     EXPECT_EQ("出错啦!支付失败", page<LumoPaymentFailed>()->lblExpositive()->text());
     EXPECT_EQ("错误代码:0", page<LumoPaymentFailed>()->lblRemark()->text());
+}
+
+TEST_F(LumoPaymentFlowTest, RepliesWithoutACodeShowTheNetworkErrorPage)
+{
+    // A payment server that answers garbage, an object without a result, or a result without its
+    // code: the network-error page, never "错误代码:" with nothing after it.
+    HttpPeer garbage;
+    ASSERT_TRUE(garbage.isListening());
+    writeSettings(garbage.port(), false);
+    for (const char* body : { "<html>busy</html>", "{}", R"({"result":{}})", R"({"result":{"code":""}})" }) {
+        SCOPED_TRACE(body);
+        HttpPeer::Answer a;
+        a.body = body;
+        garbage.answer("/pay/lumopay/sdkps", a);
+        LumoPaymentVC* before = controller();
+        LumoSDK::instance()->showPayWith("order-1", "6.00", "123", "", "60 Gold", kOrderKey, "u1", "org.test");
+        ASSERT_TRUE(until([&] { return controller() != before && page<LumoPaymentFailed>() != nullptr; }));
+        EXPECT_EQ("出错啦!支付失败", page<LumoPaymentFailed>()->lblExpositive()->text());
+        EXPECT_EQ("服务器忙, 请稍后重试", page<LumoPaymentFailed>()->lblRemark()->text());
+    }
+    // The deals' outcomes by the same rule: what no JSON parses to, and no reply at all.
+    writeSettings(m_port, false);
+    ASSERT_NE(nullptr, start());
+    for (bool card : { true, false }) {
+        for (const LumoPayReply& r : { LumoPayReply{ LumoValue::object(), std::nullopt },
+                                       LumoPayReply{ std::nullopt, LumoPayError{ "网络连接失败", 0 } } }) {
+            if (card)
+                controller()->receiveCardPaymentResultWithData(r);
+            else
+                controller()->receiveUnCardPaymentResultWithData(r);
+            ASSERT_NE(nullptr, page<LumoPaymentFailed>()) << card;
+            EXPECT_EQ("服务器忙, 请稍后重试", page<LumoPaymentFailed>()->lblRemark()->text()) << card;
+        }
+    }
 }

@@ -128,7 +128,8 @@ TEST_F(LumoUserTest, ReplyTextsAndTheGenericHandler)
         { std::string(R"({"code":1,"data":{"exist":"1"}})"), "1", "", false, "" },
         { std::string(R"({"code":1,"data":{}})"), "1", "", false, "" },
         { std::string(R"({"code":3,"msg":"no"})"), "0", "no", false, "" },
-        { std::string("not json"), "0", "", false, "" },
+        { std::string("not json"), "0", "网络异常", false, "" },
+        { std::string(R"({"code":3})"), "0", "网络异常", false, "" },
     };
     for (auto& c : cases) {
         LumoUserMsg r = LumoUserHandle::genericResult(c.reply);
@@ -266,6 +267,82 @@ TEST_F(LumoUserTest, AQuickLoginReplyWithoutATokenIsAFailedLogin)
         EXPECT_EQ("old-tk", content.text("token_key")) << c.reply;
     }
     EXPECT_TRUE(game.heard.empty());
+}
+
+TEST_F(LumoUserTest, APassportLoginWithoutATokenIsAFailedLoginAndStoresNothing)
+{
+    // A hostile or broken user server: code 1 without a passport token (with or without a list),
+    // a sub-login without a login token, and replies that are no JSON at all.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> replies;
+        const char* shown;
+        size_t requests;
+    } cases[] = {
+        { "no token, no list", { R"({"code":1,"data":{"user_name":"alice"}})" }, "网络异常", 1 },
+        { "empty token, a list", { R"({"code":1,"msg":"bad","data":{"user_name":"alice","token":"",)"
+                                   R"("sub_guid_list":[{"sub_guid":"s1","refer_type":1,"sub_user_name":"A"}]}})" },
+          "bad", 1 },
+        { "garbage", { "<html>busy</html>" }, "网络异常", 1 },
+        { "sub-login without its token", { kOneSub, R"({"code":1,"data":{"guid":"s1","user_name":"alice"}})" },
+          "网络异常", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->got.clear();
+        content.set("token_key", std::string("old-tk"));
+        const size_t before = userRequests().size();
+        answer(c.replies);
+        LumoUserHandle::request4182Log(recorder, "done:", "Alice", std::string("pw"));
+        ASSERT_TRUE(until([&] { return recorder->got.size() == 1 && LumoUserHandle::backgroundFlows() == 0; }));
+        const LumoUserMsg& r = recorder->got[0];
+        EXPECT_EQ("0", r.code);
+        EXPECT_EQ(c.shown, r.msg);
+        EXPECT_FALSE(r.isShowSubView);
+        EXPECT_TRUE(r.arrayData.empty());
+        EXPECT_EQ("old-tk", content.text("token_key"));
+        EXPECT_EQ(before + c.requests, userRequests().size());
+    }
+    // Only the sub-login's refusal stores the passport it proved, as any refused sub-login does.
+    EXPECT_EQ("pt-1", LumoHandleDataBase::getUserTokenByName("alice").value_or(""));
+    LumoDataBase::executeSQL("DELETE FROM lumo_user_table", {});
+    LumoDataBase::executeSQL("DELETE FROM lumo_userfirst_table", {});
+    for (const char* reply : { R"({"code":1,"data":{"user_name":"alice"}})", "not json" }) {
+        recorder->got.clear();
+        answer({ reply });
+        LumoUserHandle::request4182Log(recorder, "done:", "alice", std::string("pw"));
+        ASSERT_TRUE(until([&] { return recorder->got.size() == 1 && LumoUserHandle::backgroundFlows() == 0; }));
+        EXPECT_TRUE(LumoHandleDataBase::getFirstUser().empty()) << reply;
+        EXPECT_FALSE(LumoHandleDataBase::getUserTokenByName("alice")) << reply;
+        EXPECT_TRUE(LumoHandleDataBase::getUserList().empty()) << reply;
+    }
+    EXPECT_TRUE(game.heard.empty());
+}
+
+TEST_F(LumoUserTest, AnUpgradeCarriesTheTrialsOwnToken)
+{
+    const char* registered = R"({"code":1,"data":{"guid":"g1","token_key":"rtk","passport_id":"p1","token":"rt"}})";
+    answer({ R"({"code":1,"data":{"guid":"g1","token_key":"trial-tk"}})", registered, registered, registered });
+    LumoUserHandle::requestQuickLog(recorder, "done:");
+    ASSERT_TRUE(until([&] { return recorder->got.size() == 1; }));
+    // A logout (or a new start) clears the content values: the token is kept apart from them.
+    LumoUserHandle::requestUserLogOut(nullptr, std::string(), "0");
+    ASSERT_TRUE(until([&] { return content.text("token_key").empty(); }));
+    struct Case { const char* upgrade; const char* token; } cases[] = {
+        { "0", "" },           // a plain registration proves no trial
+        { "1", "trial-tk" },   // the upgrade proves the trial by its own token
+        { "1", "" },           // and only once: the trial is the passport's now
+    };
+    for (const Case& c : cases) {
+        const size_t before = recorder->got.size();
+        LumoUserHandle::requestRegist(recorder, "done:", "tina", "pw123", c.upgrade, "");
+        ASSERT_TRUE(until([&] { return recorder->got.size() == before + 1; }));
+        auto sent = Fields(userRequests().back().second);
+        EXPECT_EQ("register", userRequests().back().first);
+        EXPECT_EQ(c.upgrade, sent["is_upgrade"]);
+        EXPECT_EQ(c.token, sent["token"]) << c.upgrade;
+    }
 }
 
 TEST_F(LumoUserTest, TheDeviceListIsAskedForOnceAfterAReplyWithData)

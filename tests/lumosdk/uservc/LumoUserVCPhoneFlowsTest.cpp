@@ -36,6 +36,15 @@ protected:
         tapOn(controller()->vAlert()->btnLeft());
         EXPECT_EQ(nullptr, controller()->vAlert());
     }
+    // A passport registered through the views, its settings view open with the sub-account switch.
+    void openSettingsWithSubAccounts(const std::string& name)
+    {
+        registerThroughTheViews(name, "secret1");
+        ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
+        LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
+        LumoUserHandle::setUpUser();
+        ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    }
     // A passport registered through the views, with kPhone bound from the settings view.
     void registerWithPhone(const std::string& name, const std::string& phone = kPhone)
     {
@@ -346,11 +355,7 @@ TEST_F(LumoUserVCPhoneTest, ARotationLaysTheViewOutOverTheWindowAgain)
 
 TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginView)
 {
-    registerThroughTheViews("switcher1", "secret1");
-    ASSERT_TRUE(until([] { return LumoBaseWindow::instance()->isHidden(); }));
-    LumoContentInfo::getContentIfo().set("user_list_count", std::string("2"));
-    LumoUserHandle::setUpUser();
-    ASSERT_TRUE(until([&] { return content<LumoSetUpUserV>() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsWithSubAccounts("switcher1"));
     // From here a user server that has lost the session (code 3).
     HttpPeer peer;
     HttpPeer::Answer lost;
@@ -363,4 +368,31 @@ TEST_F(LumoUserVCPhoneTest, ALostSessionOnTheSubAccountChangeLogsOutToTheLoginVi
     ASSERT_TRUE(until([&] { return content<LumoLoginV>() != nullptr; }));
     EXPECT_TRUE(until([&] { return heard("logout"); }));
     EXPECT_FALSE(LumoBaseWindow::instance()->isHidden());
+}
+
+TEST_F(LumoUserVCPhoneTest, AGarbageSubAccountListSaysTheNetworkFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(openSettingsWithSubAccounts("switcher2"));
+    // From here a user server that answers what no JSON parses, or an object without its message.
+    HttpPeer peer;
+    writeSettings(peer.url("/user/"));
+    for (const char* body : { "<html>busy</html>", R"({"code":0})" }) {
+        SCOPED_TRACE(body);
+        HttpPeer::Answer garbage;
+        garbage.body = body;
+        peer.answer("/user/index.php", garbage);
+        content<LumoSetUpUserV>()->changeSubid()->sendActionsForControlEvents(ember::kUIControlEventTouchUpInside,
+                                                                             nullptr);
+        ASSERT_TRUE(until([&] {
+            LumoAlertView* info = LumoBaseWindow::instance()->customAlertView();
+            return info && !info->isHidden() && info->label()->text() == "网络异常";
+        }));
+        EXPECT_NE(nullptr, content<LumoSetUpUserV>());
+        EXPECT_FALSE(heard("logout"));
+        // The info goes by itself after its wait.
+        ASSERT_TRUE(until([] {
+            LumoAlertView* info = LumoBaseWindow::instance()->customAlertView();
+            return !info || info->isHidden();
+        }));
+    }
 }

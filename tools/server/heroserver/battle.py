@@ -42,6 +42,28 @@ def _node(node_id):
     return None
 
 
+def _passed(stored, node_id):
+    return stored.get(str(node_id), {}).get("stars", 0) > 0
+
+
+def node_refusal(ctx, session, node_id, row):
+    """Why the node cannot be fought, swept or reset now (0 when it can), by the dungeon map's rule:
+    a node is open once passed, or once the node before it (its super_copy_node; none for a first
+    node) is passed and the player's level reaches its chapter's req_lev, which no longer holds once
+    the chapter's first node is passed."""
+    stored = _progress(ctx, session)
+    if _passed(stored, node_id):
+        return 0
+    before = u32(row, "super_copy_node")
+    if before and not _passed(stored, before):
+        return errors.NODE_LOCKED
+    section = next((s for s in rows("copy_section.xml") if u32(s, "id") == u32(row, "big_copy_id")), None)
+    if (section is not None and figures(ctx, session)["level"] < u32(section, "req_lev") and
+            not _passed(stored, u32(section, "begin_copy"))):
+        return errors.FUNCTION_LOCKED
+    return 0
+
+
 def node_items(row):
     return [g for g in (u32(row, "item_%d" % i) for i in range(1, 7)) if g]
 
@@ -76,8 +98,12 @@ def _reset_refusal(ctx, session, node_id, f):
     """Why an elite reset cannot be bought now (0 when it can): attempts are still left, or the
     resets of the day are used, or the gold is short."""
     price, done, limit = reset_quote(ctx, session)
-    if node_id < FIRST_ELITE or _node(node_id) is None:
+    row = _node(node_id)
+    if node_id < FIRST_ELITE or row is None:
         return errors.BAD_INPUT
+    locked = node_refusal(ctx, session, node_id, row)
+    if locked:
+        return locked
     if _attempts_left(ctx, session, node_id):
         return errors.ATTEMPTS_LEFT
     if done >= limit:
@@ -321,6 +347,9 @@ def battle_request(ctx, session, body):
         row = _node(node_id)
         if row is None:
             return _refused(8011, errors.NOT_FOUND)
+        locked = node_refusal(ctx, session, node_id, row)
+        if locked:
+            return _refused(8011, locked)
         if not any(hero_ids):
             return _refused(8011, errors.BAD_INPUT)
         if _attempts_left(ctx, session, node_id) == 0:
@@ -373,6 +402,9 @@ def battle_request(ctx, session, body):
         row = _node(node_id)
         if row is None or not 1 <= count <= MAX_SWEEPS:
             return _refused(8016, errors.BAD_INPUT)
+        locked = node_refusal(ctx, session, node_id, row)
+        if locked:
+            return _refused(8016, locked)
         if _progress(ctx, session).get(str(node_id), {}).get("stars", 0) == 0:
             return _refused(8016, errors.NOT_CLEARED)
         count, refused = _sweep_count(ctx, session, node_id, count)

@@ -7,9 +7,9 @@ the picture of a hero the character owns)."""
 import logging
 import struct
 
-from . import codec, errors, player, registry
+from . import codec, errors, functions, player, registry
 from .registry import CHARACTER, GAME, handles
-from .tables import base_uint
+from .tables import base_uint, rows, u32
 
 log = logging.getLogger("heroserver.character")
 
@@ -167,7 +167,7 @@ def _talk_function(ctx, session, function):
         except ValueError:
             controller = -1
         func = SCREEN_FUNCTIONS.get(controller)
-        if func and not int(player.figures(ctx, session).get("switches", 0)) >> (func - 1) & 1:
+        if func and not functions.is_open(player.figures(ctx, session), func):
             log.info("talk option %r refused: function %d is not open", function, func)
             return [(SYSTEM_TEXT, struct.pack("<II", TOAST, 20000000 + errors.FUNCTION_LOCKED) + b"\0")]
         if 0 <= controller <= LAST_CONTROLLER_TYPE:
@@ -193,14 +193,22 @@ def npc_talk_option(ctx, session, body):
 # The character operations of 899, answered under 900 with the code plus 1 ------------------------
 
 CHARACTER_REPLY = 900
-# Strength purchases and gold-to-silver exchanges per day (counted afresh each day), and their prices.
-STRENGTH_BUYS, MIDAS_EXCHANGES = 5, 10
+# Gold-to-silver exchanges per day (counted afresh each day); the strength purchases of a day are
+# vip.xml's buy_strength of the player's VIP level.
+MIDAS_EXCHANGES = 10
 # Strength one purchase brings, as the purchase toast quotes it.
 STRENGTH_PER_BUY_KEY = "STRENGTH_BUY_NUM"
 ROLE_CENTRE_REWARD_GOLD = 50
 ROLE_CENTRE_TEXT = 120
 AVATAR_TEXT = 40
 TEST_BUTTON = 15001
+
+
+def strength_buys(vip):
+    """Strength purchases a day at the VIP level: buy_strength of its vip.xml row (the highest row at
+    or below it), none without a row."""
+    found = [(u32(r, "level"), u32(r, "buy_strength")) for r in rows("vip.xml") if u32(r, "level") <= vip]
+    return max(found)[1] if found else 0
 
 
 def _strength_price(times):
@@ -210,12 +218,6 @@ def _strength_price(times):
 def _midas(times):
     """(gold cost, silver gain) of the exchange after `times` done."""
     return 10 + 5 * times, 1000
-
-
-def _reply(op, fmt, *values):
-    """The 900 reply of the operation: its words after the code packed as fmt (the first of them the
-    result code, where the reply has one)."""
-    return codec.reply(CHARACTER_REPLY, op, values[0], struct.pack("<" + fmt[1:], *values[1:]))
 
 
 def _price_and_times(ctx, session, kind):
@@ -271,37 +273,41 @@ def character_request(ctx, session, body):
     f = player.figures(ctx, session)
     if op == 4002:
         times = player.daily_count(ctx, session, "strength_buys")
-        return [_reply(4003, "IIII", errors.OK, times, _strength_price(times), STRENGTH_BUYS)]
+        return [codec.reply(CHARACTER_REPLY, 4003, errors.OK,
+                            struct.pack("<III", times, _strength_price(times), strength_buys(f["vip"])))]
     if op == 4004:
         times = player.daily_count(ctx, session, "strength_buys")
         price = _strength_price(times)
-        if times >= STRENGTH_BUYS:
-            return [_reply(4005, "I", errors.DAILY_LIMIT)]
+        allowed = strength_buys(f["vip"])
+        if times >= allowed:
+            return [codec.reply(CHARACTER_REPLY, 4005, errors.DAILY_LIMIT)]
         if f["gold"] < price:
-            return [_reply(4005, "I", errors.NOT_ENOUGH_GOLD)]
+            return [codec.reply(CHARACTER_REPLY, 4005, errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= price
         f["strength"] += base_uint(STRENGTH_PER_BUY_KEY)
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "strength_buys", times + 1)
-        return ([_reply(4005, "IIIIII", errors.OK, f["gold"], f["strength"], times + 1, _strength_price(times + 1),
-                        STRENGTH_BUYS)] + cooling.restart_strength_timer(ctx, session) +
+        bought = struct.pack("<IIIII", f["gold"], f["strength"], times + 1, _strength_price(times + 1), allowed)
+        return ([codec.reply(CHARACTER_REPLY, 4005, errors.OK, bought)] + cooling.restart_strength_timer(ctx, session) +
                 task.counted(ctx, session, task.STRENGTH_TASK))
     if op in (4006, 4008):
         times = player.daily_count(ctx, session, "midas")
         cost, gain = _midas(times)
         if op == 4006:
-            return [_reply(4007, "IIIII", errors.OK, times, cost, gain, MIDAS_EXCHANGES)]
+            return [codec.reply(CHARACTER_REPLY, 4007, errors.OK,
+                                struct.pack("<IIII", times, cost, gain, MIDAS_EXCHANGES))]
         if times >= MIDAS_EXCHANGES:
-            return [_reply(4009, "I", errors.DAILY_LIMIT)]
+            return [codec.reply(CHARACTER_REPLY, 4009, errors.DAILY_LIMIT)]
         if f["gold"] < cost:
-            return [_reply(4009, "I", errors.NOT_ENOUGH_GOLD)]
+            return [codec.reply(CHARACTER_REPLY, 4009, errors.NOT_ENOUGH_GOLD)]
         f["gold"] -= cost
         f["silver"] += gain
         player.set_figures(ctx, session, f)
         player.set_daily_count(ctx, session, "midas", times + 1)
         cost, next_gain = _midas(times + 1)
-        return ([_reply(4009, "IIIIIIII", errors.OK, f["gold"], f["silver"], times + 1, cost, next_gain,
-                        MIDAS_EXCHANGES, 1)] + task.counted(ctx, session, task.EXCHANGE_TASK))
+        exchanged = struct.pack("<IIIIIII", f["gold"], f["silver"], times + 1, cost, next_gain, MIDAS_EXCHANGES, 1)
+        return ([codec.reply(CHARACTER_REPLY, 4009, errors.OK, exchanged)] +
+                task.counted(ctx, session, task.EXCHANGE_TASK))
     if op == 4012:
         from . import hero
         hero_id = r.u64(4)
@@ -318,11 +324,11 @@ def character_request(ctx, session, body):
         kind = r.u32(4)
         values = _price_and_times(ctx, session, kind)
         if values is None:
-            return [_reply(4015, "I", errors.BAD_INPUT)]
-        return [_reply(4015, "IIIIII", errors.OK, kind, 0, *values)]
+            return [codec.reply(CHARACTER_REPLY, 4015, errors.BAD_INPUT)]
+        return [codec.reply(CHARACTER_REPLY, 4015, errors.OK, struct.pack("<IIIII", kind, 0, *values))]
     if op == 4016:
         kind = r.u32(4)
-        return [_reply(4017, "II", kind, 0)] if kind in (1, 2, 3) else []
+        return [codec.reply(CHARACTER_REPLY, 4017, kind, struct.pack("<I", 0))] if kind in (1, 2, 3) else []
     if op == TEST_BUTTON:
         # The main screen's test button: a debugging operation the client handles no answer to.
         log.info("test button operation of character %d", session.character_id)
@@ -337,10 +343,10 @@ def character_request(ctx, session, body):
                  b"".join(codec.text(t, ROLE_CENTRE_TEXT) for t in texts) + struct.pack("<I", taken))]
     if op == 17007:
         if _state(ctx, session, "role_centre_reward", 0):
-            return [_reply(17008, "I", errors.TAKEN_ALREADY)]
+            return [codec.reply(CHARACTER_REPLY, 17008, errors.TAKEN_ALREADY)]
         f["gold"] += ROLE_CENTRE_REWARD_GOLD
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "role_centre_reward", 1)
-        return [_reply(17008, "IIIII", errors.OK, 1, f["gold"], f["silver"], 0)]
+        return [codec.reply(CHARACTER_REPLY, 17008, errors.OK, struct.pack("<IIII", 1, f["gold"], f["silver"], 0))]
     log.warning("character operation %d has no answer", op)
     return []

@@ -21,23 +21,46 @@ def encode(msg_type, body=b"", flag=1):
 
 
 class FrameCutter:
-    """Cuts a byte stream into (type, body) frames; keeps an incomplete tail for the next feed."""
+    """Cuts a byte stream into (type, body) frames; keeps an incomplete tail for the next feed. The
+    bytes of the frames cut are dropped once per take, so a long run of short frames is cut in
+    linear time."""
 
     def __init__(self):
         self._buffer = bytearray()
 
-    def feed(self, data):
+    def add(self, data):
         self._buffer += data
+
+    def take(self, max_frames=None, max_bytes=None):
+        """The complete frames at the front, at most max_frames of them and, past the first, at most
+        max_bytes of frame bytes in all; the rest stays for the next take."""
         frames = []
-        while len(self._buffer) >= HEADER_SIZE:
-            _flag, length, msg_type, _reserved = HEADER.unpack_from(self._buffer, 0)
-            if length < HEADER_SIZE:
-                raise FrameError("frame length %d below the header size" % length)
-            if len(self._buffer) < length:
-                break
-            frames.append((msg_type, bytes(self._buffer[HEADER_SIZE:length])))
-            del self._buffer[:length]
+        taken = 0
+        buffer, start = self._buffer, 0
+        try:
+            while len(buffer) - start >= HEADER_SIZE and (max_frames is None or len(frames) < max_frames):
+                _flag, length, msg_type, _reserved = HEADER.unpack_from(buffer, start)
+                if length < HEADER_SIZE:
+                    raise FrameError("frame length %d below the header size" % length)
+                if len(buffer) - start < length or (frames and max_bytes is not None and taken + length > max_bytes):
+                    break
+                frames.append((msg_type, bytes(buffer[start + HEADER_SIZE : start + length])))
+                start += length
+                taken += length
+        finally:
+            del buffer[:start]
         return frames
+
+    def feed(self, data):
+        self.add(data)
+        return self.take()
+
+    def ready(self):
+        """Whether a whole frame (or a header no frame can have) waits at the front."""
+        if len(self._buffer) < HEADER_SIZE:
+            return False
+        length = HEADER.unpack_from(self._buffer, 0)[1]
+        return length < HEADER_SIZE or len(self._buffer) >= length
 
     def pending(self):
         return len(self._buffer)

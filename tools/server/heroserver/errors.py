@@ -41,7 +41,8 @@ SKILL_POINTS_FULL = 10032  # buying skill points while they are at the most
 TALENT_CLOSED = 10033    # a talent whose type has fewer points invested than it needs to open
 LEVEL_TOO_LOW = 10034    # a dungeon difficulty above the player's level
 ACTIVITY_COOLING = 10035  # an activity dungeon fought again before its cool-down ends
-FUNCTION_LOCKED = 10036  # a talk option opening the screen of a function the level has not opened
+FUNCTION_LOCKED = 10036  # a function or a dungeon chapter the player's level has not opened
+NODE_LOCKED = 10037      # a dungeon node whose node before it was never won
 # The client answers these two with a box of its own (texts 20500164 and 20500165) rather than a toast.
 NOT_ENOUGH_SILVER = 15001  # offers the exchange of gold for silver
 NOT_ENOUGH_GOLD = 15002    # offers the recharge screen

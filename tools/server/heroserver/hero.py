@@ -150,10 +150,6 @@ SKILL_POINTS_BOUGHT, SKILL_POINTS_PRICE = 10, 20
 POSITIONS = range(6)
 
 
-def _reply(op, result, rest=b""):
-    return [codec.reply(HERO_MESSAGE, op, result, rest)]
-
-
 def _counted(records):
     return struct.pack("<I", len(records)) + b"".join(records)
 
@@ -255,16 +251,16 @@ def _recruit(ctx, session, cfg):
     row = hero_row(cfg) if cfg else None
     star = u32(row, "allow_recruit") if row is not None else 0
     if star == 0:
-        return _reply(7012, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7012, errors.NOT_FOUND)]
     if any(h["cfg"] == cfg for h in heroes(ctx, session)["heroes"].values()):
-        return _reply(7012, errors.HERO_OWNED)
+        return [codec.reply(HERO_MESSAGE, 7012, errors.HERO_OWNED)]
     stone, need, silver = _stones(cfg, star)
     f = player.figures(ctx, session)
     if stone == 0:
-        return _reply(7012, errors.BAD_INPUT)
+        return [codec.reply(HERO_MESSAGE, 7012, errors.BAD_INPUT)]
     refused = _short(ctx, session, f, stone, need, silver)
     if refused:
-        return _reply(7012, refused)
+        return [codec.reply(HERO_MESSAGE, 7012, refused)]
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     item = _pay(ctx, session, stone, need)
@@ -275,30 +271,30 @@ def _recruit(ctx, session, cfg):
     h = {"cfg": cfg, "star": star, "class": _lowest("hero_class.xml", cfg, "class") or 1, "level": 1, "exp": 0}
     set_hero(ctx, session, database_id, h)
     skills = _open_skills(ctx, session, database_id, h)
-    return _reply(7012, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
-                  _counted([hero_record(session, database_id, h)]) +
-                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))
+    return [codec.reply(HERO_MESSAGE, 7012, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
+                        _counted([hero_record(session, database_id, h)]) +
+                        _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))]
 
 
 def _star_up(ctx, session, database_id):
     h = hero(ctx, session, database_id)
     if h is None:
-        return _reply(7014, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7014, errors.NOT_FOUND)]
     stone, price = _stone(h["cfg"], h["star"]), _star_price(h["cfg"], h["star"] + 1)
     if stone == 0 or price is None:
-        return _reply(7014, errors.TOP_STAR)
+        return [codec.reply(HERO_MESSAGE, 7014, errors.TOP_STAR)]
     need, silver = price
     f = player.figures(ctx, session)
     refused = _short(ctx, session, f, stone, need, silver)
     if refused:
-        return _reply(7014, refused)
+        return [codec.reply(HERO_MESSAGE, 7014, refused)]
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     item = _pay(ctx, session, stone, need)
     h = dict(h, star=h["star"] + 1)
     set_hero(ctx, session, database_id, h)
-    return _reply(7014, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
-                  _counted([hero_record(session, database_id, h)]))
+    return [codec.reply(HERO_MESSAGE, 7014, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
+                        _counted([hero_record(session, database_id, h)]))]
 
 
 def _worn(ctx, session, database_id):
@@ -320,15 +316,15 @@ def _class_up(ctx, session, database_id):
     the enchanting material the rise pays goes into the backpack."""
     h = hero(ctx, session, database_id)
     if h is None:
-        return _reply(7016, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7016, errors.NOT_FOUND)]
     row = _row("hero_class.xml", h["cfg"], "class", h["class"])
     if row is None or _row("hero_class.xml", h["cfg"], "class", h["class"] + 1) is None:
-        return _reply(7016, errors.TOP_CLASS)
+        return [codec.reply(HERO_MESSAGE, 7016, errors.TOP_CLASS)]
     worn = _worn(ctx, session, database_id)
     for position in POSITIONS:
         goods = u32(row, "item_%d" % (position + 1))
         if goods and (position not in worn or worn[position][4] != goods):
-            return _reply(7016, errors.PIECES_MISSING)
+            return [codec.reply(HERO_MESSAGE, 7016, errors.PIECES_MISSING)]
     h = dict(h, **{"class": h["class"] + 1})
     set_hero(ctx, session, database_id, h)
     skills = _open_skills(ctx, session, database_id, h)
@@ -336,8 +332,8 @@ def _class_up(ctx, session, database_id):
     material = class_up_material()
     items = ([player.item_record(*player.add_goods(ctx, session, material, pieces * CLASS_UP_MATERIAL_PER_PIECE))]
              if material and pieces else [])
-    return _reply(7016, errors.OK, _counted([]) + _counted([hero_record(session, database_id, h)]) +
-                  _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted(items))
+    return [codec.reply(HERO_MESSAGE, 7016, errors.OK, _counted([]) + _counted([hero_record(session, database_id, h)]) +
+                        _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted(items))]
 
 
 def _wear(ctx, session, database_id, position):
@@ -345,24 +341,24 @@ def _wear(ctx, session, database_id, position):
     hero's level reaches the piece's lv_limit."""
     h = hero(ctx, session, database_id)
     if h is None:
-        return _reply(7018, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7018, errors.NOT_FOUND)]
     row = _row("hero_class.xml", h["cfg"], "class", h["class"])
     goods = u32(row, "item_%d" % (position + 1)) if row is not None and position in POSITIONS else 0
     if goods == 0:
-        return _reply(7018, errors.BAD_INPUT)
+        return [codec.reply(HERO_MESSAGE, 7018, errors.BAD_INPUT)]
     if position in _worn(ctx, session, database_id):
-        return _reply(7018, errors.PLACE_TAKEN)
+        return [codec.reply(HERO_MESSAGE, 7018, errors.PLACE_TAKEN)]
     if _held(ctx, session, goods) < 1:
-        return _reply(7018, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7018, errors.NOT_FOUND)]
     piece = _lookup("obj.xml", "obj_id", goods)
     if piece is not None and h["level"] < u32(piece, "lv_limit"):
         log.warning("piece %d needs hero level %d; the hero has %d", goods, u32(piece, "lv_limit"), h["level"])
-        return _reply(7018, errors.HERO_LEVEL_LOW)
+        return [codec.reply(HERO_MESSAGE, 7018, errors.HERO_LEVEL_LOW)]
     item = _pay(ctx, session, goods, 1)
     entry = [_next_entry_id(ctx, session), _owner(session), database_id, position, goods, 0, 0]
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, _entries(ctx, session, EQUIPS, EQUIP_FMT) + [entry])
-    return _reply(7018, errors.OK, _counted([item]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
-                  _counted([hero_record(session, database_id, h)]))
+    return [codec.reply(HERO_MESSAGE, 7018, errors.OK, _counted([item]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
+                        _counted([hero_record(session, database_id, h)]))]
 
 
 class EnchantTable:
@@ -431,9 +427,9 @@ def _enchant(ctx, session, body):
     h = hero(ctx, session, database_id)
     entry = _worn(ctx, session, database_id).get(position) if h is not None else None
     if entry is None:
-        return _reply(7006, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7006, errors.NOT_FOUND)]
     if n == 0 or len(body) < 20 + 12 * n:
-        return _reply(7006, errors.BAD_INPUT)
+        return [codec.reply(HERO_MESSAGE, 7006, errors.BAD_INPUT)]
     materials = {}
     for i in range(n):
         item_id, amount = struct.unpack_from("<QI", body, 20 + 12 * i)
@@ -443,22 +439,22 @@ def _enchant(ctx, session, body):
     for item_id, amount in materials.items():
         held = pack.get(str(item_id))
         if amount == 0 or held is None:
-            return _reply(7006, errors.NOT_FOUND if held is None else errors.BAD_INPUT)
+            return [codec.reply(HERO_MESSAGE, 7006, errors.NOT_FOUND if held is None else errors.BAD_INPUT)]
         if _magic_exp(held[0]) == 0:
-            return _reply(7006, errors.NOT_MATERIAL)
+            return [codec.reply(HERO_MESSAGE, 7006, errors.NOT_MATERIAL)]
         if held[1] < amount:
-            return _reply(7006, errors.NOT_ENOUGH_GOODS)
+            return [codec.reply(HERO_MESSAGE, 7006, errors.NOT_ENOUGH_GOODS)]
         gained += amount * _magic_exp(held[0])
     piece = _lookup("obj.xml", "obj_id", entry[4])
     colour = u32(piece, "color") if piece is not None else 0
     table = EnchantTable(colour)
     star, exp = entry[5], entry[6]
     if colour <= 1 or table.top == 0 or star >= table.top:
-        return _reply(7006, errors.TOP_ENCHANT)
+        return [codec.reply(HERO_MESSAGE, 7006, errors.TOP_ENCHANT)]
     silver = table.cost(star, exp, gained)
     f = player.figures(ctx, session)
     if f["silver"] < silver:
-        return _reply(7006, errors.NOT_ENOUGH_SILVER)
+        return [codec.reply(HERO_MESSAGE, 7006, errors.NOT_ENOUGH_SILVER)]
     f["silver"] -= silver
     player.set_figures(ctx, session, f)
     items = []
@@ -472,8 +468,9 @@ def _enchant(ctx, session, body):
             e[5], e[6] = star, exp
             entry = e
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, entries)
-    return _reply(7006, errors.OK, struct.pack("<I", f["silver"]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
-                  _counted([hero_record(session, database_id, h)]) + _counted(items))
+    return [codec.reply(HERO_MESSAGE, 7006, errors.OK,
+                        struct.pack("<I", f["silver"]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
+                        _counted([hero_record(session, database_id, h)]) + _counted(items))]
 
 
 def _skill_up(ctx, session, database_id, skill_id):
@@ -483,7 +480,7 @@ def _skill_up(ctx, session, database_id, skill_id):
     skills = _entries(ctx, session, SKILLS, SKILL_FMT)
     entry = next((e for e in skills if e[2] == database_id and e[3] == skill_id), None) if h is not None else None
     if entry is None:
-        return _reply(7020, errors.NOT_FOUND)
+        return [codec.reply(HERO_MESSAGE, 7020, errors.NOT_FOUND)]
     lv = next((r for r in rows("skill_lv.xml") if u32(r, "skill_id") == skill_id), None)
     level = entry[4]
     silver = (u32(lv, "basc_silver") + u32(lv, "add_silver") * max(level, 1) - u32(lv, "add_silver")) \
@@ -491,32 +488,33 @@ def _skill_up(ctx, session, database_id, skill_id):
     f = player.figures(ctx, session)
     points = f.get("skill_points", 0)
     if points == 0:
-        return _reply(7020, errors.NO_SKILL_POINT)
+        return [codec.reply(HERO_MESSAGE, 7020, errors.NO_SKILL_POINT)]
     # A skill stays below the hero's level minus its sub level, as the skill panel enables it.
     if lv is None or h["level"] - u32(lv, "sub_lv") <= level:
-        return _reply(7020, errors.SKILL_CAP)
+        return [codec.reply(HERO_MESSAGE, 7020, errors.SKILL_CAP)]
     if f["silver"] < silver:
-        return _reply(7020, errors.NOT_ENOUGH_SILVER)
+        return [codec.reply(HERO_MESSAGE, 7020, errors.NOT_ENOUGH_SILVER)]
     f["silver"] -= silver
     f["skill_points"] = points - 1
     player.set_figures(ctx, session, f)
     entry[4] += 1
     _save_entries(ctx, session, SKILLS, SKILL_FMT, skills)
-    return _reply(7020, errors.OK, struct.pack("<II", f["silver"], f["skill_points"]) +
-                  struct.pack(SKILL_FMT, *entry) + _counted([hero_record(session, database_id, h)]) +
-                  _counted(cooling.skill_point_timer(ctx, session)))
+    return [codec.reply(HERO_MESSAGE, 7020, errors.OK,
+                        struct.pack("<II", f["silver"], f["skill_points"]) + struct.pack(SKILL_FMT, *entry) +
+                        _counted([hero_record(session, database_id, h)]) +
+                        _counted(cooling.skill_point_timer(ctx, session)))]
 
 
 def _buy_skill_points(ctx, session):
     f = player.figures(ctx, session)
     if f.get("skill_points", 0) >= cooling.skill_point_max():
-        return _reply(7024, errors.SKILL_POINTS_FULL)
+        return [codec.reply(HERO_MESSAGE, 7024, errors.SKILL_POINTS_FULL)]
     if f["gold"] < SKILL_POINTS_PRICE:
-        return _reply(7024, errors.NOT_ENOUGH_GOLD)
+        return [codec.reply(HERO_MESSAGE, 7024, errors.NOT_ENOUGH_GOLD)]
     f["gold"] -= SKILL_POINTS_PRICE
     f["skill_points"] = f.get("skill_points", 0) + SKILL_POINTS_BOUGHT
     player.set_figures(ctx, session, f)
-    return _reply(7024, errors.OK, struct.pack("<II", f["gold"], f["skill_points"]))
+    return [codec.reply(HERO_MESSAGE, 7024, errors.OK, struct.pack("<II", f["gold"], f["skill_points"]))]
 
 
 def _trained(ctx, session, op, frames):

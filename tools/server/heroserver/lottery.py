@@ -55,10 +55,6 @@ def _list(records):
     return struct.pack("<I", len(records)) + b"".join(records)
 
 
-def _reply(op, result, rest=b""):
-    return codec.reply(LOTTERY_MESSAGE, op, result, rest)
-
-
 @game_data(255)
 def lottery_counts(ctx, session):
     held = counts(ctx, session)
@@ -68,14 +64,15 @@ def lottery_counts(ctx, session):
 
 def _draw(ctx, session, kind):
     if kind not in KINDS:
-        return [_reply(4105, errors.BAD_INPUT)]
+        return [codec.reply(LOTTERY_MESSAGE, 4105, errors.BAD_INPUT)]
     field, price, prizes = KINDS[kind]
     now = clock.now()
     state = free_state(ctx, session, now)
     free = (kind == 1 and state["left"] > 0 and state["silver_at"] <= now) or (kind == 3 and state["gold_at"] <= now)
     f = player.figures(ctx, session)
     if not free and f[field] < price:
-        return [_reply(4105, errors.NOT_ENOUGH_GOLD if field == "gold" else errors.NOT_ENOUGH_SILVER)]
+        short = errors.NOT_ENOUGH_GOLD if field == "gold" else errors.NOT_ENOUGH_SILVER
+        return [codec.reply(LOTTERY_MESSAGE, 4105, short)]
     if free and kind == 1:
         state["left"] -= 1
         state["silver_at"] = now + SILVER_FREE_SECONDS
@@ -93,12 +90,11 @@ def _draw(ctx, session, kind):
     items = {}
     for g in goods:
         items[g] = player.add_goods(ctx, session, g, 1)
-    return [_reply(4105, errors.OK,
-                   struct.pack("<IIIII", kind, held[str(kind)], f[field], state["left"], SILVER_FREE_PER_DAY) +
-                   _list(timers(state, now)) +
-                   _list([struct.pack("<IIII", 1, g, 1, 0) for g in goods]) +
-                   _list([player.item_record(*items[g]) for g in sorted(items)]) +
-                   _list([]) + _list([]) + _list([]))]
+    return [codec.reply(LOTTERY_MESSAGE, 4105, errors.OK,
+                        struct.pack("<IIIII", kind, held[str(kind)], f[field], state["left"], SILVER_FREE_PER_DAY) +
+                        _list(timers(state, now)) + _list([struct.pack("<IIII", 1, g, 1, 0) for g in goods]) +
+                        _list([player.item_record(*items[g]) for g in sorted(items)]) + _list([]) + _list([]) +
+                        _list([]))]
 
 
 @handles(4100, GAME)
@@ -108,8 +104,9 @@ def lottery_request(ctx, session, body):
     op, kind = struct.unpack("<II", (bytes(body) + bytes(8))[:8])
     if op == 4102:
         state = free_state(ctx, session)
-        return [_reply(4103, errors.OK, struct.pack("<6I", *(KINDS[k][1] for k in sorted(KINDS)), state["left"],
-                                                    SILVER_FREE_PER_DAY))]
+        prices = [KINDS[k][1] for k in sorted(KINDS)]
+        return [codec.reply(LOTTERY_MESSAGE, 4103, errors.OK,
+                            struct.pack("<6I", *prices, state["left"], SILVER_FREE_PER_DAY))]
     if op == 4104:
         return _draw(ctx, session, kind)
     return []

@@ -14,7 +14,6 @@ import base64
 import binascii
 import hashlib
 import html
-import http.server
 import json
 import decimal
 import logging
@@ -26,7 +25,7 @@ import time
 import urllib.parse
 
 from . import report
-from .httpserver import ThreadedHttpServer
+from .httpserver import QuietHandler, ThreadedHttpServer
 from .store import Store
 
 log = logging.getLogger("heroserver.lumopay")
@@ -294,43 +293,34 @@ class PaymentService:
         return json.dumps(value, ensure_ascii=False).encode("utf-8")
 
 
+def serve(handler, service, method, url, body=b""):
+    """Answers a payment route on either listener (the payment port, or the update server's when the
+    settings put the payment server below it); False when the path is not one."""
+    if service is None or not service.handles(method, url.path):
+        return False
+    host = handler.headers.get("Host", "")
+    if method == "GET":
+        code, page = service.answer_get(url.path, url.query, host)
+        handler.send(code, page, "text/html; charset=utf-8")
+    else:
+        code, reply = service.answer_post(url.path, url.query, body, host)
+        handler.send(code, reply, "application/json")
+    return True
+
+
 def make_handler(service):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        server_version = "heroserver"
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, fmt, *args):
-            # The request line without its query: the page's links carry the deal token, never logged.
-            text = fmt % args
-            log.info("pay http %s", re.sub(r"\?[^ \"]*", "?…", text))
-
-        def _send(self, code, body, content_type):
-            self.send_response(code)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+    class Handler(QuietHandler):
+        log = log
+        label = "pay http"
 
         def do_GET(self):
-            url = urllib.parse.urlsplit(self.path)
-            if service.handles("GET", url.path):
-                code, body = service.answer_get(url.path, url.query, self.headers.get("Host", ""))
-                return self._send(code, body, "text/html; charset=utf-8")
-            self._send(404, b"not found\n", "text/plain")
+            if not serve(self, service, "GET", urllib.parse.urlsplit(self.path)):
+                self.send(404, b"not found\n", "text/plain")
 
         def do_POST(self):
-            url = urllib.parse.urlsplit(self.path)
-            try:
-                length = int(self.headers.get("Content-Length") or 0)
-            except ValueError:
-                length = -1
-            if length < 0 or length > 65536:
-                return self._send(400, b"bad request\n", "text/plain")
-            body = self.rfile.read(length) if length else b""
-            if service.handles("POST", url.path):
-                code, reply = service.answer_post(url.path, url.query, body, self.headers.get("Host", ""))
-                return self._send(code, reply, "application/json")
-            self._send(404, b"not found\n", "text/plain")
+            body = self.read_body()
+            if body is not None and not serve(self, service, "POST", urllib.parse.urlsplit(self.path), body):
+                self.send(404, b"not found\n", "text/plain")
 
     return Handler
 

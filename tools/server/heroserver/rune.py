@@ -76,10 +76,6 @@ def _list(records):
     return struct.pack("<I", len(records)) + b"".join(records)
 
 
-def _reply(op, result, rest=b""):
-    return codec.reply(RUNE_MESSAGE, op, result, rest)
-
-
 def _key(hero_id, position):
     return "%d:%d" % (hero_id, position)
 
@@ -90,7 +86,7 @@ def rune_list(ctx, session):
     for key, r in sorted(state(ctx, session)["runes"].items()):
         hero_id, position = (int(part) for part in key.split(":"))
         records.append(record(hero_id, position, r))
-    return [_reply(13004, errors.OK, _list(records))]
+    return [codec.reply(RUNE_MESSAGE, 13004, errors.OK, _list(records))]
 
 
 def _open(ctx, session, hero_id, position):
@@ -99,43 +95,45 @@ def _open(ctx, session, hero_id, position):
     stored = state(ctx, session)
     ids = _rune_ids()
     if h is None:
-        return [_reply(13006, errors.NOT_FOUND)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.NOT_FOUND)]
     if row is None or not ids:
-        return [_reply(13006, errors.BAD_INPUT)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.BAD_INPUT)]
     if _key(hero_id, position) in stored["runes"] or u32(row, "default_open") == 0:
-        return [_reply(13006, errors.PLACE_TAKEN)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.PLACE_TAKEN)]
     if h["level"] < u32(row, "hero_lv_need"):
-        return [_reply(13006, errors.HERO_LEVEL_LOW)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.HERO_LEVEL_LOW)]
     if u32(row, "seal_need"):
         # The page quotes seals, and the sample game has no goods that are seals: no player holds one.
-        return [_reply(13006, errors.NOT_ENOUGH_GOODS)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.NOT_ENOUGH_GOODS)]
     f = player.figures(ctx, session)
     cost = u32(row, "silver_need")
     if f["silver"] < cost:
-        return [_reply(13006, errors.NOT_ENOUGH_SILVER)]
+        return [codec.reply(RUNE_MESSAGE, 13006, errors.NOT_ENOUGH_SILVER)]
     f["silver"] -= cost
     player.set_figures(ctx, session, f)
     r = {"id": stored["next_id"], "rune": ids[0], "offer": 0}
     stored["next_id"] += 1
     stored["runes"][_key(hero_id, position)] = r
     _save(ctx, session, stored)
-    return [_reply(13006, errors.OK, struct.pack("<I", f["silver"]) + _list([record(hero_id, position, r)]) +
-                   _list([]) + _list([hero.hero_record(session, hero_id, h)]))]
+    return [codec.reply(RUNE_MESSAGE, 13006, errors.OK,
+                        struct.pack("<I", f["silver"]) + _list([record(hero_id, position, r)]) + _list([]) +
+                        _list([hero.hero_record(session, hero_id, h)]))]
 
 
 def _refresh(ctx, session, hero_id, position, kind):
     stored = state(ctx, session)
     r = stored["runes"].get(_key(hero_id, position))
     if r is None or hero.hero(ctx, session, hero_id) is None:
-        return [_reply(13008, errors.NOT_FOUND)]
+        return [codec.reply(RUNE_MESSAGE, 13008, errors.NOT_FOUND)]
     row = _rune_row(r["rune"])
     if kind > 1 or row is None:
-        return [_reply(13008, errors.BAD_INPUT)]
+        return [codec.reply(RUNE_MESSAGE, 13008, errors.BAD_INPUT)]
     resource, cost = (SILVER, u32(row, "silver_pro")) if kind == 0 else (GOLD, u32(row, "gold_pro"))
     field = "silver" if resource == SILVER else "gold"
     f = player.figures(ctx, session)
     if f[field] < cost:
-        return [_reply(13008, errors.NOT_ENOUGH_SILVER if field == "silver" else errors.NOT_ENOUGH_GOLD)]
+        short = errors.NOT_ENOUGH_SILVER if field == "silver" else errors.NOT_ENOUGH_GOLD
+        return [codec.reply(RUNE_MESSAGE, 13008, short)]
     f[field] -= cost
     player.set_figures(ctx, session, f)
     # The offer walks the rune table from the current rune, so each refresh shows another one.
@@ -143,7 +141,8 @@ def _refresh(ctx, session, hero_id, position, kind):
     r = dict(r, offer=ids[(ids.index(r["rune"]) + 1) % len(ids)] if r["rune"] in ids else ids[0])
     stored["runes"][_key(hero_id, position)] = r
     _save(ctx, session, stored)
-    return [_reply(13008, errors.OK, struct.pack("<II", resource, f[field]) + _list([record(hero_id, position, r)]))]
+    return [codec.reply(RUNE_MESSAGE, 13008, errors.OK,
+                        struct.pack("<II", resource, f[field]) + _list([record(hero_id, position, r)]))]
 
 
 def _keep(ctx, session, hero_id, position):
@@ -151,14 +150,14 @@ def _keep(ctx, session, hero_id, position):
     r = stored["runes"].get(_key(hero_id, position))
     h = hero.hero(ctx, session, hero_id)
     if r is None or h is None:
-        return [_reply(13010, errors.NOT_FOUND)]
+        return [codec.reply(RUNE_MESSAGE, 13010, errors.NOT_FOUND)]
     if not r["offer"]:
-        return [_reply(13010, errors.NO_REROLL)]
+        return [codec.reply(RUNE_MESSAGE, 13010, errors.NO_REROLL)]
     r = dict(r, rune=r["offer"], offer=0)
     stored["runes"][_key(hero_id, position)] = r
     _save(ctx, session, stored)
-    return [_reply(13010, errors.OK, _list([record(hero_id, position, r)]) +
-                   _list([hero.hero_record(session, hero_id, h)]))]
+    return [codec.reply(RUNE_MESSAGE, 13010, errors.OK,
+                        _list([record(hero_id, position, r)]) + _list([hero.hero_record(session, hero_id, h)]))]
 
 
 @handles(13001, GAME)

@@ -14,7 +14,7 @@ from . import chat, daysign, mail  # noqa: F401
 from . import lottery, rune, talent  # noqa: F401
 from . import activity, arena, ranknew  # noqa: F401
 from . import recharge, reward, storegoods  # noqa: F401
-from . import errors
+from . import errors, functions
 from .names import NameFilter
 from .registry import CENTRE, CHARACTER, GAME, LOGIN, ROLES, game_data_producers, handler
 from .store import Store
@@ -23,6 +23,18 @@ log = logging.getLogger("heroserver")
 
 BIND_HOST = "127.0.0.1"  # never any other interface
 HEARTBEAT = 202
+# Each link's share of one turn of the event loop: at most this many frames and frame bytes are
+# answered before the other links get theirs, and a read takes at most READ_BYTES; what one link
+# sends past that waits in its own socket. QUEUE_BYTES caps the replies and pushes a link may leave
+# unread. A flood costs its sender.
+FRAMES_PER_TURN = 16
+BYTES_PER_TURN = 65536
+READ_BYTES = 65536
+QUEUE_BYTES = 1 << 20
+# How long a closing link may take to hand over its last replies.
+CLOSE_SECONDS = 2.0
+# Frames without an answer logged per link; the rest are counted when it ends.
+UNANSWERED_LOGGED = 8
 
 
 @dataclasses.dataclass
@@ -81,6 +93,7 @@ class Session:
         self.ticket: Optional[int] = None
         self.character_id: Optional[int] = None
         self.close_after_reply = False
+        self.unanswered = 0
         # Writes a frame to this link outside a reply (another client's move, entry or leave).
         self.push = lambda msg_type, body: None
 
@@ -148,10 +161,16 @@ class GameServers:
             return [(HEARTBEAT, b"")]
         fn = handler(session.role, msg_type)
         if fn is None:
-            log.warning("%s server: no answer for message type %d (%d body bytes)", session.role, msg_type, len(body))
+            session.unanswered += 1
+            if session.unanswered <= UNANSWERED_LOGGED:
+                log.warning("%s server: no answer for message type %d (%d body bytes)%s", session.role, msg_type,
+                            len(body), "; no more are logged for this link" if session.unanswered == UNANSWERED_LOGGED
+                            else "")
             return []
         try:
-            replies = fn(self.context, session, body)
+            replies = (functions.refusal(self.context, session, msg_type, body) if session.role == GAME else None)
+            if replies is None:
+                replies = fn(self.context, session, body)
         except Exception:  # a handler's fault must not end the server
             log.exception("%s server: message type %d failed", session.role, msg_type)
             return []
@@ -160,19 +179,24 @@ class GameServers:
 
     async def _serve(self, role, reader, writer):
         session = Session(role, writer.get_extra_info("peername"))
-        session.push = lambda msg_type, body: writer.write(codec.encode(msg_type, body))
+        link = Link(writer, role, session.peer)
+        session.push = link.write
         cutter = codec.FrameCutter()
         task = asyncio.current_task()
         self._links.add(task)
         if role == GAME:
             self.context.sessions.add(session)
+        stopped = False
         try:
-            while True:
-                data = await reader.read(65536)
-                if not data:
-                    break
+            while not link.closed:
+                if not cutter.ready():
+                    data = await reader.read(READ_BYTES)
+                    if not data:
+                        break
+                    cutter.add(data)
+                    continue
                 try:
-                    frames = cutter.feed(data)
+                    frames = cutter.take(FRAMES_PER_TURN, BYTES_PER_TURN)
                 except codec.FrameError as e:
                     log.warning("%s server: %s from %s; link closed", role, e, session.peer)
                     break
@@ -182,28 +206,66 @@ class GameServers:
                     if self.config.reply_delay_ms and replies:
                         await asyncio.sleep(self._delays.uniform(0, self.config.reply_delay_ms) / 1000.0)
                     for reply_type, reply in replies:
-                        writer.write(codec.encode(reply_type, reply))
-                    if session.close_after_reply:
+                        link.write(reply_type, reply)
+                    if session.close_after_reply or link.closed:
                         break
-                await writer.drain()
                 if session.close_after_reply:
+                    await writer.drain()
                     log.info("%s server: link of %s closed after a refused request", role, session.peer)
                     break
+                # A link that does not read its replies waits here alone; then the others' turn.
+                await writer.drain()
+                await asyncio.sleep(0)
         except (ConnectionError, asyncio.IncompleteReadError):
             pass
+        except asyncio.CancelledError:
+            # The server stops: the link ends with it, quietly.
+            stopped = True
         finally:
             self._links.discard(task)
             self.context.sessions.discard(session)
+            if session.unanswered > UNANSWERED_LOGGED:
+                log.warning("%s server: %d frames of %s had no answer", role, session.unanswered, session.peer)
             for fn in self.context.disconnect_handlers:
                 try:
                     fn(self.context, session)
                 except Exception:
                     log.exception("%s server: leaving handler failed", role)
-            writer.close()
-            try:
-                await writer.wait_closed()
-            except (ConnectionError, OSError, asyncio.CancelledError):
-                pass
+            graceful = not stopped and not link.closed
+            link.end(abort=not graceful)
+            if graceful:
+                try:
+                    await asyncio.wait_for(writer.wait_closed(), CLOSE_SECONDS)
+                except (ConnectionError, OSError, asyncio.TimeoutError, asyncio.CancelledError):
+                    writer.transport.abort()
+
+
+class Link:
+    """The write side of one link: replies and pushes queue on its transport up to QUEUE_BYTES;
+    a peer that lets more pile up unread is cut off, so its backlog costs no one else."""
+
+    def __init__(self, writer, role, peer):
+        self.writer = writer
+        self.role = role
+        self.peer = peer
+        self.closed = False
+
+    def write(self, msg_type, body):
+        if self.closed:
+            return
+        self.writer.write(codec.encode(msg_type, body))
+        queued = self.writer.transport.get_write_buffer_size()
+        if queued > QUEUE_BYTES:
+            log.warning("%s server: %d reply bytes of %s unread; link closed", self.role, queued, self.peer)
+            self.end(abort=True)
+
+    def end(self, abort=False):
+        """Closes the link; abort drops what is still queued (a stop, an overfull queue)."""
+        if abort:
+            self.writer.transport.abort()
+        else:
+            self.writer.close()
+        self.closed = True
 
 
 def _log_refusals(session, msg_type, body, replies):

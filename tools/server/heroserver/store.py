@@ -143,14 +143,20 @@ class Store:
                              (token_digest(token), account_name))
             self._db.commit()
 
-    def sdk_account(self, token, main_channel):
-        """(id, key, name) of the account behind a session token, made on its first use."""
+    def sdk_session_name(self, token):
+        """The account name a session token was issued for, or None."""
+        if not token:
+            return None
         with self._lock:
             row = self._db.execute("SELECT account_name FROM sdk_session_digest WHERE digest = ?",
                                    (token_digest(token),)).fetchone()
-        if row is None:
+        return row[0] if row else None
+
+    def sdk_account(self, token, main_channel):
+        """(id, key, name) of the account behind a session token, made on its first use."""
+        name = self.sdk_session_name(token)
+        if name is None:
             return None
-        name = row[0]
         with self._lock:
             found = self._db.execute("SELECT id, account_key FROM account WHERE name = ?", (name,)).fetchone()
         if found is None:

@@ -44,10 +44,6 @@ def offer_record(store_type, offer):
                        offer["goods"], offer["amount"], 0, offer["money"], offer["price"])
 
 
-def _reply(op, result, rest=b""):
-    return codec.reply(STORE_MESSAGE, op, result, rest)
-
-
 def _due(ctx, session, store_type):
     """When the store's current free-refresh period ends (None for a store without one)."""
     timer = REFRESH_TIMER.get(store_type)
@@ -89,12 +85,12 @@ def shown_offers(ctx, session, store_type):
 
 def _store_list(ctx, session, store_type):
     if store_type not in STORE_TYPES:
-        return [_reply(11004, errors.BAD_INPUT)]
+        return [codec.reply(STORE_MESSAGE, 11004, errors.BAD_INPUT)]
     shown = shown_offers(ctx, session, store_type)
     texts = tips(store_type)
-    return [_reply(11004, errors.OK, struct.pack("<II", 0, len(texts)) +
-                   b"".join(_tip_text(t) for t in texts) + struct.pack("<I", len(shown)) +
-                   b"".join(offer_record(store_type, o) for o in shown))]
+    return [codec.reply(STORE_MESSAGE, 11004, errors.OK,
+                        struct.pack("<II", 0, len(texts)) + b"".join(_tip_text(t) for t in texts) +
+                        struct.pack("<I", len(shown)) + b"".join(offer_record(store_type, o) for o in shown))]
 
 
 def _tip_text(text):
@@ -103,20 +99,21 @@ def _tip_text(text):
 
 def _buy(ctx, session, store_type, position):
     if store_type not in STORE_TYPES:
-        return [_reply(11006, errors.BAD_INPUT)]
+        return [codec.reply(STORE_MESSAGE, 11006, errors.BAD_INPUT)]
     shown = shown_offers(ctx, session, store_type)
     if position >= len(shown):
-        return [_reply(11006, errors.BAD_INPUT)]
+        return [codec.reply(STORE_MESSAGE, 11006, errors.BAD_INPUT)]
     if shown[position]["bought"]:
-        return [_reply(11006, errors.TAKEN_ALREADY)]
+        return [codec.reply(STORE_MESSAGE, 11006, errors.TAKEN_ALREADY)]
     offer = shown[position]
     field = MONEY.get(offer["money"])
     f = player.figures(ctx, session)
     if field is None:
         log.warning("offer of money type %d, which this server does not keep", offer["money"])
-        return [_reply(11006, errors.BAD_INPUT)]
+        return [codec.reply(STORE_MESSAGE, 11006, errors.BAD_INPUT)]
     if f[field] < offer["price"]:
-        return [_reply(11006, errors.NOT_ENOUGH_GOLD if offer["money"] == GOLD else errors.NOT_ENOUGH_SILVER)]
+        short = errors.NOT_ENOUGH_GOLD if offer["money"] == GOLD else errors.NOT_ENOUGH_SILVER
+        return [codec.reply(STORE_MESSAGE, 11006, short)]
     f[field] -= offer["price"]
     player.set_figures(ctx, session, f)
     item = player.add_goods(ctx, session, offer["goods"], offer["amount"])
@@ -124,8 +121,8 @@ def _buy(ctx, session, store_type, position):
     state["stores"][str(store_type)]["offers"][position]["bought"] = True
     ctx.store.set_state(session.character_id, OFFERS, state)
     offer = dict(offer, bought=True)
-    return [_reply(11006, errors.OK, struct.pack("<IIII", store_type, offer["money"], f[field], 1) +
-                   offer_record(store_type, offer) + struct.pack("<I", 1) + player.item_record(*item))]
+    return [codec.reply(STORE_MESSAGE, 11006, errors.OK, struct.pack("<IIII", store_type, offer["money"], f[field], 1) +
+                        offer_record(store_type, offer) + struct.pack("<I", 1) + player.item_record(*item))]
 
 
 def restart_refresh_timer(ctx, session, store_type, now=None):
@@ -143,16 +140,16 @@ def restart_refresh_timer(ctx, session, store_type, now=None):
 
 def _refresh(ctx, session, store_type):
     if store_type not in STORE_TYPES:
-        return [_reply(11008, errors.BAD_INPUT)]
+        return [codec.reply(STORE_MESSAGE, 11008, errors.BAD_INPUT)]
     f = player.figures(ctx, session)
     if f["gold"] < tables.base_uint(REFRESH_PRICE_KEY):
-        return [_reply(11008, errors.NOT_ENOUGH_GOLD)]
+        return [codec.reply(STORE_MESSAGE, 11008, errors.NOT_ENOUGH_GOLD)]
     f["gold"] -= tables.base_uint(REFRESH_PRICE_KEY)
     player.set_figures(ctx, session, f)
     timer = restart_refresh_timer(ctx, session, store_type)
     shown = _fresh(ctx, session, _stored(ctx, session), store_type)
-    return [_reply(11008, errors.OK, struct.pack("<IIII", store_type, GOLD, f["gold"], len(shown)) +
-                   b"".join(offer_record(store_type, o) for o in shown))] + timer
+    return [codec.reply(STORE_MESSAGE, 11008, errors.OK, struct.pack("<IIII", store_type, GOLD, f["gold"], len(shown)) +
+                        b"".join(offer_record(store_type, o) for o in shown))] + timer
 
 
 @handles(11001, GAME)

@@ -79,10 +79,6 @@ def _heroes(ctx, session):
     return _list([hero.hero_record(session, i, h) for i, h in owned])
 
 
-def _reply(op, result, rest=b""):
-    return codec.reply(TALENT_MESSAGE, op, result, rest)
-
-
 @game_data(254)
 def talent_list(ctx, session):
     stored = state(ctx, session)
@@ -95,13 +91,13 @@ def _invest(ctx, session, talent_id, points):
     row = _row(talent_id)
     stored = state(ctx, session)
     if row is None:
-        return [_reply(12008, errors.NOT_FOUND)]
+        return [codec.reply(TALENT_MESSAGE, 12008, errors.NOT_FOUND)]
     if points == 0:
-        return [_reply(12008, errors.BAD_INPUT)]
+        return [codec.reply(TALENT_MESSAGE, 12008, errors.BAD_INPUT)]
     if points > stored["points"]:
-        return [_reply(12008, errors.NO_TALENT_POINTS)]
+        return [codec.reply(TALENT_MESSAGE, 12008, errors.NO_TALENT_POINTS)]
     if invested(stored, u32(row, "type")) < u32(row, "open_need"):
-        return [_reply(12008, errors.TALENT_CLOSED)]
+        return [codec.reply(TALENT_MESSAGE, 12008, errors.TALENT_CLOSED)]
     t = stored["talents"].get(str(talent_id))
     if t is None:
         t = {"id": stored["next_id"], "level": 0, "points": 0}
@@ -109,7 +105,7 @@ def _invest(ctx, session, talent_id, points):
     need = max(u32(row, "up_need"), 1)
     top = u32(row, "max_lv")
     if t["level"] >= top:
-        return [_reply(12008, errors.TOP_TALENT)]
+        return [codec.reply(TALENT_MESSAGE, 12008, errors.TOP_TALENT)]
     t = dict(t, points=t["points"] + points)
     while t["points"] >= need and t["level"] < top:
         t["points"] -= need
@@ -117,35 +113,36 @@ def _invest(ctx, session, talent_id, points):
     stored["points"] -= points
     stored["talents"][str(talent_id)] = t
     _save(ctx, session, stored)
-    return [_reply(12008, errors.OK, struct.pack("<I", stored["points"]) + _list([record(talent_id, t)]) +
-                   _heroes(ctx, session))]
+    return [codec.reply(TALENT_MESSAGE, 12008, errors.OK,
+                        struct.pack("<I", stored["points"]) + _list([record(talent_id, t)]) + _heroes(ctx, session))]
 
 
 def _buy(ctx, session, count):
     stored = state(ctx, session)
     f = player.figures(ctx, session)
     if count == 0 or count > MAX_PURCHASE:
-        return [_reply(12010, errors.BAD_INPUT)]
+        return [codec.reply(TALENT_MESSAGE, 12010, errors.BAD_INPUT)]
     if stored["bought"] + count > purchase_limit(f["level"]):
-        return [_reply(12010, errors.TALENT_BUY_LIMIT)]
+        return [codec.reply(TALENT_MESSAGE, 12010, errors.TALENT_BUY_LIMIT)]
     prices = [point_price(stored["bought"] + i) for i in range(count)]
     if 0 in prices:
-        return [_reply(12010, errors.BAD_INPUT)]
+        return [codec.reply(TALENT_MESSAGE, 12010, errors.BAD_INPUT)]
     if sum(prices) > f["gold"]:
-        return [_reply(12010, errors.NOT_ENOUGH_GOLD)]
+        return [codec.reply(TALENT_MESSAGE, 12010, errors.NOT_ENOUGH_GOLD)]
     f["gold"] -= sum(prices)
     player.set_figures(ctx, session, f)
     stored["points"] += count
     stored["bought"] += count
     _save(ctx, session, stored)
-    return [_reply(12010, errors.OK, struct.pack("<IIII", f["gold"], stored["points"], stored["bought"],
-                                                 point_price(stored["bought"])))]
+    return [codec.reply(TALENT_MESSAGE, 12010, errors.OK,
+                        struct.pack("<IIII", f["gold"], stored["points"], stored["bought"],
+                                    point_price(stored["bought"])))]
 
 
 def _reset(ctx, session, talent_type):
     """Type 0 resets every type; each reset talent goes back as level 0 with 0 points."""
     if talent_type > MAX_TYPE:
-        return [_reply(12012, errors.BAD_INPUT)]
+        return [codec.reply(TALENT_MESSAGE, 12012, errors.BAD_INPUT)]
     stored = state(ctx, session)
     records = []
     for key, t in sorted(stored["talents"].items(), key=lambda kv: int(kv[0])):
@@ -156,7 +153,8 @@ def _reset(ctx, session, talent_type):
         records.append(record(int(key), dict(t, level=0, points=0)))
         del stored["talents"][key]
     _save(ctx, session, stored)
-    return [_reply(12012, errors.OK, _list(records) + struct.pack("<I", stored["points"]) + _heroes(ctx, session))]
+    return [codec.reply(TALENT_MESSAGE, 12012, errors.OK,
+                        _list(records) + struct.pack("<I", stored["points"]) + _heroes(ctx, session))]
 
 
 @handles(12001, GAME)

@@ -2,7 +2,6 @@
 the resource files of the newer version, with "Range: bytes=N-" answered 206. Files are served
 only from inside the update folder."""
 import hashlib
-import http.server
 import json
 import logging
 import os
@@ -11,7 +10,7 @@ import threading
 import urllib.parse
 
 from . import lumopay, report, user
-from .httpserver import ThreadedHttpServer
+from .httpserver import QuietHandler, ThreadedHttpServer
 
 log = logging.getLogger("heroserver.update")
 
@@ -80,22 +79,8 @@ NOTICE_PAGE = "Welcome to the embedded server.\nThe servers are open: close this
 
 
 def make_handler(service):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        server_version = "heroserver"
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, fmt, *args):
-            log.info("http %s", fmt % args)
-
-        def _send(self, code, body, content_type="application/octet-stream", extra=()):
-            self.send_response(code)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
-            for k, v in extra:
-                self.send_header(k, v)
-            self.end_headers()
-            if self.command != "HEAD":
-                self.wfile.write(body)
+    class Handler(QuietHandler):
+        log = log
 
         def do_GET(self):
             url = urllib.parse.urlsplit(self.path)
@@ -103,58 +88,50 @@ def make_handler(service):
             service.record(url.path, range_header)
             if service.reports and service.reports.handles(url.path):
                 code, body = service.reports.answer(url.path, url.query)
-                return self._send(code, body, "text/plain")
-            if service.payments and service.payments.handles("GET", url.path):
-                code, body = service.payments.answer_get(url.path, url.query, self.headers.get("Host", ""))
-                return self._send(code, body, "text/html; charset=utf-8")
+                return self.send(code, body, "text/plain")
+            if lumopay.serve(self, service.payments, "GET", url):
+                return
             if url.path == "/update":
                 query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
                 host = "http://%s:%d/" % (service.config.advertise_host, service.config.http_port)
                 body = json.dumps(service.answer(query, host)).encode()
-                return self._send(200, body, "application/json")
+                return self.send(200, body, "application/json")
             if url.path.startswith("/res/"):
                 path = service.resolve(urllib.parse.unquote(url.path[len("/res/"):]))
                 if path is None:
-                    return self._send(404, b"not found\n", "text/plain")
+                    return self.send(404, b"not found\n", "text/plain")
                 with open(path, "rb") as f:
                     data = f.read()
                 if range_header:
                     m = _RANGE.match(range_header)
                     if not m or int(m.group(1)) >= len(data):
-                        return self._send(416, b"", extra=[("Content-Range", "bytes */%d" % len(data))])
+                        return self.send(416, b"", extra=[("Content-Range", "bytes */%d" % len(data))])
                     start = int(m.group(1))
                     log.info("range %d- of %s", start, url.path)
-                    return self._send(206, data[start:], extra=[
+                    return self.send(206, data[start:], extra=[
                         ("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
-                return self._send(200, data)
+                return self.send(200, data)
             if url.path == "/notice":
                 # The notice page the entrance shows before the player connects; the client's web
                 # view shows text only.
-                return self._send(200, NOTICE_PAGE.encode("utf-8"), "text/plain; charset=utf-8")
+                return self.send(200, NOTICE_PAGE.encode("utf-8"), "text/plain; charset=utf-8")
             if url.path == "/pay":
-                return self._send(200, json.dumps({"pay_server": service.config.pay_url}).encode(),
-                                  "application/json")
-            self._send(404, b"not found\n", "text/plain")
+                return self.send(200, json.dumps({"pay_server": service.config.pay_url}).encode(),
+                                 "application/json")
+            self.send(404, b"not found\n", "text/plain")
 
         do_HEAD = do_GET
 
         def do_POST(self):
             url = urllib.parse.urlsplit(self.path)
             service.record(url.path, None)
-            try:
-                length = int(self.headers.get("Content-Length") or 0)
-            except ValueError:
-                length = -1
-            if length < 0 or length > 65536:
-                return self._send(400, b"bad request\n", "text/plain")
-            body = self.rfile.read(length) if length else b""
-            if service.payments and service.payments.handles("POST", url.path):
-                code, reply = service.payments.answer_post(url.path, url.query, body, self.headers.get("Host", ""))
-                return self._send(code, reply, "application/json")
+            body = self.read_body()
+            if body is None or lumopay.serve(self, service.payments, "POST", url, body):
+                return
             if service.users and service.users.handles(url.path):
                 code, reply = service.users.answer(url.path, url.query, body)
-                return self._send(code, reply, "application/json")
-            self._send(404, b"not found\n", "text/plain")
+                return self.send(code, reply, "application/json")
+            self.send(404, b"not found\n", "text/plain")
 
     return Handler
 

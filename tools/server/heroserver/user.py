@@ -4,8 +4,9 @@ its first "=", and each value unescaped once. Passports keep salted scrypt hashe
 "udid" has one guest; every reply that hands out a "token_key" issues it as an SDK session of the
 game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
 sessions, are kept as digests only: a reply hands out a token when it is made, or the one the
-request proved. SMS codes (6 digits, 180 s)
-go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
+request proved; a password change keeps the token it was proved with, a recovery by phone voids it.
+An upgrading registration takes the trial whose login token it carries, never one by device id. SMS
+codes (6 digits, 180 s) go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
 
 Also answers the SDK server's update check ("/lumosdk") and the message server ("/sysmsg/sdkway")
 from their options."""
@@ -258,7 +259,7 @@ class UserService:
     def _set_password(self, name, password):
         salt = secrets.token_bytes(16)
         self._db.execute("UPDATE passport SET salt = ?, hash = ? WHERE name = ?", (salt, _hash(password, salt), name))
-        return self._rotate(name)
+        self._db.commit()
 
     @staticmethod
     def _short(password):
@@ -328,6 +329,14 @@ class UserService:
         row = self._db.execute("SELECT guid FROM guest WHERE udid = ?", (udid,)).fetchone()
         return row[0] if row else None
 
+    def _trial_of(self, token_key):
+        """The trial a quick login's token was issued for, or None: the upgrade proves the trial by its
+        own token, never by the device id a client names."""
+        account = self.store.sdk_session_name(token_key) or ""
+        guid = account[len("lumo_"):] if account.startswith("lumo_") else ""
+        row = self._db.execute("SELECT guid FROM guest WHERE guid = ?", (guid,)).fetchone() if guid else None
+        return row[0] if row else None
+
     def fast_login(self, f):
         udid = f.get("udid", "")
         if not udid:
@@ -350,13 +359,12 @@ class UserService:
             return SHORT_PASSWORD
         if self._passport(name) is not None:
             return NAME_TAKEN
-        udid = f.get("udid", "")
-        row, token = self._new_passport(name, password, udid)
-        # An upgrade turns the device's trial account into the passport: the trial's game account (and so
-        # its characters) becomes the passport's first sub-account, and the device has no trial after it.
-        trial = self._guest(udid) if udid and f.get("is_upgrade") == "1" else None
+        row, token = self._new_passport(name, password, f.get("udid", ""))
+        # An upgrade turns the trial account into the passport: the trial's game account (and so its
+        # characters) becomes the passport's first sub-account, and its device has no trial after it.
+        trial = self._trial_of(f.get("token", "")) if f.get("is_upgrade") == "1" else None
         if trial is not None:
-            self._db.execute("DELETE FROM guest WHERE udid = ?", (udid,))
+            self._db.execute("DELETE FROM guest WHERE guid = ?", (trial,))
         guid = self._add_sub(name, 1, name, name, guid=trial)
         return {"code": 1, "data": {"guid": guid, "token_key": self._issue("lumo_" + guid), "passport_id": row[3],
                                     "token": token}}
@@ -408,6 +416,8 @@ class UserService:
             return SHORT_PASSWORD
         del self._verified[(phone, "2")]
         self._set_password(owner, password)
+        # A recovery voids every remembered login: whoever held the old password held its token too.
+        self._rotate(owner)
         return {"code": 1, "msg": ""}
 
     def bind_phone(self, f):
@@ -433,8 +443,10 @@ class UserService:
             return BAD
         if self._short(f["new_password"]):
             return SHORT_PASSWORD
-        token = self._set_password(name, f["new_password"])
-        return {"code": 1, "data": {"token": token}}
+        # The token the change was proved with stays the passport's: its reply carries none, so the
+        # SDK keeps the one it holds for the binding, the remembered login and the sub-accounts.
+        self._set_password(name, f["new_password"])
+        return {"code": 1, "msg": ""}
 
     def find_name(self, f):
         phone = f.get("phone_num", "")

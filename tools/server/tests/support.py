@@ -100,3 +100,15 @@ def register_body(account, password, main=6, sub=1, device=3000):
 def parse_address(body, offset=0):
     r = codec.Reader(body)
     return r.text(offset, 16), r.u32(offset + 16)
+
+
+def open_functions(servers, character_id):
+    """Every function of the main menu open to the character, as an operator's unlock opens them, its
+    level kept: for tests of a function's requests, not of its lock."""
+    import types
+    from heroserver import player
+    ctx = servers.servers.context
+    owner = types.SimpleNamespace(character_id=character_id)
+    f = player.figures(ctx, owner)
+    f["switches"] = int(f.get("switches", 0)) | sum(1 << (func - 1) for func, _level in player.function_levels())
+    player.set_figures(ctx, owner, f)

@@ -7,7 +7,7 @@ import struct
 import unittest
 
 from heroserver import activitycopy, battle, codec, errors
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 from tests import fighter_records as fr
@@ -164,7 +164,7 @@ class BattleTest(unittest.TestCase):
         more stars than a one-hero party keeps (the activity kinds claim no stars): each refused, and
         neither the figures nor the kind's own record move."""
         from heroserver import arena, expeditioncopy
-        from heroserver.player import START, today
+        from heroserver.player import START, switches_at, today
         self.assertEqual(battle.GUARDED_KINDS, ("dungeon", "elite", "activity", "hero trial", "expedition", "arena"))
         now = [1000.0]
         clock = mock.patch.object(battle, "clock", lambda: now[0])
@@ -190,9 +190,11 @@ class BattleTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             store = servers.servers.context.store
-            # The normal chapter won, so the elite node is open.
+            # The normal chapter won and the level that opens the elite chapter and the expedition
+            # reached, so the elite node and the expedition are open.
             store.set_state(character, battle.PROGRESS,
                             {str(n): {"stars": 3, "today": 0, "day": today()} for n in range(10001, 10006)})
+            store.set_state(character, "figures", dict(START, level=10, switches=switches_at(10)))
 
             def answer(msg_type, body):
                 """The reply of the request's operation + 1 (or its own, for 14022), pushes passed over."""
@@ -230,9 +232,10 @@ class BattleTest(unittest.TestCase):
 
     def test_refusals(self):
         with RunningServers() as servers:
-            _, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
             game.send(313)
             game_data(game)
+            open_functions(servers, character_id)
             cases = [(struct.pack("<II", 8010, 99) + heroes_body(), 8011, errors.NOT_FOUND),
                      (struct.pack("<II", 8010, 10001) + bytes(40), 8011, errors.BAD_INPUT),
                      (struct.pack("<II", 8017, 300), 8018, errors.BAD_INPUT),
@@ -301,9 +304,10 @@ class BattleTest(unittest.TestCase):
         clock.start()
         self.addCleanup(clock.stop)
         with RunningServers() as servers:
-            _, _, game = enter(servers, "battle_d", "pw", "Eli", register=True, keep_game=True)
+            character_id, _, game = enter(servers, "battle_d", "pw", "Eli", register=True, keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
+            open_functions(servers, character_id)
 
             def opponent(d, state, hp=10000, node=1):
                 # The difficulty screen's form: hero id, class, star, health.

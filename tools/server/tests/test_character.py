@@ -12,7 +12,7 @@ import unittest
 from heroserver import codec, errors, hero, player
 from heroserver import cooling as timers
 from heroserver.store import Store
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -91,6 +91,7 @@ class CharacterTest(unittest.TestCase):
                              (900, struct.pack("<IIIIII", 17008, errors.OK, 1, 140, 2000, 0)))
             self.assertEqual(ask(struct.pack("<I", 17007)), (900, struct.pack("<II", 17008, errors.TAKEN_ALREADY)))
 
+            open_functions(servers, character_id)
             for body, op in ((struct.pack("<IQI", 6005, 77, 1), 6006), (struct.pack("<II", 6009, 99999), 6010),
                              (struct.pack("<IQIQI", 6011, 2147483647, 1, 5, 1), 6012)):
                 self.assertEqual(game.request(5999, body), (6000, struct.pack("<II", op, errors.NOT_FOUND)))

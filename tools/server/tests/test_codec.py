@@ -25,6 +25,20 @@ class CodecTest(unittest.TestCase):
         self.assertEqual(b"a" * 272, got[0][1])
         self.assertEqual(0, cutter.pending())
 
+    def test_take_gives_at_most_its_share(self):
+        """A turn's share: at most so many frames and, past the first, so many frame bytes; the rest waits."""
+        wire = codec.encode(1, b"a" * 92) + codec.encode(2) + codec.encode(3, b"c" * 200) + codec.encode(4)
+        cases = [(None, None, [1, 2, 3, 4]), (2, None, [1, 2]), (None, 108, [1, 2]), (None, 10, [1]),
+                 (3, 316, [1, 2, 3]), (0, None, [])]
+        for max_frames, max_bytes, types in cases:
+            with self.subTest(max_frames=max_frames, max_bytes=max_bytes):
+                cutter = codec.FrameCutter()
+                cutter.add(wire + b"\x01\x00")
+                self.assertEqual([t for t, _ in cutter.take(max_frames, max_bytes)], types)
+                self.assertTrue(cutter.ready() if len(types) < 4 else not cutter.ready())
+                self.assertEqual([t for t, _ in cutter.take()], [1, 2, 3, 4][len(types):])
+                self.assertEqual(cutter.pending(), 2)
+
     def test_length_below_header_is_an_error(self):
         with self.assertRaises(codec.FrameError):
             codec.FrameCutter().feed(struct.pack("<HHHH", 1, 7, 100, 0))

@@ -8,7 +8,7 @@ import struct
 import unittest
 
 from heroserver import errors, hero
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -41,6 +41,7 @@ class HeroFeaturesTest(unittest.TestCase):
                                                 keep_game=True)
         self.game.send(313)
         _order, self.bodies = game_data(self.game)
+        open_functions(self.servers, self.character_id)
         count = struct.unpack_from("<I", self.bodies[7003], 4)[0]
         self.hero_records = [self.bodies[7003][8 + 48 * i:56 + 48 * i] for i in range(count)]
 

@@ -8,7 +8,7 @@ import unittest
 
 from heroserver import errors, fighters, hero, player
 from heroserver.tables import rows, u32
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -40,6 +40,7 @@ class HeroRequestsTest(unittest.TestCase):
                                                 keep_game=True)
         self.game.send(313)
         game_data(self.game)
+        open_functions(self.servers, self.character_id)
         self.ctx = self.servers.servers.context
         self.owner = types.SimpleNamespace(character_id=self.character_id)
 

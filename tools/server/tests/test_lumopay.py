@@ -90,16 +90,23 @@ class PaymentServerTest(unittest.TestCase):
         self.service.store.add_order("order-9", 7, 999)
         self.assertEqual(lumopay.WRONG_FEE, self.init("order-9")["result"]["code"])
 
-    def test_the_http_log_never_carries_the_deal_token(self):
-        token = self.init()["token"]
-        page = self.deal(token, "tenpaywap")["respdata"]
-        with self.assertLogs("heroserver.lumopay", level="INFO") as logs:
-            with urllib.request.urlopen(page, timeout=5) as r:
-                self.assertEqual(200, r.status)
-            with urllib.request.urlopen(page.replace("/page?", "/settle?") + "&result=failed", timeout=5) as r:
-                self.assertEqual(200, r.status)
-        self.assertTrue(any("pay http" in line for line in logs.output))
-        self.assertFalse(any(token in line for line in logs.output), logs.output)
+    def test_no_log_carries_a_deal_token_or_a_key(self):
+        # The pay routes on both listeners that serve them: the payment port and the update server's
+        # (where the settings put the payment server below it, as the roads' do).
+        update = "http://127.0.0.1:%d/pay/lumopay/" % self.running.config.http_port
+        listeners = (("pay http", self.base), ("http", update))
+        for label, base in listeners:
+            self.base = base
+            with self.assertLogs("heroserver", level="INFO") as logs:
+                token = self.init()["token"]
+                page = self.deal(token, "tenpaywap")["respdata"]
+                with urllib.request.urlopen(page, timeout=5) as r:
+                    self.assertEqual(200, r.status)
+                with urllib.request.urlopen(page.replace("/page?", "/settle?") + "&result=failed", timeout=5) as r:
+                    self.assertEqual(200, r.status)
+            self.assertTrue(any(label + " " in line and "/lumopay/settle?" in line for line in logs.output), label)
+            for secret in (token, ORDER_KEY, self.settings["SignKey"], self.settings["DataKey"]):
+                self.assertFalse(any(secret in line for line in logs.output), (label, logs.output))
 
     def test_respdata_by_type(self):
         token = self.init()["token"]

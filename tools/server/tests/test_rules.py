@@ -14,6 +14,7 @@ import xml.etree.ElementTree as ET
 from heroserver import battle, codec, errors, hero, player, talent
 from heroserver.tables import base_uint
 from tests.game_case import GameCase
+from tests.support import open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -21,6 +22,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 SERVER = os.path.join(ROOT, "tools", "server", "heroserver")
 ELITE = 20111
 NORMAL = 10001
+# The normal node that opens the elite node.
+ELITE_OPENER = 10005
 
 
 def language():
@@ -149,6 +152,7 @@ class RulesTest(GameCase):
         self.assertEqual(self.result(12001, struct.pack("<II", 12009, 1), 12002), errors.NOT_ENOUGH_GOLD)
 
     def test_skill_point_quote_is_the_purchase(self):
+        open_functions(self.servers, self.character_id)
         price, _b, amount = self.quote(3)
         self.set_figures(gold=500, skill_points=0)
         reply = self.answer(7000, struct.pack("<I", 7023), 7001)
@@ -157,7 +161,7 @@ class RulesTest(GameCase):
     def test_daily_purchases_count_afresh_each_day(self):
         from heroserver import character
         self.set_figures(gold=5000)
-        for op, reply, limit, kind in ((4004, 4005, character.STRENGTH_BUYS, "strength_buys"),
+        for op, reply, limit, kind in ((4004, 4005, character.strength_buys(0), "strength_buys"),
                                        (4008, 4009, character.MIDAS_EXCHANGES, "midas")):
             with self.subTest(op=op):
                 for _ in range(limit):
@@ -167,6 +171,19 @@ class RulesTest(GameCase):
                 self.ctx.store.set_state(self.character_id, kind, {"day": "2000-01-01", "count": limit})
                 self.assertEqual(self.result(899, struct.pack("<I", op), 900), errors.OK)
                 self.assertEqual(player.daily_count(self.ctx, self.owner, kind), 1)
+
+    def test_strength_purchases_a_day_follow_the_vip_level(self):
+        """vip.xml's buy_strength, as the purchase quote and its limit take it: a VIP-0 player can finish
+        the task of buying strength twice a day, and VIP 1 gives the one more purchase its text names."""
+        from heroserver import character
+        from heroserver.tables import rows, u32
+        twice = next(u32(r, "num") for r in rows("task_cfg.xml") if r.get("name") == "Second Wind")
+        self.assertGreaterEqual(character.strength_buys(0), twice)
+        self.assertEqual(character.strength_buys(1), character.strength_buys(0) + 1)
+        for vip in (0, 1):
+            self.set_figures(vip=vip, gold=5000)
+            reply = self.answer(899, struct.pack("<I", 4002), 900)
+            self.assertEqual(struct.unpack_from("<I", reply, 16)[0], character.strength_buys(vip))
 
     def test_arena_challenges_and_purchases_start_again_each_day(self):
         from heroserver import arena
@@ -220,8 +237,58 @@ class RulesTest(GameCase):
             now[0] += 20.0
             return self.result(8000, struct.pack("<IIII", 8012, 2, node_id, 3), 8001)
 
-    def test_elite_attempts_resets_and_their_quote(self):
+    def open_elite(self):
+        """The first chapter won and the elite chapter's level reached, as a player opens the elite node."""
+        for node_id in range(NORMAL, ELITE_OPENER + 1):
+            self.assertEqual(self.win(node_id), errors.OK, node_id)
+        self.set_figures(level=max(self.figures()["level"], 5), strength=200)
+
+    def test_a_node_not_open_is_refused_and_pays_nothing(self):
+        """Fights, sweeps and resets of a node the dungeon map shows closed: refused with the code of
+        what closes it; neither strength, gold, goods nor progress move."""
         self.set_figures(strength=200, gold=500)
+        player.add_goods(self.ctx, self.owner, battle.BUY_GOODS, 5)
+        self.assertEqual(self.win(NORMAL), errors.OK)
+        heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
+        fight = lambda node: struct.pack("<II", 8010, node) + heroes
+        sweep = lambda node: struct.pack("<III", 8015, node, 1)
+        reset = lambda node: struct.pack("<II", 8006, node)
+        cases = [(fight(10205), errors.NODE_LOCKED), (sweep(10205), errors.NODE_LOCKED),
+                 (fight(10003), errors.NODE_LOCKED), (fight(ELITE), errors.NODE_LOCKED),
+                 (sweep(ELITE), errors.NODE_LOCKED), (reset(ELITE), errors.NODE_LOCKED),
+                 (fight(20112), errors.NODE_LOCKED)]
+        before = (self.figures(), player.backpack(self.ctx, self.owner),
+                  self.ctx.store.state(self.character_id, battle.PROGRESS))
+        for body, code in cases:
+            with self.subTest(op=struct.unpack_from("<II", body)):
+                self.assertEqual(self.result(8000, body, 8001), code)
+                # No fight was started: its claim pays nothing.
+                node = struct.unpack_from("<I", body, 4)[0]
+                self.assertEqual(self.result(8000, struct.pack("<IIII", 8012, 2, node, 3), 8001), errors.NO_FIGHT)
+        self.assertEqual((self.figures(), player.backpack(self.ctx, self.owner),
+                          self.ctx.store.state(self.character_id, battle.PROGRESS)), before)
+        # The next node is open; a passed one stays open.
+        self.assertEqual(self.win(10002), errors.OK)
+        self.assertEqual(self.win(NORMAL), errors.OK)
+
+    def test_a_chapter_opens_at_its_level(self):
+        self.set_figures(strength=200)
+        for node_id in range(NORMAL, ELITE_OPENER + 1):
+            self.assertEqual(self.win(node_id), errors.OK, node_id)
+        # The second chapter and the elite one want level 5.
+        self.set_figures(level=4, strength=200)
+        self.assertEqual(self.win(10101), errors.FUNCTION_LOCKED)
+        self.assertEqual(self.win(ELITE), errors.FUNCTION_LOCKED)
+        self.set_figures(level=5)
+        self.assertEqual(self.win(10101), errors.OK)
+        self.assertEqual(self.win(ELITE), errors.OK)
+        # A chapter whose first node is passed stays open below its level.
+        self.set_figures(level=4)
+        self.assertEqual(self.win(10102), errors.OK)
+
+    def test_elite_attempts_resets_and_their_quote(self):
+        self.open_elite()
+        self.set_figures(gold=500)
         # Attempts are still left: no reset to buy.
         self.assertEqual(self.result(8000, struct.pack("<II", 8006, ELITE), 8001), errors.ATTEMPTS_LEFT)
         for _ in range(battle.ELITE_ATTEMPTS):
@@ -274,7 +341,8 @@ class RulesTest(GameCase):
         self.assertEqual(codec.Reader(self.sweep(NORMAL, 1)).u32(4), errors.NO_SWEEP_TICKET)
 
     def test_elite_sweeps_count_against_the_attempts(self):
-        self.set_figures(strength=200, gold=100)
+        self.open_elite()
+        self.set_figures(gold=100)
         self.assertEqual(self.win(ELITE), errors.OK)
         player.add_goods(self.ctx, self.owner, battle.BUY_GOODS, 5)
         # One fight made: two attempts left for the three asked.

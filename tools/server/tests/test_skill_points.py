@@ -7,7 +7,7 @@ import types
 import unittest
 
 from heroserver import cooling, player
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
 
@@ -21,6 +21,7 @@ class SkillPointsTest(unittest.TestCase):
         character_id, _, game = enter(servers, account, "pw", "Sky", register=True, keep_game=True)
         game.send(313)
         _, bodies = game_data(game)
+        open_functions(servers, character_id)
         return character_id, game, bodies
 
     def quiet_for(self, game, seconds):

@@ -9,7 +9,7 @@ import unittest
 
 from heroserver import codec, errors, recharge, reward, storegoods
 from heroserver.player import item_record
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_commands import run_command
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -33,6 +33,7 @@ class StoreTest(unittest.TestCase):
             character_id, _, game = enter(servers, "store_a", "pw", "Sal", register=True, keep_game=True)
             game.send(313)
             game_data(game)
+            open_functions(servers, character_id)
             tips = storegoods.tips(1)
             self.assertEqual(len(tips), 3)
             first = [offer((1 << 32) | 1, 1, 4001, 5, 100, 200), offer((1 << 32) | 2, 1, 4002, 3, 100, 300),

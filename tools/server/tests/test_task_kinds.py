@@ -7,7 +7,7 @@ from unittest import mock
 
 from heroserver import battle, codec, errors, hero, player, task
 from heroserver.tables import rows, u32
-from tests.support import RunningServers
+from tests.support import RunningServers, open_functions
 from tests.test_progression import exchange, new_player
 
 FINISHED_BY_PLAY = {task.TALK_TASK, task.LEVEL_TASK, task.COPY_NODE_TASK, task.WIN_TASK, task.EXCHANGE_TASK,
@@ -33,6 +33,7 @@ class TaskKindsTest(unittest.TestCase):
     def test_counted_tasks_advance_and_finish_by_their_acts(self):
         with RunningServers() as servers:
             ctx, me, game = new_player(servers, "kinds_a", "Kia")
+            open_functions(servers, me.character_id)
 
             # A gold exchange: "Touch of Gold" (kind 6, once).
             self.assertEqual(entries(exchange(game, 899, struct.pack("<I", 4008))), {106: (1, task.FINISHED)})

@@ -117,18 +117,41 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual((1, guid, "alice"), (sub["code"], sub["data"]["guid"], sub["data"]["user_name"]))
         self.assertEqual(errors.OK, self.sdk_login(sub["data"]["token_key"]))
         self.assertEqual(1, self.call("logout", user_guid=guid, token=token)["code"])
-        # A password change rotates the passport token.
+        # A password change keeps the token it was proved with: its reply carries none, and the SDK goes
+        # on with the one it holds (a phone binding, the remembered login, a sub-account login).
         self.assertEqual(2, self.call("ModifyUserPassword", user_name="alice", token=token, user_password="bad",
                                       new_password="n")["code"])
         changed = self.call("ModifyUserPassword", user_name="alice", token=token,
                             user_password=urllib.parse.quote("a&b=c", safe=""), new_password="newpw")
-        self.assertEqual(1, changed["code"])
-        self.assertEqual(4, self.call("GetSubUserList", user_name="alice", token=token)["code"])
-        self.assertEqual(1, self.call("GetSubUserList", user_name="alice", user_password="newpw")["code"])
+        self.assertEqual({"code": 1, "msg": ""}, changed)
+        self.assertEqual(1, self.call("GetSubUserList", user_name="alice", token=token)["code"])
+        self.assertEqual(1, self.call("SendPhoneVerifyCode", user_name="alice", token=token,
+                                      phone_num="13800005678", act="1")["code"])
+        self.assertEqual(1, self.call("SubUserlogin", user_guid=guid, token=token)["code"])
+        self.assertEqual(2, self.call("GetSubUserList", user_name="alice",
+                                      user_password=urllib.parse.quote("a&b=c", safe=""))["code"])
+        relogin = self.call("GetSubUserList", user_name="alice", user_password="newpw", token=token)
+        self.assertEqual((1, token), (relogin["code"], relogin["data"]["token"]))
 
     def test_an_upgrade_turns_the_trial_into_the_passport_and_a_plain_registration_keeps_it(self):
-        trial = self.call("fastlogin")["data"]["guid"]
-        reg = self.call("register", user_name="tina", user_password="pw123", is_upgrade="1", invite_code="")
+        quick = self.call("fastlogin")["data"]
+        trial = quick["guid"]
+        # The upgrade is bound to the trial's own login token, not to the device id: the id alone, an
+        # unknown token or a passport's login token takes no trial, and the passport starts a game
+        # account of its own.
+        other = self.call("fastlogin", udid="device-2")["data"]
+        passport = self.call("register", user_name="tom", user_password="pw123", is_upgrade="0", invite_code="",
+                             udid="device-2")["data"]
+        for name, fields in (("ted", {"udid": "device-2"}), ("tim", {"token": "0" * 40, "udid": "device-2"}),
+                             ("toby", {"token": passport["token_key"], "udid": "device-2"})):
+            taken = self.call("register", user_name=name, user_password="pw123", is_upgrade="1", invite_code="",
+                              **fields)
+            self.assertEqual(1, taken["code"], name)
+            self.assertNotIn(taken["data"]["guid"], (trial, other["guid"], passport["guid"]), name)
+        self.assertEqual(1, self.call("CheckVistorExist", udid="device-2")["data"]["exist"])
+        self.assertEqual(other["guid"], self.call("fastlogin", udid="device-2")["data"]["guid"])
+        reg = self.call("register", user_name="tina", user_password="pw123", is_upgrade="1", invite_code="",
+                        token=quick["token_key"])
         self.assertEqual(1, reg["code"])
         # The trial's game account, and with it its characters, is now the passport's sub-account.
         self.assertEqual(trial, reg["data"]["guid"])

@@ -128,6 +128,11 @@ std::string LumoPaymentHandle::codeOf(const LumoValue& reply)
     return reply["result"]["code"].asText();
 }
 
+bool LumoPaymentHandle::unreadable(const LumoPayReply& r)
+{
+    return !r.reply || r.error || codeOf(*r.reply).empty();
+}
+
 std::pair<LumoPaymentHandle::Params, LumoPaymentHandle::Params> LumoPaymentHandle::payInitParams(const Params& order)
 {
     Params p = { { "d", "iPhone" }, { "v", "3.0" }, { "paytype", "alipaywap" } };
@@ -298,7 +303,7 @@ void LumoPaymentHandle::initPayment(const std::optional<LumoValue>& reply, const
     LumoBaseWindow* window = LumoBaseWindow::instance();
     window->hideCustomAlertView();
     LumoPaymentVC* vc = LumoPaymentVC::create();
-    if (!reply || error) {
+    if (unreadable(LumoPayReply{ reply, error })) {
         window->setRootViewController(vc);
         vc->showNetErrorFailed();
         return;

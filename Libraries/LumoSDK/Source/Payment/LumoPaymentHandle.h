@@ -71,4 +71,7 @@ public:
     static Params makeDealParams(const Params& params);
     // The reply's "result" "code" as text ("" when absent).
     static std::string codeOf(const LumoValue& reply);
+    // No answer the flow can read: no reply bytes, or bytes without a result code (no JSON). The
+    // flow shows its network-error page for it, never a failure page with an empty code.
+    static bool unreadable(const LumoPayReply& r);
 };

@@ -427,7 +427,7 @@ void LumoPaymentVC::btnGoBackClicked(UIControl*, UIEvent*)
 void LumoPaymentVC::receiveCardPaymentResultWithData(const LumoPayReply& r)
 {
     Window()->hideCustomAlertView();
-    if (!r.reply || r.error) {
+    if (LumoPaymentHandle::unreadable(r)) {
         showNetErrorFailed();
         return;
     }
@@ -441,7 +441,7 @@ void LumoPaymentVC::receiveCardPaymentResultWithData(const LumoPayReply& r)
 void LumoPaymentVC::receiveUnCardPaymentResultWithData(const LumoPayReply& r)
 {
     Window()->hideCustomAlertView();
-    if (!r.reply || r.error) {
+    if (LumoPaymentHandle::unreadable(r)) {
         showNetErrorFailed();
         return;
     }
@@ -453,7 +453,7 @@ void LumoPaymentVC::receiveUnCardPaymentResultWithData(const LumoPayReply& r)
         if (type == "chinaunicom")
             showSMSServerBackFailedView(code);
         else
-            showUnCardPaymentFailedView(code.empty() ? "0" : code);
+            showUnCardPaymentFailedView(code);
         return;
     }
     if (type == "chinaunicom") {

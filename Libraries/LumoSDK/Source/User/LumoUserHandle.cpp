@@ -87,11 +87,18 @@ bool Parse(const std::optional<std::string>& bytes, LumoValue* out)
     return bytes && LumoValue::parse(bytes->data(), bytes->size(), out) && out->isObject();
 }
 
+// The reply's own message, or the network text when it has none.
+std::string FailureText(const LumoValue& reply)
+{
+    std::string msg = reply["msg"].asText();
+    return msg.empty() ? std::string(kNetError) : msg;
+}
+
 // The error text of a server code, or the reply's "msg" where the table has none.
 std::string CodeText(long code, const LumoValue& reply)
 {
     std::string text = LumoUserErrorUtil::getCodeStr(static_cast<int>(code));
-    return text == "none" ? reply["msg"].asText() : text;
+    return text == "none" ? FailureText(reply) : text;
 }
 
 std::string CodeOf(const LumoValue& reply)
@@ -111,13 +118,6 @@ bool Ok(const LumoValue& reply)
 bool LoggedIn(const LumoValue& reply)
 {
     return Ok(reply) && !reply["data"]["token_key"].asText().empty();
-}
-
-// The reply's own message, or the network text when it has none.
-std::string FailureText(const LumoValue& reply)
-{
-    std::string msg = reply["msg"].asText();
-    return msg.empty() ? std::string(kNetError) : msg;
 }
 
 // Runs the action on the target now (the caller is on the main queue).
@@ -173,6 +173,30 @@ bool HasMarker(const std::string& name)
 {
     std::string path = LumoUserHandle::markerPath(name);
     return !path.empty() && DESUtils::isExistFile(path);
+}
+
+// The trial's login token, kept under the per-device key: a registration that upgrades the trial
+// proves it with this token (a logout or a new start has cleared the content values by then).
+const char* const kTrialFile = "lumo_trial_token";
+
+void KeepTrialToken(const std::string& token)
+{
+    const std::string path = LumoUserHandle::markerPath(kTrialFile);
+    const std::string kept = DESUtils::protectSecret(token);
+    if (path.empty() || kept.empty())
+        return;
+    LumoFiles::makeFolder(LumoFiles::libraryPath(), 0700);
+    if (!LumoFiles::writeFileAtomically(path, kept, 0600))
+        EMLog("LumoSDK: the trial's token could not be kept");
+}
+
+std::optional<std::string> TrialToken()
+{
+    std::string kept, why;
+    const std::string path = LumoUserHandle::markerPath(kTrialFile);
+    if (path.empty() || !LumoFiles::readPrivateFile(path, &kept, &why))
+        return std::nullopt;
+    return DESUtils::revealSecret(kept);
 }
 
 void StoreUser(const std::string& name, const std::string& token)
@@ -251,7 +275,7 @@ LumoUserMsg LumoUserHandle::genericResult(const std::optional<std::string>& repl
     LumoUserMsg r;
     if (!Ok(j)) {
         r.code = "0";
-        r.msg = j["msg"].asText();
+        r.msg = FailureText(j);
         return r;
     }
     r.code = "1";
@@ -306,7 +330,7 @@ LumoUserMsg SyncResult(const std::optional<std::string>& reply)
     LumoValue j;
     Parse(reply, &j);
     if (!Ok(j))
-        return LumoUserHandle::errorBackMsg(j["msg"].asText(), "0");
+        return LumoUserHandle::errorBackMsg(FailureText(j), "0");
     LumoUserMsg r;
     r.code = "1";
     r.otherData = j;
@@ -349,6 +373,10 @@ void LumoUserHandle::passportLoginOnQueue(LumoTarget* target, const std::string&
                                           const std::optional<std::string>& sdkData)
 {
     LumoUserMsg r = requestSubList(sdkData);
+    // A passport login counts only with the token its sub-accounts are logged in with and the user
+    // is stored under: a code 1 without one is a failed login, no chooser and nothing stored.
+    if (r.code == "1" && r.otherData["data"]["token"].asText().empty())
+        r = errorBackMsg(FailureText(r.otherData), "0");
     if (r.code != "1") {
         QueueDelivery(target, action, r);
         return;
@@ -373,6 +401,8 @@ void LumoUserHandle::passportLoginOnQueue(LumoTarget* target, const std::string&
     };
     auto subLogin = [&](const std::string& subGuid, bool backToChooser) {
         LumoUserMsg s = requestSubLog(makeSDKData({ { "user_guid", subGuid }, { "token", passportToken } }));
+        if (s.code == "1" && !LoggedIn(s.otherData))
+            s = errorBackMsg(FailureText(s.otherData), "0");
         if (s.code == "1") {
             LumoStatisticalReport::userloginReport("0", subGuid);
             saveMsgWithType(1, s.otherData);
@@ -481,6 +511,7 @@ void LumoUserHandle::requestQuickLog(LumoTarget* target, const std::string& acti
         Perform(t, action, r);
         // Only now: a completion that finishes the login at once still hands over the previous token.
         saveMsgWithType(0, j);
+        KeepTrialToken(j["data"]["token_key"].asText());
     });
 }
 
@@ -799,7 +830,7 @@ void LumoUserHandle::requestSubIDList(LumoTarget* target, const std::string& act
         Parse(reply, &j);
         if (!Ok(j)) {
             // The server's own code stays: the settings flow tells a lost session by it.
-            Perform(t, action, errorBackMsg(j["msg"].asText(), CodeOf(j)));
+            Perform(t, action, errorBackMsg(FailureText(j), CodeOf(j)));
             return;
         }
         LumoUserMsg r;
@@ -1052,7 +1083,11 @@ void LumoUserHandle::requestRegist(LumoTarget* target, const std::string& action
               { "user_password", DESUtils::encodeToPercentEscapeStringUser(password) },
               { "is_upgrade", isUpgrade },
               { "invite_code", invitecode } };
-    Post("register", p, target, [action, lower](LumoTarget* t, const std::optional<std::string>& reply) {
+    // The server takes the trial by its own token, never by the device id.
+    const bool upgrade = isUpgrade == "1";
+    if (upgrade)
+        PutIf(&p, "token", TrialToken());
+    Post("register", p, target, [action, lower, upgrade](LumoTarget* t, const std::optional<std::string>& reply) {
         if (!reply) {
             Perform(t, action, errorBackMsg(kNetError, "0"));
             return;
@@ -1075,6 +1110,8 @@ void LumoUserHandle::requestRegist(LumoTarget* target, const std::string& action
         c.set("sub_guid", d["guid"].asText());
         c.set("passport_id", d["passport_id"].asText());
         WriteMarker("lumo_user_sign", "Lumo_user_Regist");
+        if (upgrade)
+            RemoveMarker(kTrialFile);
         StoreUser(lower, d["token"].asText());
         LumoHandleDataBase::addFirstTable(lower, d["token"].asText());
         LumoUserMsg r;
@@ -1133,7 +1170,7 @@ void LumoUserHandle::requestBind(LumoTarget* target, const std::string& action, 
         LumoUserMsg r;
         r.code = Ok(j) ? "1" : "0";
         if (!Ok(j))
-            r.msg = j["msg"].asText();
+            r.msg = FailureText(j);
         Perform(t, action, r);
     });
 }

@@ -93,6 +93,8 @@ public:
     static void saveGamePwd(const std::string& password);
 
     // --- registration, phones and passwords ---
+    // An upgrade ("1") also sends the trial's login token that the last quick login kept, by which
+    // the server finds the trial; a registered upgrade drops it.
     static void requestRegist(LumoTarget* target, const std::string& action, const std::string& name,
                               const std::string& password, const std::string& isUpgrade,
                               const std::string& invitecode);
