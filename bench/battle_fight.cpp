@@ -3,12 +3,13 @@
 // manager as a view would send them (an attack lands 0.3 s into its motion). Each fight begins the
 // wave anew through the battle screen; every 0.01 s step runs the timers and actions (the layer's
 // clock, unique-skill step and life bars among them), the screens' update, the notifications, the
-// view events and the layer's tick, and the whole step is timed. After each fight, as many empty
-// steps of the same scheduler (every other target paused, one empty callback scheduled) are timed,
-// so each fight's "ratio" is its step over the bare scheduler step measured beside it. The counters
-// give the mean and the 99th percentile of a step and of an empty step in ms, the mean ratio, the
-// steps a fight takes and how the fights ended (won, fighters left on each side, the last result
-// code).
+// view events and the layer's tick, and the whole step is timed. After each fight, as many steps of
+// the same loop are timed with the fight over: the same scheduler with all its targets (the screens,
+// the timers, the layer's clock), the same view events and tick, only no fight to run. Each fight's
+// "ratio" is its step over that step measured beside it: what the fight itself adds to the frame's
+// update. The counters give the mean and the 99th percentile of a step and of a step after the
+// fight in ms, the mean ratio, the steps a fight takes and how the fights ended (won, fighters left
+// on each side, the last result code).
 #include "../tests/gameshell/battle_skills/ViewEvents.h"
 #include "BenchScreens.h"
 
@@ -25,7 +26,6 @@
 #include "DynamicData.h"
 #include "EMArmature.h"
 #include "EMScheduler.h"
-#include "EMSet.h"
 #include "GameMapManager.h"
 #include "GameRandom.h"
 #include "HeroConfig.h"
@@ -51,14 +51,6 @@ namespace {
 
 const float kStep = 0.01f;
 const int kMaxSteps = 9000; // the wave's 90 s time-out
-
-// Nothing but the callback: the baseline of one scheduled step.
-class EmptyStep : public EMObject
-{
-public:
-    void Step(float) { ++steps; }
-    int steps = 0;
-};
 
 BattleHeroInfo Record(uint64_t id, uint32_t camp, uint32_t life, uint32_t attack)
 {
@@ -195,32 +187,15 @@ double Mean(const std::vector<double>& ms)
     return ms.empty() ? 0 : sum / double(ms.size());
 }
 
-// `steps` 0.01 s steps of the world's scheduler with nothing on it but one empty callback: every
-// other target paused for the while and resumed after.
-std::vector<double> EmptySteps(World& world, size_t steps)
+// One 0.01 s step of the world as the fight runs it, timed in ms.
+double Step(World& world)
 {
-    EMScheduler* scheduler = world.director->getScheduler();
-    EMSet* paused = scheduler->pauseAllTargets();
-    if (paused) {
-        paused->retain();
-    }
-    EmptyStep* target = new EmptyStep();
-    scheduler->scheduleSelector(schedule_selector(EmptyStep::Step), target, kStep, false);
-    std::vector<double> ms;
-    ms.reserve(steps);
-    for (size_t i = 0; i < steps; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        scheduler->update(kStep);
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    scheduler->unscheduleAllForTarget(target);
-    target->release();
-    if (paused) {
-        scheduler->resumeTargets(paused);
-        paused->release();
-    }
-    return ms;
+    const auto start = std::chrono::steady_clock::now();
+    world.Frame(kStep);
+    world.views->Send(world.layer);
+    world.layer->Tick(kStep);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 void BM_FightToTheEnd(benchmark::State& state)
@@ -245,30 +220,30 @@ void BM_FightToTheEnd(benchmark::State& state)
         const size_t first = ms.size();
         int step = 0;
         for (; step < kMaxSteps && !world.layer->IsStopped(); ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            world.Frame(kStep);
-            world.views->Send(world.layer);
-            world.layer->Tick(kStep);
-            const auto end = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            ms.push_back(Step(world));
         }
         const std::vector<double> fightMs(ms.begin() + long(first), ms.end());
-        const std::vector<double> empty = EmptySteps(world, fightMs.size());
-        emptyMs.insert(emptyMs.end(), empty.begin(), empty.end());
-        const double emptyMean = Mean(empty);
-        ratioSum += emptyMean > 0 ? Mean(fightMs) / emptyMean : 0;
-        ++fights;
+        // Counted before the steps after the fight, which may run the result's own timers.
         ended += world.layer->IsStopped() && step < kMaxSteps ? 1 : 0;
         for (BattleHero* hero : world.layer->GetHeroes()) {
             (hero->GetCamp() == 1 ? ownLeft : enemiesLeft) += hero->GetLife() > 0 ? 1 : 0;
         }
         won += world.layer->GetPendingResult() == BattleEnd::kResultWin ? 1 : 0;
         lastResult = int(world.layer->GetPendingResult());
+        std::vector<double> empty;
+        empty.reserve(fightMs.size());
+        for (size_t i = 0; i < fightMs.size(); ++i) {
+            empty.push_back(Step(world));
+        }
+        emptyMs.insert(emptyMs.end(), empty.begin(), empty.end());
+        const double emptyMean = Mean(empty);
+        ratioSum += emptyMean > 0 ? Mean(fightMs) / emptyMean : 0;
+        ++fights;
     }
     state.counters["mean_step_ms"] = Mean(ms);
     state.counters["p99_step_ms"] = bench::Percentile(ms, 0.99);
-    state.counters["empty_step_ms"] = Mean(emptyMs);
-    state.counters["p99_empty_ms"] = bench::Percentile(emptyMs, 0.99);
+    state.counters["after_fight_step_ms"] = Mean(emptyMs);
+    state.counters["p99_after_fight_ms"] = bench::Percentile(emptyMs, 0.99);
     state.counters["ratio"] = fights ? ratioSum / fights : 0;
     state.counters["steps_per_fight"] = fights ? double(ms.size()) / fights : 0;
     state.counters["fights_ended"] = ended;

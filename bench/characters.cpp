@@ -2,6 +2,10 @@
 // update alone, beside the same update with the character manager's per-frame update of every
 // character (relax timers, the view's armature check, the walk). The difference is the manager's and
 // the views' share of a frame; the counters show that an unchanged view creates and requests nothing.
+// BM_CrowdGrowth: the manager's and the armatures' update of a frame for 200, 2,000 and 20,000 such
+// players, each crowd built in turn and its frames timed, over rounds so that a busy machine slows
+// every size alike; the fastest frame of each, the per-10x growth beside its goal (12x, a little over
+// linear for the caches a larger crowd leaves) and 2,000 players' frame beside its goal of 1 ms.
 #include "ArmatureHelper.h"
 #include "BenchSurface.h"
 #include "CharacterManager.h"
@@ -18,6 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGrowth.h"
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,7 +40,7 @@ const int kViewIds = 20;
 
 struct World : bench::BenchSurface
 {
-    World()
+    explicit World(int characters = kCharacters)
     {
         if (!ready) {
             return;
@@ -44,7 +52,7 @@ struct World : bench::BenchSurface
         for (int v = 1; v <= kViewIds; ++v) {
             Define(std::to_string(v) + "_0_stand");
         }
-        for (int i = 0; i < kCharacters; ++i) {
+        for (int i = 0; i < characters; ++i) {
             std::vector<uint8_t> record(96, 0);
             const uint64_t id = uint64_t(i + 1);
             std::memcpy(record.data(), &id, 8);
@@ -180,6 +188,54 @@ void BM_ManagerAndArmatures(benchmark::State& state)
     Report(state, world, requests);
 }
 BENCHMARK(BM_ManagerAndArmatures)->Unit(benchmark::kMicrosecond);
+
+// The fastest of `frames` frames of the manager's and the armatures' update in a new crowd.
+double CrowdFrame(int characters, int frames)
+{
+    World world(characters);
+    if (!world.ready) {
+        return 0;
+    }
+    CharacterManager* manager = CharacterManager::GetInstance();
+    double best = 1e30;
+    for (int f = 0; f < frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        manager->Update(1.0f / 60.0f);
+        for (TargetedTouchArmature* a : world.armatures) {
+            a->update(1.0f / 60.0f);
+        }
+        best = std::min(best, bench::SecondsSince(start));
+    }
+    return best;
+}
+
+void BM_CrowdGrowth(benchmark::State& state)
+{
+    const int sizes[] = { 200, 2000, 20000 };
+    double best[3] = { 1e30, 1e30, 1e30 };
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                // The frames of a larger crowd take longer: about the same time for each size.
+                const double frame = CrowdFrame(sizes[i], i == 2 ? 20 : i == 1 ? 60 : 200);
+                if (frame <= 0) {
+                    state.SkipWithError("no headless surface");
+                    return;
+                }
+                best[i] = std::min(best[i], frame);
+            }
+        }
+    }
+    state.counters["ms_200"] = best[0] * 1e3;
+    state.counters["ms_2000"] = best[1] * 1e3;
+    state.counters["ms_20000"] = best[2] * 1e3;
+    state.counters["us_a_player_20000"] = best[2] * 1e6 / sizes[2];
+    state.counters["growth_200_2000"] = best[1] / best[0];
+    state.counters["growth_2000_20000"] = best[2] / best[1];
+    state.counters["growth_goal"] = 12;
+    state.counters["ms_2000_goal"] = 1.0;
+}
+BENCHMARK(BM_CrowdGrowth)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

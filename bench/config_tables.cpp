@@ -1,10 +1,12 @@
 // The shipped configuration files (resources/config/ and the language, base data and server files)
-// read by their own tables: every file each table registers, its bytes copied (the parse writes into
-// them) and handed to the table's parse, as a load from the package does once the bytes are read.
-// Beside it in the same run, the floor: the same bytes copied and parsed in place by RapidXML alone,
-// every element walked and each of its attributes looked up by its name, numbers through strtol.
-// With many small files, per-file costs show here as they do not in the 5 MB table of xml_table.
-// "ratio" is the tables' pass over the floor's, beside its goal of 1.5.
+// loaded by their own tables on the game's own path: each file asked of the resource manager, which
+// reads it out of its package in the build's bundle (the catalogue from its "res_hash", the entry
+// inflated and unscrambled), handed to the table's parse and freed, as IConfig::LoadSync does.
+// Beside it in the same run, the floor: the same files read from plain loose files (open, read,
+// close) and parsed in place by RapidXML alone, every element walked and each of its attributes
+// looked up by its name, numbers through strtol. With many small files, per-file costs (the package's
+// index among them) show here as they do not in the 5 MB table of xml_table. "ratio" is the tables'
+// pass over the floor's, beside its goal of 1.5; the reads alone of both sides are counters too.
 #include "BenchGrowth.h"
 
 #include "BaseDataConfig.h"
@@ -33,12 +35,20 @@
 #include "VipConfig.h"
 #include "WorldConfig.h"
 
+#include "EMFileUtils.h"
+#include "EMResourceManager.h"
+#include "ResourceLoader.h"
 #include "rapidxml.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,25 +60,74 @@ struct ShippedFile
 {
     IConfig* table = nullptr;
     std::string name;
-    std::string text;
+    std::string loosePath;
 };
 
-std::string ReadShipped(const std::string& name)
+std::string LoosePath(const std::string& name)
 {
     for (const char* folder : { "/config/", "/" }) {
-        std::ifstream in(std::string(EM_RESOURCE_DIR) + folder + name, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
+        const std::string path = std::string(EM_RESOURCE_DIR) + folder + name;
+        if (std::filesystem::is_regular_file(path)) {
+            return path;
         }
     }
     return std::string();
 }
 
+std::string ReadLoose(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's file roots: the build's bundle read-only, fresh writable folders, and the catalogue and
+// start-up tables loaded as the game's start loads them.
+bool GameFiles()
+{
+    static const bool ready = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "bench-tables-XXXXXX").string();
+        if (!::mkdtemp(&tmpl[0])) {
+            return false;
+        }
+        ::setenv("EM_CACHES_PATH", (tmpl + "/caches").c_str(), 1);
+        ::setenv("EM_DOCUMENTS_PATH", (tmpl + "/documents").c_str(), 1);
+        ::setenv("EM_BUNDLE_PATH", EM_SAMPLE_BUNDLE_DIR, 1);
+        std::filesystem::create_directories(tmpl + "/caches");
+        std::filesystem::create_directories(tmpl + "/documents");
+        return ResourceLoader::GetInstance()->Initialize();
+    }();
+    return ready;
+}
+
+// One plain file read whole into a new buffer, as a loose resource is read.
+unsigned char* ReadPlain(const char* path, int& size)
+{
+    size = 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat st;
+    unsigned char* data = nullptr;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        data = new unsigned char[size_t(st.st_size) + 1];
+        const ssize_t got = ::read(fd, data, size_t(st.st_size));
+        size = got > 0 ? int(got) : 0;
+        data[size] = 0;
+    }
+    ::close(fd);
+    return data;
+}
+
 const std::vector<ShippedFile>& Files()
 {
     static std::vector<ShippedFile> files = [] {
+        std::vector<ShippedFile> found;
+        if (!GameFiles()) {
+            return found;
+        }
         GameConfig* c = GameConfig::GetInstance();
         IConfig* tables[] = { c->GetConfig<LanguageConfig>(),  c->GetConfig<ClientDebugConfig>(),
                               c->GetConfig<CharacterNameConfig>(), c->GetConfig<HeroConfig>(),
@@ -82,7 +141,6 @@ const std::vector<ShippedFile>& Files()
                               c->GetConfig<NewbieGuideConfig>(), c->GetConfig<WorldConfig>(),
                               c->GetConfig<VipConfig>(),      c->GetConfig<NgDlgConfig>(),
                               c->GetConfig<TalentPriceConfig>(), c->GetConfig<ExpeditionCopyConfig>() };
-        std::vector<ShippedFile> found;
         for (IConfig* table : tables) {
             if (!table) {
                 continue;
@@ -91,10 +149,11 @@ const std::vector<ShippedFile>& Files()
                 ShippedFile file;
                 file.table = table;
                 file.name = name;
-                file.text = ReadShipped(name);
+                file.loosePath = LoosePath(name);
+                const std::string text = ReadLoose(file.loosePath);
                 // Only XML that RapidXML itself takes (a text word list is not): the floor must
                 // parse what the table parses.
-                std::vector<char> copy(file.text.begin(), file.text.end());
+                std::vector<char> copy(text.begin(), text.end());
                 copy.push_back(0);
                 try {
                     rapidxml::xml_document<char> doc;
@@ -102,7 +161,7 @@ const std::vector<ShippedFile>& Files()
                 } catch (const rapidxml::parse_error&) {
                     continue;
                 }
-                if (!file.text.empty()) {
+                if (!text.empty()) {
                     found.push_back(file);
                 }
             }
@@ -112,7 +171,14 @@ const std::vector<ShippedFile>& Files()
     return files;
 }
 
-double TablesPass(std::vector<std::vector<unsigned char>>& buffers)
+struct Pass
+{
+    double seconds = 0;
+    double readSeconds = 0;
+    bool ok = true;
+};
+
+Pass TablesPass()
 {
     const std::vector<ShippedFile>& files = Files();
     // Each pass loads into empty tables, as the game's start does: parsed on top of the last pass,
@@ -120,12 +186,20 @@ double TablesPass(std::vector<std::vector<unsigned char>>& buffers)
     for (const ShippedFile& file : files) {
         file.table->_ClearConfigFileDatas();
     }
+    ember::EMResourceManager* resources = ember::EMResourceManager::sharedResourceManager();
+    Pass pass;
     const auto start = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::memcpy(buffers[i].data(), files[i].text.c_str(), files[i].text.size() + 1);
-        files[i].table->_ParseConfigFile(files[i].name.c_str(), buffers[i].data(), int(files[i].text.size()));
+    for (const ShippedFile& file : files) {
+        unsigned char* data = nullptr;
+        int size = 0;
+        const auto read = std::chrono::steady_clock::now();
+        const bool got = resources->getFileData(file.name.c_str(), data, size);
+        pass.readSeconds += bench::SecondsSince(read);
+        pass.ok = pass.ok && got && file.table->_ParseConfigFile(file.name.c_str(), data, size);
+        resources->releaseFileData(data);
     }
-    return bench::SecondsSince(start);
+    pass.seconds = bench::SecondsSince(start);
+    return pass;
 }
 
 long ReadElements(const rapidxml::xml_node<char>* node)
@@ -141,49 +215,66 @@ long ReadElements(const rapidxml::xml_node<char>* node)
     return sum;
 }
 
-double FloorPass(std::vector<std::vector<unsigned char>>& buffers)
+Pass FloorPass()
 {
     const std::vector<ShippedFile>& files = Files();
+    Pass pass;
     const auto start = std::chrono::steady_clock::now();
     long sum = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::memcpy(buffers[i].data(), files[i].text.c_str(), files[i].text.size() + 1);
-        rapidxml::xml_document<char> doc;
-        try {
-            doc.parse<0>(reinterpret_cast<char*>(buffers[i].data()));
-        } catch (const rapidxml::parse_error&) {
+    for (const ShippedFile& file : files) {
+        int size = 0;
+        const auto read = std::chrono::steady_clock::now();
+        unsigned char* data = ReadPlain(file.loosePath.c_str(), size);
+        pass.readSeconds += bench::SecondsSince(read);
+        if (!data) {
+            pass.ok = false;
             continue;
         }
-        sum += ReadElements(&doc);
+        rapidxml::xml_document<char> doc;
+        try {
+            doc.parse<0>(reinterpret_cast<char*>(data));
+            sum += ReadElements(&doc);
+        } catch (const rapidxml::parse_error&) {
+            pass.ok = false;
+        }
+        delete[] data;
     }
     benchmark::DoNotOptimize(sum);
-    return bench::SecondsSince(start);
+    pass.seconds = bench::SecondsSince(start);
+    return pass;
 }
 
 void BM_ShippedTablesOverTheirFloor(benchmark::State& state)
 {
     const std::vector<ShippedFile>& files = Files();
     if (files.empty()) {
-        state.SkipWithError("no shipped table file was found");
+        state.SkipWithError("no shipped table file was found (is the bundle built?)");
         return;
     }
-    std::vector<std::vector<unsigned char>> buffers;
     size_t bytes = 0;
     for (const ShippedFile& file : files) {
-        buffers.emplace_back(file.text.size() + 1);
-        bytes += file.text.size();
+        bytes += size_t(std::filesystem::file_size(file.loosePath));
     }
-    double bestTables = 1e30;
-    double bestFloor = 1e30;
+    Pass bestTables;
+    Pass bestFloor;
+    bestTables.seconds = bestFloor.seconds = 1e30;
     for (auto _ : state) {
-        bestTables = std::min(bestTables, TablesPass(buffers));
-        bestFloor = std::min(bestFloor, FloorPass(buffers));
+        const Pass tables = TablesPass();
+        const Pass floor = FloorPass();
+        if (!tables.ok || !floor.ok) {
+            state.SkipWithError("a shipped table file was not read or not parsed");
+            return;
+        }
+        bestTables = tables.seconds < bestTables.seconds ? tables : bestTables;
+        bestFloor = floor.seconds < bestFloor.seconds ? floor : bestFloor;
     }
     state.counters["files"] = double(files.size());
     state.counters["kbytes"] = double(bytes) / 1024.0;
-    state.counters["tables_ms"] = bestTables * 1e3;
-    state.counters["floor_ms"] = bestFloor * 1e3;
-    state.counters["ratio"] = bestTables / bestFloor;
+    state.counters["tables_ms"] = bestTables.seconds * 1e3;
+    state.counters["tables_read_ms"] = bestTables.readSeconds * 1e3;
+    state.counters["floor_ms"] = bestFloor.seconds * 1e3;
+    state.counters["floor_read_ms"] = bestFloor.readSeconds * 1e3;
+    state.counters["ratio"] = bestTables.seconds / bestFloor.seconds;
     state.counters["goal"] = 1.5;
 }
 BENCHMARK(BM_ShippedTablesOverTheirFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

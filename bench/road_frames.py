@@ -5,17 +5,23 @@
 Each road script is played from a new character against the embedded server (a private world of
 the road harness a play, its "include" lines expanded) by the client under `taskset -c CORES` with
 llvmpipe on two threads, writing `--frame-times`. The frames of each step after a line
-"# frames NAME" give that screen's median and 99th percentile; a script without such a line gives
-its last idle or swipe step's (bench/main_screen.road: the main screen at rest over the map under
-the opening guide's first line, 300 frames). bench/after_guide.road plays the opening guide to its
-end and gives the main screen free to play and a dungeon fight on AUTO. The battle screen of
-bench_battle_screen (the bench world's whole battle frame) is measured on the same cores too. All
-are printed beside the engine's own loop on an empty scene (bench_frame's empty frame on the same
-cores) and the goals: p99 <= 16.7 ms, median <= 10 ms.
+"# frames NAME" make the row NAME; a script without such a line gives its last idle or swipe step's,
+named after the script. bench/main_screen.road: the main screen at rest over the map under the
+opening guide's first line, 300 frames; bench/after_guide.road plays the opening guide to its end
+and gives the main screen free to play, a dungeon fight on AUTO and its won result. Every script is
+played --rounds times (3), each round a new world: a row gives the median of the rounds' medians
+and of their 99th percentiles, each with its range over the rounds (lowest..highest), so a round
+that met a busy machine shows as a range, not as a shifted number.
+
+Beside them, on the same cores: the engine's own loop on an empty scene (bench_frame's empty
+director frame: the scheduler, the clear, the swap and glFinish), and bench_battle_screen's
+synthetic battle frame (the bench world's map, ten fighters without armatures and with stand-in
+pictures, the battle screen and numbers in flight: not the game's fight, which is the "battle"
+row). The goals: p99 <= 16.7 ms, median <= 10 ms.
 
 The machine may be shared: `--against CLIENT` plays every script with a second client build too
-(another tree's, e.g. main's), alternating with this tree's for `--rounds` rounds, so that both
-meet the same load; each row then shows both and their ratio."""
+(another tree's, e.g. main's), alternating with this tree's round by round, so that both meet the
+same load; each row then shows both and their ratio."""
 import argparse
 import json
 import os
@@ -23,6 +29,7 @@ import re
 import statistics
 import subprocess
 import tempfile
+import time
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -62,37 +69,68 @@ def measured_steps(lines):
     return steps or [(None, last)]
 
 
-def play(build, script, client, cores):
-    """The frame times of each measured step of one play of the script by the client, in a world
-    of its own (a new character, a first start): {name: [ms, ...]}."""
+def record(build, script, client, cores, shader_cache=None):
+    """One play of the script by the client, in a world of its own (a new character, a first start),
+    its "server stop" / "server start" lines taken by the harness as the road tests take them: the
+    script's lines and one (ms, script line, [screen events]) a frame. The GL driver keeps the
+    shaders it compiled in `shader_cache` when given (shared by the plays that name it), else in
+    the world's own new cache folder."""
     world = road.Road(build)
+    world.channel_settings = road.wants_channel_settings(script)
     try:
         world.open_world()
         lines = road.script_lines(script)
+        if any(line.strip() == "restart" for line in lines):
+            raise road.RoadError("%s: a script with a restart is not timed" % script)
+        text, pending = road.server_steps("".join(lines))
         played = os.path.join(world.tmp, "played.road")
         with open(played, "w", encoding="utf-8") as f:
-            f.writelines(lines)
+            f.write(text)
         times = os.path.join(world.tmp, "frames.txt")
         shots = os.path.join(world.tmp, "shots")
         os.makedirs(shots, exist_ok=True)
         env = dict(world.env, LP_NUM_THREADS="2")
-        done = subprocess.run(["taskset", "-c", cores, client or world.client, "--script", played, "--shots", shots,
-                               "--frame-times", times], env=env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=PLAY_SECONDS)
-        if done.returncode != 0:
-            raise road.RoadError("%s: status %d\n%s" % (script, done.returncode,
-                                                       done.stderr.decode("utf-8", "replace")[-2000:]))
-        steps = measured_steps(lines)
-        by_line = {line: [] for _, line in steps}
+        if shader_cache:
+            env["MESA_SHADER_CACHE_DIR"] = shader_cache
+        with tempfile.TemporaryFile(dir=world.tmp) as err:
+            size = road.window_size(script)
+            client_run = subprocess.Popen(["taskset", "-c", cores, client or world.client, "--script", played,
+                                           "--shots", shots, "--frame-times", times]
+                                          + (["--size", size] if size else []), env=env,
+                                          stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + PLAY_SECONDS
+            while client_run.poll() is None and time.monotonic() < deadline:
+                pending = world.act_on_server(shots, pending)
+                time.sleep(0.05)
+            if client_run.poll() is None:
+                client_run.kill()
+                client_run.wait()
+                raise road.RoadError("%s: the client did not end within %d s" % (script, PLAY_SECONDS))
+            if client_run.returncode != 0:
+                err.seek(0)
+                raise road.RoadError("%s: status %d\n%s" % (script, client_run.returncode,
+                                                           err.read().decode("utf-8", "replace")[-2000:]))
+        frames = []
         with open(times, encoding="utf-8") as f:
-            for text in f:
-                words = text.split()
-                if len(words) == 2 and int(words[1]) in by_line:
-                    by_line[int(words[1])].append(float(words[0]))
-        base = os.path.basename(script)
-        return {(base if name is None else name): by_line[line] for name, line in steps}
+            for line in f:
+                words = line.split()
+                if len(words) >= 2:
+                    frames.append((float(words[0]), int(words[1]), words[2:]))
+        return lines, frames
     finally:
         world.close(False)
+
+
+def play(build, script, client, cores):
+    """The frame times of each measured step of one play of the script: {name: [ms, ...]}."""
+    lines, frames = record(build, script, client, cores)
+    steps = measured_steps(lines)
+    by_line = {line: [] for _, line in steps}
+    for ms, line, _ in frames:
+        if line in by_line:
+            by_line[line].append(ms)
+    base = os.path.basename(script)
+    return {(base if name is None else name): by_line[line] for name, line in steps}
 
 
 def bench_cases(build, program, pattern, cores):
@@ -138,6 +176,18 @@ def load():
 
 
 
+def round_stats(rounds):
+    """(median, p99, frames) of each round that has frames."""
+    return [(statistics.median(v), percentile(v, 0.99), len(v)) for v in rounds if v]
+
+
+def spread(values):
+    """The median of the values and their range, as text."""
+    if not values:
+        return "%8s %15s" % ("-", "")
+    return "%8.2f %15s" % (statistics.median(values), "(%.2f..%.2f)" % (min(values), max(values)))
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(prog="road_frames.py")
     p.add_argument("--build", required=True, help="the release tree with client, respack, bundle and bench_frame")
@@ -145,46 +195,56 @@ def main(argv=None):
     p.add_argument("--script", action="append",
                    help="a road script (default: bench/main_screen.road and bench/after_guide.road)")
     p.add_argument("--against", help="a second client build, played alternately with this tree's")
-    p.add_argument("--rounds", type=int, default=1, help="plays of each script by each client")
+    p.add_argument("--rounds", type=int, default=3, help="plays of each script by each client (3)")
     args = p.parse_args(argv)
     scripts = args.script or [os.path.join(HERE, "main_screen.road"), os.path.join(HERE, "after_guide.road")]
     clients = [None] + ([os.path.abspath(args.against)] if args.against else [])
+    rounds = max(1, args.rounds)
     try:
         print("load average before: %s" % load())
         if args.against:
             print("against: %s" % clients[1])
         empty = empty_scene(args.build, args.cores)
-        # name -> client index -> frames of every round
+        # name -> client index -> one list of frame times a round
         frames = {}
         order = []
-        for _ in range(max(1, args.rounds)):
+        for _ in range(rounds):
             for script in scripts:
                 for index, client in enumerate(clients):
                     for name, values in play(args.build, script, client, args.cores).items():
                         if name not in frames:
                             frames[name] = [[] for _ in clients]
                             order.append(name)
-                        frames[name][index] += values
+                        frames[name][index].append(values)
         battle = battle_frames(args.build, args.cores)
         print("load average after: %s" % load())
-        print("%-32s %10s %10s %8s" % ("frames on cores " + args.cores, "median_ms", "p99_ms", "frames"))
-        print("%-32s %10.2f %10s %8s" % ("empty scene (engine loop)", empty, "", ""))
+        print("%d rounds; median of the rounds' values (lowest..highest round)" % rounds)
+        print("%-44s %24s %24s %7s" % ("frames on cores " + args.cores, "median_ms (range)", "p99_ms (range)",
+                                        "frames"))
+        print("%-44s %8.2f" % ("empty scene: director frame (bench_frame)", empty))
         goals = "goals: median <= %.1f, p99 <= %.1f" % (GOAL_MEDIAN_MS, GOAL_P99_MS)
         for name in order:
-            rows = frames[name]
-            stats = [(statistics.median(v) if v else 0.0, percentile(v, 0.99), len(v)) for v in rows]
-            median, p99, count = stats[0]
-            print("%-32s %10.2f %10.2f %8d   median/empty %.1f; %s"
-                  % (name, median, p99, count, median / empty if empty else 0, goals))
-            if len(stats) > 1:
-                other_median, other_p99, other_count = stats[1]
-                print("%-32s %10.2f %10.2f %8d   this tree / against: median %.2f, p99 %.2f"
-                      % ("  against", other_median, other_p99,
-                         other_count, median / other_median if other_median else 0, p99 / other_p99 if other_p99 else 0))
+            rows = [round_stats(r) for r in frames[name]]
+            stats = rows[0]
+            medians = [m for m, _, _ in stats]
+            p99s = [q for _, q, _ in stats]
+            count = sum(n for _, _, n in stats)
+            median = statistics.median(medians) if medians else 0.0
+            print("%-44s %s %s %7d   median/empty %.1f; %s"
+                  % (name, spread(medians), spread(p99s), count, median / empty if empty else 0, goals))
+            if len(rows) > 1:
+                other = rows[1]
+                other_medians = [m for m, _, _ in other]
+                other_p99s = [q for _, q, _ in other]
+                om = statistics.median(other_medians) if other_medians else 0.0
+                op = statistics.median(other_p99s) if other_p99s else 0.0
+                mp = statistics.median(p99s) if p99s else 0.0
+                print("%-44s %s %s %7d   this tree / against: median %.2f, p99 %.2f"
+                      % ("  against", spread(other_medians), spread(other_p99s), sum(n for _, _, n in other),
+                         median / om if om else 0, mp / op if op else 0))
         if battle:
-            print("%-32s %10.2f %10.2f %8d   median/empty %.1f; %s"
-                  % ("battle (bench_battle_screen)", battle[0], battle[1], 600,
-                     battle[0] / empty if empty else 0, goals))
+            print("%-44s %8.2f %15s %8.2f %15s %7d   synthetic: stand-in pictures, no armatures"
+                  % ("bench world battle frame (bench_battle_screen)", battle[0], "", battle[1], "", 600))
     except road.RoadError as e:
         print("road_frames: %s" % e, file=sys.stderr)
         return 1

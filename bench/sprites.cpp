@@ -8,8 +8,8 @@
 // filtering; at the end the batch node's mean frame time is printed against it as a ratio.
 // Beside them, pairs that say where a screen's frame goes on llvmpipe: 80 small pictures a draw
 // each, with a texture each against one shared texture (what packing them into pages would save),
-// the same with the allocator keeping freed memory, and six windows of fill blended against
-// opaque; each pair's ratio is printed.
+// the same with the allocator keeping freed memory, and six windows of fill side by side blended
+// against opaque; each pair's ratio is printed.
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
@@ -259,10 +259,12 @@ void BM_PicturesOwnTexturesHeapKept(benchmark::State& state) { picturesKeepingHe
 void BM_PicturesOneTextureHeapKept(benchmark::State& state) { picturesKeepingHeap(state, false); }
 
 // Six window-sized pictures of half-transparent texels, blended, beside the same six opaque
-// (drawn unblended): what a window of blended fill costs against an opaque one.
+// (drawn unblended): what a window of blended fill costs against an opaque one. The six lie side by
+// side on a surface of six windows' size, none over another: stacked, the rasteriser would drop
+// the tiles an opaque window covers whole, and the opaque case would fill one window, not six.
 void drawWindows(benchmark::State& state, bool blended)
 {
-    Surface s;
+    Surface s(960 * 3, 640 * 2);
     if (!s.ready) {
         state.SkipWithError("no headless GL surface");
         return;
@@ -272,6 +274,7 @@ void drawWindows(benchmark::State& state, bool blended)
     for (int i = 0; i < 6; ++i) {
         EMSprite* sprite = EMSprite::createFromTexture(texture);
         sprite->setAnchorPoint(EMCoord(0, 0));
+        sprite->setPosition(EMCoord(float(i % 3 * 960), float(i / 3 * 640)));
         if (!blended) {
             sprite->setBlendFunc({ GL_ONE, GL_ZERO });
         }

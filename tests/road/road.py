@@ -606,7 +606,7 @@ def read_probes(path):
 
 
 # What the shot check reads from a tree; the kept trees are compared without them.
-CHECK_KEYS = ("textbox", "lines", "missing")
+CHECK_KEYS = ("textbox", "lines", "missing", "cover", "opacity", "clips")
 
 
 def without_check_keys(tree):
@@ -783,9 +783,25 @@ def keep_wildcards(old, new):
             if k in old:
                 kept = keep_wildcards(old[k], new[k]) or kept
         return kept
-    if isinstance(old, list) and isinstance(new, list) and len(old) == len(new):
-        return any([keep_wildcards(a, b) for a, b in zip(old, new)])
+    if isinstance(old, list) and isinstance(new, list):
+        if len(old) == len(new):
+            return any([keep_wildcards(a, b) for a, b in zip(old, new)])
+        # A widget added beside them or taken away: the children meet by name and order among
+        # their namesakes.
+        olds, news = named_children(old), named_children(new)
+        return any([keep_wildcards(olds[k], news[k]) for k in news if k in olds])
     return False
+
+
+def named_children(items):
+    """The widgets of a list by (name, how many of that name came before it)."""
+    seen = {}
+    out = {}
+    for item in items:
+        name = item.get("name") if isinstance(item, dict) else None
+        out[(name, seen.get(name, 0))] = item
+        seen[name] = seen.get(name, 0) + 1
+    return out
 
 
 def kept_map_part(tree, kept_map):

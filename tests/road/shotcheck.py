@@ -12,12 +12,19 @@ player would see as broken:
 - a text field with no shown typing view over its box, where the tree holds the overlay's views
   ("field misplaced": the platform's text field, top left origin, in the window's scale of the
   design size),
+- a text of one window that another window's text or see-through box lies over ("under another
+  window"), and a close button of one window that a button of a window over it covers ("close
+  covered"): a window over the whole screen with a shade of half or more ("cover", the alpha it
+  draws with), or an opaque box over the text or button, hides what lies under it,
+- a text that reads against the pixels behind it at a contrast under 3:1 ("low contrast", read from
+  the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its box
+  against the colour of its glyphs that stands out most), when nothing of another window lies over it,
 - during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
   without its place, or a living fighter that stands (does not run in or out) with its feet outside
   the shown field ("fighter").
 
-Only what shows counts: a widget and all its parents visible, and inside the list or scroll view that
-holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
+Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
+inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
 a file cannot be read."""
 import json
 import os
@@ -25,6 +32,7 @@ import re
 import sys
 
 TEXT_KINDS = ("RichLabel", "AtlasLabel")
+DESIGN = (960, 640)
 VIEW_KINDS = ("ScrollView", "GridView", "TableView", "PageGridView")
 BUTTON_KINDS = ("Button", "ToggleButton")
 # Rounding of whole design points on each side of a box.
@@ -78,7 +86,8 @@ def shown_nodes(window):
     layer = [0]
 
     def walk(tree, path, clip, parent_rect, after_sibling):
-        if not tree.get("visible", False):
+        # A widget faded out all the way shows nothing either.
+        if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
             return False
         path = path + "/" + tree.get("name", "?") if path else tree.get("name", "?")
         rect = tree.get("rect", [0, 0, 0, 0])
@@ -88,7 +97,7 @@ def shown_nodes(window):
                 parent_rect[2] > 0 and parent_rect[3] > 0 and contains(rect, parent_rect)):
             layer[0] += 1
         out.append(Node(tree, path, clip, layer[0]))
-        if tree.get("kind") in VIEW_KINDS and rect[2] > 0 and rect[3] > 0:
+        if (tree.get("kind") in VIEW_KINDS or tree.get("clips")) and rect[2] > 0 and rect[3] > 0:
             clip = rect
         shown = False
         for child in tree.get("children", ()):
@@ -154,12 +163,15 @@ def check_fight(doc):
     return findings
 
 
-def check_tree(doc):
-    """The findings of one shot's tree, as (path, what) pairs."""
+def check_tree(doc, image=None):
+    """The findings of one shot's tree, as (path, what) pairs; with the shot's picture (a PIL image)
+    also the texts' contrast."""
     findings = check_fight(doc)
+    shown = []
     for window in doc.get("windows", ()):
         nodes = shown_nodes(window)
         texts = []
+        shown.append((nodes, texts))
         for n in nodes:
             t = n.tree
             if t.get("missing"):
@@ -197,6 +209,127 @@ def check_tree(doc):
                 w, h = intersect(box_a, box_b)
                 if w > SLACK and h > SLACK:
                     findings.append((a.path, "overlap: %r and %r at %s" % (text_a, text_b, b.path)))
+    findings += across_windows(doc, shown)
+    if image is not None:
+        findings += contrast_findings(doc, shown, image)
+    return findings
+
+
+# A widget over the whole screen with this much shade (the alpha it draws with) hides the windows
+# under it: a popup's mask. The guide's lighter mask leaves the screen under it to be read.
+HIDING_SHADE = 0x80
+# A box this opaque hides what lies wholly under it.
+OPAQUE = 0xF8
+# The least contrast of a text against what is drawn behind it.
+MIN_CONTRAST = 3.0
+CLOSE = re.compile(r"close", re.I)
+
+
+def full_screen(rect):
+    return contains(rect, [0, 0, DESIGN[0], DESIGN[1]])
+
+
+def hides(node, box):
+    """Whether the widget hides what lies in the box under it."""
+    cover = node.tree.get("cover", 0)
+    rect = node.tree.get("rect", [0, 0, 0, 0])
+    return (cover >= HIDING_SHADE and full_screen(rect)) or (cover >= OPAQUE and contains(rect, box))
+
+
+def seen_under(shown, i, j, box):
+    """Whether a box of window i still shows under the windows after it up to window j."""
+    return not any(hides(n, box) for nodes, _ in shown[i + 1:j + 1] for n in nodes)
+
+
+def meets(box, node):
+    """Whether the widget's box lies over more than the rounding of the box."""
+    return min(intersect(box, node.tree.get("rect", [0, 0, 0, 0]))) > SLACK
+
+
+def across_windows(doc, shown):
+    """Texts of one window under another window's texts or see-through boxes, and close buttons
+    under another window's buttons."""
+    findings = []
+    for i, (nodes, texts) in enumerate(shown):
+        closes = [n for n in nodes if n.kind in BUTTON_KINDS and CLOSE.search(n.tree.get("name", "")) and
+                  n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
+        for j in range(i + 1, len(shown)):
+            over_nodes, over_texts = shown[j]
+            for a, text, box in texts:
+                if not seen_under(shown, i, j, box):
+                    continue
+                hit = next((b for b, _, over in over_texts if min(intersect(box, over)) > SLACK), None)
+                if hit is None:
+                    # A see-through box over it, or an opaque one that cuts it (one over all of it hides it).
+                    hit = next((n for n in over_nodes if n.tree.get("cover", 0) > 0 and
+                                not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(box, n)), None)
+                if hit is not None:
+                    findings.append((a.path, "under another window: %r under %s" % (text, hit.path)))
+            for c in closes:
+                rect = c.tree["rect"]
+                if not seen_under(shown, i, j, rect):
+                    continue
+                hit = next((n for n in over_nodes if n.kind in BUTTON_KINDS and
+                            not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(rect, n)), None)
+                if hit is not None:
+                    findings.append((c.path, "close covered: by %s" % hit.path))
+    return findings
+
+
+def luminance(rgb):
+    """The relative luminance of an sRGB colour."""
+    def channel(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    hi, lo = max(a, b), min(a, b)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+def box_contrast(image, box):
+    """The contrast of the text in a box (design points from the bottom left) against its ground:
+    the median colour of the box's pixels is the ground, the glyphs' colour the one of the pixels
+    that stands out most from it (the few most distant left out: a stray edge of a neighbour)."""
+    w, h = image.size
+    kx, ky = w / float(DESIGN[0]), h / float(DESIGN[1])
+    left, right = int(round(box[0] * kx)), int(round((box[0] + box[2]) * kx))
+    top, bottom = int(round(h - (box[1] + box[3]) * ky)), int(round(h - box[1] * ky))
+    left, top, right, bottom = max(0, left), max(0, top), min(w, right), min(h, bottom)
+    if right - left < 2 or bottom - top < 2:
+        return None
+    pixels = list(image.crop((left, top, right, bottom)).convert("RGB").getdata())
+    ground = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
+    lg = luminance(ground)
+    ratios = sorted(contrast(luminance(p), lg) for p in pixels)
+    return ratios[max(0, int(len(ratios) * 0.99) - 1)]
+
+
+def contrast_findings(doc, shown, image):
+    """Texts that nothing of another window lies over, whose glyphs read against their ground at
+    less than MIN_CONTRAST."""
+    findings = []
+    # The platform's views over the windows (top left origin, in the window's points: the picture's
+    # pixels), as design boxes.
+    kx, ky = image.size[0] / float(DESIGN[0]), image.size[1] / float(DESIGN[1])
+    views = [[f[0] / kx, DESIGN[1] - (f[1] + f[3]) / ky, f[2] / kx, f[3] / ky]
+             for f in (v.get("frame") for v in doc.get("overlay", ()) if not v.get("hidden")) if f]
+    for i, (nodes, texts) in enumerate(shown):
+        later = [n.tree.get("rect", [0, 0, 0, 0]) for over, _ in shown[i + 1:] for n in over if n.tree.get("cover", 0) > 0]
+        # A popup inside the window (a later layer) lies over the texts of the layers before it.
+        layers = [(n.layer, n.tree.get("rect", [0, 0, 0, 0])) for n in nodes if n.tree.get("cover", 0) > 0]
+        for a, text, box in texts:
+            covers = later + views + [rect for layer, rect in layers if layer > a.layer]
+            # A text fading in or out reads as it will once the fade ends.
+            if a.tree.get("opacity", 255) < 255 or any(min(intersect(box, rect)) > 0 for rect in covers) or \
+                    (a.clip is not None and not contains(a.clip, box)):
+                continue
+            ratio = box_contrast(image, box)
+            if ratio is not None and ratio < MIN_CONTRAST:
+                findings.append((a.path, "low contrast: %r reads at %.2f:1" % (text, ratio)))
     return findings
 
 
@@ -210,6 +343,19 @@ def shot_files(paths):
             yield path
 
 
+def shot_picture(path):
+    """The picture the shot's tree was written with, or None where there is none."""
+    picture = os.path.splitext(path)[0] + ".png"
+    if not os.path.exists(picture):
+        return None
+    from PIL import Image
+    try:
+        with Image.open(picture) as image:
+            return image.convert("RGB")
+    except OSError as e:
+        raise ValueError("%s: %s" % (picture, e))
+
+
 def check_files(paths):
     """(shot name, path, what) for every finding of the files; an unreadable file raises ValueError."""
     out = []
@@ -220,7 +366,7 @@ def check_files(paths):
         except (OSError, ValueError) as e:
             raise ValueError("%s: %s" % (path, e))
         name = os.path.splitext(os.path.basename(path))[0]
-        out += [(name, where, what) for where, what in check_tree(doc)]
+        out += [(name, where, what) for where, what in check_tree(doc, shot_picture(path))]
     return out
 
 

@@ -65,6 +65,25 @@ class WildTextTest(unittest.TestCase):
         fixed = dict(kept, text="Tip")
         self.assertFalse(road.same_tree(fixed, dict(fixed, textbox=[518, 530, 238, 12])))
 
+    def test_a_refresh_keeps_the_stars_when_a_widget_is_added_beside_them(self):
+        def card(*children):
+            return {"name": "CharInfo", "children": list(children)}
+        nick = {"name": "Nick", "text": "*"}
+        word = {"name": "Word", "text": "*"}
+        cases = (
+            # (the kept card, the new card, the new texts)
+            (card(nick, {"name": "Gold", "text": "100"}),
+             card({"name": "Nick", "text": "AshFen"}, {"name": "GoldIcon"}, {"name": "Gold", "text": "100"}),
+             ["*", None, "100"]),
+            # Namesakes meet in their order.
+            (card(dict(word, text="Mail"), word), card({"name": "Word", "text": "Mail"}, {"name": "Icon"},
+                                                        {"name": "Word", "text": "Ranking"}), ["Mail", None, "*"]),
+        )
+        for old, new, want in cases:
+            with self.subTest(new=new):
+                road.keep_wildcards(old, new)
+                self.assertEqual(want, [c.get("text") for c in new["children"]])
+
 
 class MovingTest(unittest.TestCase):
     LIGHT = {"name": "PanelLightR", "kind": "Panel", "rect": [272, 312, 416, 416], "visible": True,

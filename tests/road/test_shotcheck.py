@@ -131,10 +131,78 @@ class ShotCheckTest(unittest.TestCase):
                 frame = widget("Frame", rect=(0, 0, 940, 600), children=children)
                 self.assertEqual(want, self.findings(frame))
 
-    def test_texts_of_two_windows_do_not_overlap_each_other(self):
-        under = widget("MainWnd", "Window", (0, 0, 960, 640), children=[label("a", "Level", (0, 0, 60, 20), (0, 0, 60, 20))])
-        over = widget("PopWnd", "Window", (0, 0, 960, 640), children=[label("b", "Close", (0, 0, 60, 20), (0, 0, 60, 20))])
-        self.assertEqual([], shotcheck.check_tree(shot(under, over)))
+    def test_a_window_over_another_hides_or_shows_what_lies_under_it(self):
+        level = label("a", "Level", (300, 460, 60, 20), (300, 460, 60, 20))
+        close = widget("BtnClose", "Button", (900, 580, 44, 44))
+        under = widget("MainWnd", "Window", (0, 0, 960, 640), children=[level, close])
+
+        def over(*children):
+            return widget("PopWnd", "Window", (0, 0, 960, 640), children=children)
+        word = label("b", "Wolves have come", (280, 450, 200, 40), (280, 450, 200, 40))
+        cases = (
+            # (the window over the main screen, findings)
+            ("its text over a text", over(word), ["under another window"]),
+            ("a light mask and a see-through bubble over a text", over(widget("mask", rect=(0, 0, 960, 640), cover=0x60, children=[
+                widget("bubble", rect=(260, 400, 420, 120), cover=0xE0)])), ["under another window"]),
+            ("a popup's mask hides the screen under it", over(widget("mask", rect=(0, 0, 960, 640), cover=0xB0, children=[
+                word, widget("BtnClose", "Button", (900, 580, 44, 44))])), []),
+            ("an opaque box hides the text under it", over(widget("box", rect=(250, 400, 300, 150), cover=255,
+                                                                  children=[word])), []),
+            ("an opaque strip cuts the text under it", over(widget("strip", rect=(180, 470, 600, 36), cover=255)),
+             ["under another window"]),
+            ("texts apart", over(label("b", "Close", (0, 0, 60, 20), (0, 0, 60, 20))), []),
+            ("its close over the close under it", over(widget("BtnClose", "Button", (916, 596, 44, 44))), ["close covered"]),
+            ("its button over the close under it", over(widget("BtnGo", "Button", (880, 560, 60, 60))), ["close covered"]),
+            ("two closes side by side", over(widget("BtnClose", "Button", (850, 580, 44, 44))), []),
+            ("a continue button over the whole screen", over(widget("BtnContinue", "Button", (0, 0, 960, 640))), []),
+        )
+        for what, window, want in cases:
+            with self.subTest(what):
+                self.assertEqual(sorted(want), sorted(w.split(":")[0] for _, w in shotcheck.check_tree(shot(under, window))))
+
+    def test_a_text_reads_against_the_pixels_behind_it(self):
+        from PIL import Image, ImageDraw
+
+        def picture(ground, ink, box):
+            # Four glyph strokes in the box (design points from the bottom left) over a plain ground.
+            image = Image.new("RGB", (960, 640), ground)
+            draw = ImageDraw.Draw(image)
+            top = 640 - box[1] - box[3]
+            for k in range(4):
+                x = box[0] + (k * 3 + 1) * box[2] // 13
+                draw.rectangle((x, top + 1, x + 2, top + box[3] - 2), fill=ink)
+            return image
+        chat = label("line", "Hello from the den", (10, 100, 120, 20), (10, 100, 120, 20))
+        main = widget("ChatWnd", "Window", (0, 0, 960, 640), children=[widget("bg", rect=(0, 0, 420, 300), cover=0xF0,
+                                                                               children=[chat])])
+        cover = widget("TipWnd", "Window", (0, 0, 960, 640), children=[widget("tip", rect=(0, 90, 200, 40), cover=255)])
+        cases = (
+            # (the ground, the glyphs' colour, the windows, findings)
+            ("brown on dark brown", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), [main], ["low contrast"]),
+            ("grey on brown", (0x50, 0x3C, 0x2D), (0x80, 0x80, 0x80), [main], ["low contrast"]),
+            ("white on dark brown", (0x30, 0x24, 0x18), (0xFF, 0xFF, 0xFF), [main], []),
+            ("dark on light", (0xF0, 0xE0, 0xC0), (0x40, 0x20, 0x10), [main], []),
+            ("an opaque box of another window hides it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), [main, cover], []),
+            ("a text fading out", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=40)])], []),
+            ("a text faded out shows nothing", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=0)])], []),
+            ("a popup of its own window lies over it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
+                 widget("page", rect=(0, 0, 960, 640), children=[widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])]),
+                 widget("mask", rect=(0, 0, 960, 640), cover=0xC0)])], []),
+        )
+        for what, ground, ink, windows, want in cases:
+            with self.subTest(what):
+                image = picture(ground, ink, chat["textbox"])
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image)])
+        # The command reads the picture beside the tree.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "chat.json"), "w", encoding="utf-8") as f:
+                json.dump(shot(main), f)
+            self.assertEqual([], shotcheck.check_files([folder]))
+            picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"]).save(os.path.join(folder, "chat.png"))
+            self.assertEqual(["low contrast"], [w.split(":")[0] for _, _, w in shotcheck.check_files([folder])])
 
     def test_the_command_reads_a_folder_and_fails_on_a_finding(self):
         with tempfile.TemporaryDirectory() as folder:

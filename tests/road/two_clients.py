@@ -35,7 +35,6 @@ _FIRST_AFTER = """\
 tap 120 300
 idle 90
 players 1 6000
-idle 30
 shot first_sees_second
 players 0 6000
 """
@@ -43,7 +42,6 @@ _SECOND_AFTER = """\
 tap 300 200
 idle 90
 players 1 6000
-idle 30
 shot second_sees_first
 """
 

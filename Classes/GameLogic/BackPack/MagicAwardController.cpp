@@ -92,6 +92,7 @@ void MagicAwardController::ShowBonus()
         Row row;
         const GoodsRow* record = goods->GetGoods(item.goodsId);
         row.tex = record ? record->tex : std::string();
+        row.name = record ? record->name : std::string();
         row.count = item.count;
         m_rows.push_back(row);
     }
@@ -121,6 +122,12 @@ void MagicAwardController::ShowBonus()
         picture->SetSize(ember::EMExtent(w, h));
         picture->SetOffsetTop(y);
         label->SetOffsetTop(y + drop);
+        // A reward says what it is beside its picture.
+        std::snprintf(name, sizeof(name), "NameBonus_%u", static_cast<unsigned int>(n));
+        if (BWUIRichLabel* named = FindChildAs<BWUIRichLabel>(m_innerFrame, name)) {
+            named->SetText(row.name.c_str());
+            named->SetOffsetTop(y + drop);
+        }
         y += h;
     }
     m_innerFrame->SetSize(ember::EMExtent(465, y + 15));

@@ -22,11 +22,12 @@ public:
     static constexpr unsigned int kTitleText = 20500177;
     static constexpr unsigned int kCountText = 20500041;
 
-    // One row: its kind (the picture's size), the goods picture and the count.
+    // One row: its kind (the picture's size), the goods picture, its name and the count.
     struct Row
     {
         int kind = 3;
         std::string tex;
+        std::string name;
         unsigned int count = 0;
     };
 

@@ -1,5 +1,6 @@
 #include "CharacterManager.h"
 
+#include <iterator>
 #include <vector>
 
 #include "ArmatureHelper.h"
@@ -46,14 +47,31 @@ void CharacterManager::Update(float dt)
 {
     for (int kind = 0; kind < CharacterKindCount; ++kind) {
         CharacterMap& map = m_characters[kind];
-        // A character's update may change the map: the walk goes on from the next id.
-        for (auto it = map.begin(); it != map.end();) {
-            const uint64_t id = it->first;
-            Character* character = it->second;
+        // The walk goes through a copy of the map's order in one block, rebuilt only when the maps
+        // changed since: a crowd's tree nodes lie all over the heap, and each step through them is a
+        // cache miss on a large map.
+        std::vector<std::pair<uint64_t, Character*>>& order = m_updateOrder[kind];
+        if (m_updateOrderChanges[kind] != m_mapChanges) {
+            order.assign(map.begin(), map.end());
+            m_updateOrderChanges[kind] = m_mapChanges;
+        }
+        for (size_t i = 0; i < order.size(); ++i) {
+            uint64_t id = order[i].first;
+            Character* character = order[i].second;
             character->retain();
             character->Update(dt);
             character->release();
-            it = map.upper_bound(id);
+            if (m_updateOrderChanges[kind] != m_mapChanges) {
+                // The update changed a map: the walk goes on from the next id, found anew each time.
+                for (auto it = map.upper_bound(id); it != map.end(); it = map.upper_bound(id)) {
+                    id = it->first;
+                    character = it->second;
+                    character->retain();
+                    character->Update(dt);
+                    character->release();
+                }
+                break;
+            }
         }
     }
 }
@@ -189,6 +207,7 @@ void CharacterManager::AddCharacter(int kind, Character* character)
     }
     character->retain();
     map[id] = character;
+    ++m_mapChanges;
 }
 
 void CharacterManager::AddPendingCharacter(int kind, Character* character)
@@ -225,6 +244,7 @@ void CharacterManager::RemoveCharacter(int kind, uint64_t id)
     }
     Character* character = it->second;
     map.erase(it);
+    ++m_mapChanges;
     character->release();
 }
 
@@ -239,6 +259,7 @@ void CharacterManager::RemoveCharacter(int kind, Character* character)
         return;
     }
     map.erase(it);
+    ++m_mapChanges;
     character->release();
 }
 
@@ -249,6 +270,7 @@ void CharacterManager::ClearKind(int kind)
     }
     CharacterMap characters;
     characters.swap(m_characters[kind]);
+    ++m_mapChanges;
     for (auto& entry : characters) {
         entry.second->release();
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BWSingletonClass.h"
 #include "DirectionUtil.h"
@@ -116,6 +118,11 @@ private:
     // On the heap: the loader retains it while a load is queued, past this manager if need be.
     GlobalAsyncCallback* m_loaderCallback = nullptr;
     uint64_t m_leadingActorId = 0;
+    // Counts every insertion into and removal from the character maps: the per-frame walk knows
+    // from it whether its copy of a map's order is still the map's.
+    uint64_t m_mapChanges = 0;
+    std::vector<std::pair<uint64_t, Character*>> m_updateOrder[CharacterKindCount];
+    uint64_t m_updateOrderChanges[CharacterKindCount] = {};
     // Set while the leading actor made here is registered, also under id 0 (the zero record).
     bool m_hasLeadingActor = false;
     size_t m_loadRequestCount = 0;

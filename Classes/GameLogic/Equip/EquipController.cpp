@@ -134,6 +134,7 @@ void EquipController::_FindWidgets()
     m_name = At<BWUIRichLabel>(kInfo + "Panel_Equip_Item_Info/EquipName");
     m_ownNum = At<BWUIRichLabel>(kInfo + "Panel_Equip_Item_Info/EquipOwnNum");
     m_tip = At<BWUIRichLabel>(kInfo + "Label_Equip_Item_Tip");
+    m_tipGround = At<BWUIWidget>(kInfo + "Label_Equip_Item_TipGround");
     m_attributes = At<BWUIRichLabel>(kInfo + "LabelEquipAtt");
     m_description = At<BWUIRichLabel>(kInfo + "LabelEquipDscp");
     m_wearButton = At<BWUIButton>(kInfo + "Equip_Btn_EquipToHero");
@@ -260,6 +261,7 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
     const int position = BundlePosition();
     const HeroEquipEntry* entry = character->GetHeroEquip(hero->GetDbId(), static_cast<unsigned int>(position));
     const bool worn = entry && entry->goodsId == ClassItem(row, position) && entry->goodsId != 0;
+    SetShown(m_tipGround, false);
     if (worn) {
         SetShown(m_okButton, true);
         SetShown(m_wearButton, false);
@@ -281,6 +283,7 @@ void EquipController::RefreshEquipInfo(unsigned int goodsId)
         SetTip(m_tip, GameText(20500000, goods->lvLimit), ember::emRgba8{ 255, 20, 20, 255 });
     } else {
         SetTip(m_tip, GameText(20500016), ember::emRgba8{ 95, 73, 53, 255 });
+        SetShown(m_tipGround, true);
     }
     if (owned >= 1) {
         SetShown(m_wearButton, true);

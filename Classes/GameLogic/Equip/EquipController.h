@@ -95,6 +95,8 @@ private:
     ember::brightwork::BWUIRichLabel* m_name = nullptr;
     ember::brightwork::BWUIRichLabel* m_ownNum = nullptr;
     ember::brightwork::BWUIRichLabel* m_tip = nullptr;
+    // The light ground under the tip's dark "level reached" colour.
+    ember::brightwork::BWUIWidget* m_tipGround = nullptr;
     ember::brightwork::BWUIRichLabel* m_attributes = nullptr;
     ember::brightwork::BWUIRichLabel* m_description = nullptr;
     ember::brightwork::BWUIButton* m_wearButton = nullptr;

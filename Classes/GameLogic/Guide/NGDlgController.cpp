@@ -220,6 +220,12 @@ void NGDlgController::ShowDialog(unsigned int id, int mode, float seconds)
             layer->SetAcceptEvent(blocking);
         }
     }
+    // A blocking line dims the screen it stops, so its box does not read as part of that screen; a
+    // small line's lighter mask leaves the screen it points at to be read.
+    P(kMask)->SetColor(ember::emRgba8{ 0, 0, 0, static_cast<unsigned char>(blocking ? 0xA0 : 0x60) });
+    // The dialogue's close belongs to a line that stops the screen: over a usable screen it would
+    // stand on that screen's own close and take its tap.
+    Show(FindWidgetAs<BWUIWidget>("NGDlgWnd/NGFrame/BtnClose"), blocking);
     switch (line->type) {
     case 0: ShowNormal(*line); break;
     case 1: ShowSmall(*line); break;

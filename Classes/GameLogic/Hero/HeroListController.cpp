@@ -683,7 +683,10 @@ void HeroListController::GuideOnOpened()
         guide->ShowCurrentStep();
         guide->SetStepPending(0);
     } else if (id == 0 && step == 26) {
-        point(0, 26, target(character ? character->FindHeroToWearEquip() : -1));
+        // The first hero who can wear a piece; a new character, whose heroes have none to wear yet,
+        // is shown its first hero, so the step always has its hand.
+        const int wearer = character ? character->FindHeroToWearEquip() : -1;
+        point(0, 26, target(wearer < 0 && character && !character->GetHeroes().empty() ? 0 : wearer));
         guide->ShowCurrentStep();
         guide->ShowDialog(28, 0, 2.0f);
         guide->SetStepPending(0);

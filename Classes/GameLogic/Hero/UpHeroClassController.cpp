@@ -9,6 +9,7 @@
 #include "BackPackData.h"
 #include "BaseDataConfig.h"
 #include "CharacterData.h"
+#include "CharacterManager.h"
 #include "CommonWidgetLookup.h"
 #include "DynamicData.h"
 #include "EMCallFunc.h"
@@ -23,6 +24,7 @@
 #include "HeroConfig.h"
 #include "GameText.h"
 #include "LanguageConfig.h"
+#include "LeadingActor.h"
 #include "NewbieGuideManager.h"
 #include "SkillConfig.h"
 
@@ -350,7 +352,10 @@ void UpHeroClassController::ShowPlayerLevelUp()
     }
     const CharacterData::LevelBlock& before = character->GetPlayerLevelBefore();
     const CharacterData::LevelBlock& after = character->GetPlayerLevelAfter();
-    SetWidgetImage(m_charAvatar, PlayerAvatar(before[0]));
+    // The face the main screen shows for the player; the gender's picture before the record has one.
+    const LeadingActor* actor = CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor() : nullptr;
+    const char* avatar = actor ? actor->GetAvatar() : nullptr;
+    SetWidgetImage(m_charAvatar, avatar && *avatar ? avatar : PlayerAvatar(before[0]));
     for (int r = 0; r < 4; ++r) {
         m_levelRows[r][0]->SetText(GameText(20500007, before[r + 1]).c_str());
         m_levelRows[r][1]->SetText(GameText(20500007, after[r + 1]).c_str());

@@ -36,6 +36,8 @@ struct Reward
     unsigned int amount = 0;
     std::string image;
     bool exp = false;
+    // A goods' name beside its count; the experience and the coins say what they are by their marks.
+    std::string name;
 };
 
 std::string Slot(const char* format, unsigned k)
@@ -112,7 +114,7 @@ void TaskAwardController::Fill(unsigned int taskId)
     }
     if (record->obj) {
         const GoodsRow* row = goods->GetGoods(record->obj);
-        rewards.push_back({ record->obj_num, row ? row->tex : std::string(), false });
+        rewards.push_back({ record->obj_num, row ? row->tex : std::string(), false, row ? row->name : std::string() });
     }
     int y = 15;
     for (unsigned k = 0; k < rewards.size(); ++k) {
@@ -132,6 +134,10 @@ void TaskAwardController::Fill(unsigned int taskId)
         icon->SetSize(size);
         icon->SetOffsetTop(float(y));
         label->SetOffsetTop(float(y + (reward.exp ? 3 : 10)));
+        if (auto* named = dynamic_cast<BWUIRichLabel*>(m_inner->FindWidgetByName(Slot("NameBonus_%u", k).c_str()))) {
+            named->SetText(reward.name.c_str());
+            named->SetOffsetTop(float(y + (reward.exp ? 3 : 10)));
+        }
         y = int(float(y) + size.height);
     }
     m_inner->SetSize(EMExtent(465, float(y + 15)));

@@ -38,6 +38,17 @@ public:
     void DestroyAllControllers(bool deleteFactories);
 
     size_t GetFactoryCount() const { return m_factories.size(); }
+    // Calls visit(window name, controller) for every controller made so far, in name order; nothing
+    // is made by it.
+    template <class Visit>
+    void VisitControllers(Visit visit)
+    {
+        for (auto& kv : m_factories) {
+            if (kv.second->HasController()) {
+                visit(kv.first, kv.second->GetController());
+            }
+        }
+    }
 
 private:
     friend class ember::brightwork::BWSingletonClass<GameControllerManager>;

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BWUIWindow.h"
 #include "EMClock.h"
 #include "EMCommon.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
 #include "EMScreenshot.h"
+#include "GameControllerManager.h"
 #include "GameMain.h"
 #include "RoadRunner.h"
 
@@ -54,6 +56,35 @@ bool AppDelegate::SetFrameTimes(const std::string& path)
         return false;
     }
     return true;
+}
+
+std::string AppDelegate::ScreenEvents()
+{
+    std::string events;
+    if (!GameControllerManager::HasInstance()) {
+        m_screenPhases.clear();
+        return events;
+    }
+    std::map<std::string, int> phases;
+    GameControllerManager::GetInstance()->VisitControllers(
+        [&](const std::string& name, ember::brightwork::BWUIController* c) {
+            if (!c || !(c->IsOpening() || c->IsOpened())) {
+                return;
+            }
+            auto before = m_screenPhases.find(name);
+            int phase = before == m_screenPhases.end() ? 0 : before->second;
+            if (phase == 0) {
+                events += " open:" + name;
+                phase = 1;
+            }
+            if (phase == 1 && c->GetWindow() && RoadRunner::IsShownUpToScreen(c->GetWindow())) {
+                events += " shown:" + name;
+                phase = 2;
+            }
+            phases[name] = phase;
+        });
+    m_screenPhases.swap(phases);
+    return events;
 }
 
 void AppDelegate::SetExitHandler(ExitHandler handler)
@@ -154,7 +185,10 @@ void AppDelegate::applicationDidUpdateFrame()
         glFinish();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_frameStart).count();
-        std::fprintf(m_frameTimes, "%.3f %d\n", ms, m_roadRunner ? m_roadRunner->GetStepLine() : 0);
+        std::fprintf(m_frameTimes, "%.3f %d%s\n", ms, m_roadRunner ? m_roadRunner->GetStepLine() : 0,
+                     ScreenEvents().c_str());
+        // A line a frame as it ends: a reader of a pipe learns when the first frame is done.
+        std::fflush(m_frameTimes);
     }
     ++m_frames;
     if (m_roadRunner && !m_roadReported) {

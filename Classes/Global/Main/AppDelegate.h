@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "EMApplication.h"
@@ -41,8 +42,10 @@ public:
     // 2 for a failed road step, 1 for an unwritten picture, else 0.
     int GetExitStatus() const;
     // Writes one line a frame to the file: the frame's work time in ms, from the start of its
-    // update to the end of its swap (the GL work finished first), and the script line being
-    // played (0 without a script). False, with a log line, when the file cannot be opened.
+    // update to the end of its swap (the GL work finished first), the script line being played
+    // (0 without a script), then the screens' events of the frame: "open:WINDOW" on the frame a
+    // screen began to open, "shown:WINDOW" on the frame its window first showed in that opening.
+    // False, with a log line, when the file cannot be opened.
     bool SetFrameTimes(const std::string& path);
 
 private:
@@ -52,6 +55,11 @@ private:
     bool m_screenshotFailed = false;
     RoadRunner* m_roadRunner = nullptr;
     bool m_roadReported = false;
+    // The frame's screen events for the frame-time line (see SetFrameTimes).
+    std::string ScreenEvents();
+
     std::FILE* m_frameTimes = nullptr;
     std::chrono::steady_clock::time_point m_frameStart;
+    // Per made controller: 1 while it opens and its window has not shown yet, 2 once it showed.
+    std::map<std::string, int> m_screenPhases;
 };

@@ -37,16 +37,6 @@ namespace {
 // One finger; the view's own ids for the mouse and the fingers start at 0.
 constexpr int32_t kTouchId = 41;
 
-bool ShownUpToScreen(BWUIWidget* w)
-{
-    for (BWUIWidget* p = w; p; p = p->GetParentWidget()) {
-        if (!p->IsVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The view's own class name ("LumoLoginV").
 std::string ClassName(const UIView* v)
 {
@@ -105,6 +95,16 @@ bool RoadRunner::LoadText(const std::string& text)
     return !m_failed;
 }
 
+bool RoadRunner::IsShownUpToScreen(BWUIWidget* widget)
+{
+    for (BWUIWidget* p = widget; p; p = p->GetParentWidget()) {
+        if (!p->IsVisible()) {
+            return false;
+        }
+    }
+    return widget != nullptr;
+}
+
 bool RoadRunner::IsWindowPresent(const std::string& window)
 {
     if (window.rfind("Lumo", 0) == 0 && IsSdkViewPresent(window)) {
@@ -123,12 +123,12 @@ bool RoadRunner::IsWindowPresent(const std::string& window)
         if (manager->HasController(window.c_str())) {
             BWUIController* c = manager->GetController(window.c_str());
             return c && c->IsOpened() && !c->IsOpening() && !c->IsClosing() && c->GetWindow() &&
-                   ShownUpToScreen(c->GetWindow());
+                   IsShownUpToScreen(c->GetWindow());
         }
     }
     // A window no controller owns (a screen put up by hand) counts while it shows.
     BWUIWidget* w = BWUISystem::GetInstance()->FindWidget(window.c_str());
-    return w && dynamic_cast<BWUIWindow*>(w) && ShownUpToScreen(w);
+    return w && dynamic_cast<BWUIWindow*>(w) && IsShownUpToScreen(w);
 }
 
 BWUIWidget* RoadRunner::ShownPart(const std::string& path)
@@ -143,7 +143,7 @@ BWUIWidget* RoadRunner::ShownPart(const std::string& path)
                             ? GameControllerManager::GetInstance()->GetController(window.c_str())->GetWindow()
                             : BWUISystem::GetInstance()->FindWidget(window.c_str());
     BWUIWidget* part = owner ? owner->GetWidgetByPath(path.substr(cut + 1).c_str()) : nullptr;
-    return part && ShownUpToScreen(part) ? part : nullptr;
+    return part && IsShownUpToScreen(part) ? part : nullptr;
 }
 
 bool RoadRunner::PartText(const std::string& path, std::string* text)
@@ -195,10 +195,12 @@ int RoadRunner::CountShownPlayers()
         return 0;
     }
     for (const auto& entry : *players) {
-        // The placeholder shows while a figure's export loads: a shot then would show no look.
+        // The placeholder shows while a figure's export loads: a shot then would show no look. A
+        // player still walking is not counted either: its next motion's export may still load, and
+        // where it stops follows when the server's move reached this client.
         CharacterView* view = entry.second->GetView();
         TargetedTouchArmature* armature = view ? view->GetArmature() : nullptr;
-        if (!armature || armature->getName() == ArmatureHelper::kDefaultMotion) {
+        if (!armature || armature->getName() == ArmatureHelper::kDefaultMotion || entry.second->IsMoving()) {
             return -1;
         }
     }

@@ -40,14 +40,16 @@ public:
     // Open, neither opening nor closing, and shown up to its screen; or an SDK view class
     // ("LumoLoginV") shown in the key SDK window.
     static bool IsWindowPresent(const std::string& window);
+    // The widget and every widget above it are visible.
+    static bool IsShownUpToScreen(ember::brightwork::BWUIWidget* widget);
     // The text a part of an open window ("WINDOW/PART") shows: a label's or a plain text field's;
     // false while the part is not shown or shows no text.
     static bool PartText(const std::string& path, std::string* text);
     // The SDK view of that class is the account screen's content, notice, invite prompt or message,
     // or the payment screen's main view, in the SDK's window while that window is the key one and shown.
     static bool IsSdkViewPresent(const std::string& viewClass);
-    // How many other players the map shows, each in its own figure; -1 while one of them still
-    // shows the placeholder.
+    // How many other players the map shows, each in its own figure and standing; -1 while one of
+    // them still shows the placeholder or walks.
     static int CountShownPlayers();
     // A design point as the GL view's touch point (points, y down).
     static bool DesignToView(float x, float y, float* vx, float* vy);

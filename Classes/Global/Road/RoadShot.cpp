@@ -31,6 +31,7 @@
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "EMTextureCache.h"
+#include "RoadRunner.h"
 
 using namespace ember;
 using namespace ember::brightwork;
@@ -190,6 +191,20 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
     out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
            std::to_string(top - y) + "]";
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
+    // How much of what lies under its box the widget hides: the alpha its quad draws with (a colour
+    // widget's opacity is its colour's alpha), or a picture's opacity; and the opacity of another
+    // widget fading in or out.
+    const int render = w->GetRenderType();
+    if (render == ember::brightwork::kBWRenderColor || render == ember::brightwork::kBWRenderSingleSprite ||
+        render == ember::brightwork::kBWRenderNineSprite) {
+        out += ", \"cover\": " + std::to_string(int(w->getDisplayedOpacity()));
+    }
+    if (render != ember::brightwork::kBWRenderColor && w->getOpacity() < 255) {
+        out += ", \"opacity\": " + std::to_string(int(w->getOpacity()));
+    }
+    if (w->IsClip()) {
+        out += ", \"clips\": true";
+    }
     if (moving) {
         out += ", \"moving\": true";
     }
@@ -224,16 +239,6 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
         out += i + 1 < count ? ",\n" : "\n";
     }
     out += pad + "]}";
-}
-
-bool ShownUpToScreen(BWUIWidget* w)
-{
-    for (BWUIWidget* p = w; p; p = p->GetParentWidget()) {
-        if (!p->IsVisible()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -345,7 +350,7 @@ std::string RoadShot::DescribeWindows()
         EMArray* windows = s->GetChildWidgets();
         for (uint32_t i = 0; windows && i < windows->count(); ++i) {
             BWUIWidget* w = static_cast<BWUIWidget*>(windows->objectAtIndex(i));
-            if (!ShownUpToScreen(w)) {
+            if (!RoadRunner::IsShownUpToScreen(w)) {
                 continue;
             }
             if (!first) {

@@ -4,10 +4,13 @@
 // points), visible flag, "moving" where an action runs on it or on a node above it (its geometry
 // then depends on the frame the action began on), children in child order and, for a label or a
 // text field, its text; a password field gives its mask, never its text. For the shot check a
-// label also gives the box its text covers ("textbox", and a rich label its "lines"), and a widget
-// whose picture neither the texture cache nor the catalogue knows names it ("missing"). While the
-// map scene runs, "map" holds the shown map: its id, its characters, its portals and a fight's
-// fighters. Main thread only, with the view's GL context.
+// label also gives the box its text covers ("textbox", and a rich label its "lines"), a widget
+// whose picture neither the texture cache nor the catalogue knows names it ("missing"), a widget
+// that draws over its box how much of what lies under it it hides ("cover": the alpha it draws
+// with), another widget below full opacity that opacity ("opacity", a fade's phase), and a widget
+// that clips what it holds to its box "clips". While the map scene runs, "map" holds the shown
+// map: its id, its characters, its portals and a fight's fighters. Main thread only, with the
+// view's GL context.
 #pragma once
 
 #include <string>

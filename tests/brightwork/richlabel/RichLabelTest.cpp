@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,8 @@ TEST_F(RichLabelTest, SettersLayOutOnlyOnChange)
 
 TEST_F(RichLabelTest, DimensionsAndPadding)
 {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     BWRichLabel* label = makeLabel("");
     struct Case
     {
@@ -198,6 +201,9 @@ TEST_F(RichLabelTest, DimensionsAndPadding)
         {EMExtent(0, 30), EMExtent(80, 60), EMExtent(0, 30), EMExtent(0, 60)},
         {EMExtent(-5, 40), EMExtent(40, -1), EMExtent(0, 40), EMExtent(0, 0)},
         {EMExtent(70, 70), EMExtent(70, 70), EMExtent(70, 70), EMExtent(70, 70)},
+        // From a layout file: past the layout's whole pixels, or no number at all.
+        {EMExtent(1e10f, kNaN), EMExtent(kInf, 20), EMExtent(65536, 0), EMExtent(65536, 0)},
+        {EMExtent(kNaN, 30), EMExtent(-kInf, kInf), EMExtent(0, 30), EMExtent(0, 65536)},
     };
     for (const Case& c : cases) {
         label->SetDimensions(c.minIn, c.maxIn);
@@ -214,6 +220,11 @@ TEST_F(RichLabelTest, DimensionsAndPadding)
     EXPECT_EQ(label->GetTextPadding().left, 60);
     EXPECT_EQ(label->GetTextPadding().top, 0);
     EXPECT_EQ(label->GetTextPadding().bottom, 3);
+    label->SetTextPadding(1e30f, kNaN, kInf, 3);
+    EXPECT_EQ(label->GetTextPadding().left, 65536);
+    EXPECT_EQ(label->GetTextPadding().top, 0);
+    EXPECT_EQ(label->GetTextPadding().right, 65536);
+    label->SetTextPadding(60, -2, 60, 3);
 
     // The content size is the layout size plus the padding.
     label->SetText("ab");

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 
 #include "EMPackage.h"
 #include "EMPlatformFileUtilsLinux.h"
@@ -106,6 +112,80 @@ TEST(Package, EntriesOfEveryKindReadBackByteForByte)
     expectFailure(readEntry(dir / "a.pkg", (name47 + "n").c_str()));
     expectFailure(readEntry(dir / "a.pkg", ""));
     expectFailure(readEntry(dir / "missing.pkg", "stored.bin"));
+}
+
+namespace {
+
+// The file's time set back, as a package installed a while ago has it: its index is kept.
+void rest(const std::string& path, int secondsAgo)
+{
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+// The kept index answers only for the file it was read from: a package replaced by another of the
+// same size (an install renames the new file over the old), rewritten in place, or removed is read
+// anew; a new file that has not rested yet is read anew on every read.
+TEST(Package, APackageReplacedOnDiskIsReadAnew)
+{
+    testfs::TempDir dir;
+    const std::string path = dir / "a.pkg";
+    // Same names and sizes in both: only the identity of the file tells them apart.
+    const std::string first = testpkg::buildPackage({{"x", "first", false, true}, {"y", bytesOf(900, 1), true, false}});
+    const std::string second = testpkg::buildPackage({{"x", "other", false, true}, {"z", bytesOf(900, 1), true, false}});
+    ASSERT_EQ(first.size(), second.size());
+
+    testfs::writeFile(path, first);
+    rest(path, 60);
+    EXPECT_EQ(readEntry(path, "x").data, "first");
+    EXPECT_EQ(readEntry(path, "y").rc, 1);
+
+    struct Case
+    {
+        const char* how;
+        std::function<void(const std::string&)> write;
+    };
+    const std::string staged = dir / "staged.pkg";
+    const std::vector<Case> cases = {
+        {"renamed over it, rested as long", [&](const std::string& bytes) {
+             testfs::writeFile(staged, bytes);
+             rest(staged, 60);
+             ASSERT_EQ(std::rename(staged.c_str(), path.c_str()), 0);
+         }},
+        {"rewritten in place, rested", [&](const std::string& bytes) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+             rest(path, 30);
+         }},
+        {"rewritten in place just now", [&](const std::string& bytes) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+    };
+    const std::string* now = &first;
+    for (const Case& c : cases) {
+        now = now == &first ? &second : &first;
+        c.write(*now);
+        const bool isSecond = now == &second;
+        EXPECT_EQ(readEntry(path, "x").data, isSecond ? "other" : "first") << c.how;
+        EXPECT_EQ(readEntry(path, "y").rc, isSecond ? 0 : 1) << c.how;
+        EXPECT_EQ(readEntry(path, "z").rc, isSecond ? 1 : 0) << c.how;
+    }
+    // Not rested: a second rewrite within the same tick of the file's time is still seen.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << first;
+    EXPECT_EQ(readEntry(path, "x").data, "first");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << second;
+    EXPECT_EQ(readEntry(path, "x").data, "other");
+
+    std::remove(path.c_str());
+    expectFailure(readEntry(path, "x"));
+    // A file at the path that is no package answers nothing the old one held.
+    testfs::writeFile(path, std::string(first.size(), 'q'));
+    rest(path, 60);
+    expectFailure(readEntry(path, "x"));
 }
 
 TEST(Package, AReadFreesTheBufferItIsGiven)

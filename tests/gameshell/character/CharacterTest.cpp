@@ -30,6 +30,32 @@ struct Probe : Character
     int targets = 0;
 };
 
+// A character whose update changes the map it is walked in: it removes one id and adds another.
+struct Changer : Probe
+{
+    Changer(uint64_t id, std::vector<uint64_t>* order, uint64_t removes, uint64_t adds)
+        : Probe(id, order), removes(removes), adds(adds)
+    {
+    }
+    void Update(float dt) override
+    {
+        Probe::Update(dt);
+        CharacterManager* manager = CharacterManager::GetInstance();
+        if (removes) {
+            manager->RemoveCharacter(2, removes);
+            removes = 0;
+        }
+        if (adds) {
+            Probe* added = new Probe(adds, order);
+            manager->AddCharacter(2, added);
+            added->release();
+            adds = 0;
+        }
+    }
+    uint64_t removes;
+    uint64_t adds;
+};
+
 class CharacterTest : public CharacterFixture
 {
 protected:
@@ -175,4 +201,28 @@ TEST_F(CharacterTest, TheManagerUpdatesByKindThenAscendingId)
     manager->Update(chartest::kFrame);
     // Kind 1 also holds the player (id 11), which records nothing.
     EXPECT_EQ((std::vector<uint64_t>{ 50, 2, 3, 9, 1 }), order);
+}
+
+// The walk after an update that changed the map goes on from the next id in the map as it is now:
+// a character removed before its turn is not updated, one added after the current id is; the next
+// frame walks the changed map whole.
+TEST_F(CharacterTest, AnUpdateThatChangesTheMapIsWalkedFromTheNextId)
+{
+    std::vector<uint64_t> order;
+    CharacterManager* manager = CharacterManager::GetInstance();
+    for (uint64_t id : { 3, 5, 7, 9 }) {
+        Probe* probe = id == 5 ? new Changer(id, &order, 7, 8) : new Probe(id, &order);
+        manager->AddCharacter(2, probe);
+        probe->release();
+    }
+    manager->Update(chartest::kFrame);
+    EXPECT_EQ((std::vector<uint64_t>{ 3, 5, 8, 9 }), order);
+    order.clear();
+    manager->Update(chartest::kFrame);
+    EXPECT_EQ((std::vector<uint64_t>{ 3, 5, 8, 9 }), order);
+    // Removed between frames: the next walk does not meet it.
+    manager->RemoveCharacter(2, uint64_t(8));
+    order.clear();
+    manager->Update(chartest::kFrame);
+    EXPECT_EQ((std::vector<uint64_t>{ 3, 5, 9 }), order);
 }

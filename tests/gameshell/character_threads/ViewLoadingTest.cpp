@@ -282,10 +282,29 @@ TEST_F(ViewLoadingTest, RelaxMotionsComeAnIntervalAfterIdleAndNeverWithoutAnInte
 TEST_F(ViewLoadingTest, AManagerGoneWhileItsLoadIsQueuedLeavesTheCompletionNowhereToGo)
 {
     AddExport("5_0_stand", kRed);
-    manager()->LoadArmatureAsync("5_0_stand.ExportJson", nullptr, nullptr);
-    CharacterManager::DestroyInstance();
+    {
+        // The loader thread registers what it parsed under the registry's lock: held here, the
+        // load cannot land before the manager is gone, whatever the machine's load.
+        std::lock_guard<std::recursive_mutex> registry(ember::extension::EMDataReaderHelper::addLock());
+        manager()->LoadArmatureAsync("5_0_stand.ExportJson", nullptr, nullptr);
+        CharacterManager::DestroyInstance();
+    }
     // The loader still holds the manager's callback object; its completion finds no delegate.
     DrainArmatureLoader();
     EXPECT_TRUE(ArmatureHelper::IsArmatureExist("5_0_stand"));
+    EXPECT_FALSE(CharacterManager::HasInstance());
+}
+
+TEST_F(ViewLoadingTest, AManagerGoneWhileItsLoadWaitsForTheHandOverDropsTheExportAndTheCompletion)
+{
+    AddExport("5_0_stand", kRed);
+    manager()->LoadArmatureAsync("5_0_stand.ExportJson", nullptr, nullptr);
+    // Parsed and registered on the loader thread; only the hand-over is left.
+    WaitForResults(1);
+    ASSERT_TRUE(ArmatureHelper::IsArmatureExist("5_0_stand"));
+    CharacterManager::DestroyInstance();
+    EXPECT_FALSE(ArmatureHelper::IsArmatureExist("5_0_stand"));
+    DrainArmatureLoader();
+    EXPECT_FALSE(ArmatureHelper::IsArmatureExist("5_0_stand"));
     EXPECT_FALSE(CharacterManager::HasInstance());
 }

@@ -58,7 +58,7 @@ TEST_F(ToastTest, TenWhileClosedShowTheSevenNewestStackedByTextHeight)
     EXPECT_EQ(Shown(), (std::vector<std::string>{ "4", "5", "6", "7", "8", "9", "10" }));
     EXPECT_EQ(toasts->GetClonedPairCount(), 7u);
     // The newest stands where the template stood; each older one a text height above the next.
-    const float base = 300.0f;
+    const float base = 440.0f;
     float y = base;
     for (auto it = toasts->GetActiveToasts().rbegin(); it != toasts->GetActiveToasts().rend(); ++it) {
         EXPECT_FLOAT_EQ(it->label->getPosition().y, y);
@@ -110,7 +110,7 @@ TEST_F(ToastTest, FadeIsTruncatedAndTheWindowClosesAfterTheLastToast)
     ShowToast("again");
     Opened();
     ASSERT_EQ(toasts->GetActiveToasts().size(), 1u);
-    EXPECT_FLOAT_EQ(toasts->GetActiveToasts().front().label->getPosition().y, 300.0f);
+    EXPECT_FLOAT_EQ(toasts->GetActiveToasts().front().label->getPosition().y, 440.0f);
     EXPECT_EQ(toasts->GetActiveToasts().front().label->getOpacity(), 255);
     EXPECT_EQ(toasts->GetClonedPairCount(), 2u);
     EXPECT_EQ(toasts->GetFreePairCount(), 1u);
@@ -167,12 +167,12 @@ TEST_F(ToastTouchTest, AShowingToastTakesNoTapItsFrameOrItsTextCovers)
     ShowToast("a toast over the screen");
     Opened();
     ASSERT_EQ(toasts->GetActiveToasts().size(), 1u);
-    // The toast's own text stands at (480, 300) to (480, 332); the frame covers everything.
-    BWUIButton* button = PutButtonUnderTheToasts(toasts, 480, 316);
+    // The toast's own text stands at (480, 440) to (480, 468); the frame covers everything.
+    BWUIButton* button = PutButtonUnderTheToasts(toasts, 480, 454);
     struct Case { float x; float y; bool onButton; };
     const Case cases[] = {
-        { 480, 316, true },   // under the toast's text and background
-        { 400, 290, true },   // under the frame, beside the toast
+        { 480, 454, true },   // under the toast's text and background
+        { 400, 430, true },   // under the frame, beside the toast
         { 100, 600, false },  // under the frame only
         { 900, 20, false },
     };
@@ -187,7 +187,7 @@ TEST_F(ToastTouchTest, AShowingToastTakesNoTapItsFrameOrItsTextCovers)
     for (int i = 0; i < 8; ++i) {
         ShowToast("more");
     }
-    EXPECT_EQ(ui->HitTest(EMCoord(ui->GetUIOrigin().x + 480 * ui->GetUIScale(), ui->GetUIOrigin().y + 316 * ui->GetUIScale())),
+    EXPECT_EQ(ui->HitTest(EMCoord(ui->GetUIOrigin().x + 480 * ui->GetUIScale(), ui->GetUIOrigin().y + 454 * ui->GetUIScale())),
               button);
 }
 

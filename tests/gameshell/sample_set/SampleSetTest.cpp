@@ -265,7 +265,7 @@ TEST_F(SampleSetTest, TheCheckNamesASmallLineWhoseBubbleLeavesTheScreen)
     ::testing::internal::CaptureStdout();
     const std::vector<std::string> faults = GuideTableCheck::Run();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::vector<std::string>({ "dialogue line 23: its bubble at (620, 420) leaves the screen",
+    EXPECT_EQ(std::vector<std::string>({ "dialogue line 23: its bubble at (620, 40) leaves the screen",
                                          "dialogue line 24: its bubble at (300, 400) leaves the screen" }),
               faults);
 }

@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "EMLayerColor.h"
@@ -137,6 +139,25 @@ TEST_P(ScriptedRunFramesTest, OnlyTheFramesItsShotsKeepAreDrawnWholeUnlessTimed)
     }
     EXPECT_TRUE(std::filesystem::exists(m_dir + "first.png"));
     app->SetRoadRunner(nullptr);
+    if (timed) {
+        // A line a frame, written as the frame ends: its time, the script line, the screens' events.
+        std::ifstream record(m_dir + "frames.txt");
+        std::string line;
+        size_t lines = 0;
+        while (std::getline(record, line)) {
+            std::istringstream words(line);
+            double ms = -1;
+            int step = -1;
+            ASSERT_TRUE(words >> ms >> step) << line;
+            EXPECT_GE(ms, 0.0);
+            EXPECT_TRUE(step == 1 || step == 2 || step == 3 || step == 0) << line;
+            for (std::string event; words >> event;) {
+                EXPECT_TRUE(event.rfind("open:", 0) == 0 || event.rfind("shown:", 0) == 0) << line;
+            }
+            ++lines;
+        }
+        EXPECT_EQ(lines, frames.size());
+    }
     app->SetFrameTimes("");
 }
 

@@ -257,10 +257,14 @@ TEST_F(ItemPopupsTest, TheAwardListGrowsWithItsRowsAndOkEmptiesIt)
             EXPECT_FLOAT_EQ(Find((inner + "/Bonus_0").c_str())->GetOffsetTop(), 15);
             EXPECT_FLOAT_EQ(Find((inner + "/LabelBonus_0").c_str())->GetOffsetTop(), 21);
             EXPECT_EQ(LabelText((inner + "/LabelBonus_0").c_str()), "x3");
+            // Each reward names itself on its count's line.
+            EXPECT_EQ(LabelText((inner + "/NameBonus_0").c_str()), "Page");
+            EXPECT_FLOAT_EQ(Find((inner + "/NameBonus_0").c_str())->GetOffsetTop(), 21);
             EXPECT_FLOAT_EQ(Find((inner + "/Bonus_0").c_str())->GetSize().width, 26);
         }
         if (c.secondTop > 0) {
             EXPECT_FLOAT_EQ(Find((inner + "/Bonus_1").c_str())->GetOffsetTop(), c.secondTop);
+            EXPECT_EQ(LabelText((inner + "/NameBonus_1").c_str()), "Shard");
         }
         EXPECT_FLOAT_EQ(Find(inner.c_str())->GetSize().width, 465);
         EXPECT_FLOAT_EQ(Find(inner.c_str())->GetSize().height, c.innerHeight);

@@ -127,6 +127,11 @@ TEST_F(TaskClaimTest, FourRewardsStackEightPointsApartWithTheDiamondForGold)
         EXPECT_EQ(icon->GetSingleSpriteState().GetImage(0), images[k]);
         EXPECT_FLOAT_EQ(icon->GetOffsetTop(), float(y));
         EXPECT_FLOAT_EQ(Inner("LabelBonus_" + std::to_string(k))->GetOffsetTop(), float(y + (k == 0 ? 3 : 10)));
+        // The goods names itself on its count's line; the experience and the coins carry their marks.
+        auto* name = dynamic_cast<BWUIRichLabel*>(Inner("NameBonus_" + std::to_string(k)));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetText(), k == 3 ? "Healing Herb" : "");
+        EXPECT_FLOAT_EQ(name->GetOffsetTop(), float(y + (k == 0 ? 3 : 10)));
         y += k == 0 ? 22 : 35;
     }
     EXPECT_FLOAT_EQ(Inner()->GetSize().height, float(y + 15));

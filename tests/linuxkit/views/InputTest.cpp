@@ -335,6 +335,37 @@ TEST_F(InputTest, FocusedFieldTypesAndSecureFieldDrawsBullets)
     EXPECT_NE(rows(EMBounds(10, 10, 200, 30)), secure);
 }
 
+TEST_F(InputTest, AFieldLeavingTheScreenInsideItsViewOrWindowClosesTheKeyboard)
+{
+    // Its panel taken away, and its window hidden (a login view that closes once it has logged in):
+    // the field no longer holds the keyboard, so the next tap on the game is an ordinary one.
+    for (bool hideWindow : { false, true }) {
+        SCOPED_TRACE(hideWindow ? "window hidden" : "panel removed");
+        UIWindow* w = fullWindow();
+        UIView* panel = new UIView();
+        panel->initWithFrame(EMBounds(0, 0, 300, 100));
+        w->addSubview(panel);
+        panel->release();
+        UITextField* field = new UITextField();
+        field->initWithFrame(EMBounds(10, 10, 200, 30));
+        panel->addSubview(field);
+        field->release();
+        tap(20, 20);
+        ASSERT_TRUE(field->isFirstResponder());
+        ASSERT_TRUE(view->isKeyboardShown());
+        if (hideWindow) {
+            w->setHidden(true);
+        } else {
+            panel->removeFromSuperview();
+        }
+        EXPECT_EQ(nullptr, UIView::firstResponder());
+        EXPECT_FALSE(view->isKeyboardShown());
+        if (!hideWindow) {
+            w->setHidden(true);
+        }
+    }
+}
+
 TEST_F(InputTest, ASecureFieldsFirstEditAfterFocusReplacesItsText)
 {
     UIWindow* w = fullWindow();

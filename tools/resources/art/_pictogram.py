@@ -206,6 +206,15 @@ def _coins(p):
         p.ellipse((x - 13, y - 13, x + 13, y + 13), (240, 180, 40, 255), width=2)
 
 
+def _coin_game(p):
+    # The coin game: a coin springing from a block.
+    p.rect((26, 62, 74, 92), (190, 110, 50, 255), radius=4)
+    p.line([(26, 77), (74, 77)], fill=(120, 60, 20, 255), width=3)
+    p.line([(50, 62), (50, 77)], fill=(120, 60, 20, 255), width=3)
+    p.ellipse((32, 8, 68, 50), GOLD)
+    p.ellipse((42, 18, 58, 40), (225, 160, 30, 255), width=3)
+
+
 def _gift(p):
     p.rect((16, 42, 84, 88), RED)
     p.rect((12, 30, 88, 44), RED)
@@ -331,6 +340,13 @@ def _ticket(p):
 def _silver(p):
     p.ellipse((14, 14, 86, 86), (210, 214, 222, 255))
     p.ellipse((28, 28, 72, 72), (180, 186, 196, 255), width=2)
+
+
+def _gold(p):
+    # A gold coin with a star struck on it: told from the silver one by more than its colour.
+    p.ellipse((10, 10, 90, 90), GOLD)
+    p.ellipse((22, 22, 78, 78), (225, 160, 30, 255), width=3)
+    _star(p, 50, 51, 20, (255, 240, 170, 255))
 
 
 def _speaker(p, on):
@@ -638,7 +654,7 @@ SYMBOLS = {
     "sword": lambda p: _sword(p, 45, 50, 50, 80), "wolf": _wolf, "herb": _herb, "ore": _ore,
     "stone_wanderer": lambda p: _stone(p, (200, 120, 170, 255)), "stone_archer": lambda p: _stone(p, (120, 190, 110, 255)),
     "stone_guard": lambda p: _stone(p, (170, 170, 180, 255)), "tonic": _potion, "dust": _dust, "crystal": _crystal,
-    "cap": _cap, "vest": _vest, "boot": _boot, "ticket": _ticket, "silver": _silver, "book_small": lambda p: _book(p, GREEN),
+    "cap": _cap, "vest": _vest, "boot": _boot, "ticket": _ticket, "silver": _silver, "gold": _gold, "coin_game": _coin_game, "book_small": lambda p: _book(p, GREEN),
     "book": lambda p: _book(p, BLUE), "book_great": lambda p: _book(p, PURPLE),
     "sound_on": lambda p: _speaker(p, True), "sound_off": lambda p: _speaker(p, False),
     "music_on": lambda p: _note(p, True), "music_off": lambda p: _note(p, False),

@@ -34,7 +34,7 @@ def pictures():
     for name, colour in (("phy_atk", (210, 70, 50)), ("phy_def", (200, 160, 60)), ("magic _atk", (120, 80, 210)),
                          ("magic_def", (60, 150, 210))):
         yield "hd_att_bar_%s.png" % name, _bar(colour)
-    yield "hd_exp_bar.png", _draw.vertical_gradient((202, 20), (90, 200, 255), (30, 90, 170))
+    yield "hd_exp_bar.png", _draw.vertical_gradient((202, 20), (40, 120, 200), (20, 60, 130))
     yield "hd_icon_silver.png", _pictogram.symbol("silver", 20)
     yield "hd_turn_left.png", _arrow(32, 60, True)
     yield "hd_turn_right.png", _arrow(32, 60, False)

@@ -25,13 +25,17 @@ _RUNES = {1: "rune_might", 2: "rune_stone"}
 _TALENTS = {1: ((200, 90, 60), "might"), 2: ((80, 120, 190), "bulwark")}
 # Each NPC of the town talks beside a bust of its own (npc.xml): the white-bearded elder, the guide
 # with her long hair, the arena's keeper in his helmet, the rune master's violet hood, the enchanter's
-# leather cap and the smith's black beard.
+# leather cap and the smith's black beard; beyond the town, the market's trader in his green cap, the
+# scout of Redrock with her short fair hair and the keep's warden under her grey hood.
 _NPC_BUSTS = {3001: ((150, 130, 100), dict(hair=(220, 220, 225, 255), beard=True)),
               3002: ((90, 150, 170), dict(hair=(170, 90, 50, 255), long_hair=True)),
               3003: ((160, 80, 70), dict(cap=(150, 150, 160, 255))),
               3004: ((110, 80, 160), dict(hood=(120, 70, 170, 255))),
               3005: ((170, 110, 60), dict(hair=(200, 170, 90, 255), long_hair=True, cap=(120, 80, 50, 255))),
-              3006: ((120, 100, 90), dict(hair=(40, 30, 30, 255), beard=True))}
+              3006: ((120, 100, 90), dict(hair=(40, 30, 30, 255), beard=True)),
+              3007: ((80, 140, 90), dict(hair=(120, 70, 40, 255), beard=True, cap=(60, 120, 60, 255))),
+              3008: ((180, 120, 80), dict(hair=(230, 200, 120, 255))),
+              3009: ((100, 100, 120), dict(hood=(140, 140, 150, 255)))}
 _QUALITY = [(150, 150, 150), (80, 170, 80), (70, 120, 220), (170, 80, 200)]
 
 

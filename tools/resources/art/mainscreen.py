@@ -29,7 +29,7 @@ def _handle_arrow(size=24):
 def pictures():
     yield "main_digits.png", _digits((16, 24), (255, 230, 120, 255))
     yield "mn_handle_arrow.png", _handle_arrow()
-    yield "mn_bar.png", _draw.vertical_gradient((240, 28), (250, 210, 90), (200, 120, 30))
+    yield "mn_bar.png", _draw.vertical_gradient((240, 28), (200, 130, 40), (130, 70, 15))
     for level in range(16):
         badge = _draw.panel((56, 28), (120, 40, 20, 240), (250, 200, 80, 255), radius=8, width=2)
         yield "mn_vip_%u.png" % level, _draw.centred_text(badge, "V%u" % level, 18)
@@ -53,12 +53,12 @@ def pictures():
     # The small buttons by the purse and the strength bar, and the coin game's.
     for name, colour in (("gold", (60, 160, 60)), ("silver", (60, 120, 190)), ("strength", (60, 160, 60))):
         yield "mn_btn_plus_%s.png" % name, _pictogram.icon(28, colour, "plus", inset=0.1)
-    yield "mn_btn_mario.png", _pictogram.icon(40, (190, 120, 50), "midas", inset=0.08)
+    yield "mn_btn_mario.png", _pictogram.icon(40, (80, 140, 200), "coin_game", inset=0.08)
     # The close mark of the talk window and the role screens.
     yield "comm_btn_close.png", _pictogram.icon(40, (190, 50, 40), "close", inset=0.2)
     hint = Image.new("RGBA", (20, 20), (0, 0, 0, 0))
     ImageDraw.Draw(hint).ellipse([1, 1, 18, 18], fill=(230, 30, 30, 255), outline=(255, 255, 255, 255))
     yield "mn_hint.png", hint
     yield "mn_chat_bkg.png", _draw.panel((420, 130), (20, 20, 30, 150), (80, 80, 100, 200), radius=8, width=1)
-    yield "npc_talk_bkg.png", _draw.panel((720, 220), (50, 38, 30, 240), (210, 170, 100, 255), radius=16, width=4)
-    yield "broadcast_bkg.png", _draw.panel((600, 36), (20, 20, 20, 200), (220, 180, 80, 255), radius=10, width=2)
+    yield "npc_talk_bkg.png", _draw.panel((764, 240), (50, 38, 30, 255), (210, 170, 100, 255), radius=16, width=4)
+    yield "broadcast_bkg.png", _draw.panel((400, 36), (20, 20, 20, 200), (220, 180, 80, 255), radius=10, width=2)

@@ -30,7 +30,7 @@ def _select():
 def pictures():
     yield "role_bkg.png", _draw.panel((800, 500), (44, 34, 26, 245), (210, 170, 100, 255), radius=18, width=4)
     yield "role_stage.png", _stage()
-    yield "role_bar.png", _draw.vertical_gradient((300, 28), (120, 210, 110), (40, 130, 50))
+    yield "role_bar.png", _draw.vertical_gradient((300, 28), (60, 150, 60), (20, 90, 30))
     yield "role_select.png", _select()
     yield "role_btn_confirm.png", _draw.button((140, 50), (40, 170, 70), text="Confirm")
     yield "role_btn_cancel.png", _draw.button((140, 50), (190, 60, 40), text="Cancel")

@@ -63,23 +63,14 @@ def _slash():
     return img
 
 
-def _coin(size, colour):
-    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(img)
-    draw.ellipse([1, 1, size - 2, size - 2], fill=colour + (255,), outline=_draw.mix(colour, (0, 0, 0), 0.4) + (255,),
-                 width=2)
-    draw.ellipse([size * 0.3, size * 0.3, size * 0.7, size * 0.7], outline=(255, 255, 255, 160), width=2)
-    return img
-
-
-def _gold_pile(size, colour, coins):
-    """An offer's picture: a pile of gold coins marked G, one coin more for each larger offer."""
+def _gold_pile(size, coins):
+    """An offer's picture: a pile of gold coins, one coin more for each larger offer."""
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     coin = size * 4 // 5 if coins == 1 else size * 3 // 5
     # The lower row first, each coin beside the one before it, the upper row over them.
     spots = [(0.5, 0.5)] if coins == 1 else [(0.36 + 0.28 * (k % 2), 0.64 - 0.28 * (k // 2)) for k in range(coins)]
     for x, y in spots:
-        face = _draw.centred_text(_coin(coin, colour), "G", coin // 2, colour=(120, 70, 10, 255), shadow=None)
+        face = _pictogram.symbol("gold", coin)
         img.paste(face, (int(x * size - coin / 2), int(y * size - coin / 2)), face)
     return img
 
@@ -119,8 +110,8 @@ def pictures():
     yield "lottery_back_btn.png", _draw.button((180, 64), (90, 100, 130), text="Back")
     yield "lottery_speed_btn.png", _draw.button((120, 56), (80, 150, 190), text=">>")
     yield "lottery_remain_digits.png", _digits((16, 24), (255, 220, 120, 255))
-    yield "lottery_icon_silver.png", _coin(28, SILVER)
-    yield "lottery_icon_gold.png", _coin(28, GOLD)
+    yield "lottery_icon_silver.png", _pictogram.symbol("silver", 28)
+    yield "lottery_icon_gold.png", _pictogram.symbol("gold", 28)
     yield "comm_brown_sprit.png", _slash()
     yield "unknow.png", _pictogram.icon(110, (90, 90, 100), "mystery")
 
@@ -132,8 +123,8 @@ def pictures():
     yield "recharge_btn_recharge.png", _draw.button((130, 50), (200, 130, 40), text="Offers")
     yield "recharge_selection.png", _draw.panel((248, 206), (255, 230, 120, 90), (255, 230, 120, 255), radius=14, width=5)
     yield "recharge_cell_bkg.png", _draw.panel((236, 194), (70, 50, 35, 240), (150, 120, 80, 255), radius=12, width=3)
-    for i, colour in enumerate(((230, 190, 60), (240, 160, 40), (230, 120, 40), (220, 80, 60))):
-        yield "recharge_icon_%d.png" % i, _gold_pile(90, colour, i + 1)
+    for i in range(4):
+        yield "recharge_icon_%d.png" % i, _gold_pile(90, i + 1)
     yield "recharge_recommend.png", _word((60, 30), (200, 40, 40), "HOT", 14)
     yield "recharge_btn_buy.png", _draw.button((150, 44), (60, 160, 80), text="Buy")
     yield "recharge_arrow.png", _arrow((40, 80), (250, 220, 150))

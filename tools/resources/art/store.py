@@ -32,8 +32,9 @@ def _bubble():
 
 
 def pictures():
-    yield "comm_big_gold.png", _coin((200, 200, 210), "S")
-    yield "comm_small_gold.png", _coin((240, 190, 50), "G")
+    # The store's price marks: silver (price type 100) and gold (101).
+    yield "comm_big_gold.png", _pictogram.symbol("silver", 40)
+    yield "comm_small_gold.png", _pictogram.symbol("gold", 40)
     yield "comm_dragon.png", _coin((80, 160, 230), "D")
     # The shopkeeper: a bearded trader in a cap.
     yield "store_avatar.png", _pictogram.hero_face(180, (150, 110, 80), dict(hair=(110, 70, 40, 255), beard=True))

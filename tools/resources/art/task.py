@@ -11,12 +11,6 @@ def _word(size, text, colour, fill=(0, 0, 0, 0)):
     return _draw.centred_text(img, text, max(12, size[1] - 8), colour=colour)
 
 
-def _coin(size, colour, letter):
-    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    ImageDraw.Draw(img).ellipse([1, 1, size - 2, size - 2], fill=colour + (255,), outline=(80, 60, 20, 255), width=2)
-    return _draw.centred_text(img, letter, size // 2, colour=(60, 40, 10, 255), shadow=None)
-
-
 def _diamond(size):
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     c = size / 2
@@ -32,7 +26,7 @@ def pictures():
         yield "TK_Font_%s_0.png" % name, _word((96, 28), text, (200, 190, 170, 255))
         yield "TK_Font_%s_1.png" % name, _word((96, 28), text, (255, 240, 200, 255))
     yield "TK_Row_Bg.png", _draw.panel((760, 110), (70, 56, 42, 255), (120, 96, 70, 255), radius=12)
-    yield "TK_Row_Bg_High.png", _draw.panel((760, 110), (150, 110, 40, 255), (255, 220, 120, 255), radius=12)
+    yield "TK_Row_Bg_High.png", _draw.panel((760, 110), (105, 72, 24, 255), (255, 220, 120, 255), radius=12)
     yield "TK_Frame_1.png", _draw.panel((82, 82), (40, 30, 20, 255), (200, 170, 110, 255), radius=8)
     yield "TK_Frame_2.png", _draw.panel((34, 33), (0, 0, 0, 0), (220, 190, 120, 255), radius=6, width=2)
     yield "TK_Font_Exp.png", _word((28, 18), "EXP", (120, 255, 120, 255), fill=(30, 60, 30, 255))
@@ -47,6 +41,6 @@ def pictures():
     yield "TK_Award_Inner.png", _draw.panel((60, 60), (30, 24, 18, 255), (120, 96, 70, 255), radius=8, width=2)
     # task_1 and task_2 come with the goods icons.
     yield "task_3.png", _pictogram.icon(64, (120, 170, 80), "hero")
-    yield "comm_icon_gold.png", _coin(26, (250, 200, 50), "G")
-    yield "comm_icon_silver.png", _coin(26, (210, 210, 220), "S")
+    yield "comm_icon_gold.png", _pictogram.symbol("gold", 26)
+    yield "comm_icon_silver.png", _pictogram.symbol("silver", 26)
     yield "comm_diamond.png", _diamond(35)

@@ -1,5 +1,6 @@
-"""The world map: its background, the marker over the current region, region pictures with
-transparent corners (the second lies under the first one's corner) and their name pictures."""
+"""The world map: its background, the marker over the current region, the region pictures (rounded
+tiles, their corners see-through for the layer's hit test), the lock over a region out of reach and
+the name pictures."""
 from PIL import Image, ImageDraw
 
 from . import _draw, _pictogram
@@ -9,10 +10,7 @@ PACKAGE = "map.pkg"
 
 def region(size, colour, scene):
     """A region's tile: a picture of its land (the pictogram `scene`) on its colour."""
-    img = _pictogram.icon(size, colour, scene, inset=0.08)
-    # The top-right corner stays see-through: a tap there reaches the region below.
-    ImageDraw.Draw(img).rectangle([size * 2 // 3, 0, size, size // 3], fill=(0, 0, 0, 0))
-    return img
+    return _pictogram.icon(size, colour, scene, inset=0.08)
 
 
 def _name(text):
@@ -27,6 +25,7 @@ def pictures():
     yield "world_2.png", region(180, (170, 150, 90), "redrock")
     yield "world_3.png", region(160, (120, 120, 150), "pass")
     yield "world_4.png", region(140, (110, 110, 110), "keep")
+    yield "wm_lock.png", _pictogram.icon(56, (70, 70, 80), "lock", inset=0.12)
     yield "world_name_2.png", _name("Redrock")
     yield "world_name_3.png", _name("High Pass")
     yield "world_name_4.png", _name("Sunken Keep")

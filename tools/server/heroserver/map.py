@@ -13,8 +13,10 @@ from .registry import GAME, game_data, handles
 log = logging.getLogger("heroserver.map")
 
 MAP_MESSAGE = 1000
+# The enter-map results; the client shows each refusal's own text (language 20000016 + result).
 ENTER_OK = 1
-ENTER_UNKNOWN_MAP = 4
+ENTER_LEVEL_TOO_LOW = 2
+ENTER_UNKNOWN_MAP = 3
 BATTLE_MAP_TYPE = 2
 
 
@@ -26,7 +28,8 @@ class World:
         for m in _rows("map.xml"):
             map_id = _u32(m, "map_id")
             if map_id:
-                self.maps[map_id] = {"type": _u32(m, "type"), "x": _u32(m, "enter_x"), "y": _u32(m, "enter_y")}
+                self.maps[map_id] = {"type": _u32(m, "type"), "x": _u32(m, "enter_x"), "y": _u32(m, "enter_y"),
+                                     "level": _u32(m, "req_level")}
         self.npcs = {}
         for n in _rows("map_npc.xml"):
             self.npcs.setdefault(_u32(n, "map_id"), []).append(
@@ -84,6 +87,10 @@ def _enter(ctx, session, map_id, map_type=None, cell=None):
     row = w.maps.get(map_id)
     if row is None:
         return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, map_id, 0, ENTER_UNKNOWN_MAP, 0, 0))]
+    from .player import figures
+    if figures(ctx, session)["level"] < row["level"]:
+        log.warning("map %d asks for level %d", map_id, row["level"])
+        return [(MAP_MESSAGE, struct.pack("<IIIIII", 1002, map_id, 0, ENTER_LEVEL_TOO_LOW, 0, 0))]
     x, y = cell if cell is not None else (row["x"], row["y"])
     if getattr(session, "map_id", None) != map_id:
         _leave(ctx, session)

@@ -49,9 +49,11 @@ class RunningServers:
 
 
 class Client:
-    """One link: send a request, read whole frames back, bounded in time."""
+    """One link: send a request, read whole frames back, bounded in time. The bound catches a server
+    that never answers, not a slow one: on a machine loaded far past its cores an answer took over
+    5 s."""
 
-    def __init__(self, port, timeout=5.0):
+    def __init__(self, port, timeout=30.0):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
         self.cutter = codec.FrameCutter()
         self.frames = []

@@ -38,7 +38,7 @@ class MapTest(unittest.TestCase):
             # Greenvale's six: the elder, the guide, the smith, the arena keeper, the rune master, the enchanter.
             npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
                    struct.pack("<IIIII", 3, 5, 0, 18, 8) + struct.pack("<IIIII", 4, 2, 0, 26, 7) +
-                   struct.pack("<IIIII", 5, 3, 0, 33, 9) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
+                   struct.pack("<IIIII", 5, 3, 0, 33, 8) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))
@@ -83,7 +83,10 @@ class MapTest(unittest.TestCase):
             until(a, 1000, 1003)
             # An unknown map is refused with no characters behind it.
             a.send(1001, struct.pack("<II", 0, 4242))
-            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 4242, 0, 4, 0, 0)))
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 4242, 0, 3, 0, 0)))
+            # A map above the character's level is refused with its own code: High Pass asks for 10.
+            a.send(1001, struct.pack("<II", 0, 1003))
+            self.assertEqual(a.receive(), (1000, struct.pack("<IIIIII", 1002, 1003, 0, 2, 0, 0)))
             a.close()
 
     def test_the_market_portal_enters_the_market_and_its_way_out_returns(self):
@@ -94,11 +97,12 @@ class MapTest(unittest.TestCase):
             a.send(1006, struct.pack("<QIIII", a_id, 1001, 35, 4, 1001))
             # Only the base data's market map is the market.
             self.assertEqual(a.request(1013, struct.pack("<I", 1002)),
-                             (1000, struct.pack("<IIIIII", 1002, 1002, 0, 4, 0, 0)))
+                             (1000, struct.pack("<IIIIII", 1002, 1002, 0, 3, 0, 0)))
             self.assertEqual(a.request(1013, struct.pack("<I", 1005)),
                              (1000, struct.pack("<IIIIII", 1002, 1005, 0, 1, 8, 6)))
-            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 0) + struct.pack("<I", 1) +
-                                           record(a_id, "Mona", 8, 6, BERT_VIEW)))
+            # The square's trader stands there.
+            self.assertEqual(a.receive(), (1000, struct.pack("<III", 1003, 0, 1) + struct.pack("<IIIII", 7, 6, 0, 14, 8) +
+                                           struct.pack("<I", 1) + record(a_id, "Mona", 8, 6, BERT_VIEW)))
             # Asked again inside the market, the way out still leads to Greenvale, where the client left it.
             a.request(1013, struct.pack("<I", 1005))
             a.receive()

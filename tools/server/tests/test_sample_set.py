@@ -45,6 +45,17 @@ class SampleSetTest(unittest.TestCase):
         self.assertEqual(sorted(set(ids)), ids)
         self.assertTrue(all(s.get("VALUE") is not None for s in root))
 
+    def test_each_map_refusal_has_its_own_text(self):
+        # The enter-map reply's results 2, 3 and 4 and any other show texts 20000018 to 20000021.
+        from heroserver import map as maps
+        root = ElementTree.parse(os.path.join(RESOURCES, "Language.xml")).getroot()
+        texts = {int(s.get("ID")): s.get("VALUE") for s in root}
+        shown = [texts.get(20000016 + result) for result in (2, 3, 4, 5)]
+        self.assertTrue(all(shown), shown)
+        self.assertEqual(len(set(shown)), len(shown))
+        self.assertIn("level", texts[20000016 + maps.ENTER_LEVEL_TOO_LOW])
+        self.assertIn("no such map", texts[20000016 + maps.ENTER_UNKNOWN_MAP])
+
     def test_the_shipped_bundle_is_offered_the_served_version_once(self):
         bundle = os.environ.get("EM_BUNDLE_DIR")
         if not bundle:

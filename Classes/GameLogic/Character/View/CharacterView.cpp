@@ -291,6 +291,13 @@ void CharacterView::_ProcessLoop(float dt)
         return;
     }
     if (m_viewId != 0) {
+        // The armature already shown for this figure, facing and motion: nothing to format or look
+        // up, which every idle character of a crowded map would otherwise do on every frame.
+        TargetedTouchArmature* current = m_model->GetArmature();
+        if (current && current == m_matchedArmature && m_matchedViewId == m_viewId &&
+            m_matchedDirection == m_facing.direction && m_matchedMotion == m_motion) {
+            return;
+        }
         if (m_motion == "stand" && !HasExport("stand")) {
             m_motion = "wait";
         } else if (m_motion == "wait" && !HasExport("wait")) {
@@ -300,6 +307,10 @@ void CharacterView::_ProcessLoop(float dt)
         if (ArmatureHelper::FormatName(name, m_viewId, m_facing.direction, m_motion.c_str())) {
             TargetedTouchArmature* shown = m_model->GetArmature();
             if (shown && shown->getName() == name) {
+                m_matchedArmature = shown;
+                m_matchedViewId = m_viewId;
+                m_matchedDirection = m_facing.direction;
+                m_matchedMotion = m_motion;
                 return;
             }
             if (CharacterManager::HasInstance()) {
@@ -329,6 +340,8 @@ void CharacterView::OnArmatureAdded(ember::extension::EMArmature* armature)
 
 void CharacterView::OnArmatureChanged(ember::extension::EMArmature* armature)
 {
+    // A new armature may take the freed one's address: it is checked by its name again.
+    m_matchedArmature = nullptr;
     if (armature && armature->getAnimation()) {
         armature->getAnimation()->setSpeedScale(m_speedScale);
     }

@@ -129,4 +129,9 @@ private:
     float m_relaxInterval = 0.0f;
     float m_speedScale = 1.0f;
     bool m_returnToIdle = true;
+    // The armature last found to be the one for the figure, facing and motion beside it.
+    const TargetedTouchArmature* m_matchedArmature = nullptr;
+    uint32_t m_matchedViewId = 0;
+    uint32_t m_matchedDirection = 0;
+    std::string m_matchedMotion;
 };

@@ -256,6 +256,14 @@ void WorldLayer::BuildRegions()
                 addChild(target);
                 region.sprite = sprite;
                 region.renderTexture = target;
+                // A region out of reach says so on its picture: a lock in its middle. The hit test
+                // draws the picture's frame alone, so the lock takes no touch of its own.
+                if (!Reached(region) && resources->findResource(kLockFile)) {
+                    if (EMSprite* lock = EMSprite::createFromFile(kLockFile)) {
+                        lock->setPosition(EMCoord(size.width / 2, size.height / 2));
+                        sprite->addChild(lock);
+                    }
+                }
             } else {
                 // Without its hit target the region cannot be touched: it is left pictureless.
                 removeChild(sprite, true);
@@ -271,6 +279,20 @@ void WorldLayer::BuildRegions()
             PlaceMarker(EMCoord(sprite->getPosition().x + size.width / 2, sprite->getPosition().y + size.height / 2));
         }
     }
+}
+
+bool WorldLayer::Reached(const WorldRegion& region)
+{
+    LeadingActor* actor = CharacterManager::HasInstance() ? CharacterManager::GetInstance()->GetLeadingActor() : nullptr;
+    if (!actor) {
+        return false;
+    }
+    CopyInfoData* progress = DynamicData::GetInstance()->GetData<CopyInfoData>();
+    uint32_t reached = progress ? progress->GetLatestNodeProgress().nodeId : 0;
+    if (reached == 0) {
+        reached = kFirstNormalNode;
+    }
+    return reached >= region.requiredNode && actor->GetLevel() >= region.requiredLevel;
 }
 
 void WorldLayer::BuildRegionNames()
@@ -391,13 +413,8 @@ bool WorldLayer::emTouchBegan(ember::EMTouch* touch, ember::EMEvent*)
         return true;
     }
     const WorldRegion& region = m_regions[m_selected];
-    CopyInfoData* progress = DynamicData::GetInstance()->GetData<CopyInfoData>();
-    uint32_t reached = progress ? progress->GetLatestNodeProgress().nodeId : 0;
-    if (reached == 0) {
-        reached = kFirstNormalNode;
-    }
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    if (reached >= region.requiredNode && actor->GetLevel() >= region.requiredLevel) {
+    if (Reached(region)) {
         BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("target_map_id", region.targetMapId);
         const std::string text = language ? language->GetFormatString(20000131, region.name.c_str()) : std::string();

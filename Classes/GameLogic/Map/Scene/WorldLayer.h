@@ -81,6 +81,10 @@ public:
     bool IsBuilt() const { return m_built != 0; }
     // The region under the touch, -1 for none.
     int HitTestRegion(ember::EMTouch* touch);
+    // Whether the player has reached the region's dungeon node and level.
+    static bool Reached(const WorldRegion& region);
+    // The mark a region the player has not reached carries over its picture.
+    static constexpr const char* kLockFile = "wm_lock.png";
 
 protected:
     void RequestTextures();

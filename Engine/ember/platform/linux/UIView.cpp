@@ -803,11 +803,19 @@ void UIView::removeFromSuperview()
         parent->m_subviews.erase(it);
     }
     m_superview = nullptr;
-    // Off screen, it can hold the keyboard no longer.
-    if (isFirstResponder()) {
-        resignFirstResponder();
-    }
+    // Off screen, neither it nor a view inside it can hold the keyboard any longer.
+    resignFirstResponderWithin();
     release();
+}
+
+void UIView::resignFirstResponderWithin()
+{
+    for (UIView* v = s_firstResponder; v; v = v->m_superview) {
+        if (v == this) {
+            s_firstResponder->resignFirstResponder();
+            return;
+        }
+    }
 }
 
 EMCoord UIView::originInRoot() const

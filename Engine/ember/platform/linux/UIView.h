@@ -251,6 +251,8 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return s_firstResponder == this; }
     static UIView* firstResponder() { return s_firstResponder; }
+    // The first responder resigns where it is this view or lies inside it (the view leaves the screen).
+    void resignFirstResponderWithin();
 
     // Keyboard text while first responder ("\n" is Return).
     virtual void insertText(const char* text) {}

@@ -154,6 +154,8 @@ void UIWindow::setHidden(bool hidden)
     }
     UIApplication* app = UIApplication::sharedApplication();
     if (hidden) {
+        // A hidden window's field closes its keyboard, as one leaving the screen does.
+        resignFirstResponderWithin();
         resignKeyWindow();
         retain();
         removeFromSuperview();

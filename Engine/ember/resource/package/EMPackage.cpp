@@ -1,7 +1,16 @@
 #include "EMPackage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <zlib.h>
 
 #include "EMPlatformFileUtilsLinux.h"
@@ -129,6 +138,133 @@ FILE* EMPackageOpen(const char* packagePath, EMPackageHeader& header, unsigned c
     return f;
 }
 
+namespace {
+
+// One package file's index as read from it, with the identity of the file it was read from: a
+// file replaced (an install writes a new one and renames it over the old: a new inode) or
+// rewritten (another size or time) no longer matches and is read anew.
+struct PackageIndex
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {};
+    // Name -> record; the first record of a name in file order wins, as the linear scan did.
+    std::unordered_map<std::string, EMPackageEntry> entries;
+};
+
+const time_t kRestSeconds = 2;
+
+bool sameFile(const PackageIndex& index, const struct stat& st)
+{
+    return index.device == st.st_dev && index.inode == st.st_ino && index.size == st.st_size &&
+           index.modified.tv_sec == st.st_mtim.tv_sec && index.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The loader threads read entries beside the main thread: the map is guarded, and an index once
+// made is shared read-only, so a reader keeps its copy while another thread replaces the entry.
+std::mutex s_indexLock;
+std::unordered_map<std::string, std::shared_ptr<const PackageIndex>>& indexes()
+{
+    static auto* byPath = new std::unordered_map<std::string, std::shared_ptr<const PackageIndex>>();
+    return *byPath;
+}
+
+bool readAt(int fd, unsigned char* into, size_t length, uint64_t offset)
+{
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd, into + done, length - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += size_t(got);
+    }
+    return true;
+}
+
+// The header and index checks of EMPackageOpen on an open descriptor of `st`.
+std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
+{
+    unsigned char raw[kEMPackageHeaderSize];
+    if (!readAt(fd, raw, sizeof(raw), 0)) {
+        return nullptr;
+    }
+    const EMPackageHeader h = decodeHeader(raw);
+    const uint64_t length = uint64_t(st.st_size);
+    const bool ok = std::memcmp(h.magic, "XPKG", 4) == 0 && h.zero0 == 0
+        && std::memcmp(h.version, "0090", 4) == 0 && h.zero1 == 0
+        && h.totalSize != 0 && h.entryCount != 0 && h.indexOffset == kEMPackageHeaderSize
+        && uint64_t(h.indexLength) == uint64_t(h.entryCount) * kEMPackageEntrySize
+        && length == h.totalSize && uint64_t(h.indexOffset) + h.indexLength <= length;
+    if (!ok) {
+        return nullptr;
+    }
+    std::unique_ptr<unsigned char[]> block(new unsigned char[h.indexLength]());
+    if (!readAt(fd, block.get(), h.indexLength, h.indexOffset)) {
+        return nullptr;
+    }
+    EMPackageUnscramble(block.get(), h.indexLength);
+    auto index = std::make_shared<PackageIndex>();
+    index->device = st.st_dev;
+    index->inode = st.st_ino;
+    index->size = st.st_size;
+    index->modified = st.st_mtim;
+    index->entries.reserve(h.entryCount);
+    for (uint32_t i = 0; i < h.entryCount; ++i) {
+        const unsigned char* r = block.get() + size_t(i) * kEMPackageEntrySize;
+        // A name that fills all 48 bytes has no terminator and matches no request.
+        const void* end = std::memchr(r, 0, kEMPackageNameSize);
+        if (!end) {
+            continue;
+        }
+        const size_t nameLength = size_t(static_cast<const unsigned char*>(end) - r);
+        if (nameLength == 0) {
+            continue;
+        }
+        index->entries.emplace(std::string(reinterpret_cast<const char*>(r), nameLength), EMPackageDecodeEntry(r));
+    }
+    return index;
+}
+
+// The index of the package open on `fd`: the kept one while the file is the one it was read from.
+std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return nullptr;
+    }
+    const std::string path(packagePath);
+    {
+        std::lock_guard<std::mutex> lock(s_indexLock);
+        auto found = indexes().find(path);
+        if (found != indexes().end() && sameFile(*found->second, st)) {
+            return found->second;
+        }
+    }
+    // Read outside the lock: another thread's read of another package need not wait for this one.
+    std::shared_ptr<const PackageIndex> index = readIndex(fd, st);
+    // A file's time has the file system's coarse tick: one written again within the tick of this
+    // read would keep its size and time. An index is kept only for a file that has rested longer
+    // than any tick (two seconds); a newer one is read anew on every read until then.
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool rested = st.st_mtim.tv_sec + kRestSeconds < now.tv_sec;
+    std::lock_guard<std::mutex> lock(s_indexLock);
+    if (index && rested) {
+        indexes()[path] = index;
+    } else {
+        // A file that is no package now answers nothing from what an earlier one held.
+        indexes().erase(path);
+    }
+    return index;
+}
+
+} // namespace
+
 int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned char*& buffer, int32_t& size)
 {
     EMPackageFreeBuffer(buffer);
@@ -136,54 +272,47 @@ int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned 
     if (!entryName || !*entryName || !packagePath || !*packagePath) {
         return 0;
     }
-    EMPackageHeader header;
-    unsigned char* index = nullptr;
-    FILE* f = EMPackageOpen(packagePath, header, index);
-    if (!f) {
+    const int fd = ::open(packagePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return 0;
     }
+    std::shared_ptr<const PackageIndex> index = indexOf(packagePath, fd);
     const size_t nameLength = std::strlen(entryName);
-    const unsigned char* record = nullptr;
-    for (uint32_t i = 0; i < header.entryCount; ++i) {
-        const unsigned char* r = index + size_t(i) * kEMPackageEntrySize;
-        if (nameMatches(r, entryName, nameLength)) {
-            record = r;
-            break;
-        }
+    const EMPackageEntry* record = nullptr;
+    if (index && nameLength < kEMPackageNameSize) {
+        auto found = index->entries.find(std::string(entryName, nameLength));
+        record = found != index->entries.end() ? &found->second : nullptr;
     }
     if (!record) {
-        std::fclose(f);
-        EMPackageFreeBuffer(index);
+        ::close(fd);
         return 0;
     }
-    const EMPackageEntry e = EMPackageDecodeEntry(record);
-    EMPackageFreeBuffer(index);
+    const EMPackageEntry e = *record;
 
-    // Every size is checked against the file before anything is allocated; the header's total
-    // size equals the file length (checked on open).
-    const uint64_t fileSize = header.totalSize;
+    // Every size is checked against the file before anything is allocated; the index was read from
+    // a file whose length is the header's total size.
+    const uint64_t fileSize = uint64_t(index->size);
     const uint64_t span = e.compressed ? e.storedSize : e.unpackedSize;
     bool ok = e.unpackedSize <= kEMPackageMaxUnpackedSize && uint64_t(e.dataOffset) + span <= fileSize
-        && (!e.compressed || e.storedSize != 0) && std::fseek(f, long(e.dataOffset), SEEK_SET) == 0;
+        && (!e.compressed || e.storedSize != 0);
     unsigned char* result = nullptr;
     if (ok && e.compressed) {
-        unsigned char* stored = new unsigned char[size_t(e.storedSize) + 1]();
-        ok = std::fread(stored, 1, e.storedSize, f) == e.storedSize;
+        std::unique_ptr<unsigned char[]> stored(new unsigned char[size_t(e.storedSize) + 1]());
+        ok = readAt(fd, stored.get(), e.storedSize, e.dataOffset);
         if (ok) {
             result = new unsigned char[size_t(e.unpackedSize) + 1]();
             uLongf destLength = e.unpackedSize;
             // An empty entry still needs a valid output pointer for zlib.
-            int rc = ::uncompress(result, &destLength, stored, e.storedSize);
+            int rc = ::uncompress(result, &destLength, stored.get(), e.storedSize);
             ok = rc == Z_OK;
         }
-        delete[] stored;
     } else if (ok) {
         result = new unsigned char[size_t(e.unpackedSize) + 1]();
         // A short read means the index lies about the file: the read fails rather than hand out
         // zero-filled bytes as the entry.
-        ok = std::fread(result, 1, e.unpackedSize, f) == e.unpackedSize;
+        ok = readAt(fd, result, e.unpackedSize, e.dataOffset);
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok) {
         delete[] result;
         return 0;

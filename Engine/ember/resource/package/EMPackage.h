@@ -1,6 +1,8 @@
 // Resource packages ("XPKG" files holding many named entries) and the "res_hash" catalogue file:
-// the on-disk records, the one-byte scramble and the three stateless readers. Any thread may call
-// them; each call opens, reads and closes its own file.
+// the on-disk records, the one-byte scramble and the three readers. Any thread may call them; each
+// call opens, reads and closes its own file. The entry reader keeps each package file's index
+// (guarded, shared by every thread) while the file stays the same: its size, its modification
+// time and its inode; a file replaced or rewritten is read anew, so the answers are the file's.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,8 @@ public:
     static constexpr uint32_t kOpVipLevelChanged = 1011;
     static constexpr uint32_t kNpcRecordSize = 20;
     static constexpr uint32_t kPlayerRecordSize = 96;
-    // The refusal toasts are language text 20000000 + 18 ... 21.
+    // The refusal toasts are language text 20000000 + 18 ... 21: results 2 (level too low), 3 (no
+    // such map), 4 (already there) and any other.
     static constexpr uint32_t kRefusedText = 20000018;
 
     // Nothing without the map's record or its data file; a data file the resources lack shows

@@ -1,5 +1,6 @@
 #include "BWRichLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,19 @@
 
 NS_EM_BEGIN
 namespace brightwork {
+
+namespace {
+
+// The layout places lines in whole pixels (int32_t) at the UI's scale: a size, padding or line space from a
+// layout file is held far below that range, and one that is no number counts as none.
+constexpr float kMaxExtent = 65536.0f;
+
+float Bounded(float value)
+{
+    return value > 0.0f ? std::min(value, kMaxExtent) : 0.0f;
+}
+
+} // namespace
 
 // ---- BWRichAtlas ----
 
@@ -332,6 +346,7 @@ void BWRichLabel::SetFontStyle(unsigned style)
 
 void BWRichLabel::SetLineSpace(unsigned space)
 {
+    space = std::min(space, static_cast<unsigned>(kMaxExtent));
     if (space == m_lineSpace) {
         return;
     }
@@ -370,8 +385,8 @@ void BWRichLabel::SetDimensions(const EMExtent& minSize, const EMExtent& maxSize
 void BWRichLabel::ClampDimensions()
 {
     for (EMExtent* size : { &m_minSize, &m_maxSize }) {
-        size->width = size->width < 0 ? 0 : size->width;
-        size->height = size->height < 0 ? 0 : size->height;
+        size->width = Bounded(size->width);
+        size->height = Bounded(size->height);
     }
     if (m_minSize.equals(m_maxSize)) {
         return;
@@ -393,10 +408,10 @@ void BWRichLabel::SetTextPadding(float left, float top, float right, float botto
     if (left == m_padding.left && top == m_padding.top && right == m_padding.right && bottom == m_padding.bottom) {
         return;
     }
-    m_padding.left = left < 0 ? 0 : left;
-    m_padding.top = top < 0 ? 0 : top;
-    m_padding.right = right < 0 ? 0 : right;
-    m_padding.bottom = bottom < 0 ? 0 : bottom;
+    m_padding.left = Bounded(left);
+    m_padding.top = Bounded(top);
+    m_padding.right = Bounded(right);
+    m_padding.bottom = Bounded(bottom);
     if (m_minSize.width > 0 && m_minSize.width < m_padding.left + m_padding.right) {
         m_padding.left = 0;
         m_padding.right = 0;
