@@ -114,7 +114,7 @@ SCHEMA = {
     ),
     "hero_fight_order.xml": (
         "hero_id:u>hero.xml/hero_id hero_skill_nums:u skill_1:u skill_2:u skill_3:u skill_4:u "
-        "replace_skill_id:u "
+        "replace_skill_id:u unique_skill_id:u>skill.xml/skill_id "
     ),
     "hero_init_attr.xml": (
         "id:u data0:u "

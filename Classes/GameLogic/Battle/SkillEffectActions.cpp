@@ -14,6 +14,7 @@
 #include "GameConfig.h"
 #include "Projectiles.h"
 #include "SkillConfig.h"
+#include "SkillDamage.h"
 #include "SkillEffects.h"
 #include "TargetedTouchArmature.h"
 
@@ -256,19 +257,19 @@ void ApplySkillEffect(BattleHero* hero, int32_t code, int32_t value, int32_t app
         const std::vector<BattleHero*> heroes = stage->GetHeroes();
         for (BattleHero* other : heroes) {
             if (other->GetCamp() == hero->GetCamp() && WithinScope(hero, other, scope)) {
-                stage->ShowLifeNumber(other, -value, 0);
+                stage->ShowLifeNumber(other, SkillDamage::Negated(value), 0);
             }
         }
         return;
     }
     case 47:
         if (applying) {
-            stage->ShowLifeNumber(hero, -value, casterId);
+            stage->ShowLifeNumber(hero, SkillDamage::Negated(value), casterId);
         }
         return;
     case 48:
         if (caster) {
-            stage->ShowLifeNumber(caster, -value, 0);
+            stage->ShowLifeNumber(caster, SkillDamage::Negated(value), 0);
         }
         return;
     case 51:
@@ -325,7 +326,7 @@ void ApplyDeathSplash(BattleHero* hero, int32_t code, int32_t value, uint32_t sc
     const std::vector<BattleHero*> heroes = stage->GetHeroes();
     for (BattleHero* other : heroes) {
         if (other->GetCamp() == hero->GetCamp() && other->GetDbId() != hero->GetDbId() && WithinScope(hero, other, scope)) {
-            stage->ShowLifeNumber(other, -value, 0);
+            stage->ShowLifeNumber(other, SkillDamage::Negated(value), 0);
         }
     }
 }

@@ -52,6 +52,18 @@ def _light(size):
     return img
 
 
+def _spark(size):
+    """A soft white dot, brightest at its centre: the texture particles tint with their colours."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / (size / 2)
+            if d < 1:
+                img.putpixel((x, y), (255, 255, 255, int(255 * (1 - d) ** 1.5)))
+    return img
+
+
 def _chest(size, lid_open):
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
@@ -70,6 +82,7 @@ def pictures():
     yield "battle_empty_star.png", _star(80, (70, 60, 50, 255), (30, 25, 20, 255))
     yield "hero_star.png", _star(14, (255, 210, 40, 255), (140, 90, 10, 255))
     yield "battle_win_light.png", _light(320)
+    yield "particle_spark.png", _spark(32)
     yield "battle_fail_word.png", _word("DEFEAT", (200, 60, 50, 255))
     yield "battle_timeout_word.png", _word("TIME UP", (230, 160, 40, 255))
     yield "battle_time_bar.png", _draw.vertical_gradient((240, 14), (250, 230, 120), (200, 150, 40))

@@ -187,12 +187,16 @@ def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
     return out
 
 
-def monster_fighters(enemies, camp=2, lives=None):
+def monster_fighters(enemies, camp=2, lives=None, silver=0):
     """lives: a fighter id's life left in ten-thousandths of its maximum (the expedition's wounded;
-    0 a fallen one, which the client leaves out); full life without an entry."""
+    0 a fallen one, which the client leaves out); full life without an entry. silver: what the won
+    fight pays, shared out over the enemies (the last takes the rest), whose deaths the battle
+    screen's silver counter adds up."""
     out = []
-    for fid, m, wave in enemies:
+    for i, (fid, m, wave) in enumerate(enemies):
         record = bytearray(fighters.monster_record(fid, m, camp, wave))
+        share = silver // len(enemies)
+        fighters.set_silver(record, share + (silver - share * len(enemies) if i == len(enemies) - 1 else 0))
         if lives and fid in lives:
             full = struct.unpack_from("<I", record, 28)[0]
             struct.pack_into("<I", record, 24, full * min(lives[fid], FULL) // FULL)
@@ -200,12 +204,12 @@ def monster_fighters(enemies, camp=2, lives=None):
     return out
 
 
-def monster_start(ctx, session, code, hero_ids, enemies, formation_type, lives=None):
+def monster_start(ctx, session, code, hero_ids, enemies, formation_type, lives=None, silver=0):
     """A battle start of the session's heroes against monsters; None when a hero is not the player's."""
     own = owned_fighters(ctx, session, hero_ids, 1)
     if own is None:
         return None
-    return battle_start(code, own, monster_fighters(enemies, lives=lives), formation_type, hero_ids)
+    return battle_start(code, own, monster_fighters(enemies, lives=lives, silver=silver), formation_type, hero_ids)
 
 
 def battle_start(code, own, foes, formation_type, hero_ids):
@@ -351,7 +355,7 @@ def battle_request(ctx, session, body):
         if _attempts_left(ctx, session, node_id) == 0:
             return _refused(8011, errors.NO_ATTEMPTS)
         enemies = enemies_of(u32(row, "start_wave"), u32(row, "end_wave"))
-        start = monster_start(ctx, session, 8011, hero_ids, enemies, 1)
+        start = monster_start(ctx, session, 8011, hero_ids, enemies, 1, silver=u32(row, "award"))
         if start is None:
             return _refused(8011, errors.BAD_INPUT)
         f, timer = pay_strength(ctx, session, u32(row, "action"))

@@ -118,6 +118,11 @@ def record(fighter_id, cfg, camp, wave, level, star, klass, skills):
     return bytes(out) + b"".join(struct.pack("<II", s, lv) for s, lv in skills)
 
 
+def set_silver(record, silver):
+    """The silver a fighter drops on its death (the record's word at 136)."""
+    struct.pack_into("<I", record, 136, silver)
+
+
 def skills_of(cfg, klass, levels=None):
     """(skill id, level) of the hero.xml skills and class skills its class has opened ("skill_lv.xml"
     open_class); levels: the stored levels by skill id, 1 where none is stored."""

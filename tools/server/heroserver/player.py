@@ -101,6 +101,8 @@ def gain(ctx, session, exp=0, silver=0, gold=0):
         cooling.stop_strength_timer(session)
     pushes = open_functions(f)
     set_figures(ctx, session, f)
+    if reached:
+        ctx.store.set_character_level(session.character_id, f["level"])
     awards = level_awards()
     given = [awards[lv] for lv in reached if lv in awards]
     for goods, count in given:

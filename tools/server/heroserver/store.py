@@ -202,6 +202,12 @@ class Store:
                 return None
             return cur.lastrowid
 
+    def set_character_level(self, character_id, level):
+        """The level the character list shows, kept with the figures' level."""
+        with self._lock:
+            self._db.execute("UPDATE character SET level = ? WHERE id = ?", (level, character_id))
+            self._db.commit()
+
     # Per-character state of the game features, one JSON document per feature ---------------
 
     def state(self, character_id, kind, default=None):

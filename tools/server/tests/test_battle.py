@@ -331,13 +331,13 @@ class BattleTest(unittest.TestCase):
                              (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
-            # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 200.
+            # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 1300.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
             t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             wounded = fr.read_start(body)["fighters"][2]
-            self.assertEqual((wounded["life"], wounded["max_life"]), (60, 200))
+            self.assertEqual((wounded["life"], wounded["max_life"]), (390, 1300))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
