@@ -87,12 +87,12 @@ TEST_F(CopyNodeTest, ThePanelShowsTheNodeWithCaptionMonstersAndDrops)
               GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(20400016u, 10u));
     EXPECT_EQ(C<BWUIRichLabel>("CopyNodeWnd/LeftTimesPanel/LeftTimes")->GetText(), "3/3");
     EXPECT_FALSE(C<BWUIWidget>("CopyNodeWnd/LeftTimesPanel")->isVisible());
-    // Wave 5 lists five monsters; the fifth wears the boss frames.
+    // Wave 4 lists three monsters; the last wears the boss frames.
     auto* monsters = C<BWUIGridView>("CopyNodeWnd/CopyDefHeroGrid");
-    EXPECT_EQ(monsters->GetIndexCount(), 5);
+    EXPECT_EQ(monsters->GetIndexCount(), 3);
     // Its three goods and the tome page it drops.
     EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 4);
-    BWUIWidget* boss = monsters->CellAtIndex(4);
+    BWUIWidget* boss = monsters->CellAtIndex(2);
     if (boss) {
         EXPECT_TRUE(boss->FindWidgetByName("ImgBox_2")->isVisible());
         EXPECT_FALSE(boss->FindWidgetByName("ImgBox_1")->isVisible());
