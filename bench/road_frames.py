@@ -77,6 +77,12 @@ def record(build, script, client, cores, shader_cache=None):
     the world's own new cache folder."""
     world = road.Road(build)
     world.channel_settings = road.wants_channel_settings(script)
+    # A road that continues another starts from that road's saved end, as road.py starts it.
+    after = road.continued_road(script)
+    world.continued = road.saved_end(build, after) if after else None
+    if after and not world.continued:
+        raise road.RoadError("%s continues %s, whose end this build has not saved: play it once with road.py"
+                             % (os.path.basename(script), os.path.basename(after)))
     try:
         world.open_world()
         lines = road.script_lines(script)

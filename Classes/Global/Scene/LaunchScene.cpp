@@ -1,5 +1,7 @@
 #include "LaunchScene.h"
 
+#include <cmath>
+
 #include "Channel.h"
 #include "ChannelManager.h"
 #include "EMArray.h"
@@ -7,6 +9,7 @@
 #include "EMCommon.h"
 #include "EMDirector.h"
 #include "EMFadeTo.h"
+#include "EMProgramWarmer.h"
 #include "EMResourceManager.h"
 #include "EMSequence.h"
 #include "EntranceScene.h"
@@ -18,6 +21,7 @@ LaunchScene* LaunchScene::create()
 
 LaunchScene::~LaunchScene()
 {
+    EM_SAFE_RELEASE_NULL(m_warmer);
     if (m_asyncCallback) {
         m_asyncCallback->SetDelegate(nullptr);
         m_asyncCallback->release();
@@ -35,12 +39,50 @@ bool LaunchScene::init()
     // The screen starts black.
     m_maskLayer->setOpacity(255);
     m_maskLayer->setVisible(true);
+    // Without it the screens still draw; they build each program state when they first need it.
+    m_warmer = ember::EMProgramWarmer::create();
+    EM_SAFE_RETAIN(m_warmer);
     return true;
+}
+
+float LaunchScene::StillTimeLeft(float clock, int logos)
+{
+    const float period = kLogoWait + kFadeTime + kLogoShow + kFadeTime;
+    if (clock < 0.0f || logos <= 0 || clock >= period * static_cast<float>(logos)) {
+        return 0.0f;
+    }
+    const float t = clock - period * std::floor(clock / period);
+    if (t < kLogoWait) {
+        return kLogoWait - t;
+    }
+    const float shown = kLogoWait + kFadeTime;
+    if (t >= shown && t < shown + kLogoShow) {
+        return shown + kLogoShow - t;
+    }
+    return 0.0f;
+}
+
+void LaunchScene::WarmPrograms(float dt)
+{
+    if (!m_warmer || m_warmer->isDone()) {
+        unschedule(schedule_selector(LaunchScene::WarmPrograms));
+        return;
+    }
+    if (m_logoClock >= 0.0f) {
+        m_logoClock += dt;
+        if (StillTimeLeft(m_logoClock, m_logoCount) < kWarmMargin) {
+            return;
+        }
+    }
+    // Before the logos play the screen is black, and they wait for their pictures anyway.
+    m_warmer->warm(kWarmSlice);
 }
 
 void LaunchScene::onEnterTransitionDidFinish()
 {
     BaseScene::onEnterTransitionDidFinish();
+    // From the next frame on: the first frame shows at once.
+    schedule(schedule_selector(LaunchScene::WarmPrograms));
     m_deliveredCount = 0;
     Channel* channel = ChannelManager::HasInstance() ? ChannelManager::GetInstance()->GetChannel() : nullptr;
     if (!channel) {
@@ -104,6 +146,7 @@ void LaunchScene::CheckDelivered()
 
 void LaunchScene::PlayLogos()
 {
+    m_logoClock = 0.0f;
     ember::EMArray* steps = ember::EMArray::create();
     for (const std::string& logo : m_logos) {
         steps->addObject(ember::EMCallFuncND::create(
@@ -127,6 +170,12 @@ void LaunchScene::OnShowLogo(ember::EMNode* node, void* logo)
 
 void LaunchScene::OnLogosDone()
 {
+    // The screen is black: the states left are drawn now, before any screen needs them. Without
+    // logos there was no still screen, and the first frame is not held back for them.
+    if (m_warmer && m_logoClock >= 0.0f) {
+        while (!m_warmer->warm(1.0)) {
+        }
+    }
     EntranceScene* entrance = EntranceScene::create();
     if (entrance) {
         ember::EMDirector::sharedDirector()->replaceScene(entrance);

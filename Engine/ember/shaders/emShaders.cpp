@@ -232,14 +232,16 @@ uniform float AddGreen;
 uniform float AddBlue;
 uniform float AddAlpha;
 
+// Selections, not branches: a software driver builds code for this shader per draw state, and
+// early returns and nested ifs make that several times slower.
 float hue2rgb(float p, float q, float h)
 {
-    if (h < 0.0) h += 1.0;
-    if (h > 1.0) h -= 1.0;
-    if (6.0 * h < 1.0) return p + (q - p) * 6.0 * h;
-    if (2.0 * h < 1.0) return q;
-    if (3.0 * h < 2.0) return p + (q - p) * (2.0 / 3.0 - h) * 6.0;
-    return p;
+    h = h < 0.0 ? h + 1.0 : h;
+    h = h > 1.0 ? h - 1.0 : h;
+    return 6.0 * h < 1.0 ? p + (q - p) * 6.0 * h
+         : 2.0 * h < 1.0 ? q
+         : 3.0 * h < 2.0 ? p + (q - p) * (2.0 / 3.0 - h) * 6.0
+         : p;
 }
 
 void main()
@@ -248,34 +250,22 @@ void main()
     float cmax = max(c.r, max(c.g, c.b));
     float cmin = min(c.r, min(c.g, c.b));
     float L = (cmax + cmin) / 2.0;
-    float H = 0.0;
-    float S = 0.0;
-    if (cmax != cmin) {
-        float D = cmax - cmin;
-        S = L < 0.5 ? D / (cmax + cmin) : D / (2.0 - (cmax + cmin));
-        if (c.r == cmax)
-            H = (c.g - c.b) / D;
-        else if (c.g == cmax)
-            H = 2.0 + (c.b - c.r) / D;
-        else
-            H = 4.0 + (c.r - c.g) / D;
-        H = H / 6.0;
-    }
+    bool grey = cmax == cmin;
+    float D = grey ? 1.0 : cmax - cmin;
+    float S = grey ? 0.0 : D / (L < 0.5 ? cmax + cmin : 2.0 - (cmax + cmin));
+    float H = c.r == cmax ? (c.g - c.b) / D : (c.g == cmax ? 2.0 + (c.b - c.r) / D : 4.0 + (c.r - c.g) / D);
+    H = grey ? 0.0 : H / 6.0;
     H += AddHue;
     S += AddSat;
     L += AddLig;
-    if (H < 0.0) H += 1.0;
+    H = H < 0.0 ? H + 1.0 : H;
     H = clamp(H, 0.0, 1.0);
     S = clamp(S, 0.0, 1.0);
     L = clamp(L, 0.0, 1.0);
-    vec3 rgb;
-    if (S == 0.0) {
-        rgb = vec3(L, L, L);
-    } else {
-        float q = L < 0.5 ? L * (1.0 + S) : (L + S) - S * L;
-        float p = 2.0 * L - q;
-        rgb = vec3(hue2rgb(p, q, H + 1.0 / 3.0), hue2rgb(p, q, H), hue2rgb(p, q, H - 1.0 / 3.0));
-    }
+    float q = L < 0.5 ? L * (1.0 + S) : (L + S) - S * L;
+    float p = 2.0 * L - q;
+    vec3 rgb = S == 0.0 ? vec3(L, L, L)
+                        : vec3(hue2rgb(p, q, H + 1.0 / 3.0), hue2rgb(p, q, H), hue2rgb(p, q, H - 1.0 / 3.0));
     gl_FragColor = vec4(rgb.r * AddRed, rgb.g * AddGreen, rgb.b * AddBlue, c.a * AddAlpha);
 }
 )";
