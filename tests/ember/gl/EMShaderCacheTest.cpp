@@ -139,6 +139,12 @@ TEST_F(ShaderCacheTest, HSLProgramCases)
         { "no change", { 200, 60, 30, 255 }, 0.0f, 0.0f, { 200, 60, 30, 255 } },
         { "lightness -1 is black", { 200, 60, 30, 255 }, 0.0f, -1.0f, { 0, 0, 0, 255 } },
         { "half a turn makes red cyan", { 255, 0, 0, 255 }, 0.5f, 0.0f, { 0, 255, 255, 255 } },
+        // Green and blue the largest channel, a light colour (lightness over a half) and a grey.
+        { "green largest, no change", { 40, 210, 90, 255 }, 0.0f, 0.0f, { 40, 210, 90, 255 } },
+        { "blue largest, no change", { 50, 70, 220, 255 }, 0.0f, 0.0f, { 50, 70, 220, 255 } },
+        { "light, no change", { 240, 200, 170, 255 }, 0.0f, 0.0f, { 240, 200, 170, 255 } },
+        { "a grey turns no hue", { 90, 90, 90, 255 }, 0.25f, 0.0f, { 90, 90, 90, 255 } },
+        { "a third of a turn makes red green", { 255, 0, 0, 255 }, 1.0f / 3.0f, 0.0f, { 0, 255, 0, 255 } },
     };
     EMGLProgram* p = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_Position_HSL);
     for (const Case& c : cases) {

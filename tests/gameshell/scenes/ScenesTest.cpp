@@ -17,6 +17,7 @@
 #include "EntranceScene.h"
 #include "GameMapManager.h"
 #include "GuideLayer.h"
+#include "EMProgramWarmer.h"
 #include "LaunchScene.h"
 #include <fstream>
 #include "LoadingScene.h"
@@ -137,6 +138,37 @@ TEST_F(ScenesTest, ThreeLogosPlayTwoPointEightSecondsEachThenTheEntranceRuns)
     }
     Frames(0.2f, 0.01f);
     EXPECT_NE(nullptr, dynamic_cast<EntranceScene*>(Running()));
+}
+
+TEST_F(ScenesTest, TheProgramsAreDrawnOnTheStillScreenAndAllBeforeTheEntrance)
+{
+    // Per logo: 0.2 s black, 0.3 s fading out, 2.0 s shown, 0.3 s fading in.
+    struct Case { float clock; int logos; float left; } cases[] = {
+        { -1.0f, 2, 0.0f }, { 0.05f, 2, 0.15f }, { 0.3f, 2, 0.0f }, { 0.5f, 2, 2.0f }, { 1.5f, 2, 1.0f },
+        { 2.6f, 2, 0.0f }, { 2.9f, 2, 0.1f }, { 3.8f, 2, 1.5f }, { 5.7f, 2, 0.0f }, { 1.0f, 0, 0.0f },
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(c.left, LaunchScene::StillTimeLeft(c.clock, c.logos), 1e-4) << c.clock << " " << c.logos;
+    }
+    PutPicture("logo_a.png", 8, 8, 200);
+    channel->GetLogoList().push_back("logo_a.png");
+    LaunchScene* launch = RunNew<LaunchScene>();
+    ASSERT_NE(nullptr, launch);
+    ember::EMProgramWarmer* warmer = launch->GetProgramWarmer();
+    ASSERT_NE(nullptr, warmer);
+    warmer->retain();
+    ASSERT_TRUE(PumpUntil([&] { return launch->GetDeliveredCount() == 1; }));
+    // Through the black wait and the fade nothing is drawn; once the logo stands, it is (unless
+    // the black screen before the logos took every state).
+    const size_t before = warmer->getDrawnCount();
+    Frames(0.45f, 0.01f);
+    EXPECT_EQ(before, warmer->getDrawnCount());
+    Frames(0.1f, 0.01f);
+    EXPECT_TRUE(warmer->getDrawnCount() > before || warmer->isDone());
+    Frames(2.5f, 0.01f);
+    EXPECT_NE(nullptr, dynamic_cast<EntranceScene*>(Running()));
+    EXPECT_TRUE(warmer->isDone());
+    warmer->release();
 }
 
 TEST_F(ScenesTest, ALogoThatCannotLoadIsDroppedAndWithNoneLeftTheEntranceFollows)
