@@ -153,8 +153,9 @@ bool EMProgramWarmer::init()
     };
     for (int i = 0; i < kTextureClassCount; ++i) {
         glGenTextures(1, &m_textures[i]);
+        // No current GL context (a tool, a test without a surface): nothing can be drawn ahead.
         if (!m_textures[i]) {
-            EMLog("EMProgramWarmer: no texture (GL error 0x%04X)", glGetError());
+            EMLog("EMProgramWarmer: no GL context, no program is drawn ahead");
             return false;
         }
         emGLBindTexture2D(m_textures[i]);
