@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "EMObject.h"
 
@@ -20,16 +21,38 @@ T* growSlots(T* items, uint32_t capacity)
 }
 }
 
+namespace {
+
+// A small array's first slots share one block with its record, so a walk over a short list (a
+// node's children, an armature's bones and tweens) reads its count and its items from one cache
+// line; slots that outgrow it move to a block of their own.
+const uint32_t kInlineSlots = 6;
+
+EMObject** inlineSlots(emArray* arr)
+{
+    return reinterpret_cast<EMObject**>(reinterpret_cast<unsigned char*>(arr) + sizeof(emArray));
+}
+
+} // namespace
+
 emArray* emArrayNew(uint32_t capacity)
 {
     if (capacity == 0) {
         capacity = 1;
     }
-    emArray* arr = new emArray;
+    static_assert(sizeof(emArray) % alignof(EMObject*) == 0, "the slots follow the record aligned");
+    const bool inlined = capacity <= kInlineSlots;
+    const size_t size = sizeof(emArray) + (inlined ? sizeof(EMObject*) * capacity : 0);
+    emArray* arr = new (::operator new(size)) emArray;
     arr->capacity = capacity;
-    arr->items = static_cast<EMObject**>(std::calloc(capacity, sizeof(EMObject*)));
-    if (!arr->items) {
-        EM_FATAL("Ember: out of memory creating an array");
+    if (inlined) {
+        arr->items = inlineSlots(arr);
+        std::memset(arr->items, 0, sizeof(EMObject*) * capacity);
+    } else {
+        arr->items = static_cast<EMObject**>(std::calloc(capacity, sizeof(EMObject*)));
+        if (!arr->items) {
+            EM_FATAL("Ember: out of memory creating an array");
+        }
     }
     return arr;
 }
@@ -40,8 +63,11 @@ void emArrayFree(emArray** arr)
         return;
     }
     emArrayRemoveAllObjects(*arr);
-    std::free((*arr)->items);
-    delete *arr;
+    if ((*arr)->items != inlineSlots(*arr)) {
+        std::free((*arr)->items);
+    }
+    (*arr)->~emArray();
+    ::operator delete(*arr);
     *arr = nullptr;
 }
 
@@ -52,8 +78,15 @@ void emArrayFree(emArray*& arr)
 
 void emArrayDoubleCapacity(emArray* arr)
 {
+    const uint32_t old = arr->capacity;
     arr->capacity *= 2;
-    arr->items = growSlots(arr->items, arr->capacity);
+    if (arr->items == inlineSlots(arr)) {
+        EMObject** grown = growSlots<EMObject*>(nullptr, arr->capacity);
+        std::memcpy(grown, arr->items, sizeof(EMObject*) * old);
+        arr->items = grown;
+    } else {
+        arr->items = growSlots(arr->items, arr->capacity);
+    }
 }
 
 void emArrayEnsureExtraCapacity(emArray* arr, uint32_t extra)
