@@ -5,6 +5,7 @@
 #include <new>
 
 #include "EMObject.h"
+#include "EMObjectHeap.h"
 
 NS_EM_BEGIN
 
@@ -23,10 +24,11 @@ T* growSlots(T* items, uint32_t capacity)
 
 namespace {
 
-// A small array's first slots share one block with its record, so a walk over a short list (a
-// node's children, an armature's bones and tweens) reads its count and its items from one cache
-// line; slots that outgrow it move to a block of their own.
-const uint32_t kInlineSlots = 6;
+// A record's block holds its first slots too, so a walk over a short list (a node's children, an
+// armature's bones and tweens) reads its count and its items from one cache line; slots that
+// outgrow it move to a block of their own. Records of their own come from the object heap, beside
+// the objects that own them.
+const uint32_t kInlineSlots = uint32_t((kEmArrayRecordBlock - sizeof(emArray)) / sizeof(EMObject*));
 
 EMObject** inlineSlots(emArray* arr)
 {
@@ -35,17 +37,15 @@ EMObject** inlineSlots(emArray* arr)
 
 } // namespace
 
-emArray* emArrayNew(uint32_t capacity)
+emArray* emArrayNewIn(void* block, uint32_t capacity)
 {
     if (capacity == 0) {
         capacity = 1;
     }
     static_assert(sizeof(emArray) % alignof(EMObject*) == 0, "the slots follow the record aligned");
-    const bool inlined = capacity <= kInlineSlots;
-    const size_t size = sizeof(emArray) + (inlined ? sizeof(EMObject*) * capacity : 0);
-    emArray* arr = new (::operator new(size)) emArray;
+    emArray* arr = new (block) emArray;
     arr->capacity = capacity;
-    if (inlined) {
+    if (capacity <= kInlineSlots) {
         arr->items = inlineSlots(arr);
         std::memset(arr->items, 0, sizeof(EMObject*) * capacity);
     } else {
@@ -57,18 +57,32 @@ emArray* emArrayNew(uint32_t capacity)
     return arr;
 }
 
+void emArrayFreeIn(emArray*& arr)
+{
+    if (!arr) {
+        return;
+    }
+    emArrayRemoveAllObjects(arr);
+    if (arr->items != inlineSlots(arr)) {
+        std::free(arr->items);
+    }
+    arr->~emArray();
+    arr = nullptr;
+}
+
+emArray* emArrayNew(uint32_t capacity)
+{
+    return emArrayNewIn(EMObjectHeap::allocate(kEmArrayRecordBlock), capacity);
+}
+
 void emArrayFree(emArray** arr)
 {
     if (!arr || !*arr) {
         return;
     }
-    emArrayRemoveAllObjects(*arr);
-    if ((*arr)->items != inlineSlots(*arr)) {
-        std::free((*arr)->items);
-    }
-    (*arr)->~emArray();
-    ::operator delete(*arr);
-    *arr = nullptr;
+    void* block = *arr;
+    emArrayFreeIn(*arr);
+    EMObjectHeap::free(block, kEmArrayRecordBlock);
 }
 
 void emArrayFree(emArray*& arr)
