@@ -140,8 +140,7 @@ def script_lines(script, seen=()):
                 inner = os.path.join(os.path.dirname(script), words[1])
                 if not os.path.isfile(inner):
                     raise RoadError("%s line %d: no script %s" % (script, n, words[1]))
-                steps = [l for l in script_lines(inner, seen + (script,))
-                         if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+                steps = included_steps(inner, seen + (script,))
                 # "include FILE after STEP": only the steps after FILE's first STEP, for a script that
                 # walks the same entry with shots of its own.
                 if len(words) > 3 and words[2] == "after":
@@ -208,9 +207,10 @@ def continued_road(script):
     return None
 
 
-def included_steps(script):
-    """A script's steps as another script plays them: no shots, restarts or comments."""
-    return [l for l in script_lines(script) if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+def included_steps(script, seen=()):
+    """A script's steps as another script plays them: no shots, restarts or comments. `seen` holds
+    the scripts that include it, so an include cycle is refused."""
+    return [l for l in script_lines(script, seen) if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
 
 
 # A run's folders that a saved end holds: the client's and the server's store.
