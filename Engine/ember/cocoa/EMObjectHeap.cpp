@@ -1,4 +1,5 @@
 #include "EMObjectHeap.h"
+#include "EMObjectPool.h"
 
 #include <sys/mman.h>
 
@@ -48,26 +49,41 @@ unsigned char* newChunk(size_t size)
 
 } // namespace
 
-struct EMObjectHeap::Pool::Lock
+struct EMObjectPool::Lock
 {
     std::mutex mutex;
 };
 
-EMObjectHeap::Pool::Pool(size_t blockSize)
-    : m_blockSize((blockSize + kGranule - 1) / kGranule * kGranule), m_chunkSize(kFirstChunk), m_lock(new Lock())
+EMObjectPool::EMObjectPool(size_t blockSize)
+    : m_blockSize((blockSize + EMObjectHeap::kGranule - 1) / EMObjectHeap::kGranule * EMObjectHeap::kGranule),
+      m_chunkSize(kFirstChunk), m_lock(new Lock())
 {
 }
 
-void EMObjectHeap::Pool::grow()
+EMObjectPool::~EMObjectPool()
 {
-    m_next = newChunk(m_chunkSize);
-    m_end = m_next + m_chunkSize / m_blockSize * m_blockSize;
+    while (m_chunks) {
+        void* chunk = m_chunks;
+        m_chunks = *static_cast<void**>(chunk);
+        std::free(chunk);
+    }
+    delete m_lock;
+}
+
+void EMObjectPool::grow()
+{
+    // The chunk's first granule links it to the chunks before it.
+    unsigned char* chunk = newChunk(m_chunkSize);
+    *reinterpret_cast<void**>(chunk) = m_chunks;
+    m_chunks = chunk;
+    m_next = chunk + EMObjectHeap::kGranule;
+    m_end = m_next + (m_chunkSize - EMObjectHeap::kGranule) / m_blockSize * m_blockSize;
     if (m_chunkSize < kHugePage) {
         m_chunkSize *= 2;
     }
 }
 
-void* EMObjectHeap::Pool::allocate()
+void* EMObjectPool::allocate()
 {
     std::lock_guard<std::mutex> lock(m_lock->mutex);
     if (m_freeList) {
@@ -83,7 +99,7 @@ void* EMObjectHeap::Pool::allocate()
     return block;
 }
 
-void EMObjectHeap::Pool::free(void* block)
+void EMObjectPool::free(void* block)
 {
     if (!block) {
         return;
@@ -97,13 +113,13 @@ namespace {
 
 // One pool a granule of size; made on first use and never destroyed, since objects may be freed
 // by static destructors after any other static has gone.
-EMObjectHeap::Pool& poolFor(size_t size)
+EMObjectPool& poolFor(size_t size)
 {
-    static EMObjectHeap::Pool* pools = [] {
+    static EMObjectPool* pools = [] {
         const size_t count = EMObjectHeap::kLargestPooled / EMObjectHeap::kGranule;
-        auto* made = static_cast<EMObjectHeap::Pool*>(::operator new(sizeof(EMObjectHeap::Pool) * count));
+        auto* made = static_cast<EMObjectPool*>(::operator new(sizeof(EMObjectPool) * count));
         for (size_t i = 0; i < count; ++i) {
-            new (&made[i]) EMObjectHeap::Pool((i + 1) * EMObjectHeap::kGranule);
+            new (&made[i]) EMObjectPool((i + 1) * EMObjectHeap::kGranule);
         }
         return made;
     }();

@@ -3,7 +3,7 @@
 // frames, sprites) lie side by side, each kind with its own. A frame that walks the crowd then
 // reads each kind as a run through memory instead of a jump per object, and pages (huge pages
 // where the system gives them) hold many objects instead of a few. Freed blocks are kept for the
-// next object of their size; chunks are never handed back. Any thread may take and give blocks.
+// next object of their size; the heap's chunks are never handed back. Any thread may take and give blocks.
 #pragma once
 
 #include <cstddef>
@@ -24,30 +24,6 @@ public:
     static void* allocate(size_t size);
     // `size` is what allocate was given for this block.
     static void free(void* block, size_t size);
-
-    // One pool of blocks of one size, usable on its own (the tests take one).
-    class Pool
-    {
-    public:
-        explicit Pool(size_t blockSize);
-        Pool(const Pool&) = delete;
-        Pool& operator=(const Pool&) = delete;
-        void* allocate();
-        void free(void* block);
-        size_t blockSize() const { return m_blockSize; }
-
-    private:
-        void grow();
-
-        size_t m_blockSize;
-        void* m_freeList = nullptr;
-        unsigned char* m_next = nullptr;
-        unsigned char* m_end = nullptr;
-        size_t m_chunkSize;
-        // Guards the fields above (loader threads make objects too).
-        struct Lock;
-        Lock* m_lock;
-    };
 };
 
 NS_EM_END

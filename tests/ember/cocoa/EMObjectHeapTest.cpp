@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EMObjectHeap.h"
+#include "EMObjectPool.h"
 
 USING_NS_EM;
 
@@ -16,7 +17,7 @@ namespace {
 TEST(ObjectHeapPool, BlocksAreDistinctAlignedAndReused)
 {
     for (size_t asked : {1u, 16u, 24u, 248u, 544u, 1024u}) {
-        EMObjectHeap::Pool pool(asked);
+        EMObjectPool pool(asked);
         EXPECT_EQ(0u, pool.blockSize() % EMObjectHeap::kGranule) << asked;
         EXPECT_GE(pool.blockSize(), asked);
         std::vector<unsigned char*> blocks;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EMObjectHeap.h"
+#include "EMObjectPool.h"
 
 USING_NS_EM;
 
@@ -14,7 +15,7 @@ namespace {
 // block to two owners at once, and every block comes back.
 TEST(ObjectHeapPoolThreads, ThreadsNeverShareABlock)
 {
-    EMObjectHeap::Pool pool(48);
+    EMObjectPool pool(48);
     const int kThreads = 4;
     const int kRounds = 2000;
     std::vector<std::thread> workers;
