@@ -681,10 +681,20 @@ def contact_sheet(shots, names, out, columns=6, width=320):
     sheet.save(out, "PNG")
 
 
+def anchored(kept, new, axis):
+    """Whether a box resized along an axis (x 0, y 1) stays where the layout anchors it: its start
+    or, for a centred text, its centre (within a point: a half-point rounds either way)."""
+    start, size = kept[axis], kept[axis + 2]
+    if new[axis] == start:
+        return True
+    return abs((new[axis] * 2 + new[axis + 2]) - (start * 2 + size)) <= 2
+
+
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds), as do its glyphs' box and its line count. A
+    width, and its height with the glyphs it holds), kept at its start or its centre on each axis, as
+    do its glyphs' box and its line count. A
     widget either tree marks "moving" (an action runs on it or above it) is compared by its name,
     kind, text and visibility, not by where it stands: the action began on the frame a server's
     reply landed on, which follows the machine's load."""
@@ -701,8 +711,9 @@ def same_tree(kept, new):
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
-                    len(kept["rect"]) == 4 and len(new["rect"]) == 4:
-                kept["rect"] = kept["rect"][:2] + new["rect"][2:]
+                    len(kept["rect"]) == 4 and len(new["rect"]) == 4 and \
+                    all(anchored(kept["rect"], new["rect"], axis) for axis in (0, 1)):
+                kept["rect"] = new["rect"]
             # Where the text's glyphs lie and how many lines they take follow the text as well.
             for key in ("textbox", "lines"):
                 if key in kept and key in new:
