@@ -7,7 +7,8 @@ Each road's run (road.py) records, in BUILD/road/windows/ROAD.json, the windows 
 in their order, with the shot each first shows it in, and keeps small copies of those shots'
 pictures beside it (BUILD/road/windows/ROAD/SHOT.png). The sheet (BUILD/road/all.png) takes for each
 window the first shot, in road order, in which it is the top window (drawn over all others but the
-guide's line, toasts and the broadcast strip), else the first in which it shows at all; a window no recorded road shows is a tile with its name alone. The
+guide's line, toasts and the broadcast strip, and with no view of the channel's over it), else the
+first in which it shows at all; a window no recorded road shows is a tile with its name alone. The
 status is 1 when a window is missing although every road has recorded its run, else 0: a test run
 that played only some roads gets the sheet of those."""
 import argparse
@@ -37,8 +38,11 @@ def shown_windows(doc):
     return [w.get("name", "?") for w in doc.get("windows", ()) if w.get("visible", True)]
 
 
-def top_window(shown):
-    """The window a shot shows over the others, passing over the overlays unless one is alone."""
+def top_window(shown, doc=None):
+    """The window a shot shows over the others, passing over the overlays unless one is alone; None
+    while the channel's own window lies over all of them."""
+    if any(str(v.get("class", "")).startswith("Lumo") and not v.get("hidden") for v in (doc or {}).get("overlay", ())):
+        return None
     screens = [w for w in shown if w not in OVERLAYS]
     return (screens or shown or [None])[-1]
 
@@ -59,8 +63,9 @@ def record_windows(shots, names, build, road):
         shown = shown_windows(doc)
         for window in shown:
             first.setdefault(window, name)
-        if shown:
-            top.setdefault(top_window(shown), name)
+        window = top_window(shown, doc)
+        if window:
+            top.setdefault(window, name)
     folder = os.path.join(windows_dir(build), road)
     os.makedirs(folder, exist_ok=True)
     for old in glob.glob(os.path.join(folder, "*.png")):

@@ -20,14 +20,18 @@ class SheetTest(unittest.TestCase):
                         ("detail", ("MainWnd", "HeroListWnd", "HeroDetailWnd"))],
             "b_screens": [("bag", ("MainWnd", "BackPackWnd")), ("tip", ("MainWnd", "BackPackWnd", "DetailTipWnd")),
                           ("toast", ("ToastWnd",))],
+            # The channel's login view over the notice, then the notice alone.
+            "c_channel": [("login", ("EntranceWnd", "NoticeWnd")), ("notice", ("EntranceWnd", "NoticeWnd"))],
         }
+        channel = {"login": [{"class": "UIWebView", "hidden": False}, {"class": "LumoBaseWindow", "hidden": False}],
+                   "notice": [{"class": "UIWebView", "hidden": False}, {"class": "LumoBaseWindow", "hidden": True}]}
         with tempfile.TemporaryDirectory() as build:
             for road, shots in roads.items():
                 folder = os.path.join(build, "shots-" + road)
                 os.makedirs(folder)
                 for name, windows in shots:
                     with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
-                        json.dump(tree(*windows), f)
+                        json.dump(dict(tree(*windows), overlay=channel.get(name, [])), f)
                     Image.new("RGB", (960, 640), (40, 40, 40)).save(os.path.join(folder, name + ".png"))
                 sheet.record_windows(folder, [n for n, _ in shots] + ["unwritten"], build, road)
             records = sheet.read_records(build, sorted(roads))
@@ -39,6 +43,8 @@ class SheetTest(unittest.TestCase):
                 ("HeroDetailWnd", ("a_guide", "detail")),
                 ("BackPackWnd", ("b_screens", "bag")),
                 ("ToastWnd", ("b_screens", "toast")),     # alone, it is the top one
+                ("NoticeWnd", ("c_channel", "notice")),
+                ("EntranceWnd", ("c_channel", "login")),   # under the notice, never on top: its first shot
                 ("MailWnd", None),
             )
             for window, want in cases:
