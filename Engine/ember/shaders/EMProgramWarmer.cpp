@@ -112,6 +112,8 @@ std::vector<EMProgramWarmer::State> EMProgramWarmer::defaultStates()
     // flashes, tile layers (aliased, premultiplied), a texture drawn on its own and the two
     // programs no node picks by itself.
     AddTextured(s, kEMShader_PositionTextureColor, kLayoutQuad, GL_SRC_ALPHA, GL_ONE);
+    Add(s, kEMShader_PositionTextureColor, kLayoutParticle, GL_SRC_ALPHA, GL_ONE, kTexturePotPot, false);
+    Add(s, kEMShader_PositionTextureColor, kLayoutParticle, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTexturePotPot, false);
     AddTextured(s, kEMShader_PositionTextureColor, kLayoutQuad, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     AddTextured(s, kEMShader_PositionTextureGray, kLayoutQuad, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int texture = 0; texture < kTextureClassCount; ++texture) {
@@ -254,7 +256,8 @@ void EMProgramWarmer::draw(const State& state)
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     switch (state.layout) {
-    case kLayoutQuad: {
+    case kLayoutQuad:
+    case kLayoutParticle: {
         emVertexPCT quad[4];
         std::memset(quad, 0, sizeof(quad));
         const float xs[4] = { -1.0f, x1, -1.0f, x1 };
@@ -267,7 +270,8 @@ void EMProgramWarmer::draw(const State& state)
         const char* base = reinterpret_cast<const char*>(quad);
         const GLsizei stride = sizeof(emVertexPCT);
         emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
-        glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(emVertexPCT, vertices));
+        glVertexAttribPointer(kEMVertexAttrib_Position, state.layout == kLayoutParticle ? 2 : 3, GL_FLOAT, GL_FALSE,
+                              stride, base + offsetof(emVertexPCT, vertices));
         glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(emVertexPCT, texCoords));
         glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,

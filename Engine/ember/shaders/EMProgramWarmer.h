@@ -18,7 +18,8 @@ class EMProgramWarmer : public EMObject
 public:
     // How a state's vertices reach GL, as the node that draws it hands them over.
     enum Layout {
-        kLayoutQuad,      // emVertexPCT quads by index (sprites, batches, atlases, particles)
+        kLayoutQuad,      // emVertexPCT quads by index (sprites, batches, atlases)
+        kLayoutParticle,  // the same quads with a two-float position (particle systems)
         kLayoutVertex2,   // emVertex2PCT arrays (progress timers, draw nodes)
         kLayoutPosColor,  // separate position and float colour arrays (colour layers)
         kLayoutPos,       // a position array (draw primitives, overlay shapes)
