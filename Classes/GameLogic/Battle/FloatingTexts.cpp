@@ -1,0 +1,123 @@
+#include "FloatingTexts.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "EMNode.h"
+
+using ember::EMBounds;
+
+namespace {
+
+float Bottom(const EMBounds& b) { return b.origin.y; }
+float Top(const EMBounds& b) { return b.origin.y + b.size.height; }
+
+bool SideBySide(const EMBounds& a, const EMBounds& b)
+{
+    return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) > std::max(a.origin.x, b.origin.x);
+}
+
+} // namespace
+
+FloatingTexts::~FloatingTexts()
+{
+    Clear();
+}
+
+void FloatingTexts::Add(uint64_t fighterId, ember::EMNode* text)
+{
+    if (!text) {
+        return;
+    }
+    size_t held = 0;
+    for (const Entry& e : m_entries) {
+        held += e.fighterId == fighterId ? 1 : 0;
+    }
+    for (auto it = m_entries.begin(); held >= kMaxPerFighter && it != m_entries.end();) {
+        if (it->fighterId != fighterId) {
+            ++it;
+            continue;
+        }
+        it->text->removeFromParentAndCleanup(true);
+        it->text->release();
+        it = m_entries.erase(it);
+        --held;
+    }
+    text->retain();
+    m_entries.push_back(Entry{ fighterId, text });
+}
+
+std::vector<float> FloatingTexts::Lifts(const std::vector<EMBounds>& boxes, float gap)
+{
+    std::vector<size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    // Bottom up; of two at one height the newer is placed first and keeps its place.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return Bottom(boxes[a]) < Bottom(boxes[b]) || (Bottom(boxes[a]) == Bottom(boxes[b]) && a > b);
+    });
+    std::vector<float> lifts(boxes.size(), 0.0f);
+    std::vector<size_t> placed;
+    for (size_t i : order) {
+        EMBounds box = boxes[i];
+        // Each rise can only meet a box placed higher up, so this ends within the placed count.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t p : placed) {
+                EMBounds other = boxes[p];
+                other.origin.y += lifts[p];
+                if (!SideBySide(box, other) || Bottom(box) >= Top(other) + gap || Top(box) + gap <= Bottom(other)) {
+                    continue;
+                }
+                box.origin.y = Top(other) + gap;
+                moved = true;
+            }
+        }
+        lifts[i] = box.origin.y - boxes[i].origin.y;
+        placed.push_back(i);
+    }
+    return lifts;
+}
+
+bool FloatingTexts::Arrange()
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->text->getParent()) {
+            ++it;
+            continue;
+        }
+        it->text->release();
+        it = m_entries.erase(it);
+    }
+    std::vector<uint64_t> fighters;
+    for (const Entry& e : m_entries) {
+        if (std::find(fighters.begin(), fighters.end(), e.fighterId) == fighters.end()) {
+            fighters.push_back(e.fighterId);
+        }
+    }
+    for (uint64_t id : fighters) {
+        std::vector<ember::EMNode*> texts;
+        std::vector<EMBounds> boxes;
+        for (const Entry& e : m_entries) {
+            if (e.fighterId == id) {
+                texts.push_back(e.text);
+                boxes.push_back(e.text->boundingBox());
+            }
+        }
+        const std::vector<float> lifts = Lifts(boxes);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (lifts[i] > 0.0f) {
+                // The texts' moves stack, so the lift stays under the rest of the flight.
+                texts[i]->setPositionY(texts[i]->getPositionY() + lifts[i]);
+            }
+        }
+    }
+    return !m_entries.empty();
+}
+
+void FloatingTexts::Clear()
+{
+    for (Entry& e : m_entries) {
+        e.text->release();
+    }
+    m_entries.clear();
+}
