@@ -22,9 +22,9 @@ player would see as broken:
 - during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
   without its place, or a living fighter that stands (does not run in or out) with its feet outside
   the shown field ("fighter"),
-- on a shown battle, two texts floating over one fighter (its numbers, its skill names) drawn over
-  each other ("overlap"), and one not faded that reads against what lies behind it at under 3:1
-  ("low contrast"), unless a window's box lies over it.
+- on a shown battle, two texts floating over the fighters (numbers, skill names) drawn over each
+  other ("overlap"), and one not faded that reads against what lies behind it at under 3:1 ("low
+  contrast"), unless a window's box lies over it.
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
 inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -177,14 +177,14 @@ def shown_floating(doc):
 
 
 def check_floating(doc, image=None):
-    """Texts floating over one fighter drawn over each other, and those not faded that read
+    """Texts floating over the fighters drawn over each other, and those not faded that read
     against their ground at under MIN_CONTRAST where no window's box lies over them."""
     findings = []
     texts = shown_floating(doc)
     for i, (fighter, text_a, box_a, _) in enumerate(texts):
-        for other, text_b, box_b, _ in texts[i + 1:]:
+        for _, text_b, box_b, _ in texts[i + 1:]:
             w, h = intersect(box_a, box_b)
-            if fighter == other and w > SLACK and h > SLACK:
+            if w > SLACK and h > SLACK:
                 findings.append(("battle/fighter %s" % fighter, "overlap: floating %r and %r at %s and %s" %
                                  (text_a, text_b, box_a, box_b)))
     if image is None:

@@ -110,7 +110,7 @@ class ShotCheckTest(unittest.TestCase):
         # A map without a battle has no fighters to show.
         self.assertEqual([], shotcheck.check_tree(dict(shot(), map={"id": 1001, "characters": [], "portals": []})))
 
-    def test_texts_floating_over_one_fighter_stand_apart_and_read(self):
+    def test_texts_floating_over_the_fighters_stand_apart_and_read(self):
         from PIL import Image, ImageDraw
 
         def text(fighter, words, box, opacity=255, kind="number"):
@@ -134,7 +134,9 @@ class ShotCheckTest(unittest.TestCase):
             ("a column of one fighter's numbers", [text(11, "-70", low), text(11, "-64", high)], (255, 236, 210), [], []),
             ("one fighter's name over its number", [text(11, "-70", low), text(11, "Bite", beside, kind="name")],
              (255, 236, 210), [], ["overlap"]),
-            ("two fighters' numbers side by side may meet", [text(11, "-70", low), text(12, "-9", beside)],
+            ("two fighters' numbers over each other", [text(11, "-70", low), text(12, "-9", beside)],
+             (255, 236, 210), [], ["overlap"]),
+            ("two fighters' numbers side by side", [text(11, "-70", low), text(12, "-9", (480, 300, 48, 34))],
              (255, 236, 210), [], []),
             ("a number faded out shows nothing", [text(11, "-70", low), text(11, "-64", beside, opacity=0)],
              (255, 236, 210), [], []),

@@ -104,7 +104,7 @@ public:
     void FinishBattle(float dt);
     void UpdateLifeBars(float dt);
     void WaitHeroesLeave(float dt);
-    // Every frame while a floating text lives: the texts of one fighter kept apart.
+    // Every frame while a floating text lives: the floating texts kept apart.
     void ArrangeFloatingTexts(float dt);
     // Stops the current wave; every ending calls it.
     void StopWave();
@@ -225,8 +225,8 @@ private:
     // reached, drop what they carry as the others did.
     void DropFallenEnemies();
     void ShowIndicator(BattleHero* hero, const char* image);
-    // The text joins its fighter's column of floating texts.
-    void AddFloatingText(BattleHero* hero, ember::EMNode* text);
+    // The text joins the floating texts over the fighters (a skill name when name is set).
+    void AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name);
     void SetFighterPaused(BattleHero* hero, bool paused);
     // The states the expedition's result carries, in its wire form.
     std::vector<ExpeditionHeroState> WireStates(const std::vector<ExpeditionState>& states) const;

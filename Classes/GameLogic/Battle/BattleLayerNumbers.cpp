@@ -158,7 +158,7 @@ int BattleLayer::ShowHpNumber(BattleHero* hero, BloodEffect* label, EMCoord posi
     AddBacking(label);
     label->setVisible(m_showNumbers);
     label->Play(position);
-    AddFloatingText(hero, label);
+    AddFloatingText(hero, label, false);
     HeroReportEvent lifeEvent;
     lifeEvent.heroId = hero->GetDbId();
     lifeEvent.time = m_battleTime;
@@ -258,7 +258,7 @@ int BattleLayer::ShowMpNumber(BattleHero* hero, BloodEffect* label, EMCoord posi
     AddBacking(label);
     label->setVisible(m_showNumbers);
     label->Play(position);
-    AddFloatingText(hero, label);
+    AddFloatingText(hero, label, false);
     const int64_t mana = static_cast<int64_t>(hero->GetMana()) + change;
     const uint32_t newMana =
         static_cast<uint32_t>(std::min<int64_t>(hero->GetMaxMana(), mana < 0 ? 0 : mana));
@@ -325,16 +325,16 @@ void BattleLayer::ShowSkillName(BattleHero* hero)
     label->runAction(ember::EMSequence::create(
         ember::EMMoveBy::create(0.5f, EMCoord(0, 50)), ember::EMDelayTime::create(1.5f), ember::EMFadeOut::create(0.5f),
         ember::EMCallFuncN::create(this, static_cast<ember::CallFuncSelectorN>(&BattleLayer::RemoveNode)), nullptr));
-    AddFloatingText(hero, label);
+    AddFloatingText(hero, label, true);
 }
 
-void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text)
+void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name)
 {
     if (!hero || !text || !text->getParent()) {
         return;
     }
-    m_floatingTexts.Add(hero->GetDbId(), text);
-    // The new text may already meet the last one of its fighter: apart before the frame is drawn.
+    m_floatingTexts.Add(hero->GetDbId(), text, name);
+    // The new text may already meet another: apart before the frame is drawn.
     m_floatingTexts.Arrange();
     ember::EMScheduler* scheduler = getScheduler();
     if (scheduler && !scheduler->isScheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts), this)) {

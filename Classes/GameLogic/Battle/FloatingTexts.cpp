@@ -24,27 +24,37 @@ FloatingTexts::~FloatingTexts()
     Clear();
 }
 
-void FloatingTexts::Add(uint64_t fighterId, ember::EMNode* text)
+void FloatingTexts::Add(uint64_t fighterId, ember::EMNode* text, bool name)
 {
     if (!text) {
         return;
     }
     size_t held = 0;
-    for (const Entry& e : m_entries) {
-        held += e.fighterId == fighterId ? 1 : 0;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->fighterId == fighterId && name && it->name) {
+            it = Drop(it);
+            continue;
+        }
+        held += it->fighterId == fighterId ? 1 : 0;
+        ++it;
     }
     for (auto it = m_entries.begin(); held >= kMaxPerFighter && it != m_entries.end();) {
         if (it->fighterId != fighterId) {
             ++it;
             continue;
         }
-        it->text->removeFromParentAndCleanup(true);
-        it->text->release();
-        it = m_entries.erase(it);
+        it = Drop(it);
         --held;
     }
     text->retain();
-    m_entries.push_back(Entry{ fighterId, text });
+    m_entries.push_back(Entry{ fighterId, text, name });
+}
+
+std::vector<FloatingTexts::Entry>::iterator FloatingTexts::Drop(std::vector<Entry>::iterator it)
+{
+    it->text->removeFromParentAndCleanup(true);
+    it->text->release();
+    return m_entries.erase(it);
 }
 
 std::vector<float> FloatingTexts::Lifts(const std::vector<EMBounds>& boxes, float gap)
@@ -88,27 +98,16 @@ bool FloatingTexts::Arrange()
         it->text->release();
         it = m_entries.erase(it);
     }
-    std::vector<uint64_t> fighters;
+    std::vector<EMBounds> boxes;
     for (const Entry& e : m_entries) {
-        if (std::find(fighters.begin(), fighters.end(), e.fighterId) == fighters.end()) {
-            fighters.push_back(e.fighterId);
-        }
+        boxes.push_back(e.text->boundingBox());
     }
-    for (uint64_t id : fighters) {
-        std::vector<ember::EMNode*> texts;
-        std::vector<EMBounds> boxes;
-        for (const Entry& e : m_entries) {
-            if (e.fighterId == id) {
-                texts.push_back(e.text);
-                boxes.push_back(e.text->boundingBox());
-            }
-        }
-        const std::vector<float> lifts = Lifts(boxes);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (lifts[i] > 0.0f) {
-                // The texts' moves stack, so the lift stays under the rest of the flight.
-                texts[i]->setPositionY(texts[i]->getPositionY() + lifts[i]);
-            }
+    const std::vector<float> lifts = Lifts(boxes);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (lifts[i] > 0.0f) {
+            // The texts' moves stack, so the lift stays under the rest of the flight.
+            ember::EMNode* text = m_entries[i].text;
+            text->setPositionY(text->getPositionY() + lifts[i]);
         }
     }
     return !m_entries.empty();

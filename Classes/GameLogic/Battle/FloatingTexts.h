@@ -1,8 +1,9 @@
-// The texts that float over the fighters of a wave (life and mana numbers, skill names), kept per
-// fighter so that one fighter's texts never cover each other: every frame the lower of two that
-// meet stays and the upper one is lifted clear of it, so a quick run of hits reads as a column
-// rising from the fighter rather than one blot. A fighter holds at most kMaxPerFighter at once, the
-// oldest leaving first, which bounds the column's height. Main thread only.
+// The texts that float over the fighters of a wave (life and mana numbers, skill names), kept so
+// that none covers another: every frame the lower of two that meet stays and the upper one is
+// lifted clear of it, so a quick run of hits reads as a column rising from the fighters rather than
+// one blot. A fighter shows one skill name at a time (a new one takes the place of the last) and
+// holds at most kMaxPerFighter texts at once, the oldest leaving first, which bounds the column's
+// height. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,7 @@ public:
     {
         uint64_t fighterId = 0;
         ember::EMNode* text = nullptr;
+        bool name = false;
     };
 
     FloatingTexts() = default;
@@ -34,11 +36,12 @@ public:
     FloatingTexts& operator=(const FloatingTexts&) = delete;
     ~FloatingTexts();
 
-    // The text (already on its parent, its animation started) joins the fighter's column; the
-    // fighter's oldest leaves its parent when the column is full. Retained until it leaves.
-    void Add(uint64_t fighterId, ember::EMNode* text);
-    // Forgets the texts that left their parent, then lifts those that meet another text of their
-    // fighter. False when none is left.
+    // The text (already on its parent, its animation started) joins the others; a skill name takes
+    // the place of its fighter's last name, and the fighter's oldest leaves its parent when it holds
+    // kMaxPerFighter. Retained until it leaves.
+    void Add(uint64_t fighterId, ember::EMNode* text, bool name);
+    // Forgets the texts that left their parent, then lifts those that meet another. False when
+    // none is left.
     bool Arrange();
     // Forgets every text; they stay wherever they are.
     void Clear();
@@ -51,5 +54,8 @@ public:
     static std::vector<float> Lifts(const std::vector<ember::EMBounds>& boxes, float gap = kGap);
 
 private:
+    // The entry's text leaves its parent and is forgotten; the next entry.
+    std::vector<Entry>::iterator Drop(std::vector<Entry>::iterator it);
+
     std::vector<Entry> m_entries;
 };

@@ -1,7 +1,8 @@
-// The texts that float over the fighters: the placement rule that keeps one fighter's texts apart
-// (a table of boxes), a quick run of hits on one fighter read as a column with its plates under
-// it, at most six at once and all gone after their flight, and skill names shown only when the
-// layer's show-skill-name switch is on; the last wave's chests flying to the chest counter at the win.
+// The texts that float over the fighters: the placement rule that keeps them apart (a table of
+// boxes), a quick run of hits on one fighter read as a column with its plates under it, at most six
+// at once and all gone after their flight, two fighters' texts at one spot apart too, and skill
+// names shown only while the layer's show-skill-name switch is on, one a fighter; the last wave's
+// chests flying to the chest counter at the win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,9 +138,14 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAtOnce)
         EXPECT_LT(plate.origin.x, 0.0f);
         EXPECT_GT(plate.size.width, e.text->getContentSize().width);
     }
-    // A heal on another fighter starts its own column.
+    // A heal on another fighter standing at the same spot rises clear of the wolf's numbers.
+    Hero(1)->GetView()->setPosition(wolf->GetView()->getPosition());
     layer->ShowHpNumber(Hero(1), BloodEffect::create(), Hero(1)->GetView()->getPosition(), 30, 0);
-    EXPECT_EQ(1u, Boxes(1).size());
+    Frame(0.05f);
+    ASSERT_EQ(1u, Boxes(1).size());
+    for (const EMBounds& box : Boxes(11)) {
+        EXPECT_FALSE(Meet(Boxes(1)[0], box, FloatingTexts::kGap - 0.5f));
+    }
     // A second and a half later every flight has ended and the arranging step has gone.
     for (int i = 0; i < 30; ++i) {
         Frame(0.05f);
@@ -148,7 +154,7 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAtOnce)
     EXPECT_FALSE(Scheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts)));
 }
 
-TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnAndJoinsTheColumn)
+TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnOneAFighter)
 {
     ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2) }));
     BattleLayer* layer = Layer();
@@ -161,13 +167,23 @@ TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnAndJoinsTheColumn
     layer->ShowSkillName(hero);
     EXPECT_TRUE(Boxes(1).empty());
     layer->SetShowSkillName(true);
+    std::vector<ember::EMNode*> names;
     for (int cast = 0; cast < 3; ++cast) {
         layer->ShowSkillName(hero);
+        names.push_back(layer->GetFloatingTexts().GetEntries().back().text);
+        names.back()->retain();
         layer->ShowHpNumber(hero, BloodEffect::create(), hero->GetView()->getPosition(), -5, 11);
         Frame(0.1f);
     }
+    // Each new name took the place of the last: one name and the three numbers.
+    EXPECT_EQ(nullptr, names[0]->getParent());
+    EXPECT_EQ(nullptr, names[1]->getParent());
+    EXPECT_EQ(layer, names[2]->getParent());
+    for (ember::EMNode* name : names) {
+        name->release();
+    }
     const std::vector<EMBounds> boxes = Boxes(1);
-    ASSERT_EQ(6u, boxes.size());
+    ASSERT_EQ(4u, boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             EXPECT_FALSE(Meet(boxes[i], boxes[j], FloatingTexts::kGap - 0.5f)) << i << " and " << j;

@@ -87,7 +87,7 @@ def _silver_flake(size):
 def pictures():
     # The plate under a floating number or skill name: dark enough that every colour of text reads
     # on it at 3:1 or more, whatever ground lies under it.
-    yield "battle_text_backing.png", _draw.panel((16, 16), (14, 10, 8, 225), (14, 10, 8, 225), radius=4, width=1)
+    yield "battle_text_backing.png", _draw.panel((48, 24), (14, 10, 8, 225), (14, 10, 8, 225), radius=8, width=1)
     yield "battle_silver_flake.png", _silver_flake(16)
     yield "fire_number.png", _number_font("-", (255, 60, 40, 255))
     yield "fire_number_green.png", _number_font("+", (90, 240, 90, 255))
