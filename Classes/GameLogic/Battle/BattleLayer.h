@@ -227,6 +227,8 @@ private:
     void ShowIndicator(BattleHero* hero, const char* image);
     // The text joins the floating texts over the fighters (a skill name when name is set).
     void AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name);
+    // The top edge of the screen in the layer's space.
+    float ScreenTop();
     void SetFighterPaused(BattleHero* hero, bool paused);
     // The states the expedition's result carries, in its wire form.
     std::vector<ExpeditionHeroState> WireStates(const std::vector<ExpeditionState>& states) const;

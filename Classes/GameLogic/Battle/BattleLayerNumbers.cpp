@@ -335,16 +335,23 @@ void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text, bool na
     }
     m_floatingTexts.Add(hero->GetDbId(), text, name);
     // The new text may already meet another: apart before the frame is drawn.
-    m_floatingTexts.Arrange();
+    m_floatingTexts.Arrange(ScreenTop());
     ember::EMScheduler* scheduler = getScheduler();
     if (scheduler && !scheduler->isScheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts), this)) {
         schedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
     }
 }
 
+float BattleLayer::ScreenTop()
+{
+    ember::EMDirector* director = ember::EMDirector::sharedDirector();
+    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    return convertToNodeSpace(EMCoord(0, top)).y;
+}
+
 void BattleLayer::ArrangeFloatingTexts(float)
 {
-    if (!m_floatingTexts.Arrange()) {
+    if (!m_floatingTexts.Arrange(ScreenTop())) {
         unschedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
     }
 }

@@ -88,7 +88,7 @@ std::vector<float> FloatingTexts::Lifts(const std::vector<EMBounds>& boxes, floa
     return lifts;
 }
 
-bool FloatingTexts::Arrange()
+bool FloatingTexts::Arrange(float ceiling)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->text->getParent()) {
@@ -103,11 +103,23 @@ bool FloatingTexts::Arrange()
         boxes.push_back(e.text->boundingBox());
     }
     const std::vector<float> lifts = Lifts(boxes);
+    std::vector<ember::EMNode*> gone;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (lifts[i] > 0.0f) {
-            // The texts' moves stack, so the lift stays under the rest of the flight.
-            ember::EMNode* text = m_entries[i].text;
-            text->setPositionY(text->getPositionY() + lifts[i]);
+        if (lifts[i] <= 0.0f) {
+            continue;
+        }
+        ember::EMNode* text = m_entries[i].text;
+        if (Top(boxes[i]) + lifts[i] > ceiling) {
+            gone.push_back(text);
+            continue;
+        }
+        // The texts' moves stack, so the lift stays under the rest of the flight.
+        text->setPositionY(text->getPositionY() + lifts[i]);
+    }
+    for (ember::EMNode* text : gone) {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [text](const Entry& e) { return e.text == text; });
+        if (it != m_entries.end()) {
+            Drop(it);
         }
     }
     return !m_entries.empty();

@@ -2,8 +2,8 @@
 // that none covers another: every frame the lower of two that meet stays and the upper one is
 // lifted clear of it, so a quick run of hits reads as a column rising from the fighters rather than
 // one blot. A fighter shows one skill name at a time (a new one takes the place of the last) and
-// holds at most kMaxPerFighter texts at once, the oldest leaving first, which bounds the column's
-// height. Main thread only.
+// holds at most kMaxPerFighter texts at once, the oldest leaving first, and a text pushed past the
+// top of the screen leaves, which bounds the column's height. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +40,10 @@ public:
     // the place of its fighter's last name, and the fighter's oldest leaves its parent when it holds
     // kMaxPerFighter. Retained until it leaves.
     void Add(uint64_t fighterId, ember::EMNode* text, bool name);
-    // Forgets the texts that left their parent, then lifts those that meet another. False when
-    // none is left.
-    bool Arrange();
+    // Forgets the texts that left their parent, then lifts those that meet another; a text lifted
+    // past the ceiling (the top of the screen in the texts' parent's space) leaves, rather than
+    // stand cut by the screen's edge. False when none is left.
+    bool Arrange(float ceiling);
     // Forgets every text; they stay wherever they are.
     void Clear();
     // The live texts, oldest first.

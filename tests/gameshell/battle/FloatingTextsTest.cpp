@@ -108,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAtOnce)
+TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowTheTop)
 {
     ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2) }));
     BattleLayer* layer = Layer();
@@ -116,17 +116,42 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAtOnce)
     layer->onEnter();
     BattleHero* wolf = Hero(11);
     ASSERT_NE(nullptr, wolf);
-    for (int hit = 0; hit < 9; ++hit) {
-        SCOPED_TRACE(hit);
-        layer->ShowHpNumber(wolf, BloodEffect::create(), wolf->GetView()->getPosition(), -(40 + hit), 1);
-        Frame(0.05f);
-        const std::vector<EMBounds> boxes = Boxes(11);
-        ASSERT_EQ(std::min(hit + 1, int(FloatingTexts::kMaxPerFighter)), int(boxes.size()));
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                EXPECT_FALSE(Meet(boxes[i], boxes[j], FloatingTexts::kGap - 0.5f)) << i << " and " << j;
+    const float top = layer->convertToNodeSpace(ember::EMCoord(0, 640)).y;
+    struct Case
+    {
+        const char* what;
+        float y;
+        bool topped;
+    };
+    // Low on the screen the column holds six; high up it meets the top edge, where its oldest leave.
+    const Case cases[] = { { "low", 120.0f, false }, { "high", top - 260.0f, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wolf->GetView()->setPositionY(c.y);
+        for (int hit = 0; hit < 9; ++hit) {
+            SCOPED_TRACE(hit);
+            layer->ShowHpNumber(wolf, BloodEffect::create(), wolf->GetView()->getPosition(), -(40 + hit), 1);
+            Frame(0.05f);
+            const std::vector<EMBounds> boxes = Boxes(11);
+            if (c.topped) {
+                ASSERT_LE(boxes.size(), FloatingTexts::kMaxPerFighter);
+                ASSERT_GE(boxes.size(), std::min<size_t>(hit + 1, 3u));
+            } else {
+                ASSERT_EQ(std::min<size_t>(hit + 1, FloatingTexts::kMaxPerFighter), boxes.size());
+            }
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_LE(boxes[i].origin.y + boxes[i].size.height, top + 0.5f) << "none cut by the screen's top";
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    EXPECT_FALSE(Meet(boxes[i], boxes[j], FloatingTexts::kGap - 0.5f)) << i << " and " << j;
+                }
             }
         }
+        // The next case starts from an empty column.
+        for (int i = 0; i < 30 && !Boxes(11).empty(); ++i) {
+            Frame(0.05f);
+        }
+        ASSERT_TRUE(Boxes(11).empty());
+        layer->ShowHpNumber(wolf, BloodEffect::create(), wolf->GetView()->getPosition(), -1, 1);
     }
     // Each number stands on its plate, which fades with it.
     for (const FloatingTexts::Entry& e : layer->GetFloatingTexts().GetEntries()) {
