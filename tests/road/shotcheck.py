@@ -24,7 +24,10 @@ player would see as broken:
   the shown field ("fighter"); and a text of a window (the fight's HUD, a guide's line) over the
   body of a living fighter that stands ("over a fighter"), unless a popup's mask drawn before the
   text shades the whole fight (a fighter's own floating names and numbers are the battle's, not a
-  window's, and are not read here).
+  window's, and are not read here: the rule below reads them),
+- on a shown battle, two texts floating over the fighters (numbers, skill names) drawn over each
+  other ("overlap"), and one not faded that reads against what lies behind it at under 3:1 ("low
+  contrast"), unless a window's box lies over it.
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
 inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -166,6 +169,40 @@ def check_fight(doc):
     return findings
 
 
+def shown_floating(doc):
+    """The texts floating over the fighters that show, as (fighter, text, box, opacity)."""
+    out = []
+    for t in (doc.get("map") or {}).get("floating", ()) or ():
+        text, box = plain_text(t.get("text")), t.get("textbox")
+        if t.get("visible", True) and t.get("opacity", 255) > 0 and text and box and box[2] > 0 and box[3] > 0:
+            out.append((t.get("fighter"), text, box, t.get("opacity", 255)))
+    return out
+
+
+def check_floating(doc, image=None):
+    """Texts floating over the fighters drawn over each other, and those not faded that read
+    against their ground at under MIN_CONTRAST where no window's box lies over them."""
+    findings = []
+    texts = shown_floating(doc)
+    for i, (fighter, text_a, box_a, _) in enumerate(texts):
+        for _, text_b, box_b, _ in texts[i + 1:]:
+            w, h = intersect(box_a, box_b)
+            if w > SLACK and h > SLACK:
+                findings.append(("battle/fighter %s" % fighter, "overlap: floating %r and %r at %s and %s" %
+                                 (text_a, text_b, box_a, box_b)))
+    if image is None:
+        return findings
+    covers = [n.tree.get("rect", [0, 0, 0, 0]) for window in doc.get("windows", ()) for n in shown_nodes(window)
+              if n.tree.get("cover", 0) > 0 and not full_screen(n.tree.get("rect", [0, 0, 0, 0]))]
+    for fighter, text, box, opacity in texts:
+        if opacity < 255 or any(min(intersect(box, rect)) > 0 for rect in covers):
+            continue
+        ratio = box_contrast(image, box)
+        if ratio is not None and ratio < MIN_CONTRAST:
+            findings.append(("battle/fighter %s" % fighter, "low contrast: floating %r reads at %.2f:1" % (text, ratio)))
+    return findings
+
+
 def check_tree(doc, image=None):
     """The findings of one shot's tree, as (path, what) pairs; with the shot's picture (a PIL image)
     also the texts' contrast."""
@@ -216,6 +253,7 @@ def check_tree(doc, image=None):
     findings += over_fighters(doc, shown)
     if image is not None:
         findings += contrast_findings(doc, shown, image)
+    findings += check_floating(doc, image)
     return findings
 
 

@@ -110,6 +110,46 @@ class ShotCheckTest(unittest.TestCase):
         # A map without a battle has no fighters to show.
         self.assertEqual([], shotcheck.check_tree(dict(shot(), map={"id": 1001, "characters": [], "portals": []})))
 
+    def test_texts_floating_over_the_fighters_stand_apart_and_read(self):
+        from PIL import Image, ImageDraw
+
+        def text(fighter, words, box, opacity=255, kind="number"):
+            return {"fighter": fighter, "kind": kind, "text": words, "visible": True, "opacity": opacity,
+                    "textbox": list(box)}
+
+        def picture(ground, ink, boxes):
+            image = Image.new("RGB", (960, 640), ground)
+            draw = ImageDraw.Draw(image)
+            for box in boxes:
+                top = 640 - box[1] - box[3]
+                for k in range(3):
+                    x = box[0] + (k * 3 + 1) * box[2] // 10
+                    draw.rectangle((x, top + 2, x + 2, top + box[3] - 3), fill=ink)
+            return image
+        low, high, beside = (400, 300, 72, 34), (400, 340, 72, 34), (410, 310, 72, 34)
+        hud = widget("BattleWnd", "Window", (0, 0, 960, 640), children=[
+            widget("HeroBkg", rect=(0, 0, 960, 140), cover=0xE0)])
+        cases = (
+            # (the texts, the glyphs' colour, the windows, findings)
+            ("a column of one fighter's numbers", [text(11, "-70", low), text(11, "-64", high)], (255, 236, 210), [], []),
+            ("one fighter's name over its number", [text(11, "-70", low), text(11, "Bite", beside, kind="name")],
+             (255, 236, 210), [], ["overlap"]),
+            ("two fighters' numbers over each other", [text(11, "-70", low), text(12, "-9", beside)],
+             (255, 236, 210), [], ["overlap"]),
+            ("two fighters' numbers side by side", [text(11, "-70", low), text(12, "-9", (480, 300, 48, 34))],
+             (255, 236, 210), [], []),
+            ("a number faded out shows nothing", [text(11, "-70", low), text(11, "-64", beside, opacity=0)],
+             (255, 236, 210), [], []),
+            ("dark red on the brown ground", [text(11, "-70", low)], (0x90, 0x20, 0x18), [], ["low contrast"]),
+            ("a fading number reads as its fade goes", [text(11, "-70", low, opacity=120)], (0x90, 0x20, 0x18), [], []),
+            ("under the HUD's box", [text(11, "-70", (400, 100, 72, 34))], (0x90, 0x20, 0x18), [hud], []),
+        )
+        for what, texts, ink, windows, want in cases:
+            with self.subTest(what):
+                doc = dict(shot(*windows), map={"id": 9001, "fighters": [], "floating": texts})
+                image = picture((0x60, 0x44, 0x2A), ink, [t["textbox"] for t in texts])
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(doc, image)])
+
     def test_no_window_text_lies_over_a_running_fights_fighters(self):
         wolf = {"id": 20, "camp": 2, "life": 90, "state": 0, "at": [700, 200], "rect": [660, 200, 80, 120]}
         clock = label("Time", "01:20", (450, 600, 60, 24), (450, 600, 60, 24))

@@ -848,7 +848,9 @@ void BattleController::OnPlayBigSkill(BWUIEvent* event)
     }
     const uint64_t id = static_cast<uint64_t>(event->GetSender()->GetUserInt64A());
     BattleLayer* layer = RunningBattleLayer();
-    if (layer) {
+    // A replay's report casts its big skills itself: a cast of the tap's own would play the skill
+    // twice over (the scripted first fight), so there the tap only moves the guide on.
+    if (layer && !BattleHeroManager::GetInstance()->IsReplay()) {
         for (BattleHero* hero : std::vector<BattleHero*>(layer->GetHeroes())) {
             if (hero->GetDbId() != id) {
                 continue;

@@ -445,6 +445,8 @@ void BattleLayer::Reset()
     }
     m_particles.clear();
     m_lifeBoxes.clear();
+    m_floatingTexts.Clear();
+    unschedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
     removeAllChildrenWithCleanup(true);
     CharacterManager::GetInstance()->ClearKind(CharacterKindBattleHero);
     m_heroes.clear();

@@ -16,6 +16,7 @@
 #include "BattleInfoData.h"
 #include "EMLayerColor.h"
 #include "ExpeditionCopyInfoData.h"
+#include "FloatingTexts.h"
 #include "HeroReportEvent.h"
 #include "MapLayers.h"
 
@@ -54,6 +55,8 @@ public:
     // The simulation's step: the scheduler runs in steps of it from a fight's start until the
     // battle layer goes.
     static constexpr float kStepSeconds = 0.01f;
+    // How long a drop jumps from a fallen enemy to the ground.
+    static constexpr float kDropJumpSeconds = 0.8f;
     static BattleLayer* create();
     // The one rule for a fighter whose hero.xml row is missing: it is left out of its wave (not
     // placed, counted, reported or loaded) and the rest still come; logged as "what fighter %llu has
@@ -86,6 +89,8 @@ public:
     void CastBigSkill(uint64_t dbId);
     // The hand-over to the next wave: the drops fly to the screen, the survivors run off.
     void CollectDrops();
+    // The last wave won: the chests on the ground fly to the screen's chest counter.
+    void CollectChestsOfWin();
     void CollectWaveResources(NameList& motions, NameList& effects, NameList& sounds);
     void CollectWaveChangeResources(NameList& loadMotions, NameList& loadEffects, NameList& loadSounds,
                                     NameList& releaseMotions, NameList& releaseEffects, NameList& releaseSounds);
@@ -99,6 +104,8 @@ public:
     void FinishBattle(float dt);
     void UpdateLifeBars(float dt);
     void WaitHeroesLeave(float dt);
+    // Every frame while a floating text lives: the floating texts kept apart.
+    void ArrangeFloatingTexts(float dt);
     // Stops the current wave; every ending calls it.
     void StopWave();
     // The enemies are beaten: a win in the last wave, else the announcement of the next one.
@@ -189,6 +196,7 @@ public:
     std::vector<ember::EMNode*>& GetFlyingNodes() override { return m_flyingNodes; }
     std::vector<ember::extension::EMArmature*>& GetEffectArmatures() override { return m_effectArmatures; }
     BattleEvent* GetDropSelector() { return &m_dropSelector; }
+    const FloatingTexts& GetFloatingTexts() const { return m_floatingTexts; }
 
     // Puts a created fighter on the layer with its life box (the wave start calls it; the battle
     // frame benchmark too).
@@ -210,7 +218,17 @@ private:
     void RefreshExpeditionStates();
     void ExamineFighter(BattleHero* hero, BattleController* screen);
     void HealChosenFighter(int32_t amount);
+    // The point on the layer where drops fly to (the screen's chest counter); false without one.
+    bool DropTarget(ember::EMCoord* target) const;
+    void FlyChestsToCounter(const ember::EMCoord& target, float delay);
+    // The enemies that fell in the tick that ended the wave, which the tick's death step never
+    // reached, drop what they carry as the others did.
+    void DropFallenEnemies();
     void ShowIndicator(BattleHero* hero, const char* image);
+    // The text joins the floating texts over the fighters (a skill name when name is set).
+    void AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name);
+    // The top edge of the screen in the layer's space.
+    float ScreenTop();
     void SetFighterPaused(BattleHero* hero, bool paused);
     // The states the expedition's result carries, in its wire form.
     std::vector<ExpeditionHeroState> WireStates(const std::vector<ExpeditionState>& states) const;
@@ -248,4 +266,5 @@ private:
     const void* m_startData = nullptr;
 
     std::vector<HeroReportEvent> m_reportEvents;
+    FloatingTexts m_floatingTexts;
 };

@@ -12,6 +12,7 @@
 #include "BattleHeroManager.h"
 #include "BloodEffect.h"
 #include "CharacterView.h"
+#include "DynamicData.h"
 #include "EMBezierBy.h"
 #include "EMCallFunc.h"
 #include "EMDirector.h"
@@ -23,6 +24,7 @@
 #include "EMRepeat.h"
 #include "EMRotateTo.h"
 #include "EMScaleTo.h"
+#include "EMScheduler.h"
 #include "EMSequence.h"
 #include "EMSpawn.h"
 #include "EMActionInterval.h"
@@ -63,6 +65,30 @@ void RiseAndVanish(BattleLayer* layer, ember::EMNode* node)
     node->runAction(ember::EMMoveBy::create(0.5f, EMCoord(0, 50)));
     node->runAction(ember::EMSequence::createPair(ember::EMFadeOut::create(0.8f),
                                                   ember::EMCallFuncN::create(layer, static_cast<ember::CallFuncSelectorN>(&BattleLayer::RemoveNode))));
+}
+
+// A dark plate under a floating text, a little larger than it, fading with it: the text then
+// reads the same on every ground of the battle maps.
+void AddBacking(ember::EMNode* text)
+{
+    constexpr float kMarginX = 4.0f;
+    constexpr float kMarginY = 2.0f;
+    ember::EMSprite* plate = ember::EMSprite::createFromFile("battle_text_backing.png");
+    auto* rgba = dynamic_cast<ember::EMRGBAProtocol*>(text);
+    const ember::EMExtent size = text->getContentSize();
+    if (!plate || !rgba || size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    const ember::EMExtent own = plate->getContentSize();
+    if (own.width <= 0 || own.height <= 0) {
+        return;
+    }
+    plate->setAnchorPoint(EMCoord(0, 0));
+    plate->setPosition(EMCoord(-kMarginX, -kMarginY));
+    plate->setScaleX((size.width + 2 * kMarginX) / own.width);
+    plate->setScaleY((size.height + 2 * kMarginY) / own.height);
+    text->addChild(plate, -1);
+    rgba->setCascadeOpacityEnabled(true);
 }
 
 } // namespace
@@ -129,8 +155,10 @@ int BattleLayer::ShowHpNumber(BattleHero* hero, BloodEffect* label, EMCoord posi
         std::snprintf(text, sizeof(text), "+%d", change);
         label->SetNumber(text, 1);
     }
+    AddBacking(label);
     label->setVisible(m_showNumbers);
     label->Play(position);
+    AddFloatingText(hero, label, false);
     HeroReportEvent lifeEvent;
     lifeEvent.heroId = hero->GetDbId();
     lifeEvent.time = m_battleTime;
@@ -227,8 +255,10 @@ int BattleLayer::ShowMpNumber(BattleHero* hero, BloodEffect* label, EMCoord posi
     char text[32];
     std::snprintf(text, sizeof(text), change < 1 ? "%d" : "+%d", change);
     label->SetNumber(text, 2);
+    AddBacking(label);
     label->setVisible(m_showNumbers);
     label->Play(position);
+    AddFloatingText(hero, label, false);
     const int64_t mana = static_cast<int64_t>(hero->GetMana()) + change;
     const uint32_t newMana =
         static_cast<uint32_t>(std::min<int64_t>(hero->GetMaxMana(), mana < 0 ? 0 : mana));
@@ -281,7 +311,7 @@ void BattleLayer::ShowSkillName(BattleHero* hero)
 {
     CharacterView* view = hero ? hero->GetView() : nullptr;
     const SkillRow* skill = hero ? hero->GetCurrentSkill() : nullptr;
-    if (!view || !skill) {
+    if (!m_showSkillName || !view || !skill) {
         return;
     }
     ember::EMLabelTTF* label = ember::EMLabelTTF::create(skill->name.c_str(), "Arial", 20);
@@ -289,11 +319,41 @@ void BattleLayer::ShowSkillName(BattleHero* hero)
         return;
     }
     label->setColor(ember::emRgb8{ 255, 0, 0 });
+    AddBacking(label);
     label->setPosition(EMCoord(view->getPositionX(), view->getPositionY() + 140));
     addChild(label, view->getZOrder() + 1);
     label->runAction(ember::EMSequence::create(
         ember::EMMoveBy::create(0.5f, EMCoord(0, 50)), ember::EMDelayTime::create(1.5f), ember::EMFadeOut::create(0.5f),
         ember::EMCallFuncN::create(this, static_cast<ember::CallFuncSelectorN>(&BattleLayer::RemoveNode)), nullptr));
+    AddFloatingText(hero, label, true);
+}
+
+void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name)
+{
+    if (!hero || !text || !text->getParent()) {
+        return;
+    }
+    m_floatingTexts.Add(hero->GetDbId(), text, name);
+    // The new text may already meet another: apart before the frame is drawn.
+    m_floatingTexts.Arrange(ScreenTop());
+    ember::EMScheduler* scheduler = getScheduler();
+    if (scheduler && !scheduler->isScheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts), this)) {
+        schedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
+    }
+}
+
+float BattleLayer::ScreenTop()
+{
+    ember::EMDirector* director = ember::EMDirector::sharedDirector();
+    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    return convertToNodeSpace(EMCoord(0, top)).y;
+}
+
+void BattleLayer::ArrangeFloatingTexts(float)
+{
+    if (!m_floatingTexts.Arrange(ScreenTop())) {
+        unschedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
+    }
 }
 
 void BattleLayer::SpawnSilverParticle(const EMCoord& position)
@@ -329,7 +389,7 @@ void BattleLayer::SpawnDrops(BattleHero* enemy, const BattleInfoData::RewardList
         path.controlPoint1 = EMCoord(0, 100);
         path.controlPoint2 = EMCoord(100.0f + 60.0f * static_cast<float>(j), 100);
         path.endPosition = EMCoord(100.0f + 60.0f * static_cast<float>(j), -50.0f * static_cast<float>(r) - 25.0f);
-        node->runAction(ember::EMBezierBy::create(0.8f, path));
+        node->runAction(ember::EMBezierBy::create(kDropJumpSeconds, path));
         node->setScale(0.5f);
     };
     for (const BattleRewardEntry& entry : drops) {
@@ -491,23 +551,37 @@ void BattleLayer::OnChestOpened(ember::EMNode* container)
     }
 }
 
-void BattleLayer::CollectDrops()
+bool BattleLayer::DropTarget(EMCoord* target) const
 {
     MapScene* scene = BattleMapScene();
     BattleController* screen = Screen();
-    if (scene && screen) {
-        const float s = scene->GetMapScale() == 0.0f ? 1.0f : scene->GetMapScale();
-        const float top =
-            (s * static_cast<float>(scene->GetMapHeight()) / 2 + ember::EMDirector::sharedDirector()->getVisibleSize().height / 2) / s;
-        const EMCoord target(GetLeftEdge() + screen->GetAwardIconPosition().x, top);
+    if (!scene || !screen) {
+        return false;
+    }
+    const float s = scene->GetMapScale() == 0.0f ? 1.0f : scene->GetMapScale();
+    const float top =
+        (s * static_cast<float>(scene->GetMapHeight()) / 2 + ember::EMDirector::sharedDirector()->getVisibleSize().height / 2) / s;
+    *target = EMCoord(GetLeftEdge() + screen->GetAwardIconPosition().x, top);
+    return true;
+}
+
+void BattleLayer::FlyChestsToCounter(const EMCoord& target, float delay)
+{
+    int i = 0;
+    for (ember::EMNode* chest : m_awardChests) {
+        chest->runAction(ember::EMSequence::create(
+            ember::EMDelayTime::create(delay + 0.1f * static_cast<float>(i++)),
+            ember::EMSpawn::createPair(ember::EMMoveTo::create(0.3f, target), ember::EMFadeOut::create(0.3f)),
+            ember::EMCallFuncN::create(this, static_cast<ember::CallFuncSelectorN>(&BattleLayer::OnChestCollected)), nullptr));
+    }
+}
+
+void BattleLayer::CollectDrops()
+{
+    EMCoord target;
+    if (DropTarget(&target)) {
+        FlyChestsToCounter(target, 0.0f);
         int i = 0;
-        for (ember::EMNode* chest : m_awardChests) {
-            chest->runAction(ember::EMSequence::create(
-                ember::EMDelayTime::create(0.1f * static_cast<float>(i++)),
-                ember::EMSpawn::createPair(ember::EMMoveTo::create(0.3f, target), ember::EMFadeOut::create(0.3f)),
-                ember::EMCallFuncN::create(this, static_cast<ember::CallFuncSelectorN>(&BattleLayer::OnChestCollected)), nullptr));
-        }
-        i = 0;
         for (ember::EMSprite* drop : m_healDrops) {
             drop->runAction(ember::EMSequence::create(
                 ember::EMDelayTime::create(0.1f * static_cast<float>(i++)),
@@ -516,6 +590,35 @@ void BattleLayer::CollectDrops()
         }
     }
     schedule(schedule_selector(BattleLayer::WaitHeroesLeave));
+}
+
+void BattleLayer::CollectChestsOfWin()
+{
+    // Once their jump from the fallen enemy has landed, so the flight starts from the ground; all
+    // are in before the result is sent, two seconds after the win.
+    EMCoord target;
+    if (DropTarget(&target)) {
+        FlyChestsToCounter(target, kDropJumpSeconds);
+    }
+}
+
+void BattleLayer::DropFallenEnemies()
+{
+    BattleInfoData* data = DynamicData::GetInstance()->GetData<BattleInfoData>();
+    if (!data || BattleHeroManager::GetInstance()->IsReplay()) {
+        return;
+    }
+    const BattleInfoData::EnemyDropMap& drops = data->GetEnemyDrops();
+    for (BattleHero* hero : m_heroes) {
+        if (hero->GetCamp() != 2 || hero->GetLife() != 0 || hero->GetState() == 6 || m_aliveCount[1] == 0) {
+            continue;
+        }
+        m_aliveCount[1] -= 1;
+        auto found = drops.find(hero->GetDbId());
+        if (found != drops.end()) {
+            SpawnDrops(hero, found->second);
+        }
+    }
 }
 
 void BattleLayer::OnChestCollected(ember::EMNode* container)

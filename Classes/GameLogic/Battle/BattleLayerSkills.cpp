@@ -138,6 +138,7 @@ std::vector<ExpeditionHeroState> BattleLayer::WireStates(const std::vector<Exped
 
 void BattleLayer::StopWave()
 {
+    DropFallenEnemies();
     StopAllEffects();
     m_stopped = true;
     UnscheduleSteps();

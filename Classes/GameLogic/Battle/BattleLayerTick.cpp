@@ -121,6 +121,9 @@ void BattleLayer::Tick(float dt)
     if (other == 0) {
         OnEnemiesBeaten();
         StopWave();
+        if (m_pendingResult == 2) {
+            CollectChestsOfWin();
+        }
         return;
     }
     if (m_remainingSeconds == 0) {

@@ -45,7 +45,9 @@ public:
     // The running map scene as a JSON object: "id", "characters" (each with its kind, id, name, view
     // id, shown armature, visible flag, body box, label text and label box) and "portals" (id, type,
     // armature, the box a touch hits) and "fighters" (the fighters of a running battle: id, config id,
-    // camp, life, mana, state, feet, visible flag, body box); empty without a running map scene.
+    // camp, life, mana, state, feet, visible flag, body box) and, on a shown battle, "floating" (the
+    // texts over the fighters: fighter id, kind, text, visible flag, opacity, text box); empty
+    // without a running map scene.
     static std::string DescribeMap();
     // The box RECT of NODE's space covers on the screen: its four corners in the world, back to
     // design points, so a scaled or anchored node still gives what it covers.

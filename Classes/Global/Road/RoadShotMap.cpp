@@ -1,7 +1,8 @@
 // The map part of a road shot: the shown map's id, the characters standing on it (the leading actor,
 // the other players, the NPCs) with the look their view shows and the label over it, and the
 // portals with the box a touch hits, and during a fight its fighters of both camps with their life,
-// mana, state and the box their figure covers, all in design points from the bottom left. Read from
+// mana, state and the box their figure covers and the texts floating over them, all in design
+// points from the bottom left. Read from
 // the character manager and the map manager the game runs on, so a road checks what a player sees.
 #include "RoadShot.h"
 
@@ -14,6 +15,8 @@
 #include "CharacterManager.h"
 #include "CharacterView.h"
 #include "EMDirector.h"
+#include "EMLabelAtlas.h"
+#include "EMRGBAProtocol.h"
 #include "GameMapManager.h"
 #include "PortalEffect.h"
 
@@ -83,6 +86,22 @@ void DescribeFighter(BattleHero* hero, std::string& out)
         out += ", \"rect\": " + ScreenBox(view, HitRect(view->GetArmatureBox().size, view));
     }
     out += "}";
+}
+
+// A text floating over a fighter (a number or a skill name): whose it is, what it says, the box
+// its characters cover and the opacity its fade has reached.
+void DescribeFloatingText(const FloatingTexts::Entry& entry, std::string& out)
+{
+    EMNode* node = entry.text;
+    auto* label = dynamic_cast<EMLabelProtocol*>(node);
+    auto* rgba = dynamic_cast<EMRGBAProtocol*>(node);
+    out += "  {\"fighter\": " + std::to_string(entry.fighterId) + ", \"kind\": \"" +
+           (dynamic_cast<EMLabelAtlas*>(node) ? "number" : "name") + "\", \"text\": ";
+    RoadShot::AppendJsonText(out, label && label->getString() ? label->getString() : "");
+    const EMExtent& size = node->getContentSize();
+    out += std::string(", \"visible\": ") + (node->isVisible() ? "true" : "false") +
+           ", \"opacity\": " + std::to_string(rgba ? rgba->getDisplayedOpacity() : 255) +
+           ", \"textbox\": " + ScreenBox(node, EMBounds(0, 0, size.width, size.height)) + "}";
 }
 
 void DescribePortal(PortalEffect* p, std::string& out)
@@ -162,6 +181,19 @@ std::string RoadShot::DescribeMap()
         first = false;
         DescribeFighter(hero, out);
     }
-    out += "\n]}";
+    out += "\n]";
+    if (battle && battle->isVisible()) {
+        out += ", \"floating\": [\n";
+        first = true;
+        for (const FloatingTexts::Entry& entry : battle->GetFloatingTexts().GetEntries()) {
+            if (!first) {
+                out += ",\n";
+            }
+            first = false;
+            DescribeFloatingText(entry, out);
+        }
+        out += "\n]";
+    }
+    out += "}";
     return out;
 }

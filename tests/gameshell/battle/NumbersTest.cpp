@@ -1,10 +1,12 @@
 // The battle's numbers and what they carry: the mana a hit brings, the kill's mana, life clamped
 // at both ends, the trailing bar, the bars' direction by camp, zero maxima, the mana number's
-// report, the expedition's ratios, the drops' rows and the heal that goes to the weakest.
+// report, the expedition's ratios, the drops' rows and the heal that goes to the weakest, and the
+// shipped silver particle over a fallen enemy.
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
 #include "BloodEffect.h"
+#include "EMParticleSystem.h"
 #include "EMProgressTimer.h"
 #include "TouchSprite.h"
 
@@ -248,6 +250,28 @@ TEST_F(NumbersTest, FiveDropsWrapDownwardsAndAHealDropGoesToTheWeakestTheLaterOn
     }
     EXPECT_EQ(2u, layer->GetAwardChests().size());
     layer->onExit();
+}
+
+TEST_F(NumbersTest, TheShippedSilverParticleRisesOverAFallenEnemyWithItsFlake)
+{
+    Put("battle_silver_particle.plist", commontest::ReadResource("particle/battle_silver_particle.plist"));
+    AddImage("battle_silver_flake.png", 200, 206, 214, 16, 16);
+    ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2) }));
+    BattleLayer* layer = Layer();
+    const ember::EMCoord at(500, 300);
+    layer->SpawnSilverParticle(at);
+    ember::EMParticleSystem* silver = nullptr;
+    ember::EMArray* children = layer->getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        if (auto* p = dynamic_cast<ember::EMParticleSystem*>(children->objectAtIndex(i))) {
+            silver = p;
+        }
+    }
+    ASSERT_NE(nullptr, silver) << "the file is shipped and reads";
+    EXPECT_NE(nullptr, silver->getTexture());
+    EXPECT_EQ(9999, silver->getZOrder());
+    EXPECT_FLOAT_EQ(380.0f, silver->getPositionY());
+    EXPECT_FALSE(silver->isBlendAdditive());
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "EMScheduler.h"
 #include "NewbieGuideManager.h"
 #include "ReportBattleInfoData.h"
+#include "BWUIGridView.h"
 #include "StageFixture.h"
 #include "ViewEvents.h"
 
@@ -426,8 +427,9 @@ TEST_F(BattleFlowTest, ReplayedEventsAtTheirTimes)
 }
 
 // The shipped scripted first fight as the opening guide plays it after the formation's fight
-// button (guide 0, step 17, the replay flag set): the elder's line pauses it at once, the big
-// skill's pause points the guide's hole at the wanderer's cell, both wolves fall at their times,
+// button (guide 0, step 17, the replay flag set): the elder's line pauses it at once, the
+// wanderer's full bar pauses it with the guide's hole on its cell, a tap there lets the report
+// cast the big skill once, both wolves fall at their times,
 // the heroes keep the life the report leaves them, and the stopped replay settles the dungeon
 // fight with the server as a three-star win.
 TEST_F(BattleFlowTest, TheShippedScriptedFightPlaysToItsWinWithTheGuidesPausesAndIsSettled)
@@ -475,15 +477,25 @@ TEST_F(BattleFlowTest, TheShippedScriptedFightPlaysToItsWinWithTheGuidesPausesAn
     EXPECT_EQ(1, layer->GetHeroes()[0]->GetState()) << "the wanderer runs at the wolves";
     // What the line's continue does on the running map scene's battle layer.
     layer->SetPaused(false);
-    EXPECT_NEAR(4.0f, until(6.0f), 0.02f);
+    // The wanderer's bar fills: the first full bar pauses it and points the hole at its cell.
+    EXPECT_NEAR(3.9f, until(6.0f), 0.02f);
     EXPECT_EQ(std::vector<unsigned>({ 3, 7 }), lines());
     EXPECT_EQ(17, guide->GetStepId());
     EXPECT_EQ(0, config->GetConfig<NewbieGuideConfig>()->GetGuideStep(0, 17)->ControlIndex);
-    // The big skill's button resumes it (BattleController::OnPlayBigSkill at step 17).
-    layer->SetPaused(false);
+    BattleHero* wanderer = layer->GetHeroes()[0];
+    ASSERT_EQ(1u, wanderer->GetDbId());
+    EXPECT_EQ(wanderer->GetMaxMana(), wanderer->GetMana());
+    const float scale = wanderer->GetView()->getScaleX();
+    // The big skill's button resumes it; the report casts the skill, once.
+    auto* grid = B<ember::brightwork::BWUIGridView>("BattleInfoWnd/HeroBkg/HeroGrid");
+    ember::brightwork::BWUIWidget* cell = grid ? grid->CellAtIndex(0) : nullptr;
+    ASSERT_NE(nullptr, cell);
+    TapWidget(cell->FindWidgetByName("BtnPlayBigSkill"));
     std::vector<uint64_t> deaths;
+    float largest = scale;
     for (int i = 0; i < 1000 && !layer->IsStopped(); ++i) {
         Frame(0.01f);
+        largest = std::max(largest, wanderer->GetView()->getScaleX());
         for (BattleHero* hero : layer->GetHeroes()) {
             if (hero->GetState() == 6 && std::find(deaths.begin(), deaths.end(), hero->GetDbId()) == deaths.end()) {
                 deaths.push_back(hero->GetDbId());
@@ -491,6 +503,8 @@ TEST_F(BattleFlowTest, TheShippedScriptedFightPlaysToItsWinWithTheGuidesPausesAn
         }
     }
     ASSERT_TRUE(layer->IsStopped());
+    EXPECT_EQ(std::vector<unsigned>({ 3, 7 }), lines()) << "no second pause";
+    EXPECT_FLOAT_EQ(scale * 1.3f, largest) << "enlarged for one cast";
     EXPECT_NEAR(6.5f, layer->GetBattleTime(), 0.05f);
     EXPECT_EQ(std::vector<uint64_t>({ 11, 12 }), deaths);
     std::map<uint64_t, uint32_t> life;

@@ -1,8 +1,9 @@
 // The map load's world side and the taps on the map: the loading steps with and without portals,
 // the background budget's progress (posted, never stored), a file that cannot load counting as
-// loaded, NPC exports named once, the rank entrance by map id, a battle map without the leading
-// actor and a wave change that keeps the previous files; and the taps the interactive layer hands over:
-// the actor's own cell, a blocked cell, a held finger, a tap cancelling a pending visit.
+// loaded, NPC exports named once, the rank entrance by map id and none on a battle ground, a
+// battle map without the leading actor and a wave change that keeps the previous files; and the
+// taps the interactive layer hands over: the actor's own cell, a blocked cell, a held finger, a tap
+// cancelling a pending visit.
 #include <gtest/gtest.h>
 
 #include "BattleInfoData.h"
@@ -233,6 +234,15 @@ TEST_F(MapEventTest, APortalAndNothingToLoadPostEveryStepAndOneSuccess)
     EXPECT_EQ(368.0f, rank->getPosition().y);
     EXPECT_EQ((std::vector<int>{ 35, 50, 100 }), recorder.EventSteps());
     EXPECT_TRUE(GameMapManager::GetInstance()->GetPortalEffects().empty());
+
+    // A battle ground takes the sign off (a tap on it would open the leaderboards over the fight);
+    // the next town makes it again.
+    ASSERT_NE(nullptr, Enter(2, 3));
+    EXPECT_EQ(nullptr, Layer(map)->getChildByTag(MapEvent::kRankEntranceTag));
+    ASSERT_NE(nullptr, Enter(1, 0));
+    rank = Layer(map)->getChildByTag(MapEvent::kRankEntranceTag);
+    ASSERT_NE(nullptr, dynamic_cast<RankEntranceSprite*>(rank));
+    EXPECT_EQ(1303.0f, rank->getPosition().x);
 }
 
 TEST_F(MapEventTest, TheBudgetSharesTheBackgroundLoadsAndLeavesTheStoredStep)

@@ -1,6 +1,7 @@
 """The battle screen: the three number fonts (damage in red from '-', heal in green and mana in
-yellow from '+', 24 x 34 each), the stars, the win light and the lose and time-out words, the
-bars, the HUD buttons, and the chest icons."""
+yellow from '+', 24 x 34 each) and the plate under floating texts, the silver flake of a beaten
+enemy's silver, the stars, the win light and the lose and time-out words, the bars, the HUD
+buttons, and the chest icons."""
 import math
 
 from PIL import Image, ImageDraw
@@ -74,7 +75,20 @@ def _chest(size, lid_open):
     return img
 
 
+def _silver_flake(size):
+    """A small bright coin seen edge-on, white at its glint: the silver a beaten enemy gives off."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.ellipse([1, size // 4, size - 2, size - 1 - size // 4], fill=(200, 206, 214, 255), outline=(110, 116, 128, 255))
+    draw.ellipse([size // 4, size // 4 + 2, size // 2, size // 2], fill=(255, 255, 255, 255))
+    return img
+
+
 def pictures():
+    # The plate under a floating number or skill name: dark enough that every colour of text reads
+    # on it at 3:1 or more, whatever ground lies under it.
+    yield "battle_text_backing.png", _draw.panel((48, 24), (14, 10, 8, 225), (14, 10, 8, 225), radius=8, width=1)
+    yield "battle_silver_flake.png", _silver_flake(16)
     yield "fire_number.png", _number_font("-", (255, 60, 40, 255))
     yield "fire_number_green.png", _number_font("+", (90, 240, 90, 255))
     yield "fire_number_yellow.png", _number_font("+", (255, 220, 60, 255))

@@ -90,7 +90,7 @@ class DataCheckTest(unittest.TestCase):
              "ngdlgcfg.xml: dialogue line 68, shown by the hero screens, is missing"),
             ("config/ngdlgcfg.xml", '<d id="102" ', '<d id="1102" ',
              "ngdlgcfg.xml: dialogue line 102, chained from line 101, is missing"),
-            ("config/ngdlgcfg.xml", '<d id="7" ', '<d id="707" ', "dialogue line 7, named by Report_NGFight_1.xml"),
+            ("config/ngdlgcfg.xml", '<d id="3" ', '<d id="703" ', "dialogue line 3, named by Report_NGFight_1.xml"),
             ("config/newbieguide_cfg.xml", 'ControllerID="RuneWnd"', 'ControllerID="RunesWnd"',
              "newbieguide_cfg.xml: step 74 of guide 9 points into RunesWnd, which no layout builds"),
             ("config/newbieguide_cfg.xml", 'down_bg/BtnChangeDefFormation"', 'down_bg/BtnDefence"',

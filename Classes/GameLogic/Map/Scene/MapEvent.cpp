@@ -174,7 +174,14 @@ void MapEvent::PlaceCharacters(BaseMapScene* scene, bool waveChange)
         return;
     }
     ember::EMNode* rank = layer->getChildByTag(kRankEntranceTag);
-    if (!rank) {
+    // A battle ground shows no leaderboards sign: its touch would open the leaderboards over the
+    // running fight, whose clock runs on under them. The next map of another kind makes it again.
+    if (scene->GetMapType() == kBattleMapType) {
+        if (rank) {
+            rank->removeFromParentAndCleanup(true);
+        }
+        rank = nullptr;
+    } else if (!rank) {
         rank = RankEntranceSprite::create();
         if (rank) {
             rank->setPosition(kRankEntranceDefault);
