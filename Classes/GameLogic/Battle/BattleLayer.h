@@ -57,6 +57,9 @@ public:
     static constexpr float kStepSeconds = 0.01f;
     // How long a drop jumps from a fallen enemy to the ground.
     static constexpr float kDropJumpSeconds = 0.8f;
+    // The fight HUD's top row (the clock, the wave, pause and AUTO) holds the screen's top this many
+    // points: no floating text rises into it.
+    static constexpr float kHudTopRow = 72.0f;
     static BattleLayer* create();
     // The one rule for a fighter whose hero.xml row is missing: it is left out of its wave (not
     // placed, counted, reported or loaded) and the rest still come; logged as "what fighter %llu has

@@ -345,7 +345,7 @@ void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text, bool na
 float BattleLayer::ScreenTop()
 {
     ember::EMDirector* director = ember::EMDirector::sharedDirector();
-    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    const float top = director->getVisibleOrigin().y + director->getVisibleSize().height - kHudTopRow;
     return convertToNodeSpace(EMCoord(0, top)).y;
 }
 

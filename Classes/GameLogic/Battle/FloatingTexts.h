@@ -41,7 +41,7 @@ public:
     // kMaxPerFighter. Retained until it leaves.
     void Add(uint64_t fighterId, ember::EMNode* text, bool name);
     // Forgets the texts that left their parent, then lifts those that meet another; a text lifted
-    // past the ceiling (the top of the screen in the texts' parent's space) leaves, rather than
+    // past the ceiling (the fight HUD's top row's lower edge, in the texts' parent's space) leaves, rather than
     // stand cut by the screen's edge. False when none is left.
     bool Arrange(float ceiling);
     // Forgets every text; they stay wherever they are.

@@ -116,14 +116,14 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
     layer->onEnter();
     BattleHero* wolf = Hero(11);
     ASSERT_NE(nullptr, wolf);
-    const float top = layer->convertToNodeSpace(ember::EMCoord(0, 640)).y;
+    const float top = layer->convertToNodeSpace(ember::EMCoord(0, 640 - BattleLayer::kHudTopRow)).y;
     struct Case
     {
         const char* what;
         float y;
         bool topped;
     };
-    // Low on the screen the column holds six; high up it meets the top edge, where its oldest leave.
+    // Low on the screen the column holds six; high up it meets the HUD's top row, where its oldest leave.
     const Case cases[] = { { "low", 120.0f, false }, { "high", top - 260.0f, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,7 +140,7 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
                 ASSERT_EQ(std::min<size_t>(hit + 1, FloatingTexts::kMaxPerFighter), boxes.size());
             }
             for (size_t i = 0; i < boxes.size(); ++i) {
-                EXPECT_LE(boxes[i].origin.y + boxes[i].size.height, top + 0.5f) << "none cut by the screen's top";
+                EXPECT_LE(boxes[i].origin.y + boxes[i].size.height, top + 0.5f) << "none under the HUD's top row";
                 for (size_t j = i + 1; j < boxes.size(); ++j) {
                     EXPECT_FALSE(Meet(boxes[i], boxes[j], FloatingTexts::kGap - 0.5f)) << i << " and " << j;
                 }
