@@ -169,21 +169,45 @@ def enemies_of(start_wave, end_wave):
     return found
 
 
+def hero_bonuses(ctx, owner):
+    """fighters.bonuses of each of the owner's heroes by database id, from its worn pieces, skills
+    and runes and the owner's talents in the store."""
+    from . import hero as heroes, rune, talent
+    worn, skills, runes = {}, {}, {}
+    for entry in heroes._entries(ctx, owner, heroes.EQUIPS, heroes.EQUIP_FMT):
+        worn.setdefault(entry[2], []).append((entry[4], entry[5]))
+    for entry in heroes._entries(ctx, owner, heroes.SKILLS, heroes.SKILL_FMT):
+        skills.setdefault(entry[2], []).append((entry[3], entry[4]))
+    for key, r in rune.state(ctx, owner)["runes"].items():
+        runes.setdefault(int(key.split(":")[0]), []).append(r["rune"])
+    talents = [(int(t), v["level"]) for t, v in talent.state(ctx, owner)["talents"].items()]
+    out = {}
+    for text, h in heroes.heroes(ctx, owner)["heroes"].items():
+        database_id = int(text)
+        out[database_id] = fighters.bonuses(h["level"], h["cfg"], worn.get(database_id, ()),
+                                            skills.get(database_id, ()), runes.get(database_id, ()), talents)
+    return out
+
+
 def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
-    """(fighter id, record) of the owner's heroes among the ids, in place order; None when one of
-    the ids is not a hero the owner has. fighter_id maps a database id to the fighter's id."""
+    """(fighter id, record) of the owner's heroes among the ids, in place order, with the bonuses
+    their hero detail adds; None when one of the ids is not a hero the owner has. fighter_id maps a
+    database id to the fighter's id."""
     from . import hero as heroes
     levels = {}
     for entry in heroes._entries(ctx, owner, heroes.SKILLS, heroes.SKILL_FMT):
         levels.setdefault(entry[2], {})[entry[3]] = entry[4]
     out = []
+    bonus = None
     for database_id in (h for h in hero_ids if h):
         h = heroes.hero(ctx, owner, database_id)
         if h is None:
             return None
+        bonus = bonus if bonus is not None else hero_bonuses(ctx, owner)
         fid = fighter_id(database_id) if fighter_id else database_id
         skills = fighters.skills_of(h["cfg"], h["class"], levels.get(database_id))
-        out.append((fid, fighters.record(fid, h["cfg"], camp, 0, h["level"], h["star"], h["class"], skills)))
+        out.append((fid, fighters.record(fid, h["cfg"], camp, 0, h["level"], h["star"], h["class"], skills,
+                                         bonus.get(database_id))))
     return out
 
 
