@@ -211,6 +211,36 @@ def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
     return out
 
 
+def matched_party(ctx, owner, hero_ids=None, shift=0, count=3):
+    """An opponent matched to the owner's party: [cfg, star, class, level, database id] of each hero
+    of hero_ids the owner has (or, without them, of its `count` strongest by level, star and class),
+    the level moved by shift and at least 1. The opponent fights with the figures of the heroes it
+    mirrors (party_fighters), so only its levels make it weaker or stronger."""
+    from . import hero as heroes
+    owned = {int(i): h for i, h in heroes.heroes(ctx, owner)["heroes"].items()}
+    if hero_ids:
+        picked = [i for i in hero_ids if i in owned]
+    else:
+        picked = sorted(owned, key=lambda i: (-owned[i]["level"], -owned[i]["star"], -owned[i]["class"], i))[:count]
+    return [[owned[i]["cfg"], owned[i]["star"], owned[i]["class"], max(1, owned[i]["level"] + shift), i]
+            for i in picked]
+
+
+def party_fighters(ctx, owner, party, fighter_ids, lives=None):
+    """(fighter id, record) of a matched party in camp 2 with the bonuses of the owner's heroes it
+    mirrors; lives as monster_fighters takes them."""
+    bonus = hero_bonuses(ctx, owner)
+    out = []
+    for fid, (cfg, star, klass, level, source) in zip(fighter_ids, party):
+        record = bytearray(fighters.record(fid, cfg, 2, 0, level, star, klass, fighters.skills_of(cfg, klass),
+                                           bonus.get(source)))
+        if lives and fid in lives:
+            full = struct.unpack_from("<I", record, 28)[0]
+            struct.pack_into("<I", record, 24, full * min(lives[fid], FULL) // FULL)
+        out.append((fid, bytes(record)))
+    return out
+
+
 def monster_fighters(enemies, camp=2, lives=None, silver=0):
     """lives: a fighter id's life left in ten-thousandths of its maximum (the expedition's wounded;
     0 a fallen one, which the client leaves out); full life without an entry. silver: what the won
@@ -332,6 +362,11 @@ def formation_list(ctx, session):
     stored = ctx.store.state(session.character_id, FORMATIONS, {})
     slots = b"".join(_slots(int(t), ids) for t, ids in sorted(stored.items(), key=lambda e: int(e[0])))
     return [(BATTLE_MESSAGE, struct.pack("<II", 8009, len(slots) // 40) + slots)]
+
+
+def formation_heroes(ctx, session, formation_type):
+    """The hero ids of the formation last fought with, [] before any (0 marks an empty place)."""
+    return [h for h in ctx.store.state(session.character_id, FORMATIONS, {}).get(str(formation_type), []) if h]
 
 
 def remember_formation(ctx, session, formation_type, hero_ids):

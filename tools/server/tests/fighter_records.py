@@ -69,9 +69,10 @@ def expected(cfg, runes=False):
     return e
 
 
-def check_fighters(case, start, own, enemies):
+def check_fighters(case, start, own, enemies, mirrored=False):
     """own: [(hero database id, config id)] of the player's new character, enemies: [(wave, config
-    id)] in order, without runes; the fighters carry the sample attributes, and no fighter id is used
+    id)] in order, without runes unless mirrored (a party matched to the player's or another new
+    character's heroes, with their runes); the fighters carry the sample attributes, and no fighter id is used
     twice."""
     fighters = start["fighters"]
     case.assertEqual(len(fighters), len(own) + len(enemies))
@@ -80,7 +81,7 @@ def check_fighters(case, start, own, enemies):
     case.assertEqual(start["parts"], [(f["id"], f["camp"]) for f in fighters])
     wanted = [(1, 0, cfg, hid) for hid, cfg in own] + [(2, wave, cfg, None) for wave, cfg in enemies]
     for f, (camp, wave, cfg, hid) in zip(fighters, wanted):
-        want = expected(cfg, runes=hid is not None)
+        want = expected(cfg, runes=hid is not None or mirrored)
         got = {k: (f[k] if k != "skills" else [tuple(s) for s in f[k]]) for k in want}
         case.assertEqual(got, want, cfg)
         case.assertEqual((f["camp"], f["wave"], f["cfg"], f["level"]), (camp, wave, cfg, 1))
