@@ -19,7 +19,7 @@ SAMPLE = {
     # 100201 at star 2: power 9, agility 16.5, wit 13.2; an agility hero.
     100201: dict(life=288, phy_atk=121, mag_atk=19, phy_def=30, move=105, blow=699, stand=2, skills=[(1003, 1)]),
     # Monster 1, the wolf 200101 at level 1, star 1: power 10, agility 15, wit 5.
-    200101: dict(life=1300, phy_atk=10, mag_atk=0, phy_def=10, move=110, blow=740, stand=1, skills=[(2001, 1)]),
+    200101: dict(life=1450, phy_atk=10, mag_atk=0, phy_def=10, move=110, blow=740, stand=1, skills=[(2001, 1)]),
 }
 START_HEROES = {FIRST: 100001, SECOND: 100101, THIRD: 100201}
 # A new character's heroes hold the Rune of Might (power + 2) in both open rune positions, which

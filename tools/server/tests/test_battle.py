@@ -259,7 +259,7 @@ class BattleTest(unittest.TestCase):
             difficulty = lambda d, node, level: (struct.pack("<III", 0, d, node) + codec.text("Difficulty %d" % d, 120) +
                                                  codec.text("activity_difficulty_%d.png" % d, 120) +
                                                  struct.pack("<6I", 0, 0, level, 0, 0, 0))
-            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 20111, 1) + difficulty(2, 20112, 5) +
+            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 20111, 1) + difficulty(2, 20112, 3) +
                                 struct.pack("<II", 3, 0) + codec.text("activity_%d.png" % i, 120))
             self.assertEqual((t, body), (8001, struct.pack("<III", 8018, errors.OK, 2) + record(101) + record(102)))
 
