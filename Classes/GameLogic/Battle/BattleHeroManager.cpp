@@ -260,6 +260,12 @@ void BattleHeroManager::SetHeroState(BattleHero* hero, int state, float time, ui
     if (!motion.empty()) {
         view->Update(motion.c_str());
     }
+    // A cast plays its start motion from the beginning: a unique skill asked for as the last blow's
+    // motion of the same name ends (or while it plays) would otherwise wait for an end that never
+    // comes, and hold every fighter in its freeze.
+    if ((result == 2 || result == 5) && hero->GetCurrentSkill()) {
+        view->RestartMotion();
+    }
     RecordEvent(hero, event);
     hero->SetState(result);
     hero->SetStateTime(0.0f);

@@ -87,19 +87,28 @@ TEST_F(CopyNodeTest, ThePanelShowsTheNodeWithCaptionMonstersAndDrops)
               GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(20400016u, 10u));
     EXPECT_EQ(C<BWUIRichLabel>("CopyNodeWnd/LeftTimesPanel/LeftTimes")->GetText(), "3/3");
     EXPECT_FALSE(C<BWUIWidget>("CopyNodeWnd/LeftTimesPanel")->isVisible());
-    // Wave 4 lists three monsters; the last wears the boss frames.
+    // Wave 4 lists three monsters, the pack's level-5 leader last: the boss frames mark it, the
+    // level-3 wolves before it wear the common ones.
     auto* monsters = C<BWUIGridView>("CopyNodeWnd/CopyDefHeroGrid");
     EXPECT_EQ(monsters->GetIndexCount(), 3);
     // Its three goods and the tome page it drops.
     EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 4);
+    auto level = [](BWUIWidget* cell) {
+        auto* info = dynamic_cast<BWBundle*>(cell->FindWidgetByName("BtnLookInfo")->GetUserObject());
+        return info ? info->GetUInt32("lv") : 0u;
+    };
     BWUIWidget* boss = monsters->CellAtIndex(2);
-    if (boss) {
-        EXPECT_TRUE(boss->FindWidgetByName("ImgBox_2")->isVisible());
-        EXPECT_FALSE(boss->FindWidgetByName("ImgBox_1")->isVisible());
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(boss->FindWidgetByName("ImgBox_2")->isVisible());
+    EXPECT_FALSE(boss->FindWidgetByName("ImgBox_1")->isVisible());
+    EXPECT_EQ(level(boss), 5u);
+    for (int i : { 0, 1 }) {
+        BWUIWidget* wolf = monsters->CellAtIndex(i);
+        ASSERT_NE(wolf, nullptr);
+        EXPECT_TRUE(wolf->FindWidgetByName("ImgBox_1")->isVisible());
+        EXPECT_FALSE(wolf->FindWidgetByName("ImgBox_2")->isVisible());
+        EXPECT_EQ(level(wolf), 3u);
     }
-    BWUIWidget* first = monsters->CellAtIndex(0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->FindWidgetByName("ImgBox_1")->isVisible());
 }
 
 TEST_F(CopyNodeTest, SweepRefusalsComeInOrderAndExactStrengthSendsTheRequest)

@@ -14,8 +14,10 @@ from .registry import GAME  # noqa: F401  (the requests arrive through battle's 
 log = logging.getLogger("heroserver.activitycopy")
 
 MODES = {100: (101, 102), 200: (201, 202, 203)}
-# (difficulty, node id, level needed) of every activity dungeon.
-DIFFICULTIES = ((1, 20111, 1), (2, 20112, 5))
+# (difficulty, node id, level needed) of every activity dungeon: the easy one the party wins after
+# the opening guide; the hard one, the elite pack leader's two waves, opens early and outclasses a
+# party of first-level heroes (it is for heroes of some levels more).
+DIFFICULTIES = ((1, 20111, 1), (2, 20112, 3))
 COOLING_TYPE = 8
 # The first of the record's two closing words: attempts left today.
 ATTEMPTS = 3

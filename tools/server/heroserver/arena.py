@@ -135,10 +135,11 @@ def _targets(ctx, session, players):
 # The arena's standing rivals, so that the first player of a server has someone to challenge and to
 # climb past: while a server has one player they are its targets, and their ranks live in that
 # player's arena state ("rivals", one rank a rival; a state from before it ranks them behind the
-# player). (nick, level, defence as (hero configuration id, star, class, level)).
-RIVALS = (("Oswin Reed", 3, ((100001, 1, 1, 1),)),
-          ("Mara Flint", 5, ((100101, 1, 1, 1), (100001, 1, 1, 1))),
-          ("Kell Stone", 7, ((100201, 1, 1, 2), (100101, 1, 1, 2), (100001, 1, 1, 2))))
+# player). Each fields a party matched to the player's (battle.matched_party): the heroes the
+# player sends against it, mirrored some levels below them, one level less a rank further down;
+# what the hub and the detail show of it mirrors the player's defence (its strongest three before
+# one is set). (nick, levels below the player's party.)
+RIVALS = (("Oswin Reed", 1), ("Mara Flint", 2), ("Kell Stone", 3))
 RIVAL_HIGH = 0x5000
 
 
@@ -152,18 +153,27 @@ def _rival_ranks(lone):
     return list(ranks) if ranks is not None else [lone["rank"] + i + 1 for i in range(len(RIVALS))]
 
 
-def _rivals_of(lone):
-    found = [(rival_id(i), nick, level, rank, defence)
-             for i, ((nick, level, defence), rank) in enumerate(zip(RIVALS, _rival_ranks(lone)))]
+def _rivals_of(lone, ctx=None, character_id=None):
+    """(id, nick, level, rank, defence) of the rivals in rank order; with the lone player's id, the
+    level (the player's, less the rival's levels) and the defence as [cfg, star, class, level,
+    mirrored hero] (battle.matched_party), else 0 and []."""
+    found = []
+    for i, ((nick, below), rank) in enumerate(zip(RIVALS, _rival_ranks(lone))):
+        level, defence = 0, []
+        if ctx is not None:
+            owner = _owner(character_id)
+            level = max(1, figures(ctx, owner)["level"] - below)
+            defence = battle.matched_party(ctx, owner, lone.get("defence"), -below)
+        found.append((rival_id(i), nick, level, rank, defence))
     return sorted(found, key=lambda r: r[3])
 
 
 def _rivals(ctx, players):
-    """(id, nick, level, rank, defence) of the standing rivals in rank order; none once a second
-    player came."""
+    """The standing rivals of the server's lone player in rank order; none once a second player
+    came."""
     if len(players) != 1:
         return []
-    return _rivals_of(_entry(ctx, players[0][0], players))
+    return _rivals_of(_entry(ctx, players[0][0], players), ctx, players[0][0])
 
 
 def _rival(ctx, players, character_id):
@@ -172,7 +182,7 @@ def _rival(ctx, players, character_id):
 
 def _rival_power(defence):
     return sum(heroes.power({"cfg": cfg, "star": star, "class": klass, "level": level})
-               for cfg, star, klass, level in defence)
+               for cfg, star, klass, level, _source in defence)
 
 
 def _rival_target(rival):
@@ -181,14 +191,12 @@ def _rival_target(rival):
             codec.text(avatar(rid), 40) + codec.text(nick, 32))
 
 
-def _rival_fighters(rival):
-    """(fighter id, record) of a rival's defence heroes, camp 2."""
-    rid = rival[0]
-    out = []
-    for place, (cfg, star, klass, level) in enumerate(rival[4], 1):
-        fid = ((RIVAL_HIGH + (rid & 0xFFFF)) << 32) | (0x100 + place)
-        out.append((fid, fighters.record(fid, cfg, 2, 0, level, star, klass, fighters.skills_of(cfg, klass))))
-    return out
+def _rival_fighters(ctx, session, rival, hero_ids):
+    """(fighter id, record) of a rival's party against the challenge's heroes, camp 2."""
+    rid, below = rival[0], RIVALS[(rival[0] & 0xFFFF) - 1][1]
+    party = battle.matched_party(ctx, session, [h for h in hero_ids if h], -below)
+    ids = [((RIVAL_HIGH + (rid & 0xFFFF)) << 32) | (0x100 + place) for place in range(1, len(party) + 1)]
+    return battle.party_fighters(ctx, session, party, ids)
 
 
 def _challenge_refusal(ctx, session, me, opponent, hero_ids):
@@ -314,7 +322,7 @@ def arena_request(ctx, session, body):
         rival = _rival(ctx, players, r.u64(4))
         if rival is not None:
             rid, nick, level, rank, defence = rival
-            entries = [struct.pack("<I8sI", cfg, bytes(8), klass) for cfg, _star, klass, _lv in defence]
+            entries = [struct.pack("<I8sI", cfg, bytes(8), klass) for cfg, _star, klass, _lv, _source in defence]
             return [(ARENA_MESSAGE, struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(avatar(rid), 40) +
                      codec.text(nick, 32) + struct.pack("<IQIII", level, rank, 0, _rival_power(defence), len(entries)) +
                      b"".join(entries))]
@@ -336,7 +344,8 @@ def arena_request(ctx, session, body):
             return _refused(14008, refused)
         if rival is not None:
             own = owned_fighters(ctx, session, heroes, 1)
-            start = battle_start(14008, own, _rival_fighters(rival), FORMATION_TYPE, heroes) if own else None
+            start = (battle_start(14008, own, _rival_fighters(ctx, session, rival, heroes), FORMATION_TYPE, heroes)
+                     if own else None)
         else:
             start = _with_enemies(ctx, session, heroes, opponent[0], _entry(ctx, opponent[0], players)["defence"])
         if start is None:

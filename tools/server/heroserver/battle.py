@@ -169,21 +169,75 @@ def enemies_of(start_wave, end_wave):
     return found
 
 
+def hero_bonuses(ctx, owner):
+    """fighters.bonuses of each of the owner's heroes by database id, from its worn pieces, skills
+    and runes and the owner's talents in the store."""
+    from . import hero as heroes, rune, talent
+    worn, skills, runes = {}, {}, {}
+    for entry in heroes._entries(ctx, owner, heroes.EQUIPS, heroes.EQUIP_FMT):
+        worn.setdefault(entry[2], []).append((entry[4], entry[5]))
+    for entry in heroes._entries(ctx, owner, heroes.SKILLS, heroes.SKILL_FMT):
+        skills.setdefault(entry[2], []).append((entry[3], entry[4]))
+    for key, r in rune.state(ctx, owner)["runes"].items():
+        runes.setdefault(int(key.split(":")[0]), []).append(r["rune"])
+    talents = [(int(t), v["level"]) for t, v in talent.state(ctx, owner)["talents"].items()]
+    out = {}
+    for text, h in heroes.heroes(ctx, owner)["heroes"].items():
+        database_id = int(text)
+        out[database_id] = fighters.bonuses(h["level"], h["cfg"], worn.get(database_id, ()),
+                                            skills.get(database_id, ()), runes.get(database_id, ()), talents)
+    return out
+
+
 def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
-    """(fighter id, record) of the owner's heroes among the ids, in place order; None when one of
-    the ids is not a hero the owner has. fighter_id maps a database id to the fighter's id."""
+    """(fighter id, record) of the owner's heroes among the ids, in place order, with the bonuses
+    their hero detail adds; None when one of the ids is not a hero the owner has. fighter_id maps a
+    database id to the fighter's id."""
     from . import hero as heroes
     levels = {}
     for entry in heroes._entries(ctx, owner, heroes.SKILLS, heroes.SKILL_FMT):
         levels.setdefault(entry[2], {})[entry[3]] = entry[4]
     out = []
+    bonus = None
     for database_id in (h for h in hero_ids if h):
         h = heroes.hero(ctx, owner, database_id)
         if h is None:
             return None
+        bonus = bonus if bonus is not None else hero_bonuses(ctx, owner)
         fid = fighter_id(database_id) if fighter_id else database_id
         skills = fighters.skills_of(h["cfg"], h["class"], levels.get(database_id))
-        out.append((fid, fighters.record(fid, h["cfg"], camp, 0, h["level"], h["star"], h["class"], skills)))
+        out.append((fid, fighters.record(fid, h["cfg"], camp, 0, h["level"], h["star"], h["class"], skills,
+                                         bonus.get(database_id))))
+    return out
+
+
+def matched_party(ctx, owner, hero_ids=None, shift=0, count=3):
+    """An opponent matched to the owner's party: [cfg, star, class, level, database id] of each hero
+    of hero_ids the owner has (or, without them, of its `count` strongest by level, star and class),
+    the level moved by shift and at least 1. The opponent fights with the figures of the heroes it
+    mirrors (party_fighters), so only its levels make it weaker or stronger."""
+    from . import hero as heroes
+    owned = {int(i): h for i, h in heroes.heroes(ctx, owner)["heroes"].items()}
+    if hero_ids:
+        picked = [i for i in hero_ids if i in owned]
+    else:
+        picked = sorted(owned, key=lambda i: (-owned[i]["level"], -owned[i]["star"], -owned[i]["class"], i))[:count]
+    return [[owned[i]["cfg"], owned[i]["star"], owned[i]["class"], max(1, owned[i]["level"] + shift), i]
+            for i in picked]
+
+
+def party_fighters(ctx, owner, party, fighter_ids, lives=None):
+    """(fighter id, record) of a matched party in camp 2 with the bonuses of the owner's heroes it
+    mirrors; lives as monster_fighters takes them."""
+    bonus = hero_bonuses(ctx, owner)
+    out = []
+    for fid, (cfg, star, klass, level, source) in zip(fighter_ids, party):
+        record = bytearray(fighters.record(fid, cfg, 2, 0, level, star, klass, fighters.skills_of(cfg, klass),
+                                           bonus.get(source)))
+        if lives and fid in lives:
+            full = struct.unpack_from("<I", record, 28)[0]
+            struct.pack_into("<I", record, 24, full * min(lives[fid], FULL) // FULL)
+        out.append((fid, bytes(record)))
     return out
 
 
@@ -308,6 +362,11 @@ def formation_list(ctx, session):
     stored = ctx.store.state(session.character_id, FORMATIONS, {})
     slots = b"".join(_slots(int(t), ids) for t, ids in sorted(stored.items(), key=lambda e: int(e[0])))
     return [(BATTLE_MESSAGE, struct.pack("<II", 8009, len(slots) // 40) + slots)]
+
+
+def formation_heroes(ctx, session, formation_type):
+    """The hero ids of the formation last fought with, [] before any (0 marks an empty place)."""
+    return [h for h in ctx.store.state(session.character_id, FORMATIONS, {}).get(str(formation_type), []) if h]
 
 
 def remember_formation(ctx, session, formation_type, hero_ids):

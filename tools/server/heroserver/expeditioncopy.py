@@ -2,7 +2,11 @@
 under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), opening an award node's box, which
 pays (19009 -> 19010), and buying its gold box for the gold the box quotes (19011 -> 19012). After the login: the opponents (19004) and the two figures
 (19013). Every fight node of "expedition_copy.xml" (node_class 1) has an opponent per difficulty 1 to
-3 built from the dungeon's monsters; an award node (node_class 2) is opened once its super_copy_node's
+3, a player's party matched to the player's own (battle.matched_party): the heroes of the player's
+formation, or its strongest three before a fight, two levels below at the first node's first difficulty
+and one level more a difficulty and a fight node further on. An opponent not yet fought is matched
+anew at each login and at its fight, so it keeps up with the party; once fought it keeps its heroes
+and their wounds. An award node (node_class 2) is opened once its super_copy_node's
 opponent of that difficulty is beaten.
 
 Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure is the furthest node
@@ -13,6 +17,7 @@ import logging
 import struct
 
 from . import battle, codec, errors
+from .hero import power as hero_power
 from .player import figures, set_figures
 from .registry import GAME, game_data, handles
 from .tables import rows, u32
@@ -20,6 +25,7 @@ from .tables import rows, u32
 log = logging.getLogger("heroserver.expeditioncopy")
 
 EXPEDITION_MESSAGE = 19002
+FORMATION_TYPE = 3
 EXPEDITION = "expedition"
 DIFFICULTIES = (1, 2, 3)
 TEXT = 64
@@ -33,34 +39,41 @@ SPECIAL_GOODS = (4101, 4102, 4103)
 AWARD_SILVER, AWARD_CURRENCY, AWARD_COIN = 100, 10, 5
 
 
-# The heroes the opponents' fighters show, by fighter position.
-OPPONENT_HEROES = (100001, 100101, 100201)
-
-
 def _nodes():
     return {u32(e, "id"): e for e in rows("expedition_copy.xml") if u32(e, "id")}
 
 
-def _monsters():
-    return [m for m in rows("tbl_monster.xml") if u32(m, "id")]
+def _fight_nodes():
+    return [node_id for node_id, row in sorted(_nodes().items()) if u32(row, "node_class") == 1]
 
 
-def _opponent_heroes(node_id, difficulty):
-    """(fighter id, monster) of an opponent: as many monsters as its difficulty, the strongest last."""
-    monsters = _monsters()[:difficulty]
-    return [(((node_id << 8 | difficulty) << 32) | (i + 1), m) for i, m in enumerate(monsters)]
+def _fighter_ids(node_id, difficulty, count):
+    return [((node_id << 8 | difficulty) << 32) | (i + 1) for i in range(count)]
+
+
+def _shift(node_id, difficulty):
+    """The levels an opponent stands above the party (below when negative)."""
+    nodes = _fight_nodes()
+    return (nodes.index(node_id) if node_id in nodes else 0) + difficulty - 3
+
+
+def _match(ctx, session, key, opponent, hero_ids=None):
+    """Matches an opponent not yet fought to the party (hero_ids: the fight's formation)."""
+    node_id, difficulty = (int(v) for v in key.split("/"))
+    if opponent["state"] != 0 and opponent.get("party"):
+        return
+    party = battle.matched_party(ctx, session, hero_ids, _shift(node_id, difficulty))
+    opponent["party"] = party
+    opponent["heroes"] = [[fid, FULL, 0] for fid in _fighter_ids(node_id, difficulty, len(party))]
 
 
 def _state(ctx, session):
     stored = ctx.store.state(session.character_id, EXPEDITION)
     if stored is None:
         stored = {"first": 0, "second": 0, "opponents": {}, "taken": []}
-        for node_id, row in sorted(_nodes().items()):
-            if u32(row, "node_class") != 1:
-                continue
+        for node_id in _fight_nodes():
             for d in DIFFICULTIES:
-                stored["opponents"]["%d/%d" % (node_id, d)] = {
-                    "state": 0, "heroes": [[fid, FULL, 0] for fid, _m in _opponent_heroes(node_id, d)]}
+                stored["opponents"]["%d/%d" % (node_id, d)] = {"state": 0, "party": [], "heroes": []}
     return stored
 
 
@@ -70,12 +83,13 @@ def _save(ctx, session, stored):
 
 def opponent_record(key, opponent):
     node_id, difficulty = (int(v) for v in key.split("/"))
-    heroes = opponent["heroes"]
-    return (struct.pack("<IIIII", node_id, difficulty, 100 * difficulty, 10 * difficulty, difficulty) +
+    party, heroes = opponent.get("party") or [], opponent["heroes"]
+    level = max((p[3] for p in party), default=0)
+    power = sum(hero_power({"cfg": p[0], "star": p[1], "class": p[2], "level": p[3]}) for p in party)
+    return (struct.pack("<IIIII", node_id, difficulty, power, 10 * difficulty, level) +
             codec.text("expedition_avatar_%d.png" % difficulty, TEXT) +
             codec.text("Warden %d-%d" % (node_id, difficulty), TEXT) + struct.pack("<II", opponent["state"], len(heroes)) +
-            b"".join(struct.pack("<IIII", OPPONENT_HEROES[i % len(OPPONENT_HEROES)], difficulty, difficulty, h[1])
-                     for i, h in enumerate(heroes)))
+            b"".join(struct.pack("<IIII", p[0], p[2], p[1], h[1]) for p, h in zip(party, heroes)))
 
 
 def _sorted_keys(opponents):
@@ -85,6 +99,8 @@ def _sorted_keys(opponents):
 @game_data(720)
 def opponents(ctx, session):
     stored = _state(ctx, session)
+    for key, opponent in stored["opponents"].items():
+        _match(ctx, session, key, opponent, battle.formation_heroes(ctx, session, FORMATION_TYPE))
     _save(ctx, session, stored)
     keys = _sorted_keys(stored["opponents"])
     return [(EXPEDITION_MESSAGE, struct.pack("<III", 19004, errors.OK, len(keys)) +
@@ -136,15 +152,18 @@ def expedition_request(ctx, session, body):
                 return _refused(19006, errors.ACTIVITY_CLOSED)
         if opponent["state"] == 2:
             return _refused(19006, errors.TAKEN_ALREADY)
-        enemies = [(fid, m, 0) for fid, m in _opponent_heroes(node_id, difficulty)]
+        own = battle.owned_fighters(ctx, session, hero_ids, 1)
+        if own is None:
+            return _refused(19006, errors.BAD_INPUT)
+        _match(ctx, session, key, opponent, hero_ids)
         # The opponent's wounded stay wounded from one fight to the next.
         lives = {h[0]: h[1] for h in opponent["heroes"]}
-        fighters = battle.monster_start(ctx, session, 19006, hero_ids, enemies, 3, lives)
-        if fighters is None:
-            return _refused(19006, errors.BAD_INPUT)
+        foes = battle.party_fighters(ctx, session, opponent["party"], [h[0] for h in opponent["heroes"]], lives)
+        fighters = battle.battle_start(19006, own, foes, FORMATION_TYPE, hero_ids)
+        enemies = [(fid, None, 0) for fid, _r in foes]
         opponent["state"] = 1
         _save(ctx, session, stored)
-        battle.remember_formation(ctx, session, 3, hero_ids)
+        battle.remember_formation(ctx, session, FORMATION_TYPE, hero_ids)
         session.expedition_battle = (node_id, difficulty)
         session.expedition_fight = battle.started_fight(hero_ids, enemies)
         f = figures(ctx, session)

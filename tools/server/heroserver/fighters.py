@@ -1,10 +1,12 @@
 """The fighters of a battle start: one 144-byte battle hero record per fighter, its skill entries
 behind it, built from the hero tables as the client's hero screens compute a hero's attributes.
 
-`attributes` is the one computation of the 25 hero attributes on this server (the client's
-Hero::CalculateAttributes without the bonuses of worn equipment, runes and talents, which this server
-does not keep): the hero detail's figures and a fighter's record agree. A player's hero and a monster
-(a "tbl_monster.xml" row names its hero, star, class and level) go through the same function."""
+`attributes` is the one computation of the 25 hero attributes on this server, as the client's hero
+detail computes them: each a pair of the base figure and the bonus the detail shows behind "+" (worn
+equipment with its enchanting, passive skills, runes and talents; `bonuses` gathers those of an
+owned hero from the store), so that a fighter fights with the sum the detail shows. A player's hero
+and a monster (a "tbl_monster.xml" row names its hero, star, class and level; no bonus) go through
+the same function."""
 import struct
 
 from .tables import rows, u32
@@ -71,39 +73,152 @@ def _class_part(cfg, klass):
     return part
 
 
-def attributes(cfg, star, klass, level):
-    """The 25 base attributes of a hero (hero.xml, hero_star.xml, hero_class.xml); zeros without its row."""
-    a = [0.0] * ATTRIBUTES
+def attributes(cfg, star, klass, level, bonus=None):
+    """The 25 attributes of a hero (hero.xml, hero_star.xml, hero_class.xml) as (base, bonus) pairs;
+    zeros without its row. bonus: (skill part, other part) per attribute, from `bonuses`; the skill
+    part does not reach attributes 15 to 22, and the main three's bonus carries into life, attacks
+    and armour as their base does."""
+    skill, other = bonus if bonus is not None else ([0.0] * ATTRIBUTES, [0.0] * ATTRIBUTES)
+    f = [skill[i] + other[i] for i in range(ATTRIBUTES)]
+    a = [(0.0, 0.0)] * ATTRIBUTES
     h = _row("hero.xml", hero_id=cfg)
     s = _row("hero_star.xml", hero_id=cfg, star=star)
     part = _class_part(cfg, klass)
     if s is not None:
-        a[0] = _float(s, "grow_pow") + part[0]
-        a[1] = _float(s, "grow_agi") + part[1]
-        a[2] = _float(s, "grow_wit") + part[2]
+        a[0] = (_float(s, "grow_pow") + part[0], 0.0)
+        a[1] = (_float(s, "grow_agi") + part[1], 0.0)
+        a[2] = (_float(s, "grow_wit") + part[2], 0.0)
     if h is None:
         return a
     if s is not None:
-        a[3] = u32(h, "initial_power") + part[3] + level * _float(s, "grow_pow")
-        a[4] = u32(h, "initial_agility") + part[4] + level * _float(s, "grow_agi")
-        a[5] = u32(h, "initial_wit") + part[5] + level * _float(s, "grow_wit")
-    a[6] = part[6] + a[3] * u32(h, "life_growup")
-    main = {1: a[3], 2: a[4], 3: a[5]}.get(u32(h, "type"), 0.0)
-    a[7] = u32(h, "initial_physics_attack") + part[7] + main * _float(h, "physics_attack_growup")
-    a[8] = part[8] + a[5] * _float(h, "magic_offence_growup")
-    a[9] = u32(h, "initial_physics_armor") + part[9] + a[4] * _float(h, "physics_armor_growup")
-    for i in range(10, 17):
-        a[i] = part[i]
-    a[17] = u32(h, "initial_attack_speed") + a[4] * u32(h, "attack_speed_growup") + part[17]
-    a[18] = u32(h, "initial_move_speed") + part[18]
-    for i in range(19, 23):
-        a[i] = part[i]
+        a[3] = (u32(h, "initial_power") + part[3] + level * _float(s, "grow_pow"), f[3])
+        a[4] = (u32(h, "initial_agility") + part[4] + level * _float(s, "grow_agi"), f[4])
+        a[5] = (u32(h, "initial_wit") + part[5] + level * _float(s, "grow_wit"), f[5])
+
+    def grown(i, base, by, growth):
+        return (base + part[i] + by[0] * growth, f[i] + by[1] * growth)
+    a[6] = grown(6, 0.0, a[3], u32(h, "life_growup"))
+    main = {1: a[3], 2: a[4], 3: a[5]}.get(u32(h, "type"), (0.0, 0.0))
+    a[7] = grown(7, u32(h, "initial_physics_attack"), main, _float(h, "physics_attack_growup"))
+    a[8] = grown(8, 0.0, a[5], _float(h, "magic_offence_growup"))
+    a[9] = grown(9, u32(h, "initial_physics_armor"), a[4], _float(h, "physics_armor_growup"))
+    for i in range(10, 15):
+        a[i] = (part[i], f[i])
+    for i in range(15, 23):
+        a[i] = (part[i], other[i])
+    a[17] = (u32(h, "initial_attack_speed") + a[4][0] * u32(h, "attack_speed_growup") + part[17], other[17])
+    a[18] = (u32(h, "initial_move_speed") + part[18], other[18])
     return a
 
 
-def record(fighter_id, cfg, camp, wave, level, star, klass, skills):
-    """The battle hero record of a fighter at full life and its (skill id, level) entries."""
-    a = attributes(cfg, star, klass, level)
+def _sums(cfg, star, klass, level, bonus):
+    return [base + extra for base, extra in attributes(cfg, star, klass, level, bonus)]
+
+
+def _equipment_bonus(worn, values):
+    """Worn pieces (goods id, enchanting star): each piece's attributes, and for colours 2 to 4 the
+    enchanting's per-star percentage of each attribute "equipment_enchanting.xml" lists."""
+    enchants = {u32(r, "magic_attr_id"): r for r in rows("equipment_enchanting.xml") if u32(r, "magic_attr_id")}
+    colours = {u32(r, "obj_id"): u32(r, "color") for r in rows("obj.xml")}
+    for goods, enchant_star in worn:
+        piece = _equip_values(goods)
+        colour = colours.get(goods, 0)
+        for i, value in enumerate(piece):
+            values[i] += value
+            row = enchants.get(i)
+            if row is not None and 2 <= colour <= 4:
+                extra = value * (enchant_star * u32(row, "color_%d" % colour) / 100.0)
+                values[i] += extra if extra > 0 else 0.0
+
+
+def _passive_bonus(skills, values):
+    """Passive skills (skill.xml damage_type 5) at their levels: each effect's grown value of an
+    attribute ("skill_effect.xml" property_type; data_type 1 a figure, 3 nothing, else a percentage
+    figure over 100), and for the main three also the effect's all-main entry (property_type 99)."""
+    by_skill = {u32(r, "skill_id"): r for r in rows("skill.xml") if u32(r, "skill_id")}
+    effects = {}
+    for e in rows("skill_effect.xml"):
+        try:
+            kind = int(e.get("property_type", "-1") or "-1")
+        except ValueError:
+            kind = -1
+        entry = kind if 0 <= kind < ATTRIBUTES else (ATTRIBUTES if kind == MAIN_ATTRIBUTES else -1)
+        if entry >= 0:
+            effects.setdefault(u32(e, "skill_effect_id"), {})[entry] = (
+                u32(e, "data_type"), _float(e, "base_data"), _float(e, "growup_data"))
+
+    def grown(p, level):
+        return max(p[1] + p[2] * (level - 1), 0.0)
+    for skill, level in skills:
+        row = by_skill.get(skill)
+        if row is None or level == 0 or u32(row, "damage_type") != 5:
+            continue
+        for k in range(1, 5):
+            props = effects.get(u32(row, "effect_%d" % k))
+            if not props:
+                continue
+            for i in range(ATTRIBUTES):
+                own = props.get(i, (0, 0.0, 0.0))
+                if own[0] == 3:
+                    continue
+                values[i] += grown(own, level) if own[0] == 1 else grown(own, level) / 100.0
+                if 3 <= i <= 5:
+                    shared = grown(props.get(ATTRIBUTES, (0, 0.0, 0.0)), level)
+                    values[i] += shared / 100.0 if own[0] != 1 else shared
+
+
+def _rune_bonus(cfg, level, runes, values):
+    """Rune ids held: each "rune_property.xml" triple (data_n attribute, value_n, hero_lv_n: times the
+    hero's level when set); the physical attack also takes the triples of the attribute the hero's
+    type names (type 1 power, 4 agility, 5 wit)."""
+    h = _row("hero.xml", hero_id=cfg)
+    typed = {5: 5, 4: 4, 1: 3}.get(u32(h, "type") if h is not None else 0)
+    table = {u32(r, "id"): r for r in rows("rune_property.xml") if u32(r, "id")}
+    for rune in runes:
+        row = table.get(rune)
+        if row is None:
+            continue
+        for n in (1, 2, 3):
+            data = row.get("data_%d" % n)
+            if data in (None, "") or not data.isdigit():
+                continue
+            amount = u32(row, "value_%d" % n) * (level if u32(row, "hero_lv_%d" % n) else 1)
+            if int(data) < ATTRIBUTES:
+                values[int(data)] += amount
+            if typed is not None and int(data) == typed:
+                values[7] += amount
+
+
+def _talent_bonus(level, talents, values):
+    """(talent id, level) of the character: base_value + (level - 1) x add_value into its
+    property_type, times the hero's level when bind_hero_lv is set, over 100 unless data_type is 1."""
+    table = {u32(r, "talent_id"): r for r in rows("talent.xml") if u32(r, "talent_id")}
+    for talent, talent_level in talents:
+        row = table.get(talent)
+        kind = u32(row, "property_type") if row is not None else 0
+        if talent_level == 0 or not 1 <= kind < ATTRIBUTES:
+            continue
+        value = u32(row, "base_value") + (talent_level - 1) * u32(row, "add_value")
+        if u32(row, "bind_hero_lv"):
+            value *= level
+        values[kind] += value if u32(row, "data_type") == 1 else value / 100.0
+
+
+def bonuses(level, cfg, worn=(), skills=(), runes=(), talents=()):
+    """(skill part, other part) of a hero's attribute bonuses: its worn pieces (goods id, enchanting
+    star), its skills (id, level), the rune ids it holds and the character's talents (id, level)."""
+    skill, other = [0.0] * ATTRIBUTES, [0.0] * ATTRIBUTES
+    _passive_bonus(skills, skill)
+    _equipment_bonus(worn, other)
+    _rune_bonus(cfg, level, runes, other)
+    _talent_bonus(level, talents, other)
+    return skill, other
+
+
+def record(fighter_id, cfg, camp, wave, level, star, klass, skills, bonus=None):
+    """The battle hero record of a fighter at full life and its (skill id, level) entries; bonus as
+    `attributes` takes it."""
+    a = _sums(cfg, star, klass, level, bonus)
     h = _row("hero.xml", hero_id=cfg)
     life = int(a[6])
     speed = int(a[17])

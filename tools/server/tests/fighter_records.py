@@ -19,9 +19,14 @@ SAMPLE = {
     # 100201 at star 2: power 9, agility 16.5, wit 13.2; an agility hero.
     100201: dict(life=288, phy_atk=121, mag_atk=19, phy_def=30, move=105, blow=699, stand=2, skills=[(1003, 1)]),
     # Monster 1, the wolf 200101 at level 1, star 1: power 10, agility 15, wit 5.
-    200101: dict(life=1300, phy_atk=10, mag_atk=0, phy_def=10, move=110, blow=740, stand=1, skills=[(2001, 1)]),
+    200101: dict(life=1450, phy_atk=10, mag_atk=0, phy_def=10, move=110, blow=740, stand=1, skills=[(2001, 1)]),
 }
 START_HEROES = {FIRST: 100001, SECOND: 100101, THIRD: 100201}
+# A new character's heroes hold the Rune of Might (power + 2) in both open rune positions, which
+# their hero detail adds as "+ 4" to the power: 100001's life 17 x 40 and physical attack
+# 46 + 17 x 3.5 + 4 (a power hero's attack also takes its power runes); 100101's life 18 x 42 and
+# attack 48 + 18 x 3.6 + 4; 100201's life 13 x 32 (an agility hero's attack does not follow power).
+WITH_RUNES = {100001: dict(life=680, phy_atk=109), 100101: dict(life=756, phy_atk=116), 100201: dict(life=416)}
 
 
 def read_start(body):
@@ -55,17 +60,20 @@ def read_start(body):
     return {"parts": parts, "fighters": fighters, "slots": slots, "rest": body[at:]}
 
 
-def expected(cfg):
-    """The sample fighter of a config id at full life, as a subset of read_start's fighter dict."""
-    e = dict(SAMPLE[cfg])
+def expected(cfg, runes=False):
+    """The sample fighter of a config id at full life, as a subset of read_start's fighter dict;
+    runes: a new character's hero with its two runes."""
+    e = dict(SAMPLE[cfg], **(WITH_RUNES.get(cfg, {}) if runes else {}))
     e["max_life"] = e["life"]
     e["skills"] = [tuple(s) for s in e["skills"]]
     return e
 
 
-def check_fighters(case, start, own, enemies):
-    """own: [(hero database id, config id)], enemies: [(wave, config id)] in order; the fighters carry
-    the sample attributes, and no fighter id is used twice."""
+def check_fighters(case, start, own, enemies, mirrored=False):
+    """own: [(hero database id, config id)] of the player's new character, enemies: [(wave, config
+    id)] in order, without runes unless mirrored (a party matched to the player's or another new
+    character's heroes, with their runes); the fighters carry the sample attributes, and no fighter id is used
+    twice."""
     fighters = start["fighters"]
     case.assertEqual(len(fighters), len(own) + len(enemies))
     ids = [f["id"] for f in fighters]
@@ -73,8 +81,9 @@ def check_fighters(case, start, own, enemies):
     case.assertEqual(start["parts"], [(f["id"], f["camp"]) for f in fighters])
     wanted = [(1, 0, cfg, hid) for hid, cfg in own] + [(2, wave, cfg, None) for wave, cfg in enemies]
     for f, (camp, wave, cfg, hid) in zip(fighters, wanted):
-        got = {k: (f[k] if k != "skills" else [tuple(s) for s in f[k]]) for k in expected(cfg)}
-        case.assertEqual(got, expected(cfg), cfg)
+        want = expected(cfg, runes=hid is not None or mirrored)
+        got = {k: (f[k] if k != "skills" else [tuple(s) for s in f[k]]) for k in want}
+        case.assertEqual(got, want, cfg)
         case.assertEqual((f["camp"], f["wave"], f["cfg"], f["level"]), (camp, wave, cfg, 1))
         if hid is not None:
             case.assertEqual(f["id"], hid)

@@ -104,7 +104,7 @@ class ArenaTest(unittest.TestCase):
                                    struct.pack("<Q", first))
             self.assertEqual((t, struct.unpack_from("<III", body)), (14002, (14008, errors.OK, 1)))
             start = fr.read_start(body)
-            fr.check_fighters(self, start, [(mine, 100001)], [(0, 100201)])
+            fr.check_fighters(self, start, [(mine, 100001)], [(0, 100201)], mirrored=True)
             self.assertEqual(start["fighters"][1]["id"], ((arena.DEFENDER_HIGH + 1) << 32) | (HERO & 0xFFFFFFFF))
             self.assertEqual((start["slots"], start["rest"]), ([mine], struct.pack("<I", 1) + cooling(60)))
             self.assert_won_pays(game.request(14001, struct.pack("<IQI", 14022, first, 3)))
@@ -182,12 +182,21 @@ class ArenaTest(unittest.TestCase):
             me, _, game = enter(servers, "arena_lone", "pw", "Lea", register=True, keep_game=True)
             game.send(313)
             game_data(game)
-            rivals = [(arena.rival_id(i), nick, level, defence) for i, (nick, level, defence) in enumerate(arena.RIVALS)]
+            # Each rival's defence mirrors her three strongest heroes (no defence of hers is set: the
+            # two-star archer first) some levels below them, never below level 1; its level is hers less
+            # as many.
+            strongest = [(100201, 2, 1), (100001, 1, 1), (100101, 1, 1)]
+
+            def rivals_at(level):
+                return [(arena.rival_id(i), nick, max(1, level - below),
+                         [(c, s, k, max(1, 1 - below)) for c, s, k in strongest])
+                        for i, (nick, below) in enumerate(arena.RIVALS)]
+            rivals = rivals_at(1)
             power = [sum(hero.power({"cfg": c, "star": s, "class": k, "level": lv}) for c, s, k, lv in d)
                      for _id, _nick, _lv, d in rivals]
             # Her info and the rank list: she starts at the foot of the ladder, below the rivals' ranks 1
             # to 3, each with its defence's power.
-            def rows(ranks):
+            def rows(ranks, rivals=rivals):
                 return [struct.pack("<IIQII", ranks[i], 0, rid, level, power[i]) + bytes(8) +
                         codec.text(arena.avatar(rid), 40) + codec.text(nick, 32)
                         for i, (rid, nick, level, _d) in enumerate(rivals)]
@@ -207,13 +216,15 @@ class ArenaTest(unittest.TestCase):
             on_server(servers, raise_level)
             t, body = game.request(14001, struct.pack("<I", 14009))
             self.assertEqual(struct.unpack_from("<QQI", body, 12 + 3 * 104), (4, me, 7))
-            # The last rival's detail: its defence heroes with their classes.
-            rid, nick, level, defence = rivals[2]
+            # The last rival's detail at her level 7: its defence heroes with their classes.
+            rid, nick, level, defence = rivals_at(7)[2]
+            self.assertEqual(level, 4)
             detail = (struct.pack("<IIQ", 14021, errors.OK, rid) + codec.text(arena.avatar(rid), 40) +
                       codec.text(nick, 32) + struct.pack("<IQIII", level, 3, 0, power[2], len(defence)) +
                       b"".join(struct.pack("<I8sI", c, bytes(8), k) for c, _s, k, _lv in defence))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, rid)), (14002, detail))
-            # A challenge of the first: her hero against the rival's, fighter ids apart from hers.
+            # A challenge of the first: her hero against its mirror one level below, at least 1, fighter
+            # ids apart from hers.
             challenge = struct.pack("<I", 14007) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0)
             t, body = game.request(14001, challenge + struct.pack("<Q", rivals[0][0]))
             self.assertEqual(struct.unpack_from("<II", body), (14008, errors.OK))
@@ -240,7 +251,7 @@ class ArenaTest(unittest.TestCase):
             # it, once.
             promotion = (1201, struct.pack("<II", 1202, 43) + b'{"data":[]}\0')
             t, body = game.request(14001, struct.pack("<I", 14003))
-            mine = rows([4, 2, 3])
+            mine = rows([4, 2, 3], rivals_at(7))
             self.assertEqual(body[:16], struct.pack("<IIII", 14004, errors.OK, 1, 1))
             self.assertEqual(body[28:], struct.pack("<I", 3) + mine[1] + mine[2] + mine[0] +
                              struct.pack("<IIII", 4, 0, 0, 5))

@@ -259,7 +259,7 @@ class BattleTest(unittest.TestCase):
             difficulty = lambda d, node, level: (struct.pack("<III", 0, d, node) + codec.text("Difficulty %d" % d, 120) +
                                                  codec.text("activity_difficulty_%d.png" % d, 120) +
                                                  struct.pack("<6I", 0, 0, level, 0, 0, 0))
-            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 20111, 1) + difficulty(2, 20112, 5) +
+            record = lambda i: (struct.pack("<III", i, 1, 2) + difficulty(1, 20111, 1) + difficulty(2, 20112, 3) +
                                 struct.pack("<II", 3, 0) + codec.text("activity_%d.png" % i, 120))
             self.assertEqual((t, body), (8001, struct.pack("<III", 8018, errors.OK, 2) + record(101) + record(102)))
 
@@ -309,41 +309,51 @@ class BattleTest(unittest.TestCase):
             _, bodies = game_data(game)
             open_functions(servers, character_id)
 
-            def opponent(d, state, hp=10000, node=1):
-                # The difficulty screen's form: hero id, class, star, health.
-                heroes = b"".join(struct.pack("<IIII", (100001, 100101, 100201)[i], d, d, hp if i == 0 else 10000)
-                                  for i in range(d))
-                return (struct.pack("<5I", node, d, 100 * d, 10 * d, d) + codec.text("expedition_avatar_%d.png" % d, 64) +
-                        codec.text("Warden %d-%d" % (node, d), 64) + struct.pack("<II", state, d) + heroes)
+            def opponent(d, state, party, hp=10000, node=1):
+                # The difficulty screen's form: hero id, class, star, health; the party's power as
+                # the hero cards count it (5 a level, 100 a star above the first).
+                heroes = b"".join(struct.pack("<IIII", cfg, 1, star, hp if i == 0 else 10000)
+                                  for i, (cfg, star, level) in enumerate(party))
+                power = sum(5 * level + 100 * (star - 1) for _cfg, star, level in party)
+                return (struct.pack("<5I", node, d, power, 10 * d, max(level for _c, _s, level in party)) +
+                        codec.text("expedition_avatar_%d.png" % d, 64) + codec.text("Warden %d-%d" % (node, d), 64) +
+                        struct.pack("<II", state, len(party)) + heroes)
 
-            # Three difficulties of each fight node, nodes 1, 3 and 5.
+            # Three difficulties of each fight node, nodes 1, 3 and 5, each before any fight matched
+            # to the player's three strongest heroes (the two-star archer first): two levels below the
+            # party at node 1's first difficulty, a level more a difficulty and a fight node further
+            # on, never below level 1.
+            def strongest(level):
+                return [(100201, 2, level), (100001, 1, level), (100101, 1, level)]
+            levels = {(n, d): max(1, 1 + i + d - 3) for i, n in enumerate((1, 3, 5)) for d in (1, 2, 3)}
             self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
-                             b"".join(opponent(d, 0, node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
+                             b"".join(opponent(d, 0, strongest(levels[n, d]), node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
+            # The fight meets the heroes of the formation, mirrored with their runes.
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             t, body = game.receive()
             self.assertEqual(struct.unpack_from("<III", body), (19006, errors.OK, 1))
             start = fr.read_start(body)
-            fr.check_fighters(self, start, OWN, [(0, 200101)])
-            self.assertEqual((t, start["fighters"][2]["id"], start["rest"]),
-                             (19002, ((1 << 8 | 1) << 32) | 1, struct.pack("<IIII", 60, 1, 1, 1)))
+            fr.check_fighters(self, start, OWN, [(0, 100001), (0, 100201)], mirrored=True)
+            self.assertEqual((t, [f["id"] for f in start["fighters"][2:]], start["rest"]),
+                             (19002, [((1 << 8 | 1) << 32) | i for i in (1, 2)], struct.pack("<IIII", 60, 1, 1, 1)))
             # Another difficulty waits while this one is fought; the award node waits for the win.
             self.assertEqual(game.request(19001, struct.pack("<III", 19005, 1, 2) + heroes_body()),
                              (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
-            # Lost, the opponent's fighter left at 30 %: the next fight meets it at 30 % of its 1300.
+            # Lost, the opponent's first fighter left at 30 %: the next fight meets it at 30 % of its 680.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
             t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             wounded = fr.read_start(body)["fighters"][2]
-            self.assertEqual((wounded["life"], wounded["max_life"]), (390, 1300))
+            self.assertEqual((wounded["life"], wounded["max_life"]), (204, 680))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, result),
                              (19002, struct.pack("<5I", 19008, errors.OK, 0, 1, 0) +
-                              struct.pack("<6I", 1, 1, 2, 1, 0, 1) + struct.pack("<II", 3000, 500)))
+                              struct.pack("<6I", 1, 1, 2, 1, 0, 2) + struct.pack("<IIII", 3000, 500, 10000, 0)))
             # The gold box waits for its box to open; the box pays 100 silver, 10 currency and a herb
             # as it opens, once, and quotes its gold box at 5 gold.
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
@@ -363,7 +373,9 @@ class BattleTest(unittest.TestCase):
             _, _, game = enter(servers, "battle_d", "pw", keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(bodies[19004][12:12 + len(opponent(1, 2, 3000))], opponent(1, 2, 3000))
+            # The beaten opponent keeps the party it fought with and its wounds.
+            beaten = opponent(1, 2, [(100001, 1, 1), (100201, 2, 1)], 3000)
+            self.assertEqual(bodies[19004][12:12 + len(beaten)], beaten)
             # The furthest node passed is the award node; one award taken.
             self.assertEqual(bodies[19013], struct.pack("<III", 19013, 2, 1))
             game.close()

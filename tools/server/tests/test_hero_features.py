@@ -7,7 +7,8 @@ import asyncio
 import struct
 import unittest
 
-from heroserver import errors, hero
+from heroserver import errors, fighters, hero
+from tests import fighter_records as fr
 from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -119,6 +120,53 @@ class HeroFeaturesTest(unittest.TestCase):
         for request, reply in cases:
             with self.subTest(request=request.hex()):
                 self.assertEqual(self.game.request(13001, request), (13002, reply))
+
+    def fight_figures(self):
+        """(life, physical attack, armour) of the first hero's fighter in a fight of node 10001; the
+        pushes behind the start are read past by the next request's reply."""
+        self.game.send(8000, struct.pack("<II", 8010, 10001) + struct.pack("<5Q", HERO, 0, 0, 0, 0))
+        t, body = self.game.receive()
+        self.assertEqual((t, struct.unpack_from("<II", body)), (8001, (8011, errors.OK)))
+        f = fr.read_start(body)["fighters"][0]
+        return f["life"], f["phy_atk"], f["phy_def"]
+
+    def until(self, msg_type, fmt, *values):
+        """The reply to a request, past the pushes still on the way."""
+        self.game.send(msg_type, struct.pack(fmt, *values))
+        while True:
+            t, body = self.game.receive()
+            if t == msg_type + 1 and struct.unpack_from("<I", body)[0] == values[0] + 1:
+                return body
+
+    def test_a_fighter_fights_with_the_figures_its_hero_detail_adds(self):
+        # The first hero (100001: power 13, agility 12 at level 1) as the hero detail adds to it:
+        # life = power x 40, physical attack = 46 + power x 3.5 + the power its runes add (a power
+        # hero), armour = 20 + agility x 1.5.
+        steps = [
+            # Both open positions hold the Rune of Might: power 13 + 4.
+            (None, (17 * 40, int(46 + 17 * 3.5 + 4), 38)),
+            # One point into Might (talent 1, level 1: 2 x the hero's level): power 13 + 6.
+            ((12001, "<III", 12007, 1, 1), (19 * 40, int(46 + 19 * 3.5 + 4), 38)),
+            # Position 0 rerolled to the Rune of Stone and kept: power 13 + 4, agility 12 + 2.
+            ((13001, "<IQII", 13007, HERO, 0, 0), None),
+            ((13001, "<IQI", 13009, HERO, 0), (17 * 40, int(46 + 17 * 3.5 + 2), int(20 + 14 * 1.5))),
+        ]
+        for request, figures in steps:
+            with self.subTest(request=request):
+                if request is not None:
+                    self.assertEqual(struct.unpack_from("<I", self.until(*request), 4)[0], errors.OK)
+                if figures is not None:
+                    self.assertEqual(self.fight_figures(), figures)
+
+    def test_worn_pieces_and_their_enchanting_add_to_the_attributes(self):
+        # The padded vest (5003, colour 2: agility + 10, life + 60); each enchanting star adds 4 % of
+        # the agility (equipment_enchanting.xml), none of the life, which has no enchanting row.
+        cases = [((), 0.0, 0.0), (((5003, 0),), 10.0, 60.0), (((5003, 1),), 10.4, 60.0), (((5003, 3),), 11.2, 60.0)]
+        for worn, agility, life in cases:
+            with self.subTest(worn=worn):
+                _skill, other = fighters.bonuses(1, 100001, worn=worn)
+                self.assertAlmostEqual(other[4], agility, places=4)
+                self.assertAlmostEqual(other[6], life, places=4)
 
     def on_server(self, fn):
         async def run():

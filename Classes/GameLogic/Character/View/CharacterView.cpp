@@ -108,8 +108,22 @@ void CharacterView::ApplyMotion()
     if (!m_model) {
         return;
     }
+    // A new armature plays from its start.
+    m_shownStarts = m_motionStarts;
     m_model->ChangeMotion(m_viewId, m_facing, m_motion.c_str());
     PlaceLabel();
+}
+
+void CharacterView::ReplayIfRestarted(TargetedTouchArmature* shown)
+{
+    if (m_shownStarts == m_motionStarts) {
+        return;
+    }
+    m_shownStarts = m_motionStarts;
+    if (ember::extension::EMArmatureAnimation* animation = shown->getAnimation()) {
+        animation->stop();
+        animation->playByIndex(0, -1, -1, -1, 10000);
+    }
 }
 
 void CharacterView::PlaceLabel()
@@ -296,6 +310,7 @@ void CharacterView::_ProcessLoop(float dt)
         TargetedTouchArmature* current = m_model->GetArmature();
         if (current && current == m_matchedArmature && m_matchedViewId == m_viewId &&
             m_matchedDirection == m_facing.direction && m_matchedMotion == m_motion) {
+            ReplayIfRestarted(current);
             return;
         }
         if (m_motion == "stand" && !HasExport("stand")) {
@@ -311,6 +326,7 @@ void CharacterView::_ProcessLoop(float dt)
                 m_matchedViewId = m_viewId;
                 m_matchedDirection = m_facing.direction;
                 m_matchedMotion = m_motion;
+                ReplayIfRestarted(shown);
                 return;
             }
             if (CharacterManager::HasInstance()) {

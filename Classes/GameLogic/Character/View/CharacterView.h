@@ -62,6 +62,10 @@ public:
 
     void Update(const char* name);
     void Update(const DirectionInfo& facing, const char* name);
+    // The motion plays again from its start at the next step, also when it is the one shown: a
+    // fighter's new cast starts its skill's motion though the last one, of the same name, has just
+    // ended or still plays.
+    void RestartMotion() { ++m_motionStarts; }
     void ReturnToIdle();
     void SetFacing(uint32_t degree);
     void SetFacing(const DirectionInfo& facing);
@@ -148,4 +152,8 @@ private:
     uint32_t m_matchedViewId = 0;
     uint32_t m_matchedDirection = 0;
     std::string m_matchedMotion;
+    void ReplayIfRestarted(TargetedTouchArmature* shown);
+    // Restarts asked for, and those the shown armature has played from.
+    uint32_t m_motionStarts = 0;
+    uint32_t m_shownStarts = 0;
 };
