@@ -140,8 +140,7 @@ def script_lines(script, seen=()):
                 inner = os.path.join(os.path.dirname(script), words[1])
                 if not os.path.isfile(inner):
                     raise RoadError("%s line %d: no script %s" % (script, n, words[1]))
-                steps = [l for l in script_lines(inner, seen + (script,))
-                         if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+                steps = included_steps(inner, seen + (script,))
                 # "include FILE after STEP": only the steps after FILE's first STEP, for a script that
                 # walks the same entry with shots of its own.
                 if len(words) > 3 and words[2] == "after":
@@ -208,9 +207,10 @@ def continued_road(script):
     return None
 
 
-def included_steps(script):
-    """A script's steps as another script plays them: no shots, restarts or comments."""
-    return [l for l in script_lines(script) if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
+def included_steps(script, seen=()):
+    """A script's steps as another script plays them: no shots, restarts or comments. `seen` holds
+    the scripts that include it, so an include cycle is refused."""
+    return [l for l in script_lines(script, seen) if l.split()[:1] not in (["shot"], ["restart"]) and not l.startswith("#")]
 
 
 # A run's folders that a saved end holds: the client's and the server's store.
@@ -668,10 +668,20 @@ def contact_sheet(shots, names, out, columns=6, width=320):
     sheet.save(out, "PNG")
 
 
+def anchored(kept, new, axis):
+    """Whether a box resized along an axis (x 0, y 1) stays where the layout anchors it: its start
+    or, for a centred text, its centre (within a point: a half-point rounds either way)."""
+    start, size = kept[axis], kept[axis + 2]
+    if new[axis] == start:
+        return True
+    return abs((new[axis] * 2 + new[axis + 2]) - (start * 2 + size)) <= 2
+
+
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
     itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds), as do its glyphs' box and its line count. A
+    width, and its height with the glyphs it holds), kept at its start or its centre on each axis, as
+    do its glyphs' box and its line count. A
     widget either tree marks "moving" (an action runs on it or above it) is compared by its name,
     kind, text and visibility, not by where it stands: the action began on the frame a server's
     reply landed on, which follows the machine's load."""
@@ -688,8 +698,9 @@ def same_tree(kept, new):
         if kept.get("text") == "*" and "text" in new:
             kept = dict(kept, text=new["text"])
             if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
-                    len(kept["rect"]) == 4 and len(new["rect"]) == 4:
-                kept["rect"] = kept["rect"][:2] + new["rect"][2:]
+                    len(kept["rect"]) == 4 and len(new["rect"]) == 4 and \
+                    all(anchored(kept["rect"], new["rect"], axis) for axis in (0, 1)):
+                kept["rect"] = new["rect"]
             # Where the text's glyphs lie and how many lines they take follow the text as well.
             for key in ("textbox", "lines"):
                 if key in kept and key in new:

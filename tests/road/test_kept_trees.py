@@ -54,8 +54,13 @@ class WildTextTest(unittest.TestCase):
             # (the new label's changes, same)
             ({"text": "Another tip", "lines": 1, "textbox": [518, 530, 238, 12]}, True),
             ({"text": "Another tip", "rect": [518, 530, 200, 12]}, True),
+            # A centred text keeps its centre: two lines a one-line tip's, 5 points higher.
+            ({"text": "Another tip", "rect": [518, 539, 270, 12]}, True),
+            ({"text": "Another tip", "rect": [528, 539, 250, 12]}, True),
             # Its place does not follow the text.
             ({"text": "Another tip", "rect": [500, 530, 270, 30]}, False),
+            ({"text": "Another tip", "rect": [518, 545, 270, 12]}, False),
+            ({"text": "Another tip", "rect": [530, 530, 240, 30]}, False),
             ({"text": "Another tip", "name": "Other"}, False),
         ]
         for change, same in cases:

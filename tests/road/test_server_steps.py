@@ -100,5 +100,28 @@ class ChannelSettingsTest(unittest.TestCase):
                 self.assertEqual(f.read(), str(starts[1]))
 
 
+class IncludeTest(unittest.TestCase):
+    def write(self, folder, name, text):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def test_an_included_road_gives_its_steps_without_shots_restarts_or_comments(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.write(folder, "inner.road", "# the way in\nwait MainWnd\nshot inner_main\nrestart\ntap 1 2\n")
+            self.write(folder, "outer.road", "include inner.road\nshot outer\ninclude inner.road after wait MainWnd\n")
+            self.assertEqual(road.script_lines(os.path.join(folder, "outer.road")),
+                             ["wait MainWnd\n", "tap 1 2\n", "shot outer\n", "tap 1 2\n"])
+            self.assertEqual(road.included_steps(os.path.join(folder, "outer.road")),
+                             ["wait MainWnd\n", "tap 1 2\n", "tap 1 2\n"])
+
+    def test_an_include_cycle_is_refused_however_it_is_reached(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.write(folder, "a.road", "tap 1 1\ninclude b.road\n")
+            self.write(folder, "b.road", "include a.road\n")
+            for name in ("a.road", "b.road"):
+                with self.assertRaisesRegex(road.RoadError, "includes itself"):
+                    road.included_steps(os.path.join(folder, name))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -98,6 +98,27 @@ TEST_F(SettingsAndKeysTest, TheDeviceKeyIsMadeOnceAndKept)
     EXPECT_EQ("tok-1", DESUtils::revealSecret(stored).value_or(""));
 }
 
+TEST_F(SettingsAndKeysTest, AValueNotKeptUnderThisDevicesKeyRevealsNothingEvenWhenItsPaddingPasses)
+{
+    std::filesystem::create_directories(KeyFolder());
+    std::string path = KeyFolder() + "lumo_device.key";
+    Write(path, "dk8Chars");
+    ::chmod(path.c_str(), 0600);
+    ASSERT_EQ("dk8Chars", DESUtils::getDeviceKey(false));
+    // Values kept under another key: about one in 256 passes the padding check under this one.
+    int passed = 0;
+    for (int n = 0; n < 4096; ++n) {
+        auto foreign = DESUtils::encryptUseDES("tok-" + std::to_string(n), "otherKey");
+        ASSERT_TRUE(foreign.has_value());
+        if (DESUtils::decryptUseDES(*foreign, "dk8Chars"))
+            ++passed;
+        EXPECT_FALSE(DESUtils::revealSecret(*foreign).has_value()) << n;
+    }
+    EXPECT_GT(passed, 0);
+    for (const char* secret : { "tok-1", "pass word 9", "pässwörd", "", "口令-1" })
+        EXPECT_EQ(secret, DESUtils::revealSecret(DESUtils::protectSecret(secret)).value_or("?")) << secret;
+}
+
 TEST_F(SettingsAndKeysTest, AKeyFileThatFailsItsCheckSavesNothing)
 {
     std::filesystem::create_directories(KeyFolder());

@@ -404,12 +404,41 @@ std::string DESUtils::protectSecret(const std::string& clear)
     return cipher ? *cipher : std::string();
 }
 
+namespace {
+// Whole UTF-8 with no control character: every secret kept is a token or a typed password. A value
+// that is not one of ours passes the cipher's padding check about once in 256 tries; its bytes
+// then almost never read as such text.
+bool IsSecretText(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f)
+                return false;
+            ++i;
+            continue;
+        }
+        size_t more = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : 0;
+        if (more == 0 || i + more >= text.size())
+            return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+}
+
 std::optional<std::string> DESUtils::revealSecret(const std::string& stored)
 {
     std::string key = getDeviceKey(false);
     if (key.empty() || stored.empty())
         return std::nullopt;
-    return decryptUseDES(stored, key);
+    auto clear = decryptUseDES(stored, key);
+    if (clear && !IsSecretText(*clear))
+        return std::nullopt;
+    return clear;
 }
 
 long DESUtils::nowSeconds()
