@@ -10,7 +10,8 @@ link the client holds is lost and a new one is refused, as when the game's serve
 played every step before the line (the line is played as a shot of a marker name, which the harness
 waits for). A line "include FILE" plays the steps of the script FILE beside it (not its
 shots): the roads that begin after the opening guide include guide.road; "include FILE after STEP"
-plays only its steps after its first STEP line. A line "continue FILE" starts the road where FILE's
+plays only its steps after its first STEP line, "include FILE [after STEP] until STEP" only those up
+to and with the first STEP line (after the first one). A line "continue FILE" starts the road where FILE's
 run ended: the server store and the client's folders that run saved in the build tree (a script
 that others continue saves its end once it has played to it), with the client started again as a
 returning player; where no end of this build is saved, FILE's steps are played first, to the same
@@ -30,7 +31,9 @@ Every shot a script names is first read by the shot check (tests/road/shotcheck.
 size, texts that do not fit, missing pictures, texts over each other) on the tree the client wrote,
 and any finding fails the run, before a comparison or a --refresh. A script with the line
 "# shotcheck" has its shots put side by side on one contact sheet, BUILD/road/SCRIPT.png, and not
-compared with kept ones (such a road opens screens whose tips and particles move). The keys the check reads ("textbox", "lines", "missing") are not compared
+compared with kept ones (such a road opens screens whose tips and particles move). Every road's
+run also records which windows its shots show, for the sheet of all windows (tests/road/sheet.py,
+BUILD/road/all.png). The keys the check reads ("textbox", "lines", "missing") are not compared
 with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size;
 a line "# no channel settings" plays it with no channel SDK settings in the client's folders.
 
@@ -142,13 +145,23 @@ def script_lines(script, seen=()):
                     raise RoadError("%s line %d: no script %s" % (script, n, words[1]))
                 steps = included_steps(inner, seen + (script,))
                 # "include FILE after STEP": only the steps after FILE's first STEP, for a script that
-                # walks the same entry with shots of its own.
-                if len(words) > 3 and words[2] == "after":
-                    step = " ".join(words[3:])
+                # walks the same entry with shots of its own; "... until STEP": up to and with the
+                # first STEP after that, for one that leaves FILE's road there.
+                rest = " ".join(words[2:])
+                after, until = None, None
+                if rest.startswith("after "):
+                    after, _, until = rest[len("after "):].partition(" until ")
+                elif rest.startswith("until "):
+                    until = rest[len("until "):]
+                elif rest:
+                    raise RoadError("%s line %d: include FILE [after STEP] [until STEP]" % (script, n))
+                for key, step in (("after", after), ("until", until)):
+                    if not step:
+                        continue
                     at = next((i for i, l in enumerate(steps) if " ".join(l.split()) == step), None)
                     if at is None:
                         raise RoadError("%s line %d: %s has no step %s" % (script, n, words[1], step))
-                    steps = steps[at + 1:]
+                    steps = steps[at + 1:] if key == "after" else steps[:at + 1]
                 lines += steps
             else:
                 lines.append(line)
@@ -1011,6 +1024,10 @@ def run_script(args):
             if "device not closed" in err:
                 raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
                                 % (number, len(parts), err.strip()[-2000:]))
+        if not args.reply_delay_ms:
+            # The windows these shots show, for the one sheet of every window (sheet.py).
+            import sheet
+            sheet.record_windows(shots, names, road.build, os.path.splitext(os.path.basename(script))[0])
         # No token or key the run issued or used reaches the server's log (its last lines flushed).
         road.stop_server()
         leaked = log_secrets(road)

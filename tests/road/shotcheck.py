@@ -21,7 +21,10 @@ player would see as broken:
   against the colour of its glyphs that stands out most), when nothing of another window lies over it,
 - during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
   without its place, or a living fighter that stands (does not run in or out) with its feet outside
-  the shown field ("fighter").
+  the shown field ("fighter"); and a text of a window (the fight's HUD, a guide's line) over the
+  body of a living fighter that stands ("over a fighter"), unless a popup's mask drawn before the
+  text shades the whole fight (a fighter's own floating names and numbers are the battle's, not a
+  window's, and are not read here).
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
 inside the list or scroll view or clipping panel ("clips") that holds it. One finding a line, "SHOT: WINDOW/PATH: what"; the status is 1 when there is any, 2 when
@@ -210,6 +213,7 @@ def check_tree(doc, image=None):
                 if w > SLACK and h > SLACK:
                     findings.append((a.path, "overlap: %r and %r at %s" % (text_a, text_b, b.path)))
     findings += across_windows(doc, shown)
+    findings += over_fighters(doc, shown)
     if image is not None:
         findings += contrast_findings(doc, shown, image)
     return findings
@@ -273,6 +277,39 @@ def across_windows(doc, shown):
                             not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(rect, n)), None)
                 if hit is not None:
                     findings.append((c.path, "close covered: by %s" % hit.path))
+    return findings
+
+
+def standing_fighters(doc):
+    """The living fighters that stand still on the field of a wave under way, with their boxes."""
+    battle = (doc.get("map") or {}).get("battle")
+    if not battle or not battle.get("running"):
+        return []
+    return [f for f in doc["map"].get("fighters", []) if f.get("life", 0) > 0 and f.get("state") != RUNNING and
+            f.get("visible", True) and isinstance(f.get("rect"), list) and len(f["rect"]) == 4]
+
+
+def over_fighters(doc, shown):
+    """Texts of the windows over the body of a fighter of a running wave: the fight a player follows
+    lies under them. A full-screen shade (a popup's mask) drawn before the text, in an earlier window
+    or earlier in its own, dims the fight, and the popup's texts over it are the popup's own."""
+    fighters = standing_fighters(doc)
+    if not fighters:
+        return []
+    findings = []
+    shaded = False
+    for nodes, texts in shown:
+        masks = [k for k, n in enumerate(nodes) if n.tree.get("cover", 0) >= HIDING_SHADE and
+                 full_screen(n.tree.get("rect", [0, 0, 0, 0]))]
+        order = {id(n): k for k, n in enumerate(nodes)}
+        for a, text, box in texts:
+            if shaded or any(k < order[id(a)] for k in masks):
+                continue
+            hit = next((f for f in fighters if min(intersect(box, f["rect"])) > SLACK), None)
+            if hit is not None:
+                findings.append((a.path, "over a fighter: %r over fighter %s of camp %s" %
+                                 (text, hit.get("id"), hit.get("camp"))))
+        shaded = shaded or bool(masks)
     return findings
 
 

@@ -110,6 +110,35 @@ class ShotCheckTest(unittest.TestCase):
         # A map without a battle has no fighters to show.
         self.assertEqual([], shotcheck.check_tree(dict(shot(), map={"id": 1001, "characters": [], "portals": []})))
 
+    def test_no_window_text_lies_over_a_running_fights_fighters(self):
+        wolf = {"id": 20, "camp": 2, "life": 90, "state": 0, "at": [700, 200], "rect": [660, 200, 80, 120]}
+        clock = label("Time", "01:20", (450, 600, 60, 24), (450, 600, 60, 24))
+        line = label("DlgContent", "Wolves have come", (600, 260, 220, 40), (600, 260, 220, 40))
+
+        def hud(*children):
+            return widget("BattleWnd", "Window", (0, 0, 960, 640), children=[clock] + list(children))
+        popup = widget("PauseWnd", "Window", (0, 0, 960, 640), children=[
+            widget("mask", rect=(0, 0, 960, 640), cover=0xB0, children=[line])])
+        light = widget("NGDlgWnd", "Window", (0, 0, 960, 640), children=[
+            widget("mask", rect=(0, 0, 960, 640), cover=0x60, children=[line])])
+        cases = (
+            # (what, the windows, the fighters, running, findings)
+            ("the HUD's clock above the field", [hud()], [wolf], True, []),
+            ("a HUD text over a wolf", [hud(line)], [wolf], True, ["over a fighter"]),
+            ("a guide's line over a wolf, its light mask under it", [hud(), light], [wolf], True, ["over a fighter"]),
+            ("a popup's mask shades the fight under its text", [hud(), popup], [wolf], True, []),
+            ("a fallen wolf", [hud(line)], [dict(wolf, life=0)], True, []),
+            ("a wolf running in", [hud(line)], [dict(wolf, state=1)], True, []),
+            ("a hidden wolf", [hud(line)], [dict(wolf, visible=False)], True, []),
+            ("the wave stopped: the result over the field", [hud(line)], [wolf], False, []),
+        )
+        hero = {"id": 10, "camp": 1, "life": 100, "state": 0, "at": [260, 200], "rect": [220, 200, 80, 120]}
+        for what, windows, fighters, running, want in cases:
+            with self.subTest(what):
+                doc = dict(shot(*windows), map={"id": 9001, "characters": [], "portals": [], "fighters": [hero] + fighters,
+                                                "battle": {"running": running, "seconds": 80}})
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(doc)])
+
     def test_a_popups_mask_lies_over_the_page_it_covers(self):
         page = widget("page", rect=(0, 0, 940, 600), children=[label("days", "Days left:", (30, 400, 100, 20),
                                                                        (30, 400, 100, 20)),

@@ -72,7 +72,9 @@ def portal_export_text(name):
         "content_scale": 1.0,
         "armature_data": [{
             "name": name, "strVersion": "1.0", "version": 1.0,
-            "bone_data": [{"name": name, "parent": "", "x": 0, "y": 0, "z": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0,
+            # The ring stands on its cell like a figure on its feet (the bone half its height up),
+            # so the picture lies over the box a touch hits, which stands on the portal's cell.
+            "bone_data": [{"name": name, "parent": "", "x": 0, "y": h / 2, "z": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0,
                            "display_data": [{"displayType": 0, "name": frame,
                                              "skin_data": [{"x": 0, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0}]}]}],
         }],

@@ -666,7 +666,7 @@ GUIDE_NPCS = {1: "guide 0", 5: "guide 0", 2: "guide 7", 3: "guide 8", 4: "guide 
 # The dialogue lines the client's guide code shows by number (ShowDialog calls), by the screen that
 # shows them; the scripted fights' lines come from their reports, the chained ones from next_id.
 GUIDE_DIALOGUES = {
-    "the main screen": (12, 15, 21, 27, 39, 40, 42, 59, 62, 66, 73, 76, 80, 84, 87, 90, 92),
+    "the main screen": (12, 15, 21, 25, 27, 39, 40, 42, 59, 62, 66, 73, 76, 80, 84, 87, 90, 92),
     "the guide dialogue": (1, 83, 94),
     "the NPC talk": (85,),
     "the battle": (7, 49, 50, 51, 52),

@@ -36,6 +36,9 @@ public:
     static constexpr int kSlotCount = 7;
     static constexpr uint64_t kActivitySwitch = 0x1000;
     static constexpr float kMinChatRowHeight = 41.0f;
+    // The opening guide's lead back to the den's chest through the dungeon button, and its line.
+    static constexpr unsigned int kChestLeadStep = 21;
+    static constexpr unsigned int kChestLeadLine = 25;
 
     MainController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
     ~MainController() override;

@@ -157,7 +157,7 @@ void MainController::OnDungeonButton()
         return;
     }
     const unsigned int step = guide->GetStepId();
-    if (step == 10) {
+    if (step == 10 || step == kChestLeadStep) {
         guide->NextStep();
     } else if (step == 31 || step == 71) {
         if (guide->HasNextStep()) {

@@ -131,6 +131,13 @@ bool MainController::StartGuideRow()
     const int copyTask = tasks ? tasks->GetCopyNodeTaskState(10001) : 0;
     if (done(2) && (copyTask == 1 || copyTask == 2) && !done(4)) {
         clearDaySign();
+        if (copyTask == 1 && !done(3)) {
+            // Left between the first fight and the den's chest: its award still waits, so the dungeon
+            // button first; the map points at the chest and, once closed, at the heroes (step 25).
+            Start(guide, 0, kChestLeadStep);
+            DialogueThenStep(guide, kChestLeadLine);
+            return true;
+        }
         Start(guide, 0, 25);
         DialogueThenStep(guide, 27);
         return true;
