@@ -1,7 +1,8 @@
 // The shipped configuration files (resources/config/ and the language, base data and server files)
 // loaded by their own tables on the game's own path: each file asked of the resource manager, which
 // reads it out of its package in the build's bundle (the catalogue from its "res_hash", the entry
-// inflated and unscrambled), handed to the table's parse and freed, as IConfig::LoadSync does.
+// read as the packer stored it, whole or compressed, and unscrambled), handed to the table's parse
+// and freed, as IConfig::LoadSync does.
 // Beside it in the same run, the floor: the same files read from plain loose files (open, read,
 // close) and parsed in place by RapidXML alone, every element walked and each of its attributes
 // looked up by its name, numbers through strtol. With many small files, per-file costs (the package's
@@ -48,6 +49,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,13 @@ bool GameFiles()
         ::setenv("EM_BUNDLE_PATH", EM_SAMPLE_BUNDLE_DIR, 1);
         std::filesystem::create_directories(tmpl + "/caches");
         std::filesystem::create_directories(tmpl + "/documents");
+        // The game reads a bundle installed a while ago. One packed a moment ago (the build just
+        // before this run) has not rested, and its index is read anew on every read until it has.
+        const std::string package = std::string(EM_SAMPLE_BUNDLE_DIR) + "/Resource/config.pkg";
+        struct stat st;
+        while (::stat(package.c_str(), &st) == 0 && st.st_mtime + 3 > ::time(nullptr)) {
+            ::usleep(100 * 1000);
+        }
         return ResourceLoader::GetInstance()->Initialize();
     }();
     return ready;

@@ -166,6 +166,18 @@ bool parseWord(const char* text, uint32_t& word)
     return true;
 }
 
+// The client reads every entry whole from a local file, where inflating costs far more than the
+// bytes it saves: compression pays only in the download. The tables' package is read whole at
+// every start and is stored; so is an entry that compression shrinks by less than an eighth (the
+// pictures, whose own formats are compressed already).
+bool worthCompressing(const std::string& package, const std::string& data)
+{
+    if (package == "config.pkg") {
+        return false;
+    }
+    return testpkg::deflate(data).size() * 8 < data.size() * 7;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,9 +206,9 @@ int main(int argc, char** argv)
             if (!readFile(item.path, entry.data)) {
                 return 1;
             }
-            // As the production packages: every entry scrambled, then compressed.
+            // As the production packages: every entry scrambled; compressed where that pays.
             entry.scrambled = true;
-            entry.compressed = true;
+            entry.compressed = worthCompressing(package.first, entry.data);
             entries.push_back(std::move(entry));
         }
         // A package named like its only resource is that resource's own file, as the sounds are:

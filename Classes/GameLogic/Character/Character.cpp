@@ -71,6 +71,20 @@ void Character::ApplyHeroSpeed(uint32_t viewId)
     }
 }
 
+void Character::PrefetchView() const
+{
+    if (m_view) {
+        m_view->PrefetchLoop();
+    }
+}
+
+void Character::PrefetchModel() const
+{
+    if (m_view) {
+        m_view->PrefetchModel();
+    }
+}
+
 void Character::Update(float dt)
 {
     if (m_view) {

@@ -52,6 +52,9 @@ public:
     virtual void Update(float dt);
 
     CharacterView* GetView() const { return m_view; }
+    // Ask memory for what the next Update reads, steps ahead of it: the view, then its model.
+    void PrefetchView() const;
+    void PrefetchModel() const;
     ember::EMCoord GetPosition() const;
     MapCell GetCell() const;
 

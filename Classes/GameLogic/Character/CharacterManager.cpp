@@ -55,7 +55,20 @@ void CharacterManager::Update(float dt)
             order.assign(map.begin(), map.end());
             m_updateOrderChanges[kind] = m_mapChanges;
         }
-        for (size_t i = 0; i < order.size(); ++i) {
+        const size_t count = order.size();
+        for (size_t i = 0; i < count; ++i) {
+            // A crowd's characters, views and models lie far apart: each is asked of memory a few
+            // steps ahead of its update, the next object of the chain once the one before it came
+            // in. Every character of the copy is still live here (a change ends this walk).
+            if (i + 4 < count) {
+                __builtin_prefetch(order[i + 4].second);
+            }
+            if (i + 2 < count) {
+                order[i + 2].second->PrefetchView();
+            }
+            if (i + 1 < count) {
+                order[i + 1].second->PrefetchModel();
+            }
             uint64_t id = order[i].first;
             Character* character = order[i].second;
             character->retain();

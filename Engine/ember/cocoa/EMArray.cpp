@@ -11,7 +11,7 @@ EMArray::EMArray()
 
 EMArray::~EMArray()
 {
-    emArrayFree(&m_data);
+    emArrayFreeIn(m_data);
 }
 
 EMArray* EMArray::create()
@@ -36,8 +36,8 @@ bool EMArray::init()
 
 bool EMArray::initWithCapacity(uint32_t capacity)
 {
-    emArrayFree(&m_data);
-    m_data = emArrayNew(capacity);
+    emArrayFreeIn(m_data);
+    m_data = emArrayNewIn(m_record, capacity);
     return true;
 }
 

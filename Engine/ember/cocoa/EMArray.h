@@ -11,6 +11,9 @@ class EMArray : public EMObject
 {
 public:
     EMArray();
+    // The record lives inside the object: copies are made with copy(), never by value.
+    EMArray(const EMArray&) = delete;
+    EMArray& operator=(const EMArray&) = delete;
     // A deep copy: every element copied, the new array the copies' only owner.
     EMObject* copyWithZone(EMCopyContext* context) override;
     ~EMArray() override;
@@ -43,6 +46,8 @@ public:
 
 private:
     emArray* m_data = nullptr;
+    // The record (and the first slots) lives here, in the array object itself.
+    alignas(alignof(void*)) unsigned char m_record[kEmArrayRecordBlock];
 };
 
 NS_EM_END

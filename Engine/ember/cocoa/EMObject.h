@@ -4,8 +4,10 @@
 // reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "EMObjectHeap.h"
 #include "EMPlatformMacros.h"
 
 NS_EM_BEGIN
@@ -34,6 +36,10 @@ public:
 class EMObject : public EMCopying
 {
 public:
+    // Every engine object's block comes from the object heap (EMObjectHeap.h).
+    static void* operator new(size_t size) { return EMObjectHeap::allocate(size); }
+    static void operator delete(void* block, size_t size) { EMObjectHeap::free(block, size); }
+
     EMObject();
     // The base object holds no state worth copying.
     EMObject* copyWithZone(EMCopyContext* context) override;

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "EMObject.h"
+#include "EMObjectHeap.h"
 
 NS_EM_BEGIN
 
@@ -20,18 +22,57 @@ T* growSlots(T* items, uint32_t capacity)
 }
 }
 
-emArray* emArrayNew(uint32_t capacity)
+namespace {
+
+// A record's block holds its first slots too, so a walk over a short list (a node's children, an
+// armature's bones and tweens) reads its count and its items from one cache line; slots that
+// outgrow it move to a block of their own. Records of their own come from the object heap, beside
+// the objects that own them.
+const uint32_t kInlineSlots = uint32_t((kEmArrayRecordBlock - sizeof(emArray)) / sizeof(EMObject*));
+
+EMObject** inlineSlots(emArray* arr)
+{
+    return reinterpret_cast<EMObject**>(reinterpret_cast<unsigned char*>(arr) + sizeof(emArray));
+}
+
+} // namespace
+
+emArray* emArrayNewIn(void* block, uint32_t capacity)
 {
     if (capacity == 0) {
         capacity = 1;
     }
-    emArray* arr = new emArray;
+    static_assert(sizeof(emArray) % alignof(EMObject*) == 0, "the slots follow the record aligned");
+    emArray* arr = new (block) emArray;
     arr->capacity = capacity;
-    arr->items = static_cast<EMObject**>(std::calloc(capacity, sizeof(EMObject*)));
-    if (!arr->items) {
-        EM_FATAL("Ember: out of memory creating an array");
+    if (capacity <= kInlineSlots) {
+        arr->items = inlineSlots(arr);
+        std::memset(arr->items, 0, sizeof(EMObject*) * capacity);
+    } else {
+        arr->items = static_cast<EMObject**>(std::calloc(capacity, sizeof(EMObject*)));
+        if (!arr->items) {
+            EM_FATAL("Ember: out of memory creating an array");
+        }
     }
     return arr;
+}
+
+void emArrayFreeIn(emArray*& arr)
+{
+    if (!arr) {
+        return;
+    }
+    emArrayRemoveAllObjects(arr);
+    if (arr->items != inlineSlots(arr)) {
+        std::free(arr->items);
+    }
+    arr->~emArray();
+    arr = nullptr;
+}
+
+emArray* emArrayNew(uint32_t capacity)
+{
+    return emArrayNewIn(EMObjectHeap::allocate(kEmArrayRecordBlock), capacity);
 }
 
 void emArrayFree(emArray** arr)
@@ -39,10 +80,9 @@ void emArrayFree(emArray** arr)
     if (!arr || !*arr) {
         return;
     }
-    emArrayRemoveAllObjects(*arr);
-    std::free((*arr)->items);
-    delete *arr;
-    *arr = nullptr;
+    void* block = *arr;
+    emArrayFreeIn(*arr);
+    EMObjectHeap::free(block, kEmArrayRecordBlock);
 }
 
 void emArrayFree(emArray*& arr)
@@ -52,8 +92,15 @@ void emArrayFree(emArray*& arr)
 
 void emArrayDoubleCapacity(emArray* arr)
 {
+    const uint32_t old = arr->capacity;
     arr->capacity *= 2;
-    arr->items = growSlots(arr->items, arr->capacity);
+    if (arr->items == inlineSlots(arr)) {
+        EMObject** grown = growSlots<EMObject*>(nullptr, arr->capacity);
+        std::memcpy(grown, arr->items, sizeof(EMObject*) * old);
+        arr->items = grown;
+    } else {
+        arr->items = growSlots(arr->items, arr->capacity);
+    }
 }
 
 void emArrayEnsureExtraCapacity(emArray* arr, uint32_t extra)

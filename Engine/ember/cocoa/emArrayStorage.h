@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "EMPlatformMacros.h"
@@ -32,6 +33,12 @@ emArray* emArrayNew(uint32_t capacity);
 // Releases every object (last first), frees the record and clears the caller's pointer.
 void emArrayFree(emArray** arr);
 void emArrayFree(emArray*& arr);
+// The same on a record built in a block its owner keeps (kEmArrayRecordBlock bytes, aligned for a
+// pointer): an object holding its array's record beside itself reads the count without a jump.
+// The free leaves the block to its owner.
+constexpr size_t kEmArrayRecordBlock = 64;
+emArray* emArrayNewIn(void* block, uint32_t capacity);
+void emArrayFreeIn(emArray*& arr);
 void emArrayDoubleCapacity(emArray* arr);
 void emArrayEnsureExtraCapacity(emArray* arr, uint32_t extra);
 uint32_t emArrayGetIndexOfObject(const emArray* arr, const EMObject* object);

@@ -1,5 +1,8 @@
 #include "EMArmature.h"
 
+#include "EMPrefetch.h"
+#include "emArrayStorage.h"
+
 #include "EMArmatureDataManager.h"
 #include "EMCommon.h"
 #include "EMDisplayManager.h"
@@ -251,7 +254,14 @@ void EMArmature::setParentBone(EMBone* parentBone)
 
 void EMArmature::update(float dt)
 {
+    // The player and the bones are asked for before the player's walk through its tweens begins.
+    emPrefetchLines(m_animation, sizeof(EMArmatureAnimation));
+    const emArray* bones = m_topBoneList->getData();
+    for (uint32_t i = 0; i < bones->count; ++i)
+        emPrefetchLines(bones->items[i], sizeof(EMBone));
     m_animation->update(dt);
+    for (uint32_t i = 0; i < bones->count; ++i)
+        static_cast<EMBone*>(bones->items[i])->prefetchParts();
     for (uint32_t i = 0; i < m_topBoneList->count(); ++i)
         static_cast<EMBone*>(m_topBoneList->objectAtIndex(i))->update(dt);
     m_armatureTransformDirty = false;

@@ -1,5 +1,7 @@
 #include "EMBone.h"
 
+#include "EMPrefetch.h"
+
 #include "EMArmature.h"
 #include "EMArmatureAnimation.h"
 #include "EMDisplayBuilder.h"
@@ -119,6 +121,13 @@ void EMBone::setBlendFunc(const emBlendPair& blendFunc)
         m_blendFunc = blendFunc;
         m_blendDirty = true;
     }
+}
+
+void EMBone::prefetchParts() const
+{
+    emPrefetchLines(m_worldInfo, sizeof(EMBaseData));
+    emPrefetchLines(m_tweenData, 128);
+    emPrefetchLines(m_displayManager, sizeof(EMDisplayManager));
 }
 
 void EMBone::update(float dt)

@@ -66,6 +66,8 @@ public:
     // Child bones are kept apart from the node children: they are updated by this bone, never visited.
     EMArray* getChildBones() { return m_childBones; }
     EMTween* getTween() { return m_tween; }
+    // Asks memory for the parts the next update reads (reads the bone's own fields).
+    void prefetchParts() const;
     EMBone* getArmatureParentBone() { return m_armatureParentBone; }
     float getDataVersion() const { return m_dataVersion; }
     void updateZOrder();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "EMArray.h"
 #include "EMAutoreleasePool.h"
@@ -54,6 +55,33 @@ TEST(ArrayStorageTest, EnsureExtraCapacityDoublesUntilItFits)
     emArray* tiny = emArrayNew(0);
     EXPECT_EQ(1u, tiny->capacity);
     emArrayFree(tiny);
+}
+
+// Small arrays keep their first slots beside their record; every starting size, grown well past
+// it, keeps its objects in order and frees them all.
+TEST(ArrayStorageTest, ObjectsKeepTheirOrderWhateverTheFirstCapacity)
+{
+    std::vector<EMObject*> objects;
+    for (int i = 0; i < 20; ++i) {
+        objects.push_back(new EMObject());
+    }
+    for (uint32_t first : {0u, 1u, 2u, 5u, 6u, 7u, 16u}) {
+        emArray* arr = emArrayNew(first);
+        for (EMObject* o : objects) {
+            emArrayAppendObjectWithResize(arr, o);
+        }
+        emArrayRemoveObjectAtIndex(arr, 0);
+        emArrayInsertObjectAtIndex(arr, objects[0], 0);
+        ASSERT_EQ(20u, arr->count) << first;
+        for (uint32_t i = 0; i < arr->count; ++i) {
+            EXPECT_EQ(objects[i], arr->items[i]) << first << " at " << i;
+        }
+        emArrayFree(&arr);
+    }
+    for (EMObject* o : objects) {
+        EXPECT_EQ(1u, o->retainCount());
+        o->release();
+    }
 }
 
 TEST(ArrayStorageTest, PlainArrayKeepsOneSlotFree)

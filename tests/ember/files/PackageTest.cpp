@@ -180,6 +180,10 @@ TEST(Package, APackageReplacedOnDiskIsReadAnew)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << second;
     EXPECT_EQ(readEntry(path, "x").data, "other");
 
+    // A kept index reads through the descriptor it keeps open: a package removed after it was kept
+    // answers nothing, though that descriptor could still read its bytes.
+    rest(path, 60);
+    EXPECT_EQ(readEntry(path, "x").data, "other");
     std::remove(path.c_str());
     expectFailure(readEntry(path, "x"));
     // A file at the path that is no package answers nothing the old one held.

@@ -6,6 +6,8 @@
 #include "EMTransformMath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace armtest;
 
@@ -229,4 +231,42 @@ TEST_F(BoneTest, NodeToMatrixUsesThePureRotationFormForOppositeSkews)
     EMTransformMath::nodeToMatrix(n, m);
     EXPECT_FLOAT_EQ(m.b, float(-2.0 * std::sin(0.5)));
     EXPECT_FLOAT_EQ(m.a, float(2.0 * std::cos(0.5)));
+}
+
+// The transform of every skew, +0 among them (whose sine and cosine are not asked of the library),
+// is bit for bit the formula's with the library's double-precision sine and cosine.
+TEST_F(BoneTest, NodeToMatrixIsTheFormulaBitForBitForEverySkew)
+{
+    const float skews[] = {0.0f, -0.0f, 1e-30f, -1e-7f, 0.5f, -0.5f, 3.1415927f, 100.0f};
+    for (float sx : skews) {
+        for (float sy : skews) {
+            EMBaseData n;
+            n.skewX = sx;
+            n.skewY = sy;
+            n.scaleX = 1.5f;
+            n.scaleY = -0.75f;
+            n.x = 3.0f;
+            n.y = -4.0f;
+            EMAffine2D m{};
+            EMTransformMath::nodeToMatrix(n, m);
+            const double x = sx;
+            const double y = sy;
+            const bool pure = sx == -sy;
+            const float a = float(n.scaleX * std::cos(pure ? x : y));
+            const float b = float(pure ? -n.scaleX * std::sin(x) : n.scaleX * std::sin(y));
+            const float c = float(n.scaleY * std::sin(x));
+            const float d = float(n.scaleY * std::cos(x));
+            const float got[4] = {m.a, m.b, m.c, m.d};
+            const float want[4] = {a, b, c, d};
+            for (int i = 0; i < 4; ++i) {
+                uint32_t g;
+                uint32_t w;
+                std::memcpy(&g, &got[i], 4);
+                std::memcpy(&w, &want[i], 4);
+                EXPECT_EQ(w, g) << sx << " " << sy << " coefficient " << i;
+            }
+            EXPECT_EQ(3.0f, m.tx);
+            EXPECT_EQ(-4.0f, m.ty);
+        }
+    }
 }

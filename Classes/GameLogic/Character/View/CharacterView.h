@@ -90,6 +90,20 @@ public:
     }
     float GetRelaxTimer() const { return m_relaxTimer; }
     void ProcessLoop(float dt) { _ProcessLoop(dt); }
+    // The fields _ProcessLoop reads, and then the model it asks for its armature.
+    void PrefetchLoop() const
+    {
+        __builtin_prefetch(&m_model);
+        __builtin_prefetch(&m_motion);
+        __builtin_prefetch(&m_relaxTimer);
+        __builtin_prefetch(&m_matchedMotion);
+    }
+    void PrefetchModel() const
+    {
+        if (m_model) {
+            m_model->PrefetchArmature();
+        }
+    }
     void OnArmaturesReleased() {}
 
     ember::brightwork::BWRichLabel* GetNameLabel() const { return m_nameLabel; }

@@ -203,7 +203,8 @@ bool EMPlatformFileUtils::getPackageEntryData(const char* entryName, const char*
     }
     std::string path = getResourceRootPath() + getPackageDirectory(0) + packageFile;
     int32_t got = 0;
-    if (isFileExist(path.c_str()) && EMPackageReadEntry(entryName, path.c_str(), buffer, got) && buffer && got > 0) {
+    // The reader's own stat of the path answers whether the package is there.
+    if (EMPackageReadEntry(entryName, path.c_str(), buffer, got) && buffer && got > 0) {
         size = got;
         return true;
     }

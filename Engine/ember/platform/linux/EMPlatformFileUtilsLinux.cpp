@@ -236,7 +236,7 @@ bool EMPlatformFileUtilsLinux::getPackageEntryData(const char* entryName, const 
     // The downloaded package lacks the entry (or is absent): the bundle's package of that name.
     std::string path = m_bundleRoot + getPackageDirectory(0) + packageFile;
     int32_t got = 0;
-    if (isResourceExist(path.c_str()) && EMPackageReadEntry(entryName, path.c_str(), buffer, got)) {
+    if (EMPackageReadEntry(entryName, path.c_str(), buffer, got)) {
         // An empty entry is a success without a buffer.
         if (got == 0) {
             releaseFileData(buffer);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <zlib.h>
 
@@ -140,17 +141,28 @@ FILE* EMPackageOpen(const char* packagePath, EMPackageHeader& header, unsigned c
 
 namespace {
 
-// One package file's index as read from it, with the identity of the file it was read from: a
-// file replaced (an install writes a new one and renames it over the old: a new inode) or
-// rewritten (another size or time) no longer matches and is read anew.
+// One package file's index as read from it, with the identity of the file it was read from and a
+// descriptor open on that file: a file replaced (an install writes a new one and renames it over the
+// old: a new inode) or rewritten (another size or time) no longer matches and is read anew. While it
+// matches, a read costs one stat of the path and one read of the entry's bytes.
 struct PackageIndex
 {
+    ~PackageIndex()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     struct timespec modified = {};
+    // The unscrambled index block; the names below point into it.
+    std::unique_ptr<unsigned char[]> block;
     // Name -> record; the first record of a name in file order wins, as the linear scan did.
-    std::unordered_map<std::string, EMPackageEntry> entries;
+    std::unordered_map<std::string_view, EMPackageEntry> entries;
 };
 
 const time_t kRestSeconds = 2;
@@ -162,7 +174,8 @@ bool sameFile(const PackageIndex& index, const struct stat& st)
 }
 
 // The loader threads read entries beside the main thread: the map is guarded, and an index once
-// made is shared read-only, so a reader keeps its copy while another thread replaces the entry.
+// made is shared read-only, so a reader keeps its copy (and its descriptor) while another thread
+// replaces the entry.
 std::mutex s_indexLock;
 std::unordered_map<std::string, std::shared_ptr<const PackageIndex>>& indexes()
 {
@@ -186,9 +199,12 @@ bool readAt(int fd, unsigned char* into, size_t length, uint64_t offset)
     return true;
 }
 
-// The header and index checks of EMPackageOpen on an open descriptor of `st`.
+// The header and index checks of EMPackageOpen on an open descriptor of `st`; the index made owns
+// the descriptor, which is closed here when there is none.
 std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
 {
+    auto index = std::make_shared<PackageIndex>();
+    index->fd = fd;
     unsigned char raw[kEMPackageHeaderSize];
     if (!readAt(fd, raw, sizeof(raw), 0)) {
         return nullptr;
@@ -203,19 +219,19 @@ std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
     if (!ok) {
         return nullptr;
     }
-    std::unique_ptr<unsigned char[]> block(new unsigned char[h.indexLength]());
-    if (!readAt(fd, block.get(), h.indexLength, h.indexOffset)) {
+    index->block.reset(new unsigned char[h.indexLength]());
+    unsigned char* block = index->block.get();
+    if (!readAt(fd, block, h.indexLength, h.indexOffset)) {
         return nullptr;
     }
-    EMPackageUnscramble(block.get(), h.indexLength);
-    auto index = std::make_shared<PackageIndex>();
+    EMPackageUnscramble(block, h.indexLength);
     index->device = st.st_dev;
     index->inode = st.st_ino;
     index->size = st.st_size;
     index->modified = st.st_mtim;
     index->entries.reserve(h.entryCount);
     for (uint32_t i = 0; i < h.entryCount; ++i) {
-        const unsigned char* r = block.get() + size_t(i) * kEMPackageEntrySize;
+        const unsigned char* r = block + size_t(i) * kEMPackageEntrySize;
         // A name that fills all 48 bytes has no terminator and matches no request.
         const void* end = std::memchr(r, 0, kEMPackageNameSize);
         if (!end) {
@@ -225,18 +241,15 @@ std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
         if (nameLength == 0) {
             continue;
         }
-        index->entries.emplace(std::string(reinterpret_cast<const char*>(r), nameLength), EMPackageDecodeEntry(r));
+        index->entries.emplace(std::string_view(reinterpret_cast<const char*>(r), nameLength), EMPackageDecodeEntry(r));
     }
     return index;
 }
 
-// The index of the package open on `fd`: the kept one while the file is the one it was read from.
-std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, int fd)
+// The index of the package at `packagePath`, whose stat is `st`: the kept one while the file is the
+// one it was read from, else one read from the file opened now.
+std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, const struct stat& st)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return nullptr;
-    }
     const std::string path(packagePath);
     {
         std::lock_guard<std::mutex> lock(s_indexLock);
@@ -246,13 +259,23 @@ std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, int fd)
         }
     }
     // Read outside the lock: another thread's read of another package need not wait for this one.
-    std::shared_ptr<const PackageIndex> index = readIndex(fd, st);
+    // The file opened may be newer than the one stat'ed: the index takes the identity of its own.
+    const int fd = ::open(packagePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::shared_ptr<const PackageIndex> index = readIndex(fd, opened);
     // A file's time has the file system's coarse tick: one written again within the tick of this
     // read would keep its size and time. An index is kept only for a file that has rested longer
     // than any tick (two seconds); a newer one is read anew on every read until then.
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool rested = st.st_mtim.tv_sec + kRestSeconds < now.tv_sec;
+    const bool rested = opened.st_mtim.tv_sec + kRestSeconds < now.tv_sec;
     std::lock_guard<std::mutex> lock(s_indexLock);
     if (index && rested) {
         indexes()[path] = index;
@@ -261,6 +284,18 @@ std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, int fd)
         indexes().erase(path);
     }
     return index;
+}
+
+// A path with no file now: its kept index and descriptor go, so a removed package holds no disk.
+void forget(const char* packagePath)
+{
+    std::shared_ptr<const PackageIndex> dropped;
+    std::lock_guard<std::mutex> lock(s_indexLock);
+    auto found = indexes().find(std::string(packagePath));
+    if (found != indexes().end()) {
+        dropped = std::move(found->second);
+        indexes().erase(found);
+    }
 }
 
 } // namespace
@@ -272,22 +307,23 @@ int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned 
     if (!entryName || !*entryName || !packagePath || !*packagePath) {
         return 0;
     }
-    const int fd = ::open(packagePath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st;
+    if (::stat(packagePath, &st) != 0 || !S_ISREG(st.st_mode)) {
+        forget(packagePath);
         return 0;
     }
-    std::shared_ptr<const PackageIndex> index = indexOf(packagePath, fd);
+    std::shared_ptr<const PackageIndex> index = indexOf(packagePath, st);
     const size_t nameLength = std::strlen(entryName);
     const EMPackageEntry* record = nullptr;
     if (index && nameLength < kEMPackageNameSize) {
-        auto found = index->entries.find(std::string(entryName, nameLength));
+        auto found = index->entries.find(std::string_view(entryName, nameLength));
         record = found != index->entries.end() ? &found->second : nullptr;
     }
     if (!record) {
-        ::close(fd);
         return 0;
     }
     const EMPackageEntry e = *record;
+    const int fd = index->fd;
 
     // Every size is checked against the file before anything is allocated; the index was read from
     // a file whose length is the header's total size.
@@ -297,22 +333,24 @@ int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned 
         && (!e.compressed || e.storedSize != 0);
     unsigned char* result = nullptr;
     if (ok && e.compressed) {
-        std::unique_ptr<unsigned char[]> stored(new unsigned char[size_t(e.storedSize) + 1]());
+        std::unique_ptr<unsigned char[]> stored(new unsigned char[size_t(e.storedSize) + 1]);
         ok = readAt(fd, stored.get(), e.storedSize, e.dataOffset);
         if (ok) {
-            result = new unsigned char[size_t(e.unpackedSize) + 1]();
+            // Inflated straight into the result; only what the stream leaves short is zeroed.
+            result = new unsigned char[size_t(e.unpackedSize) + 1];
             uLongf destLength = e.unpackedSize;
-            // An empty entry still needs a valid output pointer for zlib.
             int rc = ::uncompress(result, &destLength, stored.get(), e.storedSize);
             ok = rc == Z_OK;
+            if (ok) {
+                std::memset(result + destLength, 0, size_t(e.unpackedSize - destLength));
+            }
         }
     } else if (ok) {
-        result = new unsigned char[size_t(e.unpackedSize) + 1]();
-        // A short read means the index lies about the file: the read fails rather than hand out
-        // zero-filled bytes as the entry.
+        // Every byte comes from the read: a short read means the index lies about the file, and the
+        // read fails rather than hand out zero-filled bytes as the entry.
+        result = new unsigned char[size_t(e.unpackedSize) + 1];
         ok = readAt(fd, result, e.unpackedSize, e.dataOffset);
     }
-    ::close(fd);
     if (!ok) {
         delete[] result;
         return 0;

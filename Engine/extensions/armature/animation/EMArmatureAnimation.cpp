@@ -1,5 +1,8 @@
 #include "EMArmatureAnimation.h"
 
+#include "EMPrefetch.h"
+#include "emArrayStorage.h"
+
 #include "EMArmature.h"
 #include "EMBone.h"
 #include "EMCommon.h"
@@ -321,7 +324,13 @@ void EMArmatureAnimation::updateHandler()
 
 void EMArmatureAnimation::update(float dt)
 {
+    // The tweens, then the frames they write, are asked for ahead of the walk through them.
+    const emArray* tweens = m_tweenList->getData();
+    for (uint32_t i = 0; i < tweens->count; ++i)
+        emPrefetchLines(tweens->items[i], sizeof(EMTween));
     EMProcessBase::update(dt);
+    for (uint32_t i = 0; i < tweens->count; ++i)
+        static_cast<EMTween*>(tweens->items[i])->prefetchFrames();
     for (uint32_t i = 0; i < m_tweenList->count(); ++i)
         static_cast<EMTween*>(m_tweenList->objectAtIndex(i))->update(dt);
 

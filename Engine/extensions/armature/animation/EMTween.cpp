@@ -1,5 +1,7 @@
 #include "EMTween.h"
 
+#include "EMPrefetch.h"
+
 #include "EMArmature.h"
 #include "EMArmatureAnimation.h"
 #include "EMFrameMath.h"
@@ -117,6 +119,13 @@ void EMTween::gotoAndPause(int frameIndex)
 {
     gotoAndPlay(frameIndex);
     pause();
+}
+
+void EMTween::prefetchFrames() const
+{
+    emPrefetchLines(m_tweenData, 128);
+    emPrefetchLines(m_from, 128);
+    emPrefetchLines(m_between, 128);
 }
 
 void EMTween::updateHandler()

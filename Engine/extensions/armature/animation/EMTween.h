@@ -40,6 +40,8 @@ public:
     void setAnimation(EMArmatureAnimation* animation) { m_animation = animation; }
     EMArmatureAnimation* getAnimation() const { return m_animation; }
     int getFrameTweenEasing() const { return m_frameTweenEasing; }
+    // Asks memory for the frames the next update reads and writes (reads the tween's own fields).
+    void prefetchFrames() const;
 
 protected:
     void resetCounters();

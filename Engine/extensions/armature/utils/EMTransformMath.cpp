@@ -1,23 +1,47 @@
 #include "EMTransformMath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 NS_EM_BEGIN
 namespace extension {
 
+namespace {
+
+// Sine and cosine of a skew in double precision. A skew of +0, which most bones of a crowd have,
+// gets the library's exact answers for it (+0 and 1) without the two calls, a fifth of a crowd's
+// frame.
+struct SkewSinCos
+{
+    explicit SkewSinCos(float angle)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &angle, sizeof bits);
+        if (bits != 0) {
+            sin = std::sin(static_cast<double>(angle));
+            cos = std::cos(static_cast<double>(angle));
+        }
+    }
+    double sin = 0.0;
+    double cos = 1.0;
+};
+
+} // namespace
+
 void EMTransformMath::nodeToMatrix(const EMBaseData& node, EMAffine2D& matrix)
 {
-    const double skewX = node.skewX;
-    const double skewY = node.skewY;
+    const SkewSinCos skewX(node.skewX);
     if (node.skewX == -node.skewY) {
-        matrix.a = static_cast<float>(node.scaleX * std::cos(skewX));
-        matrix.b = static_cast<float>(-node.scaleX * std::sin(skewX));
+        matrix.a = static_cast<float>(node.scaleX * skewX.cos);
+        matrix.b = static_cast<float>(-node.scaleX * skewX.sin);
     } else {
-        matrix.a = static_cast<float>(node.scaleX * std::cos(skewY));
-        matrix.b = static_cast<float>(node.scaleX * std::sin(skewY));
+        const SkewSinCos skewY(node.skewY);
+        matrix.a = static_cast<float>(node.scaleX * skewY.cos);
+        matrix.b = static_cast<float>(node.scaleX * skewY.sin);
     }
-    matrix.c = static_cast<float>(node.scaleY * std::sin(skewX));
-    matrix.d = static_cast<float>(node.scaleY * std::cos(skewX));
+    matrix.c = static_cast<float>(node.scaleY * skewX.sin);
+    matrix.d = static_cast<float>(node.scaleY * skewX.cos);
     matrix.tx = node.x;
     matrix.ty = node.y;
 }

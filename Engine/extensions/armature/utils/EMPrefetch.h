@@ -1,0 +1,25 @@
+// Asking memory for an object's lines ahead of a chain of reads through it. In a crowd of armatures
+// each object of an update is a cache miss; asked for together, they arrive side by side instead of
+// one after another. A prefetch never faults and changes nothing but timing.
+#pragma once
+
+#include <cstddef>
+
+#include "EMPlatformMacros.h"
+
+NS_EM_BEGIN
+namespace extension {
+
+inline void emPrefetchLines(const void* object, size_t size)
+{
+    if (!object) {
+        return;
+    }
+    const char* p = static_cast<const char*>(object);
+    for (size_t at = 0; at < size; at += 64) {
+        __builtin_prefetch(p + at);
+    }
+}
+
+} // namespace extension
+NS_EM_END
