@@ -156,7 +156,7 @@ SCHEMA = {
         "family_name:t last_name:t "
     ),
     "recharge.xml": (
-        "id:u! icon:t name:t gold:u price:u present:t recommended:u "
+        "id:u! icon:t name:t gold:u price:u present:t recommended:u month_card_days:u "
     ),
     "rune_extra.xml": (
         "id:u hero_cfg_id:u dscp:t pro:u skill_cfg_id_1:u class_to_lv_1:u class_to_lv_2:u class_to_lv_3:u "
@@ -410,6 +410,11 @@ def check_references(folder):
         for key in BASE_MAPS:
             if values.get(key) and values[key] not in maps:
                 problems.append("base_data.xml: %s=%d names no map" % (key, values[key]))
+        # The month card page quotes the price its Buy leads to: the recharge offer that is the card.
+        cards = [r for r in _rows(folder, "recharge.xml") if _number(r, "month_card_days")]
+        if len(cards) != 1 or _number(cards[0], "price") != values.get("MONTH_CARD_PRICE"):
+            problems.append("base_data.xml: MONTH_CARD_PRICE=%r is not the price of recharge.xml's one month card "
+                            "offer" % values.get("MONTH_CARD_PRICE"))
     # A star the star-up reaches (the star below names its stone) is priced by its own row: a row
     # without stones or silver would give the star for nothing.
     stars = {(_number(r, "hero_id"), _number(r, "star")): r for r in _rows(folder, "hero_star.xml")}

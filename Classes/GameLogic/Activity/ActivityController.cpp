@@ -12,6 +12,7 @@
 #include "BWUIAtlasLabel.h"
 #include "BWUIProgressView.h"
 #include "BWUIRichLabel.h"
+#include "BaseDataConfig.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
 #include "CharacterMessageProcesser.h"
@@ -195,6 +196,7 @@ void ActivityController::_FindWidgets()
     m_leftDayNum = Part<BWUIAtlasLabel>("ActivityBkg/MonthCardsActivity/LeftDayNum");
     m_monthCardGet = Part<BWUIWidget>("ActivityBkg/MonthCardsActivity/BtnGetAward");
     m_monthCardGeted = Part<BWUIWidget>("ActivityBkg/MonthCardsActivity/BtnGeted");
+    m_monthCardPrice = Part<BWUIRichLabel>("ActivityBkg/MonthCardsActivity/BuyPrice");
     m_awardInfoWnd = Part<BWUIWidget>("MonthCardsAllAwardInfoWnd");
     m_awardInfoGrid = Part<BWUIGridView>("MonthCardsAllAwardInfoWnd/Bkg/MonthCardsAllAwardGrid");
     m_firstRechargePage = Part<BWUIWidget>("ActivityBkg/FirstRechargeActivity");
@@ -588,6 +590,13 @@ void ActivityController::ShowMonthCardPage()
         m_monthCardGrid->ReloadData(false);
     }
     const ActivityItem& card = data->m_monthCard;
+    // The Buy leads to the recharge screen's month card offer: its price in the offers' own money.
+    BaseDataConfig* base = GameConfig::GetInstance()->GetConfig<BaseDataConfig>();
+    if (m_monthCardPrice && base) {
+        char price[32];
+        std::snprintf(price, sizeof(price), "¥%d", base->GetInt("MONTH_CARD_PRICE", 0));
+        m_monthCardPrice->SetText(price);
+    }
     if (!m_leftDayNum) {
         return;
     }

@@ -126,6 +126,7 @@ private:
     ember::brightwork::BWUIAtlasLabel* m_leftDayNum = nullptr;
     ember::brightwork::BWUIWidget* m_monthCardGet = nullptr;
     ember::brightwork::BWUIWidget* m_monthCardGeted = nullptr;
+    ember::brightwork::BWUIRichLabel* m_monthCardPrice = nullptr;
     ember::brightwork::BWUIWidget* m_awardInfoWnd = nullptr;
     ember::brightwork::BWUIGridView* m_awardInfoGrid = nullptr;
     ember::brightwork::BWUIWidget* m_firstRechargePage = nullptr;

@@ -8,6 +8,7 @@
 #include "BWUIAtlasLabel.h"
 #include "BWUIButton.h"
 #include "BWUIImageView.h"
+#include "BWUIRichLabel.h"
 #include "CharacterData.h"
 #include "CharacterManager.h"
 #include "CommonWidgetLookup.h"
@@ -280,6 +281,10 @@ void DaySignController::FillRow(BWUIWidget* cell, uint32_t day)
     icon->SetSize(size);
     CharacterData::SetGoodsBackground(iconBg, entry->goodsId);
     SetNumber(num, "/", (long long)int32_t(entry->awardCount));
+    // The row names its award beside the picture, so the count says what it counts.
+    if (auto* name = FindChildAs<ember::brightwork::BWUIRichLabel>(cell, "RichLabelObjName")) {
+        name->SetText(row->name.c_str());
+    }
     if (entry->vipLevel > 0) {
         char picture[48];
         std::snprintf(picture, sizeof(picture), "daysign_vip_double_%u.png", entry->vipLevel);

@@ -214,6 +214,8 @@ void ShowHeroController::OnArmatureLoaded(const char* path, const char* key,
     m_armature->retain();
     m_armature->getAnimation()->playByIndex(0, -1, -1, -1, 10000);
     m_armature->setScale(1.3f);
+    // The holder grows from its bottom middle; the hero stands there, not on its left edge.
+    m_armature->setPosition(ember::EMCoord(holder->GetSize().width * 0.5f, 0.0f));
     holder->addChild(m_armature);
 }
 

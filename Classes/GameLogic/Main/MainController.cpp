@@ -28,6 +28,7 @@
 #include "LanguageConfig.h"
 #include "LeadingActor.h"
 #include "LevelExpConfig.h"
+#include "MapConfig.h"
 #include "MainScreenData.h"
 #include "MessageProcesserManager.h"
 #include "NewbieGuideManager.h"
@@ -55,7 +56,7 @@ constexpr uint32_t kIdentityArena = LeadingActor::kArenaSwitch;
 const char* const kObserved[] = {
     "on_map_clicked", "on_character_property_changed", "on_receive_chat_message", "on_main_chat_message_changed",
     "on_func_switch_changed", "on_func_rove_flag_changed", "on_mail_changed", "on_mail_read_time_changed",
-    "on_avatar_changed", "on_ng_data_received", "on_arena_red_point",
+    "on_avatar_changed", "on_ng_data_received", "on_arena_red_point", "on_enter_map",
 };
 
 struct MenuTarget
@@ -186,6 +187,7 @@ void MainController::_OnOpened()
         SetBundle(nullptr);
     }
     PostNotification("on_main_controller_opened", copy);
+    RefreshMapName();
     LayoutActivityButtons();
     RefreshMailCount();
     RefreshAwardIcon();
@@ -293,6 +295,9 @@ void MainController::OnNotification(const char* name, EMObject* data)
     if (n == "on_arena_red_point") {
         RefreshArenaTip();
     }
+    if (n == "on_enter_map") {
+        RefreshMapName();
+    }
 }
 
 void MainController::SetPrayHintVisible(bool on)
@@ -348,6 +353,19 @@ void MainController::RefreshVipBadge()
     char picture[30];
     snprintf(picture, sizeof(picture), "mn_vip_%u.png", actor->GetVipLevel());
     SetButtonPicture(m_btnVip, picture);
+}
+
+// The name of the map the player stands on (map.xml), so each map a player reaches says where it is;
+// a map the table lacks leaves the name empty.
+void MainController::RefreshMapName()
+{
+    if (!m_mapName) {
+        return;
+    }
+    CharacterData* character = DynamicData::GetInstance()->GetData<CharacterData>();
+    MapConfig* maps = GameConfig::GetInstance()->GetConfig<MapConfig>();
+    const MapRow* row = character && maps ? maps->GetMap(character->GetCurrentMapId()) : nullptr;
+    m_mapName->SetText(row ? row->name.c_str() : "");
 }
 
 void MainController::RefreshNick()

@@ -104,6 +104,7 @@ private:
     void RefreshAvatar();
     void RefreshVipBadge();
     void RefreshNick();
+    void RefreshMapName();
     void RefreshLevel();
     void RefreshMoney();
     void RefreshStrength();
@@ -126,6 +127,7 @@ private:
     ember::brightwork::BWUIImageView* m_handleArrow = nullptr;
     ember::brightwork::BWUIAtlasLabel* m_level = nullptr;
     ember::brightwork::BWUIRichLabel* m_nick = nullptr;
+    ember::brightwork::BWUIRichLabel* m_mapName = nullptr;
     ember::brightwork::BWUIRichLabel* m_gold = nullptr;
     ember::brightwork::BWUIRichLabel* m_silver = nullptr;
     ember::brightwork::BWUIRichLabel* m_strengthLabel = nullptr;

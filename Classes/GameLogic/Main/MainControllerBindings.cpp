@@ -71,6 +71,7 @@ void MainController::_FindWidgets()
     m_handleArrow = Find<BWUIImageView>("HandleArrow");
     m_level = Find<BWUIAtlasLabel>("ExpFrame/Level");
     m_nick = Find<BWUIRichLabel>("CharInfo/Nick");
+    m_mapName = Find<BWUIRichLabel>("MapName");
     m_gold = Find<BWUIRichLabel>("CharInfo/Gold");
     m_silver = Find<BWUIRichLabel>("CharInfo/Silver");
     m_expBar = Find<BWUIProgressView>("ExpBar");

@@ -97,16 +97,6 @@ int RefreshSeconds(uint32_t storeType)
     return entry ? entry->secondsLeft : 0;
 }
 
-const char* PriceIcon(uint32_t moneyType)
-{
-    switch (moneyType) {
-    case 100: return "comm_big_gold.png";
-    case 101: return "comm_small_gold.png";
-    case 102: return "comm_dragon.png";
-    default: return nullptr;
-    }
-}
-
 bool GuideAt(int step)
 {
     NewbieGuideManager* guide = NewbieGuideManager::GetInstance();
@@ -123,6 +113,16 @@ void FadeLater(BWUIWidget* widget)
 }
 
 } // namespace
+
+const char* StoreController::PriceIcon(uint32_t moneyType)
+{
+    switch (moneyType) {
+    case 100: return "comm_big_gold.png";
+    case 101: return "comm_small_gold.png";
+    case 102: return "comm_dragon.png";
+    default: return nullptr;
+    }
+}
 
 StoreController::StoreController(const char* layoutFile, const char* windowId, BWBundle* bundle)
     : GameController(layoutFile, windowId, bundle)

@@ -22,6 +22,8 @@ class StoreController : public GameController, public ember::brightwork::BWUIGri
 {
 public:
     static constexpr uint32_t kRefreshText = 20600003;
+    // The price mark of a money type (100 silver, 101 gold, 102 dragon coins), null for another.
+    static const char* PriceIcon(uint32_t moneyType);
 
     StoreController(const char* layoutFile, const char* windowId, ember::brightwork::BWBundle* bundle);
     ~StoreController() override;

@@ -1,16 +1,21 @@
 #include "StoreDetailController.h"
 
+#include <cstdio>
 #include <string>
 
 #include "BWBundle.h"
+#include "BWUIImageView.h"
 #include "BWUIRichLabel.h"
 #include "CommonWidgetLookup.h"
+#include "DynamicData.h"
 #include "EquipConfig.h"
 #include "GameConfig.h"
 #include "GameControllerManager.h"
 #include "GoodsConfig.h"
 #include "MessageProcesserManager.h"
 #include "NewbieGuideManager.h"
+#include "StoreController.h"
+#include "StoreData.h"
 #include "StoreMessageProcesser.h"
 
 using ember::brightwork::BWBundle;
@@ -50,6 +55,8 @@ void StoreDetailController::_FindWidgets()
     m_num = Mask<BWUIRichLabel>("PanelObjDetail/RichLabelObjNum");
     m_detail = Mask<BWUIRichLabel>("RichLabelObjDetail");
     m_dscp = Mask<BWUIRichLabel>("RichLabelObjDscp");
+    m_priceIcon = Mask<ember::brightwork::BWUIImageView>("PanelPrice/IconPriceType");
+    m_price = Mask<BWUIRichLabel>("PanelPrice/RichLabelObjPrice");
 }
 
 void StoreDetailController::_BindWidgetEvents()
@@ -93,6 +100,30 @@ void StoreDetailController::OnOpened()
     if (property && m_detail) {
         m_detail->SetText(property->dscp.c_str());
     }
+    ShowPrice(bundle->GetUInt32("store_type"), bundle->GetUInt32("pos"));
+}
+
+// The offer's price and its currency's mark, as the store's cell shows them; an offer the store no
+// longer holds at that place leaves the layout's empty price.
+void StoreDetailController::ShowPrice(uint32_t storeType, uint32_t pos)
+{
+    StoreData* store = DynamicData::GetInstance()->GetData<StoreData>();
+    if (!store || !m_price) {
+        return;
+    }
+    const StoreData::GoodsList& list = store->GetGoodsList(storeType);
+    if (pos >= list.size()) {
+        return;
+    }
+    const StoreGoods& offer = list[pos];
+    if (const char* file = StoreController::PriceIcon(offer.moneyType)) {
+        if (m_priceIcon) {
+            m_priceIcon->SetSingleSpriteImage(file);
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(offer.price));
+    m_price->SetText(text);
 }
 
 void StoreDetailController::_OnDestroy()

@@ -1,13 +1,16 @@
 // The store's offer detail ("StoreDetailWnd", "StoreDetail.xml"): the goods' name, picture,
-// description and equipment text from the bundle the store opens it with ("obj_cfg_id",
+// description, equipment text and price from the bundle the store opens it with ("obj_cfg_id",
 // "store_type", "pos"); its buy button sends the purchase and closes the popup without waiting for
 // the answer. Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "BWUIEventWedge.h"
 #include "GameController.h"
 
 namespace ember { namespace brightwork {
+class BWUIImageView;
 class BWUIRichLabel;
 class BWUIWidget;
 } } // namespace ember::brightwork
@@ -26,6 +29,7 @@ public:
 
 private:
     void OnClose(ember::brightwork::BWUIEvent*);
+    void ShowPrice(uint32_t storeType, uint32_t pos);
 
     ember::brightwork::BWUIEventWedge<StoreDetailController> m_wedge;
     ember::brightwork::BWUIWidget* m_icon = nullptr;
@@ -34,4 +38,6 @@ private:
     ember::brightwork::BWUIRichLabel* m_num = nullptr;
     ember::brightwork::BWUIRichLabel* m_detail = nullptr;
     ember::brightwork::BWUIRichLabel* m_dscp = nullptr;
+    ember::brightwork::BWUIImageView* m_priceIcon = nullptr;
+    ember::brightwork::BWUIRichLabel* m_price = nullptr;
 };

@@ -233,6 +233,8 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
     EXPECT_TRUE(Shown(CellPart(list->CellAtIndex(0), "select_box")));
+    // The Buy says what the card costs: the recharge offer's price in base_data.xml.
+    EXPECT_EQ(Rich(P<BWUIWidget>("MonthCardsActivity/BuyPrice")), "¥30");
     // Days left, not claimed: the claim, whose reply leaves only the claimed button; its tap explains.
     Play(9002, U32s({ 9110, 10000, 5, 0, 30, 0 }));
     EXPECT_EQ(Atlas(P<BWUIWidget>("MonthCardsActivity/LeftDayNum")), "5");

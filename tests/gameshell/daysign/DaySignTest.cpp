@@ -6,6 +6,7 @@
 #include "BWBundle.h"
 #include "BWUIAtlasLabel.h"
 #include "BWUIGridView.h"
+#include "BWUIRichLabel.h"
 #include "BWUITableView.h"
 #include "DaySignController.h"
 #include "DaySignData.h"
@@ -164,6 +165,8 @@ TEST_F(DaySignTest, RowsOpenUpToTheNextDayWhileTodayIsUnsignedAndToTodaysWhenSig
     EXPECT_TRUE(Shown(RowPart(2, "sign_day_bg")));
     EXPECT_FALSE(Shown(RowPart(2, "BtnCanGet")));
     EXPECT_EQ(dynamic_cast<BWUIAtlasLabel*>(RowPart(1, "AtlasLabelObjNum"))->GetText(), "/1");
+    // The award names itself beside its picture and count.
+    EXPECT_EQ(dynamic_cast<ember::brightwork::BWUIRichLabel*>(RowPart(1, "RichLabelObjName"))->GetText(), "Healing Herb");
     // Today signed: the rows end at today's, which stays in view.
     Play(9102, Month(30, 10, 1, { { 1, { 1, 2, 4001, 1, 0 } }, { 2, { 1, 2, 4001, 1, 0 } } }));
     EXPECT_TRUE(Shown(RowPart(1, "BtnCanGeted")));

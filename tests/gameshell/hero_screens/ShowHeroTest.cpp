@@ -144,6 +144,11 @@ TEST_F(ShowHeroTest, TheRevealDrawsItsLightAndOnlyTheShownStars)
     const auto h = Pixel(hidden.x, hidden.y);
     EXPECT_GT(s[2], 200) << "star 1 is drawn";
     EXPECT_LT(h[2], 200) << "star 5 is hidden";
+    // Beyond the light the reveal's own opaque ground, so nothing under it shows through the rays.
+    const auto ground = Pixel(40, 40);
+    EXPECT_NEAR(ground[0], 0x14, 3);
+    EXPECT_NEAR(ground[1], 0x0E, 3);
+    EXPECT_NEAR(ground[2], 0x0A, 3);
 }
 
 class ShowHeroGuideTest : public ShowHeroTest

@@ -1,4 +1,4 @@
-// The main screen through its layout: its figures and bars, the red-point requests and replies
+// The main screen through its layout: its figures and bars, the map's name, the red-point requests and replies
 // against the loopback peer, the activity column, the menu's locked and unlocked items and its
 // unlock hint, every button by a tap at its centre, and the chat lines.
 #include "MainScreenFixture.h"
@@ -18,6 +18,9 @@
 #include "ChannelManager.h"
 #include "DynamicData.h"
 #include "EMParticleSystemQuad.h"
+#include "GameConfig.h"
+#include "GameMapManager.h"
+#include "MapConfig.h"
 #include "ProfileData.h"
 
 using namespace ember;
@@ -68,7 +71,7 @@ TEST_F(MainScreenTest, EveryPathOfTheLayoutResolvesWithItsType)
     const Case cases[] = {
         { "MenuBar", [](BWUIWidget* w) { return dynamic_cast<BWUIMenuBar*>(w) != nullptr; } },
         { "CharInfo/BtnVip", button }, { "CharInfo/CharAvatar", image }, { "HandleArrow", image },
-        { "ExpFrame/Level", atlas }, { "CharInfo/Nick", rich }, { "CharInfo/Gold", rich },
+        { "ExpFrame/Level", atlas }, { "CharInfo/Nick", rich }, { "MapName", rich }, { "CharInfo/Gold", rich },
         { "CharInfo/Silver", rich }, { "StateInfo/StrengthPanel/LabelStrength", rich }, { "ExpBar", progress },
         { "StateInfo/StrengthPanel/ProgressBar", progress },
         { "ChatTable", [](BWUIWidget* w) { return dynamic_cast<BWUITableView*>(w) != nullptr; } },
@@ -139,6 +142,28 @@ TEST_F(MainScreenTest, FiguresAndBarsFollowTheCharacterAndAZeroLimitShowsAFullBa
     EXPECT_FLOAT_EQ(W<BWUIProgressView>("ExpBar")->GetPercentage(), 100.0f);
     EXPECT_FLOAT_EQ(W<BWUIProgressView>("StateInfo/StrengthPanel/ProgressBar")->GetPercentage(), 100.0f);
     EXPECT_EQ(W<BWUIRichLabel>("StateInfo/StrengthPanel/LabelStrength")->GetText(), "7/0");
+}
+
+TEST_F(MainScreenTest, TheMapNameIsTheEnteredMapsAndAMapTheTableLacksLeavesItEmpty)
+{
+    Put("map.xml", "<root><m map_id=\"1001\" name=\"Greenvale\" type=\"0\"/>"
+                   "<m map_id=\"1005\" name=\"Market Square\" type=\"0\"/></root>");
+    Put("map_npc.xml", "<root/>");
+    Put("map_portal.xml", "<root/>");
+    ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<MapConfig>()->LoadSync());
+    GameMapManager* maps = GameMapManager::GetInstance();
+    maps->SetShownMapId(1001);
+    MakeActor({});
+    ASSERT_NE(OpenMain(), nullptr);
+    EXPECT_EQ(W<BWUIRichLabel>("MapName")->GetText(), "Greenvale");
+    const std::pair<unsigned int, const char*> cases[] = { { 1005, "Market Square" }, { 4242, "" }, { 1001, "Greenvale" } };
+    for (const auto& c : cases) {
+        maps->SetShownMapId(c.first);
+        BWNotificationCenter::GetInstance()->PostNotification("on_enter_map", nullptr);
+        Frame(0);
+        EXPECT_EQ(W<BWUIRichLabel>("MapName")->GetText(), c.second) << c.first;
+    }
+    maps->SetShownMapId(0);
 }
 
 TEST_F(MainScreenTest, OpeningAsksForTheRedPointsAndTheirRepliesShowTheMarks)

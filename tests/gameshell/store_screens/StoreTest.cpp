@@ -129,6 +129,9 @@ TEST_F(StoreTest, ABoughtOfferOpensNothingAndAnOpenOneBuysThroughTheDetail)
     const std::string mask = "StoreDetailWnd/StoreDetailFrame/StoreDetailInfo/StoreDetailInfoMask/";
     EXPECT_EQ(LabelText((mask + "PanelObjDetail/RichLabelObjName").c_str()), "Healing Herb");
     EXPECT_EQ(LabelText((mask + "RichLabelObjDscp").c_str()), "Restores strength.");
+    // The offer's price with its currency's mark, as its cell has them: 15 gold.
+    EXPECT_EQ(LabelText((mask + "PanelPrice/RichLabelObjPrice").c_str()), "15");
+    EXPECT_EQ(Find((mask + "PanelPrice/IconPriceType").c_str())->GetSingleSpriteState().GetImage(0), "comm_small_gold.png");
     const size_t from = Mark(StoreMessageProcesser::kRequestType);
     TapWidget(Find((mask + "BtnBuyObj").c_str()));
     Frame(0);

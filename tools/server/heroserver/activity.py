@@ -6,14 +6,16 @@ character; a taken award adds its goods to the backpack.
 The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
 hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
 hero with the skills its class opens (no goods, r4 = 0), which every player in the game hears of in a
-broadcast line, later draws an item. The month card quotes vip.xml's month_card_gold. The news carries go
+broadcast line, later draws an item. The month card quotes vip.xml's month_card_gold; bought as a
+recharge offer (recharge.xml's month_card_days), it runs that many days from the day it was paid,
+and each of them its daily gold and goods can be taken once. The news carries go
 numbers 0, 48 (Midas), 59 (strength) and windows' (26 the daily sign-in, 54 the caverns of time,
 55 the hero trial). Pictures are named
 "act_list_K.png" (the list), "act_page_K.png" and "act_dscp_K.png" (a page and its description)."""
 import logging
 import struct
 
-from . import codec, commands, errors, hero as heroes
+from . import clock, codec, commands, errors, hero as heroes
 from .player import add_goods, figures, item_record, set_figures
 from .registry import GAME, handles
 from .tables import rows, u32
@@ -130,11 +132,47 @@ def month_card_gold(level):
     return next((u32(r, "month_card_gold") for r in rows("vip.xml") if u32(r, "level") == level), 0)
 
 
+def _today():
+    return int(clock.now() // 86400)
+
+
+def _card_days(stored):
+    """Days the bought card still runs, today among them; 0 without a card."""
+    return max(0, int(stored.get("card_until", 0)) - _today())
+
+
+def add_month_card(ctx, session, days):
+    """A paid card: the days run on from the end of a card still running, else from today."""
+    stored = _state(ctx, session)
+    stored["card_until"] = max(int(stored.get("card_until", 0)), _today()) + days
+    _save(ctx, session, stored)
+
+
 def _month_card(ctx, session):
-    """A new character holds no card (0 days left, nothing taken); the page quotes the daily gold a
-    card gives at the player's VIP level and the card's daily goods."""
+    """Days left and whether today's award was taken (a new character holds no card: 0 and 0); the
+    page quotes the daily gold a card gives at the player's VIP level and the card's daily goods."""
     level = int(figures(ctx, session).get("vip", 0))
-    return struct.pack("<IIII", 0, 0, month_card_gold(level), 1) + _award()
+    stored = _state(ctx, session)
+    taken = 1 if stored.get("card_taken") == _today() else 0
+    return struct.pack("<IIII", _card_days(stored), taken, month_card_gold(level), 1) + _award()
+
+
+def _take_month_card(ctx, session, reply):
+    """Today's card award: the daily gold of the player's VIP level and the card's goods, once a day
+    while the card runs."""
+    stored = _state(ctx, session)
+    if _card_days(stored) == 0:
+        return _refused(reply, errors.ACTIVITY_CLOSED)
+    if stored.get("card_taken") == _today():
+        return _refused(reply, errors.TAKEN_ALREADY)
+    stored["card_taken"] = _today()
+    _save(ctx, session, stored)
+    f = figures(ctx, session)
+    f["gold"] += month_card_gold(int(f.get("vip", 0)))
+    set_figures(ctx, session, f)
+    item = item_record(*add_goods(ctx, session, GOODS, 1))
+    f = figures(ctx, session)
+    return _ok(reply, struct.pack("<IIII", 1, f["silver"], f["gold"], 1) + item)
 
 
 def _month_card_table():
@@ -196,8 +234,10 @@ def activity_request(ctx, session, body):
         return _ok(reply, struct.pack("<I", len(NAMES)) + records)
     if op == 9109:
         return _ok(reply, _month_card(ctx, session))
-    if op in (9111, 9115, 9119):
-        # No month card, no recharge, and no growth-plan step reached by a new character.
+    if op == 9111:
+        return _take_month_card(ctx, session, reply)
+    if op in (9115, 9119):
+        # No recharge and no growth-plan step reached by a new character.
         return _refused(reply, errors.ACTIVITY_CLOSED)
     if op == 9113:
         return _ok(reply, _texts("First recharge", "Double gold", "", "", "") + struct.pack("<IIIIIII", 0, 100, 0, 0, 0,

@@ -8,7 +8,7 @@ import logging
 import secrets
 import struct
 
-from . import codec, errors, player, tables
+from . import activity, codec, errors, player, tables
 from .registry import GAME, handles
 
 log = logging.getLogger("heroserver.recharge")
@@ -28,7 +28,8 @@ VIP_EXP = "vip_exp"
 def offers():
     return [{"id": tables.u32(e, "id"), "name": e.get("name", ""), "gold": tables.u32(e, "gold"),
              "price": tables.u32(e, "price"), "present": e.get("present", ""),
-             "recommended": tables.u32(e, "recommended"), "icon": e.get("icon", "")}
+             "recommended": tables.u32(e, "recommended"), "icon": e.get("icon", ""),
+             "month_card_days": tables.u32(e, "month_card_days")}
             for e in tables.rows("recharge.xml")]
 
 
@@ -109,8 +110,9 @@ class _Stored:
 
 
 def pay(ctx, order_id):
-    """Settles an order once: the offer's gold to the character, its price to the VIP progress, and
-    to a connected owner 911 (gold; VIP level when it rose) and a fresh 9204. False for an unknown,
+    """Settles an order once: the offer's gold to the character (and the month card's days, for the
+    card's offer), its price to the VIP progress, and to a connected owner 911 (gold; VIP level when
+    it rose) and a fresh 9204. False for an unknown,
     already paid or no longer offered order."""
     found = ctx.store.order(order_id)
     if found is None:
@@ -131,6 +133,8 @@ def pay(ctx, order_id):
     level = max(before, vip_state(f[VIP_EXP])[0])
     f["vip"] = level
     player.set_figures(ctx, stored, f)
+    if o["month_card_days"]:
+        activity.add_month_card(ctx, stored, o["month_card_days"])
     log.info("pay: order %s paid, %d gold to character %d", order_id, o["gold"], found["character_id"])
     pushes = [(CHARACTER_REPLY, struct.pack("<III", PROPERTY, GOLD_PROPERTY, f["gold"]))]
     if level > before:

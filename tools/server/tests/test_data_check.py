@@ -76,6 +76,9 @@ class DataCheckTest(unittest.TestCase):
              "MARKET_MAP_ID=1999 names no map"),
             ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',
              "no row for coin 101 (gold)"),
+            # The month card page would quote a price its Buy does not lead to.
+            ("base_data.xml", 'key="MONTH_CARD_PRICE" value="30"', 'key="MONTH_CARD_PRICE" value="25"',
+             "MONTH_CARD_PRICE=25 is not the price of recharge.xml's one month card offer"),
             # The archer's blue class as the second step of blue: its names would read "Blue +2".
             ("config/hero_class.xml", 'hero_id="100201" class="2" grade="0"', 'hero_id="100201" class="2" grade="2"',
              "hero_class.xml hero 100201 class 2: grade 2, but it is step 0 of colour 2"),

@@ -173,7 +173,7 @@ class PaymentServerTest(unittest.TestCase):
         # 100 gold and the 60 gold offer's 60; 6 yuan of VIP progress.
         self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 12, 160)))
         offers = b"".join(recharge.offer_record(o) for o in recharge.offers())
-        self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 4) + offers))
+        self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 5) + offers))
 
         # The notice again, after the game server has settled it, and a new pay init for the paid
         # order: nothing is queued and nothing more is credited.
@@ -183,7 +183,7 @@ class PaymentServerTest(unittest.TestCase):
         self.assertEqual([], self.service.store.take_requests())
         take_up()
         self.assertEqual(game.request(9201, struct.pack("<I", 9203)),
-                         (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 4) + offers))
+                         (9202, struct.pack("<IIIIII", 9204, errors.OK, 0, 6, 94, 5) + offers))
         game.close()
 
     def test_the_billing_report_is_signed_upper_case_and_recorded(self):

@@ -112,8 +112,8 @@ class RechargeTest(unittest.TestCase):
             game.send(313)
             game_data(game)
             offers = recharge.offers()
-            self.assertEqual([o["id"] for o in offers], [1, 2, 3, 4])
-            info = struct.pack("<IIIIII", 9204, errors.OK, 0, 0, 100, 4) + b"".join(
+            self.assertEqual([o["id"] for o in offers], [1, 2, 3, 4, 5])
+            info = struct.pack("<IIIIII", 9204, errors.OK, 0, 0, 100, 5) + b"".join(
                 recharge.offer_record(o) for o in offers)
             self.assertEqual(game.request(9201, struct.pack("<I", 9203)), (9202, info))
             record = recharge.offer_record(offers[2])
@@ -146,7 +146,7 @@ class RechargeTest(unittest.TestCase):
             # 100 + 1980 gold; 198 of VIP progress passes level 1's 100, the top level.
             self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 12, 2080)))
             self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 18, 1)))
-            self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 1, 198, 0, 4) +
+            self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 1, 198, 0, 5) +
                                               b"".join(recharge.offer_record(o) for o in offers)))
             # The month card now quotes the daily gold of VIP level 1.
             self.assertEqual(game.request(9001, struct.pack("<I", 9109)),
@@ -154,6 +154,23 @@ class RechargeTest(unittest.TestCase):
             # Paid once: the subcommand refuses it and the function does nothing.
             self.assertEqual(run_command(data_dir, "pay", "--order", order_id), 2)
             self.assertFalse(recharge.pay(servers.servers.context, order_id))
+
+            # The month card's offer (30 of money, no gold) runs the card 30 days: today's award is
+            # the daily gold of VIP level 1 and one herb, taken once.
+            card = codec.Reader(game.request(899, struct.pack("<IIII", 4021, 6, 1, 5))[1]).text(8, 200)
+            self.assertTrue(recharge.pay(servers.servers.context, card))
+            take_up()
+            self.assertEqual(game.receive(), (900, struct.pack("<III", 911, 12, 2080)))
+            self.assertEqual(game.receive(), (9202, struct.pack("<IIIIII", 9204, errors.OK, 1, 228, 0, 5) +
+                                              b"".join(recharge.offer_record(o) for o in offers)))
+            self.assertEqual(game.request(9001, struct.pack("<I", 9109)),
+                             (9002, struct.pack("<IIIIII", 9110, errors.OK, 30, 0, 120, 1) + struct.pack("<II", 4001, 1)))
+            t, body = game.request(9001, struct.pack("<I", 9111))
+            self.assertEqual(struct.unpack_from("<IIIIII", body), (9112, errors.OK, 1, 1000, 2200, 1))
+            self.assertEqual(struct.unpack_from("<I", body, 24 + 8)[0], 4001)
+            self.assertEqual(game.request(9001, struct.pack("<I", 9111)),
+                             (9002, struct.pack("<II", 9112, errors.TAKEN_ALREADY)))
+            self.assertEqual(struct.unpack_from("<IIII", game.request(9001, struct.pack("<I", 9109))[1], 8)[:2], (30, 1))
             game.close()
 
     def test_vip_state_follows_the_table(self):
