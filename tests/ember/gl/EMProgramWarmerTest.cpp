@@ -2,10 +2,9 @@
 // slices, and afterwards the frame's clear leaves nothing of it and the GL state the nodes rely on
 // (bound framebuffer, stencil, colour writes, the state cache's program, blend and texture) draws
 // a picture as before.
-#include "EMAutoreleasePool.h"
 #include "EMProgramWarmer.h"
 #include "EMShaderCache.h"
-#include "EMTestGL.h"
+#include "ProgramDrawFixture.h"
 #include "matrix.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +13,12 @@
 #include <set>
 #include <string>
 
-using ember::test::EMTestGL;
 using namespace ember;
 
 namespace {
 
-struct ProgramWarmerTest : ::testing::Test
+struct ProgramWarmerTest : ProgramDrawTest<8>
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        emGLInvalidateStateCache();
-        mkGLMatrixMode(MK_GL_MODELVIEW);
-        mkGLLoadIdentity();
-        mkGLMatrixMode(MK_GL_PROJECTION);
-        mkGLLoadIdentity();
-        mkGLMatrixMode(MK_GL_MODELVIEW);
-    }
-    void TearDown() override
-    {
-        EMShaderCache::purgeSharedShaderCache();
-        emGLInvalidateStateCache();
-        EMAutoreleasePoolStack::purgePoolManager();
-    }
-
-    EMTestGL gl{ 8, 8 };
 };
 
 } // namespace

@@ -1,40 +1,21 @@
 // The built-in programs: all compile and link on the headless context, and the system's own gray and
 // HSL programs give the colours they promise when drawn and read back.
-#include "EMAutoreleasePool.h"
 #include "EMShaderCache.h"
-#include "EMTestGL.h"
+#include "ProgramDrawFixture.h"
 #include "matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using ember::test::EMTestGL;
 using namespace ember;
 
 namespace {
 
 struct Texel { uint8_t r, g, b, a; };
 
-struct ShaderCacheTest : ::testing::Test
+struct ShaderCacheTest : ProgramDrawTest<4>
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        emGLInvalidateStateCache();
-        mkGLMatrixMode(MK_GL_MODELVIEW);
-        mkGLLoadIdentity();
-        mkGLMatrixMode(MK_GL_PROJECTION);
-        mkGLLoadIdentity();
-        mkGLMatrixMode(MK_GL_MODELVIEW);
-    }
-    void TearDown() override
-    {
-        EMShaderCache::purgeSharedShaderCache();
-        emGLInvalidateStateCache();
-        EMAutoreleasePoolStack::purgePoolManager();
-    }
-
     // A raw 1x1 texture (the engine's texture class is not needed to test the programs).
     GLuint texture(Texel t)
     {
@@ -84,7 +65,6 @@ struct ShaderCacheTest : ::testing::Test
         p->setUniformFloat(glGetUniformLocation(name, "AddAlpha"), alpha);
     }
 
-    EMTestGL gl{ 4, 4 };
     const float white[4] = { 1, 1, 1, 1 };
 };
 
