@@ -33,9 +33,21 @@ namespace {
 const size_t kFirstChunk = 16 * 1024;
 const size_t kHugePage = 2 * 1024 * 1024;
 
+// Blocks of a cache line or more start on a line and take whole lines: an object's first line holds
+// its first fields (the class pointer, the count, the hot fields each class lists first) whatever its
+// place in the pool, and a walk through a crowd reads each object's hot lines at the same offsets.
+const size_t kLine = 64;
+
+size_t blockSizeFor(size_t asked)
+{
+    const size_t granule = asked >= kLine ? kLine : EMObjectHeap::kGranule;
+    return (asked + granule - 1) / granule * granule;
+}
+
 unsigned char* newChunk(size_t size)
 {
-    void* chunk = size >= kHugePage ? std::aligned_alloc(kHugePage, size) : std::malloc(size);
+    // Chunk sizes are whole multiples of both alignments.
+    void* chunk = std::aligned_alloc(size >= kHugePage ? kHugePage : kLine, size);
     if (!chunk) {
         EM_FATAL("Ember: out of memory growing the object heap");
     }
@@ -55,7 +67,7 @@ struct EMObjectPool::Lock
 };
 
 EMObjectPool::EMObjectPool(size_t blockSize)
-    : m_blockSize((blockSize + EMObjectHeap::kGranule - 1) / EMObjectHeap::kGranule * EMObjectHeap::kGranule),
+    : m_blockSize(blockSizeFor(blockSize)),
       m_chunkSize(kFirstChunk), m_lock(new Lock())
 {
 }
@@ -72,12 +84,13 @@ EMObjectPool::~EMObjectPool()
 
 void EMObjectPool::grow()
 {
-    // The chunk's first granule links it to the chunks before it.
+    // The chunk's first granule (its first line for blocks of lines) links it to the chunks before it.
     unsigned char* chunk = newChunk(m_chunkSize);
     *reinterpret_cast<void**>(chunk) = m_chunks;
     m_chunks = chunk;
-    m_next = chunk + EMObjectHeap::kGranule;
-    m_end = m_next + (m_chunkSize - EMObjectHeap::kGranule) / m_blockSize * m_blockSize;
+    const size_t head = m_blockSize >= kLine ? kLine : EMObjectHeap::kGranule;
+    m_next = chunk + head;
+    m_end = m_next + (m_chunkSize - head) / m_blockSize * m_blockSize;
     if (m_chunkSize < kHugePage) {
         m_chunkSize *= 2;
     }

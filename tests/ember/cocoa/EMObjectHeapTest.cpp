@@ -14,19 +14,22 @@ namespace {
 
 // A pool hands out distinct, aligned blocks of its size, in the order they lie in its chunk, far
 // past its first chunk; a freed block is the next one handed out, and its bytes are the caller's.
+// Blocks of a cache line or more start on a line and take whole lines.
 TEST(ObjectHeapPool, BlocksAreDistinctAlignedAndReused)
 {
-    for (size_t asked : {1u, 16u, 24u, 248u, 544u, 1024u}) {
+    for (size_t asked : {1u, 16u, 24u, 48u, 64u, 248u, 544u, 1024u}) {
         EMObjectPool pool(asked);
         EXPECT_EQ(0u, pool.blockSize() % EMObjectHeap::kGranule) << asked;
         EXPECT_GE(pool.blockSize(), asked);
+        const size_t alignment = asked >= 64 ? 64 : 16;
+        EXPECT_EQ(0u, pool.blockSize() % alignment) << asked;
         std::vector<unsigned char*> blocks;
         std::set<unsigned char*> distinct;
         // Several chunks' worth (the first is 16 KB).
         const size_t count = 200000 / pool.blockSize() + 100;
         for (size_t i = 0; i < count; ++i) {
             auto* b = static_cast<unsigned char*>(pool.allocate());
-            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(b) % 16) << asked;
+            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(b) % alignment) << asked;
             std::memset(b, int(i & 0xFF), pool.blockSize());
             blocks.push_back(b);
             distinct.insert(b);
