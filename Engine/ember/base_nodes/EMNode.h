@@ -196,19 +196,29 @@ protected:
     // (scaled and rotated with it) before the anchor point is taken off: the armature's offset point.
     EMAffine2D buildNodeToParentTransform(const EMCoord* origin);
 
+    // The order is for the cache: after the object's 24 bytes, the values a bone's update reads
+    // every frame fill the rest of the first line; the second begins with the transform, then the
+    // flags about it, which a skin rewrites every frame (objects of a line or more start on one).
     float m_rotationX = 0.0f;
     float m_rotationY = 0.0f;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
-    float m_vertexZ = 0.0f;
     EMCoord m_position;
     float m_skewX = 0.0f;
     float m_skewY = 0.0f;
     EMCoord m_anchorPointInPoints;
+    EMAffine2D m_transform = EMAffine2DMakeIdentity();
+    bool m_running = false;
+    bool m_transformDirty = true;
+    bool m_inverseDirty = true;
+    bool m_additionalTransformDirty = false;
+    bool m_visible = true;
+    bool m_ignoreAnchorPointForPosition = false;
+    bool m_reorderChildDirty = false;
+    float m_vertexZ = 0.0f;
     EMCoord m_anchorPoint;
     EMExtent m_contentSize;
     EMAffine2D m_additionalTransform = EMAffine2DMakeIdentity();
-    EMAffine2D m_transform = EMAffine2DMakeIdentity();
     EMAffine2D m_inverse = EMAffine2DMakeIdentity();
     EMGridBase* m_grid = nullptr;
     int m_zOrder = 0;
@@ -222,13 +232,6 @@ protected:
     uint32_t m_orderOfArrival = 0;
     EMScheduler* m_scheduler = nullptr;
     EMActionManager* m_actionManager = nullptr;
-    bool m_running = false;
-    bool m_transformDirty = true;
-    bool m_inverseDirty = true;
-    bool m_additionalTransformDirty = false;
-    bool m_visible = true;
-    bool m_ignoreAnchorPointForPosition = false;
-    bool m_reorderChildDirty = false;
     int m_scriptHandler = 0;
     int m_updateScriptHandler = 0;
     int m_scriptType = 0;

@@ -254,11 +254,12 @@ void EMArmature::setParentBone(EMBone* parentBone)
 
 void EMArmature::update(float dt)
 {
-    // The player and the bones are asked for before the player's walk through its tweens begins.
-    emPrefetchLines(m_animation, sizeof(EMArmatureAnimation));
+    // The player's and the bones' hot lines are asked for before the player's walk through its
+    // tweens begins; only those: the cold rest of each object would crowd the cache for nothing.
+    m_animation->prefetchClock();
     const emArray* bones = m_topBoneList->getData();
     for (uint32_t i = 0; i < bones->count; ++i)
-        emPrefetchLines(bones->items[i], sizeof(EMBone));
+        static_cast<EMBone*>(bones->items[i])->prefetchHot();
     m_animation->update(dt);
     for (uint32_t i = 0; i < bones->count; ++i)
         static_cast<EMBone*>(bones->items[i])->prefetchParts();

@@ -79,18 +79,19 @@ protected:
     // Draws the gathered quads of the current atlas and empties it.
     void flushTextureAtlas();
 
+    // Second, side by side in one line: what an update reads (and its bones ask of it) every frame.
     EMArmatureData* m_armatureData = nullptr;
+    EMArmatureAnimation* m_animation = nullptr;
+    EMArray* m_topBoneList = nullptr;
+    bool m_armatureTransformDirty = true;
     EMNode* m_batchNode = nullptr;
     std::string m_name;
     EMTextureAtlas* m_textureAtlas = nullptr;
     EMBone* m_parentBone = nullptr;
     float m_version = 0.0f;
-    bool m_armatureTransformDirty = true;
     EMDictionary* m_boneDictionary = nullptr;
-    EMArray* m_topBoneList = nullptr;
     emBlendPair m_blendFunc = { 1, 771 };
     EMCoord m_offsetPoint;
-    EMArmatureAnimation* m_animation = nullptr;
     EMDictionary* m_textureAtlasDictionary = nullptr;
 };
 

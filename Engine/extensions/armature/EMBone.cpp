@@ -6,6 +6,7 @@
 #include "EMArmatureAnimation.h"
 #include "EMDisplayBuilder.h"
 #include "EMDisplayManager.h"
+#include "EMSkin.h"
 #include "EMTransformMath.h"
 #include "EMTween.h"
 
@@ -38,7 +39,6 @@ EMBone::~EMBone()
     EM_SAFE_RELEASE_NULL(m_childBones);
     EM_SAFE_RELEASE_NULL(m_tween);
     EM_SAFE_RELEASE_NULL(m_displayManager);
-    EM_SAFE_RELEASE_NULL(m_worldInfo);
     EM_SAFE_RELEASE_NULL(m_boneData);
     EM_SAFE_RELEASE_NULL(m_childArmature);
 }
@@ -60,9 +60,6 @@ bool EMBone::init(const char* name)
     EM_SAFE_RELEASE_NULL(m_displayManager);
     m_displayManager = new EMDisplayManager();
     m_displayManager->init(this);
-
-    EM_SAFE_RELEASE_NULL(m_worldInfo);
-    m_worldInfo = new EMBaseData();
 
     EM_SAFE_RELEASE_NULL(m_boneData);
     m_boneData = new EMBoneData();
@@ -123,15 +120,27 @@ void EMBone::setBlendFunc(const emBlendPair& blendFunc)
     }
 }
 
+void EMBone::prefetchHot() const
+{
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_position);
+    emPrefetchSpan(&m_tweenData, &m_worldInfo.scaleY + 1);
+}
+
 void EMBone::prefetchParts() const
 {
-    emPrefetchLines(m_worldInfo, sizeof(EMBaseData));
-    emPrefetchLines(m_tweenData, 128);
-    emPrefetchLines(m_displayManager, sizeof(EMDisplayManager));
+    if (m_tweenData)
+        emPrefetchSpan(&m_tweenData->x, &m_tweenData->scaleY + 1);
+    if (m_displayManager)
+        m_displayManager->prefetchHot();
 }
 
 void EMBone::update(float dt)
 {
+    // The skin's lines are asked for before the bone's own arithmetic, which hides their wait.
+    if (m_displayManager->getDisplayRenderNodeType() == DISPLAY_SPRITE)
+        if (EMNode* skin = m_displayManager->getDisplayRenderNode())
+            static_cast<EMSkin*>(skin)->prefetchHot();
     if (m_parentBone)
         m_boneTransformDirty = m_boneTransformDirty || m_parentBone->isTransformDirty();
     if (m_armatureParentBone && !m_boneTransformDirty)
@@ -154,19 +163,19 @@ void EMBone::update(float dt)
             scaleX += m_boneData->scaleX - 1.0f;
             scaleY += m_boneData->scaleY - 1.0f;
         }
-        m_worldInfo->x = x + m_position.x;
-        m_worldInfo->y = y + m_position.y;
-        m_worldInfo->scaleX = scaleX * m_scaleX;
-        m_worldInfo->scaleY = scaleY * m_scaleY;
-        m_worldInfo->skewX = skewX + m_skewX + m_rotationX;
-        m_worldInfo->skewY = skewY + m_skewY - m_rotationY;
+        m_worldInfo.x = x + m_position.x;
+        m_worldInfo.y = y + m_position.y;
+        m_worldInfo.scaleX = scaleX * m_scaleX;
+        m_worldInfo.scaleY = scaleY * m_scaleY;
+        m_worldInfo.skewX = skewX + m_skewX + m_rotationX;
+        m_worldInfo.skewY = skewY + m_skewY - m_rotationY;
 
         if (m_parentBone)
             applyParentTransform(m_parentBone);
         else if (m_armatureParentBone)
             applyParentTransform(m_armatureParentBone);
 
-        EMTransformMath::nodeToMatrix(*m_worldInfo, m_worldTransform);
+        EMTransformMath::nodeToMatrix(m_worldInfo, m_worldTransform);
         if (m_armatureParentBone && m_armature)
             m_worldTransform = EMAffine2DConcat(m_worldTransform, m_armature->nodeToParentTransform());
     }
@@ -184,16 +193,16 @@ void EMBone::update(float dt)
 
 void EMBone::applyParentTransform(EMBone* parent)
 {
-    const float x = m_worldInfo->x;
-    const float y = m_worldInfo->y;
+    const float x = m_worldInfo.x;
+    const float y = m_worldInfo.y;
     const EMAffine2D& t = parent->m_worldTransform;
-    const EMBaseData* info = parent->m_worldInfo;
-    m_worldInfo->x = x * t.a + y * t.c + info->x;
-    m_worldInfo->y = x * t.b + y * t.d + info->y;
-    m_worldInfo->scaleX *= info->scaleX;
-    m_worldInfo->scaleY *= info->scaleY;
-    m_worldInfo->skewX += info->skewX;
-    m_worldInfo->skewY += info->skewY;
+    const EMBaseData* info = &parent->m_worldInfo;
+    m_worldInfo.x = x * t.a + y * t.c + info->x;
+    m_worldInfo.y = x * t.b + y * t.d + info->y;
+    m_worldInfo.scaleX *= info->scaleX;
+    m_worldInfo.scaleY *= info->scaleY;
+    m_worldInfo.skewX += info->skewX;
+    m_worldInfo.skewY += info->skewY;
 }
 
 void EMBone::updateDisplayedColor(const emRgb8& parentColor)

@@ -56,7 +56,7 @@ public:
     virtual EMFrameData* getTweenData() { return m_tweenData; }
     virtual std::string getName() { return m_name; }
     virtual void setName(const std::string& name) { m_name = name; }
-    virtual EMBaseData* getWorldInfo() { return m_worldInfo; }
+    virtual EMBaseData* getWorldInfo() { return &m_worldInfo; }
 
     void addChildBone(EMBone* child);
     void removeChildBone(EMBone* bone, bool recursion);
@@ -66,6 +66,9 @@ public:
     // Child bones are kept apart from the node children: they are updated by this bone, never visited.
     EMArray* getChildBones() { return m_childBones; }
     EMTween* getTween() { return m_tween; }
+    // Asks memory for the bone's lines an update reads: the first (the node's own transform
+    // values) and the hot fields up to the world values.
+    void prefetchHot() const;
     // Asks memory for the parts the next update reads (reads the bone's own fields).
     void prefetchParts() const;
     EMBone* getArmatureParentBone() { return m_armatureParentBone; }
@@ -77,23 +80,26 @@ public:
     void changeDisplayWithIndex(int index, bool force);
 
 protected:
-    EMBoneData* m_boneData = nullptr;
-    EMArmature* m_armature = nullptr;
-    EMArmature* m_childArmature = nullptr;
-    EMDisplayManager* m_displayManager = nullptr;
-    bool m_ignoreMovementBoneData = false;
-    EMTween* m_tween = nullptr;
+    // First, side by side: what every frame's update reads and writes. In a crowd each bone's lines
+    // are cache misses, and the cold fields (name, blend pair, child armature) would add more.
     EMFrameData* m_tweenData = nullptr;
-    std::string m_name;
+    EMBoneData* m_boneData = nullptr;
     EMBone* m_parentBone = nullptr;
+    EMBone* m_armatureParentBone = nullptr;
+    EMArmature* m_armature = nullptr;
+    EMDisplayManager* m_displayManager = nullptr;
+    EMArray* m_childBones = nullptr;
+    float m_dataVersion = 0.0f;
     bool m_boneTransformDirty = true;
     EMAffine2D m_worldTransform = EMAffine2DMakeIdentity();
-    EMBaseData* m_worldInfo = nullptr;
-    EMBone* m_armatureParentBone = nullptr;
-    float m_dataVersion = 0.0f;
+    // Inside the bone rather than an object of its own: the update writes it every frame.
+    EMBaseData m_worldInfo;
+    EMArmature* m_childArmature = nullptr;
+    bool m_ignoreMovementBoneData = false;
+    EMTween* m_tween = nullptr;
+    std::string m_name;
     emBlendPair m_blendFunc = { 1, 771 };
     bool m_blendDirty = false;
-    EMArray* m_childBones = nullptr;
 };
 
 } // namespace extension

@@ -252,15 +252,19 @@ void EMArmatureAnimation::setFrameEventCallback(EMObject* target, FrameEventCall
 
 void EMArmatureAnimation::movementEvent(EMArmature* armature, MovementEventType type, const char* movementId)
 {
-    if (m_movementEventTarget && m_movementEventCallback)
+    if (m_movementEventTarget && m_movementEventCallback) {
         m_movementEventQueue.push_back(MovementEvent{ armature, type, movementId ? movementId : "" });
+        m_eventsQueued = true;
+    }
 }
 
 void EMArmatureAnimation::frameEvent(EMBone* bone, const char* eventName, int originFrameIndex,
                                      int currentFrameIndex)
 {
-    if (m_frameEventTarget && m_frameEventCallback)
+    if (m_frameEventTarget && m_frameEventCallback) {
         m_frameEventQueue.push_back(FrameEvent{ bone, eventName ? eventName : "", originFrameIndex, currentFrameIndex });
+        m_eventsQueued = true;
+    }
 }
 
 void EMArmatureAnimation::updateMovementList()
@@ -327,13 +331,17 @@ void EMArmatureAnimation::update(float dt)
     // The tweens, then the frames they write, are asked for ahead of the walk through them.
     const emArray* tweens = m_tweenList->getData();
     for (uint32_t i = 0; i < tweens->count; ++i)
-        emPrefetchLines(tweens->items[i], sizeof(EMTween));
+        static_cast<EMTween*>(tweens->items[i])->prefetchHot();
     EMProcessBase::update(dt);
     for (uint32_t i = 0; i < tweens->count; ++i)
         static_cast<EMTween*>(tweens->items[i])->prefetchFrames();
     for (uint32_t i = 0; i < m_tweenList->count(); ++i)
         static_cast<EMTween*>(m_tweenList->objectAtIndex(i))->update(dt);
 
+    if (!m_eventsQueued)
+        return;
+    // Cleared first: an event a callback queues sets it again (and is drained below all the same).
+    m_eventsQueued = false;
     // A callback may play again, which updates at once and drains these same queues: each record is
     // taken off before its call.
     while (!m_frameEventQueue.empty()) {

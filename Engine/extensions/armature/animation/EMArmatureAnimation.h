@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EMDatas.h"
+#include "EMPrefetch.h"
 #include "EMProcessBase.h"
 
 #include <deque>
@@ -91,13 +92,22 @@ public:
     EMMovementData* getMovementData() const { return m_movementData; }
     EMArray* getTweenList() const { return m_tweenList; }
 
+    // Asks memory for the lines an update reads before its tweens (the clock, the tween list, the
+    // queued flag), not the whole player.
+    void prefetchClock() const { emPrefetchSpan(this, &m_eventsQueued + 1); }
+
 protected:
+    // First, beside the clock: the fields every frame reads. A crowd's players are walked each
+    // frame, and the rest of the player (the queues' bookkeeping, names, play lists) stays out of
+    // the cache unless something happens.
+    EMArray* m_tweenList = nullptr;
+    // Set when an event is queued; the queues are looked at only then.
+    bool m_eventsQueued = false;
     EMAnimationData* m_animationData = nullptr;
     float m_speedScale = 1.0f;
     EMMovementData* m_movementData = nullptr;
     EMArmature* m_armature = nullptr;
     std::string m_currentMovementId;
-    EMArray* m_tweenList = nullptr;
     bool m_ignoreFrameEvent = false;
     std::deque<FrameEvent> m_frameEventQueue;
     std::deque<MovementEvent> m_movementEventQueue;

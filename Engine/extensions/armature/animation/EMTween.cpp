@@ -41,6 +41,7 @@ bool EMTween::init(EMBone* bone)
     EM_SAFE_RELEASE_NULL(m_between);
     m_from = new EMFrameData();
     m_between = new EMFrameData();
+    keepSpan();
     m_bone = bone;
     m_tweenData = bone->getTweenData();
     m_tweenData->displayIndex = -1;
@@ -123,9 +124,29 @@ void EMTween::gotoAndPause(int frameIndex)
 
 void EMTween::prefetchFrames() const
 {
-    emPrefetchLines(m_tweenData, 128);
-    emPrefetchLines(m_from, 128);
-    emPrefetchLines(m_between, 128);
+    // The pose fields the update writes; the span of m_from and m_between is in the tween itself.
+    if (m_tweenData)
+        emPrefetchSpan(&m_tweenData->x, &m_tweenData->scaleY + 1);
+}
+
+void EMTween::keepSpan()
+{
+    m_span.x = m_from->x;
+    m_span.y = m_from->y;
+    m_span.scaleX = m_from->scaleX;
+    m_span.scaleY = m_from->scaleY;
+    m_span.skewX = m_from->skewX;
+    m_span.skewY = m_from->skewY;
+    m_span.tweenFrame = m_from->tweenFrame;
+    m_span.easingParamCount = m_from->easingParamCount;
+    m_span.easingParams = m_from->easingParams;
+    m_span.dx = m_between->x;
+    m_span.dy = m_between->y;
+    m_span.dScaleX = m_between->scaleX;
+    m_span.dScaleY = m_between->scaleY;
+    m_span.dSkewX = m_between->skewX;
+    m_span.dSkewY = m_between->skewY;
+    m_span.usesColor = m_between->usesColor;
 }
 
 void EMTween::updateHandler()
@@ -242,7 +263,7 @@ float EMTween::updateFrameData(float currentPercent)
     float fraction = m_betweenDuration != 0 ? (playedTime - m_totalDuration) / m_betweenDuration : 0.0f;
     const int easing = m_frameTweenEasing != 0 ? m_frameTweenEasing : m_tweenEasing;
     if (easing != 0 && easing != kNoTween && !m_passLastFrame)
-        fraction = EMEasingCurve::evaluate(fraction, easing, m_from->easingParams, m_from->easingParamCount);
+        fraction = EMEasingCurve::evaluate(fraction, easing, m_span.easingParams, m_span.easingParamCount);
     return fraction;
 }
 
@@ -259,6 +280,7 @@ void EMTween::setBetween(EMFrameData* from, EMFrameData* to, bool limit)
         m_from->copy(from);
         m_between->subtract(from, to, limit);
     }
+    keepSpan();
 
     if (!from->tweenFrame) {
         if (from != m_tweenData)
@@ -290,15 +312,19 @@ EMFrameData* EMTween::tweenNodeTo(float percent, EMFrameData* node)
     if (!node)
         node = m_tweenData;
     // A key frame that does not tween holds its values until the next one.
-    const float f = m_from->tweenFrame ? percent : 0.0f;
-    node->x = m_from->x + f * m_between->x;
-    node->y = m_from->y + f * m_between->y;
-    node->scaleX = m_from->scaleX + f * m_between->scaleX;
-    node->scaleY = m_from->scaleY + f * m_between->scaleY;
-    node->skewX = m_from->skewX + f * m_between->skewX;
-    node->skewY = m_from->skewY + f * m_between->skewY;
+    const Span& span = m_span;
+    const float f = span.tweenFrame ? percent : 0.0f;
+    node->x = span.x + f * span.dx;
+    node->y = span.y + f * span.dy;
+    node->scaleX = span.scaleX + f * span.dScaleX;
+    node->scaleY = span.scaleY + f * span.dScaleY;
+    node->skewX = span.skewX + f * span.dSkewX;
+    node->skewY = span.skewY + f * span.dSkewY;
     m_bone->setTransformDirty(true);
-    if (m_between->usesColor)
+    // Written into one of the tween's own frames (a delayed loop's start pose goes into m_between).
+    if (node == m_from || node == m_between)
+        keepSpan();
+    if (span.usesColor)
         tweenColorTo(f, node);
     return node;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EMDatas.h"
+#include "EMPrefetch.h"
 #include "EMProcessBase.h"
 
 NS_EM_BEGIN
@@ -40,25 +41,44 @@ public:
     void setAnimation(EMArmatureAnimation* animation) { m_animation = animation; }
     EMArmatureAnimation* getAnimation() const { return m_animation; }
     int getFrameTweenEasing() const { return m_frameTweenEasing; }
+    // Asks memory for the tween's own lines an update reads: all of it but the last few fields.
+    void prefetchHot() const { emPrefetchSpan(this, &m_passLastFrame + 1); }
     // Asks memory for the frames the next update reads and writes (reads the tween's own fields).
     void prefetchFrames() const;
 
 protected:
     void resetCounters();
     void finish();
+    // Copies the pose part of m_from and m_between into m_span; called after every write to them.
+    void keepSpan();
 
+    // The pose half of m_from and m_between (and m_from's easing), kept inside the tween: every
+    // frame's tweenNodeTo reads these, and in a crowd the two frames' own lines would be two or
+    // three more cache misses a bone.
+    struct Span
+    {
+        float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f, skewX = 0.0f, skewY = 0.0f;
+        float dx = 0.0f, dy = 0.0f, dScaleX = 0.0f, dScaleY = 0.0f, dSkewX = 0.0f, dSkewY = 0.0f;
+        bool tweenFrame = true;
+        bool usesColor = false;
+        int easingParamCount = 0;
+        const float* easingParams = nullptr; // m_from's own
+    };
+
+    // Up to m_passLastFrame: what every frame reads, beside the clock.
+    Span m_span;
     EMMovementBoneData* m_movementBoneData = nullptr;
     EMFrameData* m_tweenData = nullptr;
-    EMFrameData* m_from = nullptr;
-    EMFrameData* m_between = nullptr;
     EMBone* m_bone = nullptr;
     int m_frameTweenEasing = 0;
     int m_betweenDuration = 0;
     int m_totalDuration = 0;
     int m_fromIndex = 0;
     int m_toIndex = 0;
-    EMArmatureAnimation* m_animation = nullptr;
     bool m_passLastFrame = false;
+    EMFrameData* m_from = nullptr;
+    EMFrameData* m_between = nullptr;
+    EMArmatureAnimation* m_animation = nullptr;
 };
 
 } // namespace extension

@@ -5,6 +5,7 @@
 #include "EMDatas.h"
 #include "EMDecorativeDisplay.h"
 #include "EMGeometry.h"
+#include "EMPrefetch.h"
 
 NS_EM_BEGIN
 namespace extension {
@@ -40,11 +41,21 @@ public:
     // only loses its parent link.
     static void dropDisplayNode(EMNode* node);
 
+    // Asks memory for what a bone's update reads here: the shown node and its kind, and the
+    // current display (for its collider detector).
+    void prefetchHot() const
+    {
+        emPrefetchSpan(&m_displayRenderNode, &m_displayType + 1);
+        if (m_currentDecorativeDisplay)
+            __builtin_prefetch(m_currentDecorativeDisplay);
+    }
+
 protected:
-    EMArray* m_decorativeDisplays = nullptr;
+    // First: what every frame reads.
     EMNode* m_displayRenderNode = nullptr;
-    int m_displayType = DISPLAY_NONE;
     EMDecorativeDisplay* m_currentDecorativeDisplay = nullptr;
+    int m_displayType = DISPLAY_NONE;
+    EMArray* m_decorativeDisplays = nullptr;
     int m_displayIndex = -1;
     bool m_forceChangeDisplay = false;
     bool m_visible = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EMDatas.h"
+#include "EMPrefetch.h"
 #include "EMSprite.h"
 
 #include <string>
@@ -34,12 +35,20 @@ public:
     void updateArmatureTransform();
     EMArmature* getSkinArmature() { return m_armature; }
 
+    // Asks memory for what updateArmatureTransform reads and writes.
+    void prefetchHot() const
+    {
+        emPrefetchSpan(&m_transform, &m_inverseDirty + 1);
+        emPrefetchSpan(&m_bone, &m_skinTransform + 1);
+    }
+
 protected:
-    EMBaseData m_skinData;
-    EMBone* m_bone = nullptr;
+    // The armature first, then together in one line: what every frame of a moving bone reads.
     EMArmature* m_armature = nullptr;
-    std::string m_displayName;
+    EMBone* m_bone = nullptr;
     EMAffine2D m_skinTransform = EMAffine2DMakeIdentity();
+    EMBaseData m_skinData;
+    std::string m_displayName;
 };
 
 } // namespace extension

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "EMPlatformMacros.h"
 
@@ -18,6 +19,19 @@ inline void emPrefetchLines(const void* object, size_t size)
     const char* p = static_cast<const char*>(object);
     for (size_t at = 0; at < size; at += 64) {
         __builtin_prefetch(p + at);
+    }
+}
+
+// Every line from the one holding `begin` to the one holding the byte before `end`: the hot fields of
+// an object, laid out side by side, without the cold rest of it.
+inline void emPrefetchSpan(const void* begin, const void* end)
+{
+    if (!begin) {
+        return;
+    }
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) - 1;
+    for (uintptr_t at = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63); at <= last; at += 64) {
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
     }
 }
 
