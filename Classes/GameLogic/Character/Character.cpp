@@ -78,13 +78,6 @@ void Character::PrefetchView() const
     }
 }
 
-void Character::PrefetchModel() const
-{
-    if (m_view) {
-        m_view->PrefetchModel();
-    }
-}
-
 void Character::Update(float dt)
 {
     if (m_view) {

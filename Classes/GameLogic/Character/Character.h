@@ -52,9 +52,14 @@ public:
     virtual void Update(float dt);
 
     CharacterView* GetView() const { return m_view; }
-    // Ask memory for what the next Update reads, steps ahead of it: the view, then its model.
+    // Ask memory for what the next Update reads, steps ahead of it: the character's own lines,
+    // then (once they came in) the view's.
+    void Prefetch() const
+    {
+        __builtin_prefetch(this);
+        m_movement.Prefetch();
+    }
     void PrefetchView() const;
-    void PrefetchModel() const;
     ember::EMCoord GetPosition() const;
     MapCell GetCell() const;
 

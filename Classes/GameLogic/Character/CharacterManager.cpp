@@ -57,17 +57,14 @@ void CharacterManager::Update(float dt)
         }
         const size_t count = order.size();
         for (size_t i = 0; i < count; ++i) {
-            // A crowd's characters, views and models lie far apart: each is asked of memory a few
-            // steps ahead of its update, the next object of the chain once the one before it came
-            // in. Every character of the copy is still live here (a change ends this walk).
+            // A crowd's characters and views lie far apart: each is asked of memory a few steps
+            // ahead of its update, the view once its character came in. Every character of the
+            // copy is still live here (a change ends this walk).
             if (i + 4 < count) {
-                __builtin_prefetch(order[i + 4].second);
+                order[i + 4].second->Prefetch();
             }
             if (i + 2 < count) {
                 order[i + 2].second->PrefetchView();
-            }
-            if (i + 1 < count) {
-                order[i + 1].second->PrefetchModel();
             }
             uint64_t id = order[i].first;
             Character* character = order[i].second;

@@ -31,7 +31,6 @@ public:
 
     void SetDelegate(CharacterModelDelegate* delegate) { m_delegate = delegate; }
     TargetedTouchArmature* GetArmature() const { return m_armature; }
-    void PrefetchArmature() const { __builtin_prefetch(&m_armature); }
     // The texture rectangle of the current armature's bone of that name, or the zero rectangle.
     ember::EMBounds GetArmatureBox(const char* name) const;
     void SetOwnerId(uint32_t id) { m_ownerId = id; }

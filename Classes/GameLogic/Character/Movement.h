@@ -38,6 +38,8 @@ public:
     float GetDuration() const { return m_duration; }
     float GetElapsed() const { return m_elapsed; }
     uint32_t GetSpeed() const { return m_speed; }
+    // Asks memory for the field every Update reads first.
+    void Prefetch() const { __builtin_prefetch(&m_duration); }
 
 private:
     void Reset();

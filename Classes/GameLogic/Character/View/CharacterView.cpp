@@ -46,7 +46,7 @@ bool CharacterView::InitView(uint32_t viewId, const DirectionInfo& facing)
     setAnchorPoint(ember::EMCoord(0.5f, 0.0f));
     m_viewId = viewId;
     m_facing = facing;
-    m_motion = IdleMotion();
+    SetMotion(IdleMotion());
     if (!m_nameLabel) {
         m_nameLabel = BWRichLabel::Create();
         if (m_nameLabel) {
@@ -149,7 +149,7 @@ void CharacterView::Update(const char* name)
     if (!name || m_motion == name) {
         return;
     }
-    m_motion = name;
+    SetMotion(name);
     if (m_motion == "stand" || m_motion == "wait") {
         m_relaxTimer = m_relaxInterval;
     }
@@ -158,12 +158,13 @@ void CharacterView::Update(const char* name)
 void CharacterView::Update(const DirectionInfo& facing, const char* name)
 {
     m_facing = facing;
+    ++m_stateChanges;
     if (name && m_motion == name) {
         ApplyFlip();
         return;
     }
     if (name) {
-        m_motion = name;
+        SetMotion(name);
     }
 }
 
@@ -180,6 +181,7 @@ void CharacterView::SetFacing(uint32_t degree)
 void CharacterView::SetFacing(const DirectionInfo& facing)
 {
     m_facing = facing;
+    ++m_stateChanges;
     ApplyFlip();
 }
 
@@ -189,6 +191,7 @@ void CharacterView::SetViewId(uint32_t id)
         return;
     }
     m_viewId = id;
+    ++m_stateChanges;
     if (m_motion == "relax1" || m_motion == "relax2") {
         Update("stand");
     }
@@ -269,12 +272,19 @@ void CharacterView::SetRelaxInterval(float seconds)
     }
 }
 
+void CharacterView::SetMotion(const char* name)
+{
+    m_motion = name;
+    m_idleMotion = m_motion == "stand" || m_motion == "wait";
+    ++m_stateChanges;
+}
+
 void CharacterView::UpdateRelaxMotion(float dt)
 {
     if (m_relaxRange[0] == 0 || m_relaxRange[1] == 0) {
         return;
     }
-    if (m_motion != "stand" && m_motion != "wait") {
+    if (!m_idleMotion) {
         if (m_relaxTimer != m_relaxInterval) {
             m_relaxTimer = m_relaxInterval;
         }
@@ -294,7 +304,7 @@ void CharacterView::UpdateRelaxMotion(float dt)
     char relax[24];
     std::snprintf(relax, sizeof relax, "relax%u", GameRandom::Next() % m_relaxCount + 1);
     if (HasExport(relax)) {
-        m_motion = relax;
+        SetMotion(relax);
     }
 }
 
@@ -306,17 +316,20 @@ void CharacterView::_ProcessLoop(float dt)
     }
     if (m_viewId != 0) {
         // The armature already shown for this figure, facing and motion: nothing to format or look
-        // up, which every idle character of a crowded map would otherwise do on every frame.
-        TargetedTouchArmature* current = m_model->GetArmature();
-        if (current && current == m_matchedArmature && m_matchedViewId == m_viewId &&
-            m_matchedDirection == m_facing.direction && m_matchedMotion == m_motion) {
-            ReplayIfRestarted(current);
+        // up, which every idle character of a crowded map would otherwise do on every frame. While
+        // none of the three was written since the match, their values need not be read either; nor
+        // the model, whose every change of armature clears the match (OnArmatureChanged).
+        if (m_matchedArmature &&
+            (m_matchedChanges == m_stateChanges ||
+             (m_matchedViewId == m_viewId && m_matchedDirection == m_facing.direction && m_matchedMotion == m_motion))) {
+            m_matchedChanges = m_stateChanges;
+            ReplayIfRestarted(m_matchedArmature);
             return;
         }
         if (m_motion == "stand" && !HasExport("stand")) {
-            m_motion = "wait";
+            SetMotion("wait");
         } else if (m_motion == "wait" && !HasExport("wait")) {
-            m_motion = "stand";
+            SetMotion("stand");
         }
         char name[ArmatureHelper::kNameSize + 16];
         if (ArmatureHelper::FormatName(name, m_viewId, m_facing.direction, m_motion.c_str())) {
@@ -326,6 +339,7 @@ void CharacterView::_ProcessLoop(float dt)
                 m_matchedViewId = m_viewId;
                 m_matchedDirection = m_facing.direction;
                 m_matchedMotion = m_motion;
+                m_matchedChanges = m_stateChanges;
                 ReplayIfRestarted(shown);
                 return;
             }
@@ -380,7 +394,7 @@ void CharacterView::OnMotionMovementEventCallback(ember::extension::EMArmature* 
 {
     if (type == 1 && m_returnToIdle) {
         // Straight to the idle motion; the relax timer is left as it is.
-        m_motion = IdleMotion();
+        SetMotion(IdleMotion());
     }
     if (m_delegate) {
         m_delegate->OnMovementEvent(this, armature, type, movementId);

@@ -94,19 +94,12 @@ public:
     }
     float GetRelaxTimer() const { return m_relaxTimer; }
     void ProcessLoop(float dt) { _ProcessLoop(dt); }
-    // The fields _ProcessLoop reads, and then the model it asks for its armature.
+    // The fields _ProcessLoop reads: its first line for the call, then the hot ones.
     void PrefetchLoop() const
     {
+        __builtin_prefetch(this);
         __builtin_prefetch(&m_model);
-        __builtin_prefetch(&m_motion);
-        __builtin_prefetch(&m_relaxTimer);
-        __builtin_prefetch(&m_matchedMotion);
-    }
-    void PrefetchModel() const
-    {
-        if (m_model) {
-            m_model->PrefetchArmature();
-        }
+        __builtin_prefetch(&m_idleMotion);
     }
     void OnArmaturesReleased() {}
 
@@ -130,30 +123,44 @@ private:
     void UpdateRelaxMotion(float dt);
     void ApplyFlip();
 
+    // Every write of the motion goes through here: it keeps the idle flag and the change count.
+    void SetMotion(const char* name);
+    void SetMotion(const std::string& name) { SetMotion(name.c_str()); }
+    void ReplayIfRestarted(TargetedTouchArmature* shown);
+
+    // Four cold fields first, so that the next ones, side by side, fill one cache line: all an
+    // unchanged character's _ProcessLoop reads. A crowd's views are walked every frame, and their
+    // cold fields (name, label, shadow, the motion's text) would each cost a cache miss more.
     CharacterViewDelegate* m_delegate = nullptr;
     ember::EMSprite* m_shadow = nullptr;
-    CharacterModel* m_model = nullptr;
     ember::brightwork::BWRichLabel* m_nameLabel = nullptr;
+    uint64_t m_ownerId = 0;
+    CharacterModel* m_model = nullptr;
+    // The armature last found to be the one for the figure, facing and motion (below): the
+    // model's own while set.
+    TargetedTouchArmature* m_matchedArmature = nullptr;
+    // Counts the writes of the view id, the facing and the motion; the count at the match.
+    uint32_t m_stateChanges = 0;
+    uint32_t m_matchedChanges = ~0u;
+    float m_relaxTimer = 0.0f;
+    float m_relaxInterval = 0.0f;
+    uint32_t m_relaxCount = 0;
+    uint32_t m_relaxRange[2] = { 0, 0 };
+    // Restarts asked for, and those the shown armature has played from.
+    uint32_t m_motionStarts = 0;
+    uint32_t m_shownStarts = 0;
+    // The motion is "stand" or "wait".
+    bool m_idleMotion = false;
+
     DirectionInfo m_facing;
     std::string m_nameText;
     ember::emRgba8 m_nameColour = { 238, 238, 238, 255 };
     uint32_t m_vipLevel = 0;
     std::string m_motion;
     uint32_t m_viewId = 0;
-    uint32_t m_relaxCount = 0;
-    uint32_t m_relaxRange[2] = { 0, 0 };
-    uint64_t m_ownerId = 0;
-    float m_relaxTimer = 0.0f;
-    float m_relaxInterval = 0.0f;
     float m_speedScale = 1.0f;
     bool m_returnToIdle = true;
-    // The armature last found to be the one for the figure, facing and motion beside it.
-    const TargetedTouchArmature* m_matchedArmature = nullptr;
     uint32_t m_matchedViewId = 0;
     uint32_t m_matchedDirection = 0;
     std::string m_matchedMotion;
-    void ReplayIfRestarted(TargetedTouchArmature* shown);
-    // Restarts asked for, and those the shown armature has played from.
-    uint32_t m_motionStarts = 0;
-    uint32_t m_shownStarts = 0;
 };
