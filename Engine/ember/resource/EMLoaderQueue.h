@@ -98,7 +98,7 @@ private:
     void run()
     {
         for (;;) {
-            EMThreadAutoreleasePool pool;
+            [[maybe_unused]] EMThreadAutoreleasePool pool;
             Request* request = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_requestMutex);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 NS_EM_BEGIN
@@ -26,6 +27,19 @@ double Seconds()
 }
 
 using State = EMProgramWarmer::State;
+
+// An emVertexPCT quad's attributes at `base` (an address in client memory, or an offset into the
+// bound array buffer), in the order an atlas points them.
+void pointQuadAttributes(GLint positionSize, uintptr_t base)
+{
+    const GLsizei stride = sizeof(emVertexPCT);
+    glVertexAttribPointer(kEMVertexAttrib_Position, positionSize, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
+    glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
+    glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
+}
 
 void Add(std::vector<State>& out, const char* program, EMProgramWarmer::Layout layout, GLenum src, GLenum dst,
          int texture, bool nearest, EMProgramWarmer::Target target = EMProgramWarmer::kTargetPlain)
@@ -73,6 +87,14 @@ EMProgramWarmer::~EMProgramWarmer()
             name = 0;
         }
     }
+    const emGLExtensions& ext = emGLGetExtensions();
+    if (m_arrays[0] && ext.hasVertexArrays()) {
+        emGLBindVAO(0);
+        ext.deleteVertexArrays(2, m_arrays);
+    }
+    if (m_buffers[0] || m_buffers[1]) {
+        glDeleteBuffers(2, m_buffers);
+    }
 }
 
 std::vector<EMProgramWarmer::State> EMProgramWarmer::defaultStates()
@@ -91,6 +113,12 @@ std::vector<EMProgramWarmer::State> EMProgramWarmer::defaultStates()
     AddTextured(s, kEMShader_PositionTexture_uColor, kLayoutQuad, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     AddTextured(s, kEMShader_PositionTexture_uColor, kLayoutQuad, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Add(s, kEMShader_PositionTexture_uColor, kLayoutPosUV, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTextureNpotNpot, false);
+    // The same programs' quads from an atlas's buffers: a vertex stage of their own, whatever the
+    // blend and texture (those of the client memory draws before them).
+    for (const char* program : { kEMShader_PositionTextureColor, kEMShader_PositionTexture_uColor,
+                                 kEMShader_PositionTextureGray, kEMShader_Position_HSL }) {
+        Add(s, program, kLayoutQuadBuffer, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTexturePotPot, false);
+    }
     // Colour layers (translucent and opaque), draw primitives and overlay shapes, draw nodes.
     Add(s, kEMShader_PositionColor, kLayoutPosColor, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, -1, false);
     Add(s, kEMShader_PositionColor, kLayoutPosColor, GL_ONE, GL_ZERO, -1, false);
@@ -132,6 +160,12 @@ std::vector<EMProgramWarmer::State> EMProgramWarmer::defaultStates()
     Add(s, kEMShader_PositionTexture, kLayoutPosUV, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTexturePotPot, false);
     Add(s, kEMShader_PositionTextureA8Color, kLayoutQuad, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTextureNpotNpot, false);
     Add(s, kEMShader_ControlSwitch, kLayoutQuad, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTextureNpotNpot, false);
+    // Tile layers and the rarer programs' atlases.
+    for (const char* program :
+         { kEMShader_PositionTextureColorAlphaTest, kEMShader_PositionTextureA8Color, kEMShader_ControlSwitch }) {
+        const bool tiles = !std::strcmp(program, kEMShader_PositionTextureColorAlphaTest);
+        Add(s, program, kLayoutQuadBuffer, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, kTextureNpotNpot, tiles);
+    }
     // A clip's stencil (a draw node) marked and unmarked, and what a clip holds: pictures, texts
     // and colour layers.
     Add(s, kEMShader_PositionLengthTexureColor, kLayoutVertex2, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, -1, false,
@@ -167,6 +201,29 @@ bool EMProgramWarmer::init()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSides[i][0], kTextureSides[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texels);
+    }
+    static const GLushort kIndices[6] = { 0, 1, 2, 3, 2, 1 };
+    glGenBuffers(2, m_buffers);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // A driver may lay out an array object's vertices apart from those of array 0: where atlases
+    // draw through array objects, so do these states.
+    const emGLExtensions& ext = emGLGetExtensions();
+    if (ext.hasVertexArrays()) {
+        ext.genVertexArrays(2, m_arrays);
+        for (int particle = 0; particle < 2; ++particle) {
+            emGLBindVAO(m_arrays[particle]);
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+            glEnableVertexAttribArray(kEMVertexAttrib_Position);
+            glEnableVertexAttribArray(kEMVertexAttrib_Color);
+            glEnableVertexAttribArray(kEMVertexAttrib_TexCoords);
+            pointQuadAttributes(particle ? 2 : 3, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        }
+        emGLBindVAO(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     return true;
 }
@@ -257,6 +314,7 @@ void EMProgramWarmer::draw(const State& state)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     switch (state.layout) {
     case kLayoutQuad:
+    case kLayoutQuadBuffer:
     case kLayoutParticle: {
         emVertexPCT quad[4];
         std::memset(quad, 0, sizeof(quad));
@@ -267,16 +325,29 @@ void EMProgramWarmer::draw(const State& state)
             quad[i].colors = { 255, 255, 255, 255 };
             quad[i].texCoords = { i % 2 ? 1.0f : 0.0f, i / 2 ? 0.0f : 1.0f };
         }
-        const char* base = reinterpret_cast<const char*>(quad);
-        const GLsizei stride = sizeof(emVertexPCT);
-        emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
-        glVertexAttribPointer(kEMVertexAttrib_Position, state.layout == kLayoutParticle ? 2 : 3, GL_FLOAT, GL_FALSE,
-                              stride, base + offsetof(emVertexPCT, vertices));
-        glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(emVertexPCT, texCoords));
-        glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              base + offsetof(emVertexPCT, colors));
-        emGLDrawQuad();
+        const bool particle = state.layout == kLayoutParticle;
+        if (state.layout == kLayoutQuad) {
+            emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
+            pointQuadAttributes(3, reinterpret_cast<uintptr_t>(quad));
+            emGLDrawQuad();
+            break;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_DYNAMIC_DRAW);
+        if (m_arrays[0]) {
+            emGLBindVAO(m_arrays[particle ? 1 : 0]);
+        } else {
+            emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
+            pointQuadAttributes(particle ? 2 : 3, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        if (m_arrays[0]) {
+            emGLBindVAO(0);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         break;
     }
     case kLayoutVertex2: {

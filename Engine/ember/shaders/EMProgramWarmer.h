@@ -1,6 +1,7 @@
 // Draws each built-in program once in every GL state the engine's nodes draw it in, so that a GL
 // driver that builds a program's machine code per draw state (a software rasteriser builds one for
-// each blend, texture size class, filter and stencil set-up, tens of ms apiece on first use) has
+// each blend, texture size class, filter and stencil set-up, and its vertex stage for each way the
+// vertices are laid out, client memory or a buffer; tens of ms apiece on first use) has
 // built them before any screen needs them. Each draw covers one pixel of the bound framebuffer,
 // which the frame's clear then wipes: call it before the director draws the scene (a scheduled
 // update). Main thread only.
@@ -18,8 +19,9 @@ class EMProgramWarmer : public EMObject
 public:
     // How a state's vertices reach GL, as the node that draws it hands them over.
     enum Layout {
-        kLayoutQuad,      // emVertexPCT quads by index (sprites, batches, atlases)
-        kLayoutParticle,  // the same quads with a two-float position (particle systems)
+        kLayoutQuad,       // emVertexPCT quads by index from client memory (sprites)
+        kLayoutQuadBuffer, // the same quads from array and element buffers (atlases: batches, labels, tiles)
+        kLayoutParticle,   // the buffers' quads with a two-float position (particle systems)
         kLayoutVertex2,   // emVertex2PCT arrays (progress timers, draw nodes)
         kLayoutPosColor,  // separate position and float colour arrays (colour layers)
         kLayoutPos,       // a position array (draw primitives, overlay shapes)
@@ -70,6 +72,9 @@ private:
     std::vector<State> m_states;
     size_t m_next = 0;
     GLuint m_textures[kTextureClassCount] = { 0, 0, 0, 0 };
+    GLuint m_buffers[2] = { 0, 0 }; // a quad's vertices and indices
+    GLuint m_arrays[2] = { 0, 0 };  // array objects over them, as atlases and particle systems keep theirs
+
 };
 
 NS_EM_END

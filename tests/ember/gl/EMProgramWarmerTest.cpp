@@ -43,6 +43,28 @@ TEST_F(ProgramWarmerTest, EveryBuiltInProgramIsAmongTheStatesWithEveryTextureCla
     EXPECT_EQ(size_t(2 * EMProgramWarmer::kTextureClassCount), pictures.size());
 }
 
+// A software driver builds a program's vertex stage anew for an atlas's buffers and array object:
+// every program drawn as quads from client memory is drawn from buffers too, and the particle
+// systems' two-float positions are among the states.
+TEST_F(ProgramWarmerTest, EveryQuadProgramIsAlsoDrawnFromBuffers)
+{
+    std::set<std::string> client;
+    std::set<std::string> buffered;
+    bool particles = false;
+    for (const EMProgramWarmer::State& s : EMProgramWarmer::defaultStates()) {
+        if (s.layout == EMProgramWarmer::kLayoutQuad) {
+            client.insert(s.program);
+        } else if (s.layout == EMProgramWarmer::kLayoutQuadBuffer) {
+            buffered.insert(s.program);
+        } else if (s.layout == EMProgramWarmer::kLayoutParticle) {
+            particles = particles || !std::strcmp(s.program, kEMShader_PositionTextureColor);
+        }
+    }
+    ASSERT_FALSE(client.empty());
+    EXPECT_EQ(client, buffered);
+    EXPECT_TRUE(particles);
+}
+
 TEST_F(ProgramWarmerTest, DrawsEachStateOnceLeavingNothingAfterTheClearAndTheStateAsFound)
 {
     EMProgramWarmer* warmer = EMProgramWarmer::create();
@@ -73,6 +95,17 @@ TEST_F(ProgramWarmerTest, DrawsEachStateOnceLeavingNothingAfterTheClearAndTheSta
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     EXPECT_EQ(GL_TEXTURE0, unit);
+    // No buffer or array object of its own left bound for a node's client memory draw.
+    GLint bound[2] = { -1, -1 };
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound[0]);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound[1]);
+    EXPECT_EQ(0, bound[0]);
+    EXPECT_EQ(0, bound[1]);
+    if (emGLGetExtensions().hasVertexArrays()) {
+        GLint array = -1;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &array);
+        EXPECT_EQ(0, array);
+    }
 
     // The one pixel it drew goes with the clear.
     glClearColor(0, 0, 0, 0);

@@ -54,13 +54,6 @@ bool fileLength(FILE* f, uint64_t& length)
     return true;
 }
 
-// Exact comparison within the record's 48 bytes: the requested name plus its terminator must
-// fit, and the record must hold the same bytes followed by a NUL.
-bool nameMatches(const unsigned char* record, const char* name, size_t nameLength)
-{
-    return nameLength < kEMPackageNameSize && std::memcmp(record, name, nameLength) == 0 && record[nameLength] == 0;
-}
-
 } // namespace
 
 void EMPackageUnscramble(unsigned char* buffer, unsigned int length)
