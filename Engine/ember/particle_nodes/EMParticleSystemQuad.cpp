@@ -33,16 +33,10 @@ namespace {
 
 void bindParticleAttributes()
 {
-    const GLsizei stride = sizeof(emVertexPCT);
     glEnableVertexAttribArray(kEMVertexAttrib_Position);
-    glVertexAttribPointer(kEMVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(emVertexPCT, vertices)));
     glEnableVertexAttribArray(kEMVertexAttrib_Color);
-    glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(emVertexPCT, colors)));
     glEnableVertexAttribArray(kEMVertexAttrib_TexCoords);
-    glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(emVertexPCT, texCoords)));
+    emGLPointQuadAttributes(2, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "emColorTypes.h"
 
 #include "EMCommon.h"
+#include "EMTextureAtlasTypes.h"
 #include "matrix.h"
 
 NS_EM_BEGIN
@@ -154,6 +155,17 @@ void emGLDrawQuad()
     // The indices are client memory: no element buffer (an atlas leaves its own bound).
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kIndices);
+}
+
+void emGLPointQuadAttributes(GLint positionSize, uintptr_t base)
+{
+    const GLsizei stride = sizeof(emVertexPCT);
+    glVertexAttribPointer(kEMVertexAttrib_Position, positionSize, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
+    glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
+    glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
 }
 
 void emGLEnableVertexAttribs(unsigned int flags)

@@ -3,6 +3,8 @@
 // state differs from the recorded one. Main thread only (the GL context's thread); no lock.
 #pragma once
 
+#include <cstdint>
+
 #include "EMGL.h"
 
 NS_EM_BEGIN
@@ -51,6 +53,9 @@ void emGLBindTexture2DN(GLuint textureUnit, GLuint textureId);
 void emGLDeleteTexture(GLuint textureId);
 void emGLBindVAO(GLuint vaoId);
 void emGLEnableVertexAttribs(unsigned int flags);
+// Points position (2 or 3 floats), colour and texture coordinates at emVertexPCT quads at `base`: an
+// address in client memory, or an offset into the bound array buffer.
+void emGLPointQuadAttributes(GLint positionSize, uintptr_t base);
 // Draws the four vertices of the current client arrays, in strip order (bottom left, bottom right,
 // top left, top right), as a list of two triangles: llvmpipe recognises an axis-aligned rectangle
 // only in a triangle list and fills it on its fast path; the pixels covered are the same.

@@ -28,19 +28,6 @@ double Seconds()
 
 using State = EMProgramWarmer::State;
 
-// An emVertexPCT quad's attributes at `base` (an address in client memory, or an offset into the
-// bound array buffer), in the order an atlas points them.
-void pointQuadAttributes(GLint positionSize, uintptr_t base)
-{
-    const GLsizei stride = sizeof(emVertexPCT);
-    glVertexAttribPointer(kEMVertexAttrib_Position, positionSize, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
-    glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
-    glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
-}
-
 void Add(std::vector<State>& out, const char* program, EMProgramWarmer::Layout layout, GLenum src, GLenum dst,
          int texture, bool nearest, EMProgramWarmer::Target target = EMProgramWarmer::kTargetPlain)
 {
@@ -218,7 +205,7 @@ bool EMProgramWarmer::init()
             glEnableVertexAttribArray(kEMVertexAttrib_Position);
             glEnableVertexAttribArray(kEMVertexAttrib_Color);
             glEnableVertexAttribArray(kEMVertexAttrib_TexCoords);
-            pointQuadAttributes(particle ? 2 : 3, 0);
+            emGLPointQuadAttributes(particle ? 2 : 3, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
         }
         emGLBindVAO(0);
@@ -328,7 +315,7 @@ void EMProgramWarmer::draw(const State& state)
         const bool particle = state.layout == kLayoutParticle;
         if (state.layout == kLayoutQuad) {
             emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
-            pointQuadAttributes(3, reinterpret_cast<uintptr_t>(quad));
+            emGLPointQuadAttributes(3, reinterpret_cast<uintptr_t>(quad));
             emGLDrawQuad();
             break;
         }
@@ -338,7 +325,7 @@ void EMProgramWarmer::draw(const State& state)
             emGLBindVAO(m_arrays[particle ? 1 : 0]);
         } else {
             emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
-            pointQuadAttributes(particle ? 2 : 3, 0);
+            emGLPointQuadAttributes(particle ? 2 : 3, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
         }
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);

@@ -161,13 +161,7 @@ void EMTextureAtlas::fillIndices()
 
 void EMTextureAtlas::pointAttributes(uintptr_t byteOffset)
 {
-    const GLsizei stride = sizeof(emVertexPCT);
-    glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(byteOffset + offsetof(emVertexPCT, vertices)));
-    glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(byteOffset + offsetof(emVertexPCT, colors)));
-    glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(byteOffset + offsetof(emVertexPCT, texCoords)));
+    emGLPointQuadAttributes(3, byteOffset);
 }
 
 void EMTextureAtlas::createBuffers()
