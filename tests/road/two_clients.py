@@ -30,18 +30,20 @@ type Two
 idle 10
 """
 # After the guide: a walk off the entry cell, each to its own free spot left of the NPCs (both views
-# stay at the map's left edge, names clear of each other), then the other in its figure.
+# stay at the map's left edge, names clear of each other), then the other in its figure. The waits
+# are ceilings for the other client's whole guide: on a loaded machine one client may play it a
+# minute or more behind the other.
 _FIRST_AFTER = """\
 tap 120 300
 idle 90
-players 1 6000
+players 1 24000
 shot first_sees_second
-players 0 6000
+players 0 24000
 """
 _SECOND_AFTER = """\
 tap 300 200
 idle 90
-players 1 6000
+players 1 24000
 shot second_sees_first
 """
 
