@@ -83,7 +83,11 @@ void Character::Update(float dt)
     if (m_view) {
         m_view->_ProcessLoop(dt);
     }
-    m_movement.Update(dt);
+    // A walk is started only by MoveTo, which sets the flag, and its end or stop clears it: the
+    // movement of a character at rest has nothing to advance.
+    if (m_moving) {
+        m_movement.Update(dt);
+    }
 }
 
 void Character::MoveTo(const ember::EMCoord& target, ember::brightwork::BWBundle* bundle)

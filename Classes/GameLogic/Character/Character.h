@@ -57,7 +57,9 @@ public:
     void Prefetch() const
     {
         __builtin_prefetch(this);
-        m_movement.Prefetch();
+        if (m_moving) {
+            m_movement.Prefetch();
+        }
     }
     void PrefetchView() const;
     ember::EMCoord GetPosition() const;
@@ -74,12 +76,14 @@ protected:
     // Keeps the view (retained); the subclass configures it.
     void SetView(CharacterView* view);
 
+    // In the object's first line beside its class pointers and count: all that Update reads of a
+    // character at rest, whose movement's own fields lie in the next line.
     CharacterView* m_view = nullptr;
+    bool m_moving = false;
     ember::brightwork::BWBundle* m_inspectBundle = nullptr;
     Movement m_movement;
     CharacterEvent m_touchEvent;
     ember::emRgba8 m_nameColour = { 0, 0, 0, 0 };
     uint32_t m_viewId = 0;
     uint32_t m_moveSpeed = 400;
-    bool m_moving = false;
 };

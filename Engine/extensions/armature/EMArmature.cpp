@@ -265,7 +265,9 @@ void EMArmature::update(float dt)
         static_cast<EMBone*>(bones->items[i])->prefetchParts();
     for (uint32_t i = 0; i < m_topBoneList->count(); ++i)
         static_cast<EMBone*>(m_topBoneList->objectAtIndex(i))->update(dt);
-    m_armatureTransformDirty = false;
+    // Written only when set: an unmoved armature's line stays clean, and is not written back.
+    if (m_armatureTransformDirty)
+        m_armatureTransformDirty = false;
 }
 
 void EMArmature::onEnter()

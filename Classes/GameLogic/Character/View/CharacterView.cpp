@@ -322,7 +322,10 @@ void CharacterView::_ProcessLoop(float dt)
         if (m_matchedArmature &&
             (m_matchedChanges == m_stateChanges ||
              (m_matchedViewId == m_viewId && m_matchedDirection == m_facing.direction && m_matchedMotion == m_motion))) {
-            m_matchedChanges = m_stateChanges;
+            // Written only when it moved: a crowd's unchanged views then leave their lines clean.
+            if (m_matchedChanges != m_stateChanges) {
+                m_matchedChanges = m_stateChanges;
+            }
             ReplayIfRestarted(m_matchedArmature);
             return;
         }

@@ -99,7 +99,7 @@ public:
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_model);
-        __builtin_prefetch(&m_idleMotion);
+        __builtin_prefetch(&m_viewId);
     }
     void OnArmaturesReleased() {}
 
@@ -151,13 +151,13 @@ private:
     uint32_t m_shownStarts = 0;
     // The motion is "stand" or "wait".
     bool m_idleMotion = false;
+    uint32_t m_viewId = 0;
 
     DirectionInfo m_facing;
     std::string m_nameText;
     ember::emRgba8 m_nameColour = { 238, 238, 238, 255 };
     uint32_t m_vipLevel = 0;
     std::string m_motion;
-    uint32_t m_viewId = 0;
     float m_speedScale = 1.0f;
     bool m_returnToIdle = true;
     uint32_t m_matchedViewId = 0;
