@@ -34,6 +34,10 @@ CharacterManager::~CharacterManager()
         }
         m_pending[kind].clear();
     }
+    for (Character* character : m_walkReleases) {
+        character->release();
+    }
+    m_walkReleases.clear();
     ReleaseAllArmatures();
     for (auto& entry : m_retainedTextures) {
         entry.second->release();
@@ -45,6 +49,10 @@ CharacterManager::~CharacterManager()
 
 void CharacterManager::Update(float dt)
 {
+    // The characters are not retained one by one for their updates: a crowd's every character
+    // would have its count written, and its line written back to memory, each frame. A removal
+    // during the walk keeps its reference until the walk is over instead.
+    ++m_walkDepth;
     for (int kind = 0; kind < CharacterKindCount; ++kind) {
         CharacterMap& map = m_characters[kind];
         // The walk goes through a copy of the map's order in one block, rebuilt only when the maps
@@ -68,22 +76,34 @@ void CharacterManager::Update(float dt)
             }
             uint64_t id = order[i].first;
             Character* character = order[i].second;
-            character->retain();
             character->Update(dt);
-            character->release();
             if (m_updateOrderChanges[kind] != m_mapChanges) {
                 // The update changed a map: the walk goes on from the next id, found anew each time.
                 for (auto it = map.upper_bound(id); it != map.end(); it = map.upper_bound(id)) {
                     id = it->first;
                     character = it->second;
-                    character->retain();
                     character->Update(dt);
-                    character->release();
                 }
                 break;
             }
         }
     }
+    if (--m_walkDepth == 0 && !m_walkReleases.empty()) {
+        std::vector<Character*> removed;
+        removed.swap(m_walkReleases);
+        for (Character* character : removed) {
+            character->release();
+        }
+    }
+}
+
+void CharacterManager::ReleaseRemoved(Character* character)
+{
+    if (m_walkDepth > 0) {
+        m_walkReleases.push_back(character);
+        return;
+    }
+    character->release();
 }
 
 CharacterManager::CharacterMap* CharacterManager::GetCharacterMap(int kind)
@@ -255,7 +275,7 @@ void CharacterManager::RemoveCharacter(int kind, uint64_t id)
     Character* character = it->second;
     map.erase(it);
     ++m_mapChanges;
-    character->release();
+    ReleaseRemoved(character);
 }
 
 void CharacterManager::RemoveCharacter(int kind, Character* character)
@@ -270,7 +290,7 @@ void CharacterManager::RemoveCharacter(int kind, Character* character)
     }
     map.erase(it);
     ++m_mapChanges;
-    character->release();
+    ReleaseRemoved(character);
 }
 
 void CharacterManager::ClearKind(int kind)
@@ -282,7 +302,7 @@ void CharacterManager::ClearKind(int kind)
     characters.swap(m_characters[kind]);
     ++m_mapChanges;
     for (auto& entry : characters) {
-        entry.second->release();
+        ReleaseRemoved(entry.second);
     }
     if (kind == CharacterKindLeadingActor) {
         m_hasLeadingActor = false;

@@ -110,6 +110,9 @@ private:
     static bool IsKind(int kind) { return kind >= 0 && kind < CharacterKindCount; }
     // Releases one record's export and images; the caller purges the texture cache.
     void DropArmatureRecord(const std::string& fileName, const ArmatureLoadRecord& record);
+    // The release of a character taken out of a live map: during the per-frame walk it waits for
+    // the walk's end, so that a character removed by an update (its own or another's) outlives it.
+    void ReleaseRemoved(Character* character);
 
     std::map<std::string, ArmatureLoadRecord> m_armatureRequests;
     CharacterMap m_pending[CharacterKindCount];
@@ -123,6 +126,9 @@ private:
     uint64_t m_mapChanges = 0;
     std::vector<std::pair<uint64_t, Character*>> m_updateOrder[CharacterKindCount];
     uint64_t m_updateOrderChanges[CharacterKindCount] = {};
+    // Nesting of the per-frame walk, and the releases waiting for its end.
+    int m_walkDepth = 0;
+    std::vector<Character*> m_walkReleases;
     // Set while the leading actor made here is registered, also under id 0 (the zero record).
     bool m_hasLeadingActor = false;
     size_t m_loadRequestCount = 0;
