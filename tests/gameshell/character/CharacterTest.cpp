@@ -56,6 +56,34 @@ struct Changer : Probe
     uint64_t adds;
 };
 
+// A character that takes itself out of the map in its update (the map holds its only reference)
+// and still writes its own fields afterwards; it records its end.
+struct SelfRemover : Probe
+{
+    SelfRemover(uint64_t id, std::vector<uint64_t>* order, bool* gone) : Probe(id, order), gone(gone) {}
+    ~SelfRemover() override { *gone = true; }
+    void Update(float dt) override
+    {
+        Probe::Update(dt);
+        CharacterManager::GetInstance()->RemoveCharacter(2, this);
+        ++targets;
+    }
+    bool* gone;
+};
+
+// A character that notes, at its update, whether the one before it had already gone.
+struct Witness : Probe
+{
+    Witness(uint64_t id, std::vector<uint64_t>* order, const bool* gone) : Probe(id, order), gone(gone) {}
+    void Update(float dt) override
+    {
+        Probe::Update(dt);
+        sawGone = *gone;
+    }
+    const bool* gone;
+    bool sawGone = true;
+};
+
 class CharacterTest : public CharacterFixture
 {
 protected:
@@ -225,4 +253,32 @@ TEST_F(CharacterTest, AnUpdateThatChangesTheMapIsWalkedFromTheNextId)
     order.clear();
     manager->Update(chartest::kFrame);
     EXPECT_EQ((std::vector<uint64_t>{ 3, 5, 9 }), order);
+}
+
+// A character that removes itself during the walk lives until the walk is over (the walk holds no
+// reference of its own on each character), then goes; the walk goes on with the next id.
+TEST_F(CharacterTest, ACharacterRemovedDuringTheWalkGoesWhenTheWalkIsOver)
+{
+    std::vector<uint64_t> order;
+    bool gone = false;
+    CharacterManager* manager = CharacterManager::GetInstance();
+    Probe* remover = new SelfRemover(4, &order, &gone);
+    Witness* witness = new Witness(6, &order, &gone);
+    for (Probe* probe : { static_cast<Probe*>(remover), static_cast<Probe*>(witness) }) {
+        manager->AddCharacter(2, probe);
+        probe->release();
+    }
+    witness->retain();
+    manager->Update(chartest::kFrame);
+    EXPECT_EQ((std::vector<uint64_t>{ 4, 6 }), order);
+    EXPECT_FALSE(witness->sawGone);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(nullptr, manager->GetCharacter(2, 4));
+    EXPECT_EQ(2u, witness->retainCount());
+    witness->release();
+    // Removed outside a walk, a character goes at once.
+    manager->RemoveCharacter(2, uint64_t(6));
+    order.clear();
+    manager->Update(chartest::kFrame);
+    EXPECT_TRUE(order.empty());
 }
