@@ -45,7 +45,8 @@ std::vector<void (*)()>& purgeHooks()
     return hooks;
 }
 
-const size_t kStatsTextLength = 10;
+// Room for any of the three figures: the draw count may have up to 20 digits.
+const size_t kStatsTextLength = 24;
 const char* kStatsTextureKey = "em_fps_images";
 
 // The statistics glyphs '.', '/' and '0' to '9', 5 x 7 dots each, one row a byte (bit 4 leftmost).

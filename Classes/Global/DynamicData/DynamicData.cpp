@@ -102,10 +102,17 @@ BWSQLiteDatabase* DynamicData::OpenDatabase()
     if (!m_database) {
         m_database = new BWSQLiteDatabase();
     }
-    if (!m_database->IsOpen() && !m_database->Open(path.c_str())) {
-        m_database->Close();
-        EM_SAFE_DELETE(m_database);
-        return nullptr;
+    if (!m_database->IsOpen()) {
+        if (!m_database->Open(path.c_str())) {
+            m_database->Close();
+            EM_SAFE_DELETE(m_database);
+            return nullptr;
+        }
+        // A commit appends to the write-ahead log without waiting for the disk, which a busy disk
+        // makes a frame-long stall on this thread; the file stays whole on a power loss, which may
+        // take back only the last commits. On a damaged file this fails (logged) and the caller's
+        // statements find the damage.
+        m_database->DirectStatement("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     }
     return m_database;
 }
@@ -122,7 +129,15 @@ void DynamicData::DeleteDatabase()
     CloseDatabase();
     EMPlatformFileProtocol* files = EMFileUtils::sharedFileUtils();
     std::string path = DatabasePath();
-    if (path != kDatabaseName && files->isFileExist(path.c_str())) {
-        files->removePath(path.c_str());
+    if (path == kDatabaseName) {
+        return;
+    }
+    // The log and its index go with the file: a log left behind would be replayed into the next
+    // file of the name.
+    for (const char* companion : kDatabaseCompanions) {
+        const std::string part = path + companion;
+        if (files->isFileExist(part.c_str())) {
+            files->removePath(part.c_str());
+        }
     }
 }

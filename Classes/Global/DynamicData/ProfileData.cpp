@@ -123,7 +123,6 @@ bool ProfileData::Load()
     DynamicData* registry = DynamicData::GetInstance();
     Channel* channel = CurrentChannel();
     if (!channel) {
-        registry->CloseDatabase();
         return false;
     }
     BWSQLiteDatabase* database = registry->OpenDatabase();
@@ -160,7 +159,6 @@ bool ProfileData::Load()
         BW_LOG_WARN("ProfileData: the local store cannot be read: %s", error.what());
         ok = false;
     }
-    registry->CloseDatabase();
     return ok;
 }
 
@@ -173,7 +171,6 @@ bool ProfileData::TrySave(bool& unpreparable)
     }
     Channel* channel = CurrentChannel();
     if (!channel) {
-        registry->CloseDatabase();
         return false;
     }
     int32_t mainChannel = channel->GetMainChannelId();
@@ -251,7 +248,6 @@ bool ProfileData::TrySave(bool& unpreparable)
     if (inTransaction) {
         ok = ok ? database->Commit() : (database->Rollback(), false);
     }
-    registry->CloseDatabase();
     return ok;
 }
 

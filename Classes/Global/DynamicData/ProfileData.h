@@ -1,6 +1,8 @@
 // The local account store: the account that last signed in for the build's main channel and each
 // of its characters' settings, kept in the "account" and "profile" tables of the local database.
-// The password column holds only the protected form (see CredentialStore). Main thread only.
+// The password column holds only the protected form (see CredentialStore). The database stays open
+// between loads and saves: the last connection's close would copy the write-ahead log into the file
+// and wait for the disk, which the registry's destructor does once at exit. Main thread only.
 #pragma once
 
 #include <cstdint>

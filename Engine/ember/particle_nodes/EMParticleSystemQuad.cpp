@@ -275,7 +275,7 @@ void EMParticleSystemQuad::setTotalParticles(unsigned int total)
             EMLog("EMParticleSystemQuad: not enough memory for %u particles", total);
             return;
         }
-        memset(m_particles, 0, sizeof(emParticle) * total);
+        memset(static_cast<void*>(m_particles), 0, sizeof(emParticle) * total);
         memset(m_quads, 0, sizeof(emVertexPCT_Quad) * total);
         memset(m_indices, 0, sizeof(GLushort) * 6 * size_t(total));
         m_allocatedParticles = total;

@@ -94,16 +94,7 @@ TEST_F(FixedClock, SteppedSourceWinsAndStoppingGivesTheWallClockBack)
 }
 
 std::vector<int64_t> g_sleeps;
-void RecordSleep(int64_t us)
-{
-    g_sleeps.push_back(us);
-}
 int g_ticks = 0;
-void AdvanceOnTick()
-{
-    ++g_ticks;
-    EMClock::advanceFixedFrame();
-}
 
 // A tick's work of 10 ms on the wall clock: the driver sleeps what is left of the refresh, not a
 // whole refresh after it (the fixed clock moves a refresh per tick whatever the tick took, so

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,18 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The file with its write-ahead log, where the last commits are until the log is copied back.
+    std::string StoreText() { return FileText(DatabaseFile()) + FileText(DatabaseFile() + "-wal"); }
+    std::string Pragma(const char* sql)
+    {
+        ember::brightwork::BWSQLiteDatabase* db = DynamicData::GetInstance()->OpenDatabase();
+        ember::brightwork::BWSQLiteStatement* statement = db ? db->CreateStatement(sql) : nullptr;
+        std::string value = statement && statement->NextRow() ? statement->GetColumnText(0) : "";
+        if (statement) {
+            db->ReleaseStatement(&statement);
+        }
+        return value;
     }
     AccountRecord Account(const char* name, const char* password)
     {
@@ -105,7 +119,8 @@ TEST_F(Store, ProfilesAndAccountsRoundTrip)
     EXPECT_EQ(4000000000u, back->lastLoginTime);
     EXPECT_TRUE(back->autoFight);
     EXPECT_FALSE(back->autoActFight);
-    EXPECT_EQ(std::string::npos, FileText(DatabaseFile()).find("secret1"));
+    EXPECT_NE(std::string::npos, StoreText().find("road_1"));
+    EXPECT_EQ(std::string::npos, StoreText().find("secret1"));
 }
 
 TEST_F(Store, OneAccountPerChannelAndOtherChannelsUntouched)
@@ -165,7 +180,7 @@ TEST_F(Store, CopiedOrUnkeyedPasswordsLoadEmpty)
     if (::access(std::filesystem::path(key).parent_path().c_str(), W_OK) != 0) { // root writes anyway
         data->GetAccounts().front().SetPassword("secret1");
         ASSERT_TRUE(data->Save());
-        EXPECT_EQ(std::string::npos, FileText(DatabaseFile()).find("secret1"));
+        EXPECT_EQ(std::string::npos, StoreText().find("secret1"));
     }
     ::chmod(std::filesystem::path(key).parent_path().c_str(), 0700);
 }
@@ -200,4 +215,51 @@ TEST_F(Store, WithoutAChannelNothingLoadsOrSaves)
     EXPECT_EQ("", data->GetCurrentAccountName());
     data->SetCurrentAccountName("x");
     EXPECT_EQ(nullptr, data->GetCurrentAccount());
+}
+
+// A save appends to the write-ahead log without waiting for the disk and is whole at once: another
+// connection reads it, a process that dies right after it loses nothing, and deleting the store
+// takes the log with the file, so a new store starts empty.
+TEST_F(Store, ASaveNeedsNoCloseAndADeletedStoreLeavesNoLog)
+{
+    // The game killed right after a save: no close, no copy of the log into the file. The child
+    // makes its own store: a connection is not carried across a fork.
+    const pid_t child = ::fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        ProfileData* data = store();
+        AccountRecord account = Account("road_1", "secret1");
+        account.GetOrAddProfile(5)->musicOn = false;
+        if (data) {
+            data->AddAccount(account, 1);
+        }
+        ::_exit(data && data->FindAccount("road_1") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::exists(DatabaseFile() + "-wal"));
+
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ("wal", Pragma("PRAGMA journal_mode;"));
+    EXPECT_EQ("1", Pragma("PRAGMA synchronous;")); // NORMAL: no wait for the disk at a commit
+    // The store's connection and one of a test's own both read the dead process's save.
+    Sql("INSERT INTO account (main_channel, account, password, type, last_server) "
+        "SELECT main_channel, 'road_2', password, type, last_server FROM account WHERE account = 'road_1';");
+    ASSERT_TRUE(data->Load());
+    ASSERT_EQ(2u, data->GetAccounts().size());
+    AccountRecord* saved = data->FindAccount("road_1");
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ("secret1", saved->GetPassword());
+    ASSERT_NE(nullptr, saved->GetProfile(5));
+    EXPECT_FALSE(saved->GetProfile(5)->musicOn);
+
+    DynamicData::GetInstance()->DeleteDatabase();
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+        EXPECT_FALSE(std::filesystem::exists(DatabaseFile() + part)) << part;
+    }
+    ASSERT_TRUE(data->Init());
+    ASSERT_TRUE(data->Load());
+    EXPECT_TRUE(data->GetAccounts().empty());
 }

@@ -16,7 +16,7 @@ namespace {
 BWRichColor colorOf(uint32_t pixel)
 {
     BWRichColor c;
-    std::memcpy(&c, &pixel, sizeof(pixel));
+    std::memcpy(static_cast<void*>(&c), &pixel, sizeof(pixel));
     return c;
 }
 
