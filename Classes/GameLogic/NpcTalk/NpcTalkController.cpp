@@ -34,7 +34,7 @@ NewbieGuideManager* Guide()
     return NewbieGuideManager::HasInstance() ? NewbieGuideManager::GetInstance() : nullptr;
 }
 
-bool GuideAt(NewbieGuideManager* guide, unsigned int g, unsigned int s)
+bool GuideAt(NewbieGuideManager* guide, int32_t g, int32_t s)
 {
     return guide && guide->IsGuideActive() && guide->GetGuideId() == g && guide->GetStepId() == s;
 }

@@ -104,13 +104,13 @@ void TaskAwardController::Fill(unsigned int taskId)
     m_title->SetText(language ? language->GetFormatString(20500043u, record->name.c_str()).c_str() : "");
     std::vector<Reward> rewards;
     if (record->exp) {
-        rewards.push_back({ record->exp, "TK_Font_Exp.png", true });
+        rewards.push_back({ record->exp, "TK_Font_Exp.png", true, "" });
     }
     if (record->gold) {
-        rewards.push_back({ record->gold, "comm_diamond.png", false });
+        rewards.push_back({ record->gold, "comm_diamond.png", false, "" });
     }
     if (record->silver) {
-        rewards.push_back({ record->silver, "comm_icon_silver.png", false });
+        rewards.push_back({ record->silver, "comm_icon_silver.png", false, "" });
     }
     if (record->obj) {
         const GoodsRow* row = goods->GetGoods(record->obj);

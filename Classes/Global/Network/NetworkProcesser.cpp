@@ -41,6 +41,11 @@ void NoteState(int32_t state)
     }
 }
 
+} // namespace
+
+// Fields of the shared state, whose type has linkage of its own: not in the unnamed namespace.
+namespace network_processer_detail {
+
 // One connect attempt, as the main thread learns of it.
 struct NetStatusRecord
 {
@@ -59,7 +64,10 @@ struct Handover
     Network* network = nullptr;
 };
 
-} // namespace
+} // namespace network_processer_detail
+
+using network_processer_detail::Handover;
+using network_processer_detail::NetStatusRecord;
 
 struct NetworkProcesser::Shared
 {
