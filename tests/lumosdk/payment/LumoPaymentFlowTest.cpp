@@ -23,6 +23,7 @@
 #include "LumoPaymentRecords.h"
 #include "LumoPaymentVC.h"
 #include "LumoSDK.h"
+#include "UIAlertView.h"
 #include "UIKitDispatch.h"
 #include "UIWebView.h"
 
@@ -173,6 +174,21 @@ protected:
         step();
         return page<LumoPaymentMainV>();
     }
+    // The messages of the alerts on the screen, each answered by its button once read.
+    std::vector<std::string> takeAlerts()
+    {
+        std::vector<std::string> messages;
+        std::vector<ember::UIAlertView*> shown;
+        for (ember::UIWindow* w : ember::UIApplication::sharedApplication()->windows())
+            for (ember::UIView* s : w->subviews())
+                if (auto* alert = dynamic_cast<ember::UIAlertView*>(s); alert && alert->isVisible()) {
+                    shown.push_back(alert);
+                    messages.push_back(alert->messageLabel()->text());
+                }
+        for (ember::UIAlertView* alert : shown)
+            alert->dismissWithClickedButtonIndex(0, false);
+        return messages;
+    }
     ember::UIButton* modeButton(const std::string& code)
     {
         LumoPaymentVC* vc = controller();
@@ -272,7 +288,7 @@ TEST_F(LumoPaymentFlowTest, ACardOfTheWrongFormatShowsTheEntryErrorPageWithClose
     EXPECT_EQ("20.00", controller()->cardPayment()->cardfee());
     tapOn(modeButton("giftcard"));
     tapOn(v->btnPaymentSubmit());
-    EXPECT_EQ(std::vector<std::string>{ "账号或密码不能为空" }, controller()->alerts());
+    EXPECT_EQ(std::vector<std::string>{ "账号或密码不能为空" }, takeAlerts());
     v->txtCardNo()->setText("12");
     v->txtCardPwd()->setText("123456");
     tapOn(v->btnPaymentSubmit());
@@ -317,7 +333,7 @@ TEST_F(LumoPaymentFlowTest, SmsAmountsAndRepliesTheFlowRefuses)
     for (const char* fee : { "98.00", "98" }) {
         ASSERT_NE(nullptr, start(fee, "order-98"));
         tapOn(modeButton("chinaunicom"));
-        EXPECT_EQ(std::vector<std::string>{ "联通短信支付仅支持30元以下整额订单" }, controller()->alerts()) << fee;
+        EXPECT_EQ(std::vector<std::string>{ "联通短信支付仅支持30元以下整额订单" }, takeAlerts()) << fee;
         EXPECT_NE(nullptr, page<LumoPaymentMainV>());
     }
     // A reply without a number and a text is a failure shown with its code.

@@ -182,7 +182,6 @@ void LumoPaymentVC::setPage(UIView* page, bool back)
 
 void LumoPaymentVC::alert(const std::string& title, const std::string& message)
 {
-    m_alerts.push_back(message);
     UIAlertView::create(title, message, nullptr, "确定")->show();
 }
 

@@ -75,8 +75,6 @@ public:
     LumoCardPaymentEnt* cardPayment() const { return m_cardPayment; }
     LumoSMSPaymentEnt* smsPayment() const { return m_smsPayment; }
     float payScale() const { return m_payScale; }
-    // The alerts the flow showed, by message (tests).
-    const std::vector<std::string>& alerts() const { return m_alerts; }
 
 private:
     LumoPaymentVC();
@@ -100,5 +98,4 @@ private:
     LumoPaymentServerInfoEnt* m_paymentBaseInfo = nullptr;
     Replies* m_replies = nullptr;
     ember::UIViewController* m_composer = nullptr;
-    std::vector<std::string> m_alerts;
 };
