@@ -6,6 +6,7 @@
 // slowest save, the ratio of the medians, and the goal of a save within 2 ms on the main thread.
 #include "BenchGrowth.h"
 
+#include "BWSQLiteDatabase.h"
 #include "Channel.h"
 #include "ChannelManager.h"
 #include "DynamicData.h"
@@ -67,6 +68,13 @@ ProfileData* FreshStore(const std::string& folder)
     return store;
 }
 
+// The baseline's journal: the rollback journal with full syncs, as the store's file was kept before.
+bool UseRollbackJournal()
+{
+    ember::brightwork::BWSQLiteDatabase* database = DynamicData::GetInstance()->OpenDatabase();
+    return database && database->DirectStatement("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -89,8 +97,9 @@ void BM_ProfileSave(benchmark::State& state)
                     return;
                 }
                 DynamicData* registry = DynamicData::GetInstance();
-                if (journal == 1) {
-                    registry->OpenDatabase()->DirectStatement("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+                if (journal == 1 && !UseRollbackJournal()) {
+                    state.SkipWithError("the rollback journal cannot be set");
+                    return;
                 }
                 ProfileRecord* profile = store->GetAccounts().front().GetProfile(2);
                 for (int i = 0; i < kSaves; ++i) {
@@ -105,10 +114,10 @@ void BM_ProfileSave(benchmark::State& state)
                         state.SkipWithError("a save failed");
                         return;
                     }
-                    if (journal == 1) {
-                        // The next save opens the file again, still in the rollback journal.
-                        registry->OpenDatabase()->DirectStatement(
-                            "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+                    // The next save opens the file again, still in the rollback journal.
+                    if (journal == 1 && !UseRollbackJournal()) {
+                        state.SkipWithError("the rollback journal cannot be set");
+                        return;
                     }
                 }
             }
