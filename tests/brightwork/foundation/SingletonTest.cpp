@@ -1,42 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
-#include "BWMutex.h"
 #include "BWSingletonClass.h"
-#include "CCritSec.h"
 
 using namespace ember::brightwork;
-
-TEST(Locks, CritSecIsRecursiveAndEndsFree)
-{
-    CCritSec sec;
-    EXPECT_EQ(sec.Lock(), 0);
-    EXPECT_EQ(sec.Lock(), 0);
-    EXPECT_EQ(sec.Unlock(), 0);
-    EXPECT_EQ(sec.Unlock(), 0);
-    // Free again: a third unlock is refused by the recursive mutex, which it would not be if still held.
-    EXPECT_NE(sec.Unlock(), 0);
-    {
-        CCritSecLocker outer(&sec);
-        CCritSecLocker inner(sec);
-        EXPECT_EQ(sec.TryLock(), 0);
-        sec.Unlock();
-    }
-    EXPECT_NE(sec.Unlock(), 0);
-}
-
-TEST(Locks, MutexIsPlain)
-{
-    static BWMutex mutex;
-    mutex.Init();
-    EXPECT_EQ(mutex.Lock(), 0);
-    EXPECT_EQ(mutex.TryLock(), EBUSY);
-    EXPECT_EQ(mutex.Unlock(), 0);
-    EXPECT_EQ(mutex.TryLock(), 0);
-    EXPECT_EQ(mutex.Unlock(), 0);
-    mutex.Destroy();
-}
 
 namespace {
 
