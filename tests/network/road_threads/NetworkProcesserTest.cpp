@@ -38,6 +38,9 @@ TEST_F(NetworkProcesserTest, WithoutACentreAddressItRetriesEveryThreeSeconds)
         EXPECT_EQ(posted.retries.size(), retry);
         g_now += 1;
     }
+    // The fourth, which the last step of the clock let through; the thread waits again.
+    ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 4; }));
+    EXPECT_EQ(posted.retries.back(), 4u);
     EXPECT_EQ(Notice()->GetShowCount(), 1);
 
     // State 0 cuts the wait although the clock stands still, and resets the count: the next attempt
@@ -47,7 +50,7 @@ TEST_F(NetworkProcesserTest, WithoutACentreAddressItRetriesEveryThreeSeconds)
     EXPECT_FALSE(Notice()->IsNoticeShown());
     EXPECT_FALSE(processer.SetState(0));
     ASSERT_TRUE(processer.SetState(1));
-    ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 4; }));
+    ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 5; }));
     EXPECT_EQ(posted.retries.back(), 1u);
     EXPECT_TRUE(processer.SetState(0));
 }
