@@ -1,5 +1,5 @@
-// The two locks against a second thread: the recursive one held as often as it was locked, the
-// plain one excluding, and both free again after their unlocks.
+// The two locks against a second thread: the recursive one held until its last unlock, the plain
+// one excluding, and both free again after their unlocks.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,28 +41,9 @@ bool OtherThreadWaitsFor(Lock& lock, const std::function<void()>& holdAndRelease
 
 } // namespace
 
-TEST(Locks, CritSecIsRecursiveAndEndsFree)
+TEST(LocksThreads, CritSecHeldTwiceIsFreeForAnotherThreadAfterTheSecondUnlock)
 {
     CCritSec sec;
-    EXPECT_EQ(sec.Lock(), 0);
-    EXPECT_EQ(sec.Lock(), 0);
-    EXPECT_EQ(sec.Unlock(), 0);
-    EXPECT_EQ(sec.Unlock(), 0);
-    // Free again: a third unlock is refused by the recursive mutex, which it would not be if still held.
-    EXPECT_NE(sec.Unlock(), 0);
-    {
-        CCritSecLocker outer(&sec);
-        CCritSecLocker inner(sec);
-        // Held exactly twice: two unlocks go through, a third is refused; then held twice again for
-        // the lockers to let go.
-        EXPECT_EQ(sec.Unlock(), 0);
-        EXPECT_EQ(sec.Unlock(), 0);
-        EXPECT_NE(sec.Unlock(), 0);
-        EXPECT_EQ(sec.Lock(), 0);
-        EXPECT_EQ(sec.Lock(), 0);
-    }
-    EXPECT_NE(sec.Unlock(), 0);
-
     // Held twice, another thread gets it only after the second unlock.
     EXPECT_EQ(sec.Lock(), 0);
     EXPECT_EQ(sec.Lock(), 0);
@@ -72,7 +53,7 @@ TEST(Locks, CritSecIsRecursiveAndEndsFree)
     }));
 }
 
-TEST(Locks, MutexIsPlain)
+TEST(LocksThreads, MutexKeepsAnotherThreadOutUntilItsUnlock)
 {
     static BWMutex mutex;
     mutex.Init();

@@ -1,8 +1,32 @@
 #include <gtest/gtest.h>
 
 #include "BWSingletonClass.h"
+#include "CCritSec.h"
 
 using namespace ember::brightwork;
+
+TEST(Locks, CritSecIsRecursiveAndEndsFree)
+{
+    CCritSec sec;
+    EXPECT_EQ(sec.Lock(), 0);
+    EXPECT_EQ(sec.Lock(), 0);
+    EXPECT_EQ(sec.Unlock(), 0);
+    EXPECT_EQ(sec.Unlock(), 0);
+    // Free again: a third unlock is refused by the recursive mutex, which it would not be if still held.
+    EXPECT_NE(sec.Unlock(), 0);
+    {
+        CCritSecLocker outer(&sec);
+        CCritSecLocker inner(sec);
+        // Held exactly twice: two unlocks go through, a third is refused; then held twice again for
+        // the lockers to let go.
+        EXPECT_EQ(sec.Unlock(), 0);
+        EXPECT_EQ(sec.Unlock(), 0);
+        EXPECT_NE(sec.Unlock(), 0);
+        EXPECT_EQ(sec.Lock(), 0);
+        EXPECT_EQ(sec.Lock(), 0);
+    }
+    EXPECT_NE(sec.Unlock(), 0);
+}
 
 namespace {
 
