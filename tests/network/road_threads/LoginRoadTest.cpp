@@ -1,8 +1,8 @@
 // The whole login road on the network thread, from the centre to the game server, each server a
-// loopback peer: the requests each one sees (each the first request of one connect, which the
-// thread makes only in that server's state and answers only once connected), the states the main
-// thread sees in the road's order, and the bodies byte by byte; and a login address that comes again
-// unchanged still moves the road on.
+// loopback peer: the requests each one sees (a server's first request answers its connect's record
+// and only the connected state's pass sends it, so the frames prove each connect and each state 5 in
+// turn), the states the main thread sees in the road's order, and the bodies byte by byte; and a
+// login address that comes again unchanged still moves the road on.
 #include <gtest/gtest.h>
 
 #include "RoadThreadsFixture.h"
