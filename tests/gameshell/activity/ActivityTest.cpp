@@ -646,7 +646,8 @@ TEST_F(ActivityTest, TheLuckyBoxConfirmsAPaidDrawThenShakesOpensAndRevealsTheHer
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetPercentage(), 100.0f);
     EXPECT_EQ(P<BWUIProgressView>("ActivityHeroWnd/phy_atk/pro_bg/pro")->GetPercentage(), 60.0f);
-    EXPECT_EQ(P<BWUIWidget>("ActivityHeroWnd/skill_4/icon")->GetUserIntB(), 1001);
+    // The fourth skill shown is the sage's passive Inner Calm.
+    EXPECT_EQ(P<BWUIWidget>("ActivityHeroWnd/skill_4/icon")->GetUserIntB(), 1006);
     CharacterView* view = hub->GetHeroView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetViewId(), 1005u);
