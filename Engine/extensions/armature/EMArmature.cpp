@@ -64,6 +64,7 @@ EMArmature::~EMArmature()
     if (m_topBoneList) {
         m_topBoneList->removeAllObjects();
         EM_SAFE_RELEASE_NULL(m_topBoneList);
+        keepTopBones();
     }
     EM_SAFE_RELEASE_NULL(m_animation);
     EM_SAFE_RELEASE_NULL(m_textureAtlasDictionary);
@@ -90,6 +91,7 @@ bool EMArmature::init(const char* name)
     EM_SAFE_RELEASE_NULL(m_topBoneList);
     m_topBoneList = new EMArray();
     m_topBoneList->initWithCapacity(1);
+    keepTopBones();
     // The current atlas is one of the old dictionary's (or the old top armature's); the next draw
     // must not flush it.
     m_textureAtlas = nullptr;
@@ -197,6 +199,7 @@ void EMArmature::addBone(EMBone* bone, const char* parentName)
         parent->addChildBone(bone);
     else
         m_topBoneList->addObject(bone);
+    keepTopBones();
     bone->setArmature(this);
     m_boneDictionary->setObject(bone, bone->getName());
     addChild(bone);
@@ -229,6 +232,7 @@ void EMArmature::changeBoneParent(EMBone* bone, const char* parentName)
     } else if (!m_topBoneList->containsObject(bone)) {
         m_topBoneList->addObject(bone);
     }
+    keepTopBones();
 }
 
 void EMArmature::removeBone(EMBone* bone, bool recursion)
@@ -240,6 +244,7 @@ void EMArmature::removeBone(EMBone* bone, bool recursion)
     bone->detachFromParentBone(recursion);
     if (m_topBoneList->containsObject(bone))
         m_topBoneList->removeObject(bone);
+    keepTopBones();
     m_boneDictionary->removeObjectForKey(bone->getName());
     removeChild(bone, true);
     bone->release();
@@ -252,19 +257,26 @@ void EMArmature::setParentBone(EMBone* parentBone)
         static_cast<EMBone*>(e->getObject())->setArmature(this);
 }
 
+void EMArmature::keepTopBones()
+{
+    m_topBoneCount = m_topBoneList ? m_topBoneList->count() : 0;
+    for (uint32_t i = 0; i < kKeptTopBones; ++i)
+        m_keptTopBones[i] = i < m_topBoneCount ? static_cast<EMBone*>(m_topBoneList->objectAtIndex(i)) : nullptr;
+}
+
 void EMArmature::update(float dt)
 {
     // The player's and the bones' hot lines are asked for before the player's walk through its
     // tweens begins; only those: the cold rest of each object would crowd the cache for nothing.
     m_animation->prefetchClock();
-    const emArray* bones = m_topBoneList->getData();
-    for (uint32_t i = 0; i < bones->count; ++i)
-        static_cast<EMBone*>(bones->items[i])->prefetchHot();
+    for (uint32_t i = 0; i < m_topBoneCount; ++i)
+        topBone(i)->prefetchHot();
     m_animation->update(dt);
-    for (uint32_t i = 0; i < bones->count; ++i)
-        static_cast<EMBone*>(bones->items[i])->prefetchParts();
-    for (uint32_t i = 0; i < m_topBoneList->count(); ++i)
-        static_cast<EMBone*>(m_topBoneList->objectAtIndex(i))->update(dt);
+    for (uint32_t i = 0; i < m_topBoneCount; ++i)
+        topBone(i)->prefetchParts();
+    // Count and bones read anew each step: an update may change the list (the copy follows it).
+    for (uint32_t i = 0; i < m_topBoneCount; ++i)
+        topBone(i)->update(dt);
     // Written only when set: an unmoved armature's line stays clean, and is not written back.
     if (m_armatureTransformDirty)
         m_armatureTransformDirty = false;

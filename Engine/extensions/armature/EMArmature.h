@@ -68,6 +68,7 @@ public:
     virtual bool getArmatureTransformDirty() { return m_armatureTransformDirty; }
 
     EMDictionary* getBoneDictionary() { return m_boneDictionary; }
+    // The armature's own to change (addBone, changeBoneParent, removeBone): its update walks a copy.
     EMArray* getTopBoneList() { return m_topBoneList; }
     const EMCoord& getOffsetPoint() const { return m_offsetPoint; }
     EMBone* createBone(const std::string& boneName);
@@ -78,12 +79,25 @@ protected:
     void drawSetup();
     // Draws the gathered quads of the current atlas and empties it.
     void flushTextureAtlas();
+    // Copies the top bone list's count and first bones beside it; called after every change to it.
+    void keepTopBones();
+    EMBone* topBone(uint32_t index) const
+    {
+        return m_topBoneCount <= kKeptTopBones ? m_keptTopBones[index]
+                                               : static_cast<EMBone*>(m_topBoneList->objectAtIndex(index));
+    }
+
+    static constexpr uint32_t kKeptTopBones = 4;
 
     // Second, side by side in one line: what an update reads (and its bones ask of it) every frame.
     EMArmatureData* m_armatureData = nullptr;
     EMArmatureAnimation* m_animation = nullptr;
     EMArray* m_topBoneList = nullptr;
     bool m_armatureTransformDirty = true;
+    // The list's count and, while it holds no more than kKeptTopBones, its bones: the update reads
+    // them in this line instead of the list's own, one more miss an armature in a crowd.
+    uint32_t m_topBoneCount = 0;
+    EMBone* m_keptTopBones[kKeptTopBones] = {};
     EMNode* m_batchNode = nullptr;
     std::string m_name;
     EMTextureAtlas* m_textureAtlas = nullptr;

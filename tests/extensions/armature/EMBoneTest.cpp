@@ -270,3 +270,103 @@ TEST_F(BoneTest, NodeToMatrixIsTheFormulaBitForBitForEverySkew)
         }
     }
 }
+
+// The update walks copies of the top bone and tween lists kept beside the armature's and the player's
+// hot fields (their first four, the list itself past that): around that bound, and after the lists
+// change, every bone that takes part moves and no other.
+TEST_F(BoneTest, UpdateMovesEveryTopBoneAndTweenAsTheListsChange)
+{
+    addFrame("a.png", 4, 4, 255, 255, 255);
+    for (int bones : { 1, 4, 5, 7 }) {
+        const std::string name = "crowd" + std::to_string(bones);
+        Def d = define(name);
+        EMMovementData* walk = movement(d, "walk", 11);
+        EMMovementData* still = movement(d, "still", 11);
+        std::vector<EMBone*> b;
+        for (int i = 0; i < bones; ++i) {
+            const std::string boneName = "b" + std::to_string(i);
+            bone(d, boneName, "", 0, { "a.png" });
+            EMMovementBoneData* t = track(walk, boneName);
+            key(t, 0, 0);
+            key(t, 10, 100.0f * (i + 1));
+            key(track(still, boneName), 0, -1);
+        }
+        registerDef(d);
+        EMArmature* a = EMArmature::create(name.c_str());
+        ASSERT_NE(a, nullptr);
+        for (int i = 0; i < bones; ++i)
+            b.push_back(a->getBone(("b" + std::to_string(i)).c_str()));
+        a->getAnimation()->play("walk");
+        a->update(5 * kFrame);
+        const float x0 = b[0]->getWorldInfo()->x;
+        EXPECT_GT(x0, 0.0f) << bones;
+        for (int i = 1; i < bones; ++i)
+            EXPECT_NEAR(b[i]->getWorldInfo()->x, x0 * (i + 1), 1e-3f) << bones << " bones, b" << i;
+
+        // Under the first bone it moves with it; back on top (last in the list) it moves alone.
+        EMBone* last = b.back();
+        if (bones > 1) {
+            a->changeBoneParent(last, "b0");
+            a->update(kFrame);
+            EXPECT_NEAR(last->getWorldInfo()->x, last->getTweenData()->x + b[0]->getWorldInfo()->x, 1e-3f) << bones;
+            a->changeBoneParent(last, "");
+            a->update(kFrame);
+            EXPECT_NEAR(last->getWorldInfo()->x, last->getTweenData()->x, 1e-3f) << bones;
+            EXPECT_GT(last->getTweenData()->x, 0.0f) << bones;
+        }
+        // The first bone leaves; a new movement's tweens are the others'.
+        EMBone* first = b[0];
+        first->retain();
+        a->removeBone(first, false);
+        const float kept = first->getTweenData()->x;
+        a->getAnimation()->play("still");
+        a->update(kFrame);
+        EXPECT_EQ(a->getAnimation()->getTweenList()->count(), static_cast<uint32_t>(bones - 1)) << bones;
+        for (int i = 1; i < bones; ++i)
+            EXPECT_FLOAT_EQ(b[i]->getWorldInfo()->x, -1.0f) << bones << " bones, b" << i;
+        EXPECT_FLOAT_EQ(first->getTweenData()->x, kept) << bones;
+        first->release();
+        // Stopped: no tween writes, the bones are still composed.
+        a->getAnimation()->stop();
+        for (int i = 1; i < bones; ++i) {
+            b[i]->getTweenData()->x = 7.0f;
+            b[i]->setTransformDirty(true);
+        }
+        a->update(kFrame);
+        for (int i = 1; i < bones; ++i)
+            EXPECT_FLOAT_EQ(b[i]->getWorldInfo()->x, 7.0f) << bones << " bones, b" << i;
+    }
+}
+
+// A display's collider detector is kept by the manager that shows it, set before or after it is
+// shown, and let go with the display.
+TEST_F(BoneTest, ShownDisplayTellsItsManagerOfANewColliderDetector)
+{
+    addFrame("a.png", 4, 4, 255, 255, 255);
+    Def d = define("hero");
+    bone(d, "b", "", 0, { "a.png", "a.png" });
+    registerDef(d);
+    EMArmature* a = EMArmature::create("hero");
+    ASSERT_NE(a, nullptr);
+    EMBone* b = a->getBone("b");
+    EMDisplayManager* m = b->getDisplayManager();
+    EMDecorativeDisplay* first = m->getDecorativeDisplayByIndex(0);
+    EMDecorativeDisplay* second = m->getDecorativeDisplayByIndex(1);
+    EMColliderDetector* early = EMColliderDetector::create(b);
+    second->setColliderDetector(early);
+    b->changeDisplayWithIndex(0, false);
+    EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+    EMColliderDetector* late = EMColliderDetector::create(b);
+    first->setColliderDetector(late);
+    EXPECT_EQ(m->getCurrentColliderDetector(), late);
+    b->changeDisplayWithIndex(1, false);
+    EXPECT_EQ(m->getCurrentColliderDetector(), early);
+    // The display no longer shown tells nobody.
+    first->setColliderDetector(nullptr);
+    EXPECT_EQ(m->getCurrentColliderDetector(), early);
+    second->setColliderDetector(nullptr);
+    EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+    b->changeDisplayWithIndex(-1, false);
+    second->setColliderDetector(early);
+    EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+}

@@ -40,6 +40,7 @@ bool EMArmatureAnimation::init(EMArmature* armature)
     EM_SAFE_RELEASE_NULL(m_tweenList);
     m_tweenList = new EMArray();
     m_tweenList->init();
+    keepTweens();
     return true;
 }
 
@@ -62,6 +63,7 @@ void EMArmatureAnimation::stop()
     for (uint32_t i = 0; i < m_tweenList->count(); ++i)
         static_cast<EMTween*>(m_tweenList->objectAtIndex(i))->stop();
     m_tweenList->removeAllObjects();
+    keepTweens();
     EMProcessBase::stop();
 }
 
@@ -116,6 +118,7 @@ void EMArmatureAnimation::play(const char* animationName, int durationTo, int du
     }
 
     m_tweenList->removeAllObjects();
+    keepTweens();
     EMDictionary* bones = m_armature->getBoneDictionary();
     for (EMDictElement* e = bones->getFirstElement(); e; e = e->getNextElement()) {
         EMBone* bone = static_cast<EMBone*>(e->getObject());
@@ -123,6 +126,7 @@ void EMArmatureAnimation::play(const char* animationName, int durationTo, int du
         EMTween* tween = bone->getTween();
         if (boneMovement && boneMovement->frames && boneMovement->frames->count() > 0) {
             m_tweenList->addObject(tween);
+            keepTweens();
             boneMovement->duration = static_cast<float>(movement->duration);
             tween->play(boneMovement, durationTo, durationTween, loop, tweenEasing);
             tween->setProcessScale(m_processScale);
@@ -326,17 +330,29 @@ void EMArmatureAnimation::updateHandler()
     }
 }
 
+void EMArmatureAnimation::keepTweens()
+{
+    m_tweenCount = m_tweenList ? m_tweenList->count() : 0;
+    for (uint32_t i = 0; i < kKeptTweens; ++i)
+        m_keptTweens[i] = i < m_tweenCount ? static_cast<EMTween*>(m_tweenList->objectAtIndex(i)) : nullptr;
+}
+
+EMTween* EMArmatureAnimation::tween(uint32_t index) const
+{
+    return m_tweenCount <= kKeptTweens ? m_keptTweens[index] : static_cast<EMTween*>(m_tweenList->objectAtIndex(index));
+}
+
 void EMArmatureAnimation::update(float dt)
 {
     // The tweens, then the frames they write, are asked for ahead of the walk through them.
-    const emArray* tweens = m_tweenList->getData();
-    for (uint32_t i = 0; i < tweens->count; ++i)
-        static_cast<EMTween*>(tweens->items[i])->prefetchHot();
+    for (uint32_t i = 0; i < m_tweenCount; ++i)
+        tween(i)->prefetchHot();
     EMProcessBase::update(dt);
-    for (uint32_t i = 0; i < tweens->count; ++i)
-        static_cast<EMTween*>(tweens->items[i])->prefetchFrames();
-    for (uint32_t i = 0; i < m_tweenList->count(); ++i)
-        static_cast<EMTween*>(m_tweenList->objectAtIndex(i))->update(dt);
+    for (uint32_t i = 0; i < m_tweenCount; ++i)
+        tween(i)->prefetchFrames();
+    // Count and tweens read anew each step: a tween's update may play again (the copy follows).
+    for (uint32_t i = 0; i < m_tweenCount; ++i)
+        tween(i)->update(dt);
 
     if (!m_eventsQueued)
         return;

@@ -16,6 +16,7 @@ namespace extension {
 
 class EMArmature;
 class EMBone;
+class EMTween;
 
 enum MovementEventType
 {
@@ -90,19 +91,30 @@ public:
 
     const std::string& getCurrentMovementID() const { return m_currentMovementId; }
     EMMovementData* getMovementData() const { return m_movementData; }
+    // The player's own to change (play, stop): its update walks a copy.
     EMArray* getTweenList() const { return m_tweenList; }
 
-    // Asks memory for the lines an update reads before its tweens (the clock, the tween list, the
-    // queued flag), not the whole player.
-    void prefetchClock() const { emPrefetchSpan(this, &m_eventsQueued + 1); }
+    // Asks memory for the lines an update reads before its tweens (the clock, the tween list's
+    // copy, the queued flag), not the whole player.
+    void prefetchClock() const { emPrefetchSpan(this, &m_keptTweens[kKeptTweens]); }
 
 protected:
+    // Copies the tween list's count and first tweens beside it; called after every change to it.
+    void keepTweens();
+    EMTween* tween(uint32_t index) const;
+
+    static constexpr uint32_t kKeptTweens = 4;
+
     // First, beside the clock: the fields every frame reads. A crowd's players are walked each
     // frame, and the rest of the player (the queues' bookkeeping, names, play lists) stays out of
     // the cache unless something happens.
     EMArray* m_tweenList = nullptr;
     // Set when an event is queued; the queues are looked at only then.
     bool m_eventsQueued = false;
+    // The list's count and, while it holds no more than kKeptTweens, its tweens: the update reads
+    // them in this line instead of the list's own, one more miss a player in a crowd.
+    uint32_t m_tweenCount = 0;
+    EMTween* m_keptTweens[kKeptTweens] = {};
     EMAnimationData* m_animationData = nullptr;
     float m_speedScale = 1.0f;
     EMMovementData* m_movementData = nullptr;

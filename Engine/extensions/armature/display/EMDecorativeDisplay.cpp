@@ -1,5 +1,6 @@
 #include "EMDecorativeDisplay.h"
 
+#include "EMDisplayManager.h"
 #include "EMParticleSystem.h"
 
 NS_EM_BEGIN
@@ -21,6 +22,9 @@ EMDecorativeDisplay::~EMDecorativeDisplay()
     // An emitter shown by a bone points at the armature without being its child; the link goes with it.
     if (EMParticleSystem* particles = dynamic_cast<EMParticleSystem*>(m_display))
         particles->setParent(nullptr);
+    // The detector goes with it: the manager that shows it must not keep it.
+    if (m_shownBy)
+        m_shownBy->currentColliderDetectorChanged(nullptr);
     EM_SAFE_RELEASE_NULL(m_display);
     EM_SAFE_RELEASE_NULL(m_displayData);
     EM_SAFE_RELEASE_NULL(m_colliderDetector);
@@ -51,6 +55,8 @@ void EMDecorativeDisplay::setColliderDetector(EMColliderDetector* detector)
     EM_SAFE_RETAIN(detector);
     EM_SAFE_RELEASE(m_colliderDetector);
     m_colliderDetector = detector;
+    if (m_shownBy)
+        m_shownBy->currentColliderDetectorChanged(detector);
 }
 
 } // namespace extension

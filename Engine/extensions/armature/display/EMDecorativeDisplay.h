@@ -9,6 +9,8 @@
 NS_EM_BEGIN
 namespace extension {
 
+class EMDisplayManager;
+
 class EMDecorativeDisplay : public EMObject
 {
 public:
@@ -22,11 +24,14 @@ public:
     virtual void setDisplayData(EMDisplayData* data);
     virtual EMColliderDetector* getColliderDetector() { return m_colliderDetector; }
     virtual void setColliderDetector(EMColliderDetector* detector);
+    // The display manager whose current display this is, told of a new detector; set by it.
+    void setShownBy(EMDisplayManager* manager) { m_shownBy = manager; }
 
 protected:
     EMNode* m_display = nullptr;
     EMDisplayData* m_displayData = nullptr;
     EMColliderDetector* m_colliderDetector = nullptr;
+    EMDisplayManager* m_shownBy = nullptr;
 };
 
 } // namespace extension

@@ -139,8 +139,7 @@ void EMDisplayBuilder::updateDisplay(EMBone* bone, float dt, bool dirty)
     }
 
     if (dirty) {
-        EMDecorativeDisplay* decorative = manager->getCurrentDecorativeDisplay();
-        EMColliderDetector* detector = decorative ? decorative->getColliderDetector() : nullptr;
+        EMColliderDetector* detector = manager->getCurrentColliderDetector();
         if (detector && bone->getArmature()) {
             EMAffine2D t = display->nodeToParentTransform();
             const EMCoord anchor = EMCoordApplyAffineTransform(display->getAnchorPointInPoints(), t);

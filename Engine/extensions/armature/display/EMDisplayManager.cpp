@@ -22,6 +22,8 @@ EMDisplayManager* EMDisplayManager::create(EMBone* bone)
 
 EMDisplayManager::~EMDisplayManager()
 {
+    if (m_currentDecorativeDisplay)
+        m_currentDecorativeDisplay->setShownBy(nullptr);
     EM_SAFE_RELEASE_NULL(m_decorativeDisplays);
     if (m_displayRenderNode) {
         dropDisplayNode(m_displayRenderNode);
@@ -87,9 +89,16 @@ void EMDisplayManager::setCurrentDecorativeDisplay(EMDecorativeDisplay* decorati
 {
     if (m_currentDecorativeDisplay && m_currentDecorativeDisplay->getColliderDetector())
         m_currentDecorativeDisplay->getColliderDetector()->setActive(false);
+    if (m_currentDecorativeDisplay)
+        m_currentDecorativeDisplay->setShownBy(nullptr);
     m_currentDecorativeDisplay = decorativeDisplay;
-    if (m_currentDecorativeDisplay && m_currentDecorativeDisplay->getColliderDetector())
-        m_currentDecorativeDisplay->getColliderDetector()->setActive(true);
+    m_currentColliderDetector = nullptr;
+    if (m_currentDecorativeDisplay) {
+        m_currentDecorativeDisplay->setShownBy(this);
+        m_currentColliderDetector = m_currentDecorativeDisplay->getColliderDetector();
+    }
+    if (m_currentColliderDetector)
+        m_currentColliderDetector->setActive(true);
 
     EMNode* displayNode = decorativeDisplay ? decorativeDisplay->getDisplay() : nullptr;
     if (m_displayRenderNode) {

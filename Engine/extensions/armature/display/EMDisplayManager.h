@@ -35,26 +35,26 @@ public:
     int getDisplayRenderNodeType() { return m_displayType; }
     int getCurrentDisplayIndex() const { return m_displayIndex; }
     EMArray* getDecorativeDisplayList() { return m_decorativeDisplays; }
+    // The current display's collider detector, kept here: a moving bone's every update asks for it.
+    EMColliderDetector* getCurrentColliderDetector() const { return m_currentColliderDetector; }
+    // The current display took another detector (EMDecorativeDisplay::setColliderDetector).
+    void currentColliderDetectorChanged(EMColliderDetector* detector) { m_currentColliderDetector = detector; }
     EMBounds getBoundingBox();
 
     // Takes a display node off the screen. An emitter is no child of the armature that draws it, so it
     // only loses its parent link.
     static void dropDisplayNode(EMNode* node);
 
-    // Asks memory for what a bone's update reads here: the shown node and its kind, and the
-    // current display (for its collider detector).
-    void prefetchHot() const
-    {
-        emPrefetchSpan(&m_displayRenderNode, &m_displayType + 1);
-        if (m_currentDecorativeDisplay)
-            __builtin_prefetch(m_currentDecorativeDisplay);
-    }
+    // Asks memory for what a bone's update reads here: the shown node, its kind and collider detector.
+    void prefetchHot() const { emPrefetchSpan(&m_displayRenderNode, &m_currentColliderDetector + 1); }
 
 protected:
-    // First: what every frame reads.
+    // First: what every frame reads (the detector beside them, so the current display's own line
+    // is not).
     EMNode* m_displayRenderNode = nullptr;
     EMDecorativeDisplay* m_currentDecorativeDisplay = nullptr;
     int m_displayType = DISPLAY_NONE;
+    EMColliderDetector* m_currentColliderDetector = nullptr;
     EMArray* m_decorativeDisplays = nullptr;
     int m_displayIndex = -1;
     bool m_forceChangeDisplay = false;
