@@ -464,6 +464,10 @@ void ActivityMessageProcesser::OnHeroDrawResult(CBufferResolve& body)
         body.ReadRecord(entry);
         character->UpdateHeroSkill(entry);
     }
+    // A drawn hero was computed before its skills arrived; its passive ones add to its attributes.
+    if (skills > 0) {
+        character->RecalculateHeroes();
+    }
     RuneData* runes = Data<RuneData>();
     if (!runes) {
         return;

@@ -193,6 +193,10 @@ void LotteryMessageProcesser::OnLotteryResult(CBufferResolve& body)
     for (const HeroSkillEntry& skill : skills) {
         character->UpdateHeroSkill(skill);
     }
+    // A drawn hero was computed before its skills arrived; its passive ones add to its attributes.
+    if (!skills.empty()) {
+        character->RecalculateHeroes();
+    }
     RuneData* runeData = Data<RuneData>();
     if (!runeData) {
         return;

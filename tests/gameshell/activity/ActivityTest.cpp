@@ -435,6 +435,39 @@ TEST_F(ActivityTest, GoodsAndSkillIconsExplainOnTouchDownAndCloseTheTipOnRelease
     EXPECT_FALSE(tipOpen());
 }
 
+// The drawn hero arrives before its skills; a passive one (Inner Calm: wit 6 at its first level)
+// counts in its attributes at once, with no rune record in the reply to recompute it.
+TEST_F(ActivityTest, ADrawnHerosPassiveSkillCountsInItsAttributesAtOnce)
+{
+    CharacterData* heroes = DynamicData::GetInstance()->GetData<CharacterData>();
+    ASSERT_NE(heroes, nullptr);
+    HeroRecord sage{};
+    sage.dbId = 7001;
+    sage.cfgId = 100401;
+    sage.secondId = 1;
+    sage.star = 2;
+    sage.heroClass = 1;
+    sage.level = 1;
+    HeroSkillEntry calm{};
+    calm.skillDbId = 9001;
+    calm.secondId = 1;
+    calm.heroId = 7001;
+    calm.skillId = 1006;
+    calm.level = 1;
+    std::vector<uint8_t> result = U32s({ 9134, 10000, 0, 60, 80, 1000, 1, 100401, 2, 0, 0, 0, 1 });
+    const auto* hero = reinterpret_cast<const uint8_t*>(&sage);
+    Append(result, std::vector<uint8_t>(hero, hero + sizeof(sage)));
+    Append(result, U32s({ 1 }));
+    const auto* skill = reinterpret_cast<const uint8_t*>(&calm);
+    Append(result, std::vector<uint8_t>(skill, skill + sizeof(calm)));
+    Append(result, U32s({ 0 }));
+    Play(9002, result);
+    const Hero* drawn = heroes->GetHero(7001);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn->GetAttribute(5), nullptr);
+    EXPECT_FLOAT_EQ(drawn->GetAttribute(5)->second, 6.0f);
+}
+
 TEST_F(ActivityTest, AnEmptyListAsksForNothing)
 {
     const size_t from = Count(9001);
