@@ -5,7 +5,6 @@
 #include "EMDatas.h"
 #include "EMDecorativeDisplay.h"
 #include "EMGeometry.h"
-#include "EMPrefetch.h"
 
 NS_EM_BEGIN
 namespace extension {
@@ -38,19 +37,23 @@ public:
     // The current display's collider detector, kept here: a moving bone's every update asks for it.
     EMColliderDetector* getCurrentColliderDetector() const { return m_currentColliderDetector; }
     // The current display took another detector (EMDecorativeDisplay::setColliderDetector).
-    void currentColliderDetectorChanged(EMColliderDetector* detector) { m_currentColliderDetector = detector; }
+    void currentColliderDetectorChanged(EMColliderDetector* detector)
+    {
+        m_currentColliderDetector = detector;
+        tellBone();
+    }
     EMBounds getBoundingBox();
 
     // Takes a display node off the screen. An emitter is no child of the armature that draws it, so it
     // only loses its parent link.
     static void dropDisplayNode(EMNode* node);
 
-    // Asks memory for what a bone's update reads here: the shown node, its kind and collider detector.
-    void prefetchHot() const { emPrefetchSpan(&m_displayRenderNode, &m_currentColliderDetector + 1); }
-
 protected:
-    // First: what every frame reads (the detector beside them, so the current display's own line
-    // is not).
+    // Hands the shown node, its kind and collider detector to the bone, which keeps a copy of them
+    // for its every frame.
+    void tellBone();
+
+    // Side by side: what a change of display reads (the bone keeps its own copy for the frames).
     EMNode* m_displayRenderNode = nullptr;
     EMDecorativeDisplay* m_currentDecorativeDisplay = nullptr;
     int m_displayType = DISPLAY_NONE;
