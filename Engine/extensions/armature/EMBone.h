@@ -84,9 +84,10 @@ public:
     void changeDisplayWithIndex(int index, bool force);
 
 protected:
-    // Cold, before the hot lines: the node's fields end a quarter into the line these share.
+    // Before the hot lines, in the line the node's last fields share: what a tween's arrival at a key
+    // frame reads beside the hot fields.
     EMArmature* m_childArmature = nullptr;
-    EMTween* m_tween = nullptr;
+    emBlendPair m_blendFunc = { 1, 771 };
     // From here three lines, side by side: what every frame's update reads and writes, the tween
     // frame's pose included. In a crowd each of a bone's lines is a cache miss, and the cold fields
     // (name, blend pair) or object headers between them would add more.
@@ -99,6 +100,7 @@ protected:
     float m_dataVersion = 0.0f;
     bool m_boneTransformDirty = true;
     bool m_ignoreMovementBoneData = false;
+    bool m_blendDirty = false;
     EMAffine2D m_worldTransform = EMAffine2DMakeIdentity();
     // Plain values, not a record object: the update writes them every frame.
     EMWorldInfo m_worldInfo;
@@ -108,9 +110,8 @@ protected:
     // Inside the bone rather than an object of its own: the tween writes its pose every frame and the
     // update reads it. Its owner is the bone; nothing retains it.
     EMFrameData m_tweenFrame;
+    EMTween* m_tween = nullptr;
     std::string m_name;
-    emBlendPair m_blendFunc = { 1, 771 };
-    bool m_blendDirty = false;
 };
 
 } // namespace extension

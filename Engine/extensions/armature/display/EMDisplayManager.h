@@ -53,16 +53,18 @@ protected:
     // for its every frame.
     void tellBone();
 
-    // Side by side: what a change of display reads (the bone keeps its own copy for the frames).
+    // First, in the object's first line: what a tween's arrival at a key frame reads when it keeps
+    // the display shown (the index and the force flag). The bone keeps its own copy of the shown
+    // node for the frames.
+    int m_displayIndex = -1;
+    bool m_forceChangeDisplay = false;
+    bool m_visible = true;
+    EMBone* m_bone = nullptr;
     EMNode* m_displayRenderNode = nullptr;
     EMDecorativeDisplay* m_currentDecorativeDisplay = nullptr;
     int m_displayType = DISPLAY_NONE;
     EMColliderDetector* m_currentColliderDetector = nullptr;
     EMArray* m_decorativeDisplays = nullptr;
-    int m_displayIndex = -1;
-    bool m_forceChangeDisplay = false;
-    bool m_visible = true;
-    EMBone* m_bone = nullptr;
 };
 
 // Is the point inside the sprite's content rectangle (edges included)? outPoint gets the point in the
