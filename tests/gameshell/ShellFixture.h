@@ -45,7 +45,6 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
         // No channel SDK settings until a test puts them: settings another test read are forgotten.
         LumoSettings::reload();
-        LoginState::Get().Reset();
     }
 
     // The channel SDK's settings in this test's config folder: the SDK starts with them.

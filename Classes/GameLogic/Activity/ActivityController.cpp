@@ -684,7 +684,13 @@ void ActivityController::FillAwardTableCell(BWUIWidget* cell, int index)
             return;
         }
     }
+    // Each slot names its goods under its picture; a tap's tip alone left the picture unexplained.
+    auto name = [cell](int slot, const std::string& text) {
+        SetLabelText(FindChildAs<BWUIRichLabel>(cell, ("Name_" + std::to_string(slot + 1)).c_str()), text);
+    };
     SetLabel(nums[0], "/%lld", (long long)int32_t(goal.secondValue));
+    const GoodsRow* daily = Goods(kMonthCardGoods);
+    name(0, daily ? daily->name : std::string());
     BindGoodsTip(FindChildAs<BWUIWidget>(imgs[0], "btn"), kMonthCardGoods);
     for (size_t a = 0; a < 3; ++a) {
         // A slot past the row's awards shows nothing: the cell may be a reused one that showed more.
@@ -692,12 +698,15 @@ void ActivityController::FillAwardTableCell(BWUIWidget* cell, int index)
         imgs[a + 1]->SetVisible(filled);
         if (!filled) {
             nums[a + 1]->SetText("");
+            name(int(a + 1), std::string());
             continue;
         }
         const ActivityEntry& award = goal.awards[a];
-        if (const GoodsRow* row = Goods(award.goodsId)) {
+        const GoodsRow* row = Goods(award.goodsId);
+        if (row) {
             SetPicture(imgs[a + 1], row->tex);
         }
+        name(int(a + 1), row ? row->name : std::string());
         SetLabel(nums[a + 1], "/%lld", (long long)int32_t(award.count));
         BindGoodsTip(FindChildAs<BWUIWidget>(imgs[a + 1], "btn"), award.goodsId);
     }
@@ -711,6 +720,8 @@ void ActivityController::FillGoodsCell(BWUIWidget* cell, uint32_t goodsId, uint3
     }
     SetPicture(FindChildAs<BWUIWidget>(cell, "Img"), row->tex);
     SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Num"), Number("%lld", int32_t(count)));
+    // The goods' name beside its count, as the other award cells say what they give.
+    SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Name"), row->name);
     BindGoodsTip(FindChildAs<BWUIWidget>(cell, "BtnLook"), goodsId);
 }
 

@@ -11,8 +11,3 @@ LoginState& LoginState::Get()
     static LoginState s_state;
     return s_state;
 }
-
-void LoginState::Reset()
-{
-    *this = LoginState();
-}

@@ -80,9 +80,6 @@ public:
     uint32_t GetDeviceType() const { return m_deviceType; }
     void SetDeviceType(uint32_t type) { m_deviceType = type; }
 
-    // Everything back to empty and zero (a new process; tests).
-    void Reset();
-
 private:
     std::string m_accountName;
     std::string m_password;

@@ -31,16 +31,6 @@ namespace {
 
 constexpr uint16_t kCenterGreetingType = 100;
 
-std::atomic<NetworkProcesser::ThreadHook> s_connectedHook{ nullptr };
-std::atomic<NetworkProcesser::StateHook> s_stateHook{ nullptr };
-
-void NoteState(int32_t state)
-{
-    if (NetworkProcesser::StateHook hook = s_stateHook.load()) {
-        hook(state);
-    }
-}
-
 } // namespace
 
 // Fields of the shared state, whose type has linkage of its own: not in the unnamed namespace.
@@ -217,14 +207,10 @@ void NetworkProcesser::Shared::ConnectStep(int32_t current, const Handover& take
     const uint32_t finishedAt = Network::NowMs();
     Queue(record);
     if (record.ok) {
-        if (ThreadHook hook = s_connectedHook.load()) {
-            hook();
-        }
         std::lock_guard<std::mutex> lock(stateLock);
         // Only over the state that was connected: a state the main thread set meanwhile stands.
         if (state == current) {
             state = kStateConnected;
-            NoteState(state);
         }
         return;
     }
@@ -320,7 +306,6 @@ bool NetworkProcesser::SetState(int32_t state)
         return false;
     }
     m_shared->state = state;
-    NoteState(state);
     if (state == kStateIdle) {
         m_shared->Signal();
         m_shared->parked.wait(lock, [this] { return m_shared->isParked; });
@@ -338,34 +323,6 @@ int32_t NetworkProcesser::GetState() const
     }
     std::lock_guard<std::mutex> lock(m_shared->stateLock);
     return m_shared->state;
-}
-
-uint32_t NetworkProcesser::GetRetryCount() const
-{
-    if (!m_shared) {
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(m_shared->statusLock);
-    return m_shared->retryCount;
-}
-
-size_t NetworkProcesser::GetPendingRecordCount() const
-{
-    if (!m_shared) {
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(m_shared->statusLock);
-    return m_shared->records.size();
-}
-
-void NetworkProcesser::SetConnectedHook(ThreadHook hook)
-{
-    s_connectedHook = hook;
-}
-
-void NetworkProcesser::SetStateHook(StateHook hook)
-{
-    s_stateHook = hook;
 }
 
 void NetworkProcesser::Update()

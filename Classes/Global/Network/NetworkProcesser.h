@@ -43,18 +43,6 @@ public:
     void SetReLogin(bool reLogin) { m_reLogin = reLogin; }
     bool IsReLogin() const { return m_reLogin; }
 
-    // ---- observation and seams (tests) ----
-    // Consecutive failed attempts; read under the status lock.
-    uint32_t GetRetryCount() const;
-    size_t GetPendingRecordCount() const;
-    // Called on the network thread right after a successful attempt's record is queued (and before
-    // the state becomes 5); nullptr removes it.
-    using ThreadHook = void (*)();
-    static void SetConnectedHook(ThreadHook hook);
-    // Sees every state as it is stored, by either thread, under the state lock; nullptr removes it.
-    using StateHook = void (*)(int32_t state);
-    static void SetStateHook(StateHook hook);
-
 private:
     struct Shared;
 

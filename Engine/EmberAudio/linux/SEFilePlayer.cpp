@@ -14,7 +14,6 @@ ALCdevice* s_device = nullptr;
 const ALCint* s_attributes = nullptr;
 ALCcontext* s_context = nullptr;
 std::vector<SEFilePlayer*> s_players;
-uint64_t s_opens = 0;
 int32_t s_scopeDepth = 0;
 
 typedef ALCboolean(ALC_APIENTRY* SetThreadContextFn)(ALCcontext* context);
@@ -88,7 +87,6 @@ bool SEFilePlayer::open(const std::string& path)
         EMLog("SEFilePlayer: cannot open %s: %s", path.c_str(), sf_strerror(nullptr));
         return false;
     }
-    ++s_opens;
     if (m_info.channels < 1 || m_info.channels > 2 || m_info.samplerate <= 0) {
         EMLog("SEFilePlayer: %s has %d channels at %d Hz", path.c_str(), m_info.channels, m_info.samplerate);
         return false;
@@ -442,11 +440,6 @@ void SEFilePlayer::endInterruptionAll()
             player->m_delegate->audioPlayerEndInterruption(player);
         }
     }
-}
-
-uint64_t SEFilePlayer::openCount()
-{
-    return s_opens;
 }
 
 NS_EM_END

@@ -65,8 +65,6 @@ public:
     static void pumpAll();
     static void interruptAll();
     static void endInterruptionAll();
-    // Files opened since the process started (tests tell reopening from rewinding).
-    static uint64_t openCount();
 
 private:
     SEFilePlayer() = default;

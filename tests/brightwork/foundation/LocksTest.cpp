@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
-#include "BWMutex.h"
 #include "BWSingletonClass.h"
 #include "CCritSec.h"
 
@@ -20,22 +17,15 @@ TEST(Locks, CritSecIsRecursiveAndEndsFree)
     {
         CCritSecLocker outer(&sec);
         CCritSecLocker inner(sec);
-        EXPECT_EQ(sec.TryLock(), 0);
-        sec.Unlock();
+        // Held exactly twice: two unlocks go through, a third is refused; then held twice again for
+        // the lockers to let go.
+        EXPECT_EQ(sec.Unlock(), 0);
+        EXPECT_EQ(sec.Unlock(), 0);
+        EXPECT_NE(sec.Unlock(), 0);
+        EXPECT_EQ(sec.Lock(), 0);
+        EXPECT_EQ(sec.Lock(), 0);
     }
     EXPECT_NE(sec.Unlock(), 0);
-}
-
-TEST(Locks, MutexIsPlain)
-{
-    static BWMutex mutex;
-    mutex.Init();
-    EXPECT_EQ(mutex.Lock(), 0);
-    EXPECT_EQ(mutex.TryLock(), EBUSY);
-    EXPECT_EQ(mutex.Unlock(), 0);
-    EXPECT_EQ(mutex.TryLock(), 0);
-    EXPECT_EQ(mutex.Unlock(), 0);
-    mutex.Destroy();
 }
 
 namespace {

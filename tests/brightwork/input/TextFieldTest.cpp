@@ -15,6 +15,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
+#include "EMTextInputDispatcher.h"
 #include "EMScene.h"
 #include "EMSystemFontLinux.h"
 #include "EMTouch.h"
@@ -44,19 +45,22 @@ private:
     Log* m_log;
 };
 
-class Notices : public EAGLViewTextInput
+// A field of the engine's text input holding the IME: the keyboard notices and the text the view
+// gives the engine reach it through the engine's dispatcher.
+class Notices : public EMIMEDelegate
 {
 public:
     explicit Notices(Log* log) : m_log(log) {}
-    void dispatchInsertText(const char* text, int length) override { m_log->push_back("engine text"); }
-    void dispatchDeleteBackward() override {}
-    void dispatchKeyboardWillShow(const EAGLViewKeyboardNotice& n) override { note("willShow", n); }
-    void dispatchKeyboardDidShow(const EAGLViewKeyboardNotice& n) override { note("didShow", n); }
-    void dispatchKeyboardWillHide(const EAGLViewKeyboardNotice&) override { m_log->push_back("willHide"); }
-    void dispatchKeyboardDidHide(const EAGLViewKeyboardNotice&) override { m_log->push_back("didHide"); }
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char*, int) override { m_log->push_back("engine text"); }
+    void keyboardWillShow(EMKeyboardNotificationInfo& n) override { note("willShow", n); }
+    void keyboardDidShow(EMKeyboardNotificationInfo& n) override { note("didShow", n); }
+    void keyboardWillHide(EMKeyboardNotificationInfo&) override { m_log->push_back("willHide"); }
+    void keyboardDidHide(EMKeyboardNotificationInfo&) override { m_log->push_back("didHide"); }
 
 private:
-    void note(const char* what, const EAGLViewKeyboardNotice& n)
+    void note(const char* what, const EMKeyboardNotificationInfo& n)
     {
         // The desktop keyboard covers nothing: the frames are empty, so no view lifts.
         EXPECT_EQ(n.end.size.width, 0);
@@ -74,7 +78,7 @@ struct TextFieldTest : inputtest::ViewFixture
         if (HasFatalFailure()) {
             return;
         }
-        view->setTextInput(&notices);
+        ASSERT_TRUE(EMTextInputDispatcher::sharedDispatcher()->attachDelegateWithIME(&notices));
         finger = new Finger(&log);
         director->getTouchDispatcher()->addTargetedDelegate(finger, 0, true);
         frame = BWUIWidget::create();

@@ -11,6 +11,7 @@
 #include "EAGLView.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
+#include "EMIMEDelegate.h"
 #include "EMScene.h"
 #include "UITextField.h"
 #include "UIView.h"
@@ -56,15 +57,14 @@ struct Changes : EMObject
     void onChanged(UITextField* sender) { texts.push_back(sender->text()); }
 };
 
-// Counts the keyboard notices the platform view sends to the engine's text input.
-struct Notices : EAGLViewTextInput
+// Counts the keyboard notices the platform view sends to the engine's text input, listed there as
+// every field is.
+struct Notices : EMIMEDelegate
 {
     int willShow = 0;
     int willHide = 0;
-    void dispatchInsertText(const char*, int) override {}
-    void dispatchDeleteBackward() override {}
-    void dispatchKeyboardWillShow(const EAGLViewKeyboardNotice&) override { ++willShow; }
-    void dispatchKeyboardWillHide(const EAGLViewKeyboardNotice&) override { ++willHide; }
+    void keyboardWillShow(EMKeyboardNotificationInfo&) override { ++willShow; }
+    void keyboardWillHide(EMKeyboardNotificationInfo&) override { ++willHide; }
 };
 
 // A field whose text lies in the right half of its bounds, or in the left half while edited.
@@ -89,7 +89,6 @@ struct TextFieldEditingTest : ::testing::Test
         ASSERT_NE(view, nullptr);
         director = EMDirector::sharedDirector();
         director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        view->setTextInput(&notices);
     }
     void TearDown() override
     {

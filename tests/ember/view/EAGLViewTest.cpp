@@ -40,19 +40,23 @@ private:
     Log* m_log;
 };
 
-class Text : public EAGLViewTextInput
+// A field of the engine's text input holding the IME: what the view forwards reaches it through the
+// engine's dispatcher.
+class Text : public EMIMEDelegate
 {
 public:
     explicit Text(Log* log) : m_log(log) {}
-    void dispatchInsertText(const char* text, int length) override
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override
     {
         m_log->push_back("insert " + std::string(text, size_t(length)));
     }
-    void dispatchDeleteBackward() override { m_log->push_back("delete"); }
-    void dispatchKeyboardWillShow(const EAGLViewKeyboardNotice&) override { m_log->push_back("willShow"); }
-    void dispatchKeyboardDidShow(const EAGLViewKeyboardNotice&) override { m_log->push_back("didShow"); }
-    void dispatchKeyboardWillHide(const EAGLViewKeyboardNotice&) override { m_log->push_back("willHide"); }
-    void dispatchKeyboardDidHide(const EAGLViewKeyboardNotice&) override { m_log->push_back("didHide"); }
+    void deleteBackward() override { m_log->push_back("delete"); }
+    void keyboardWillShow(EMKeyboardNotificationInfo&) override { m_log->push_back("willShow"); }
+    void keyboardDidShow(EMKeyboardNotificationInfo&) override { m_log->push_back("didShow"); }
+    void keyboardWillHide(EMKeyboardNotificationInfo&) override { m_log->push_back("willHide"); }
+    void keyboardDidHide(EMKeyboardNotificationInfo&) override { m_log->push_back("didHide"); }
 
 private:
     Log* m_log;
@@ -68,7 +72,7 @@ struct EAGLViewTest : ::testing::Test
         director->setOpenGLView(EMEGLView::sharedOpenGLView());
         finger = new Finger(&log);
         director->getTouchDispatcher()->addTargetedDelegate(finger, 0, true);
-        view->setTextInput(&text);
+        ASSERT_TRUE(EMTextInputDispatcher::sharedDispatcher()->attachDelegateWithIME(&text));
     }
     void TearDown() override
     {
@@ -173,7 +177,7 @@ public:
 
 TEST_F(EAGLViewTest, ByDefaultTextReachesTheEngineTextInputDispatcher)
 {
-    // A view made without a receiver of its own forwards to the engine.
+    // A view made anew forwards to the engine's holder of the day.
     delete view;
     view = nullptr;
     EAGLView* fresh = EAGLView::viewWithHeadlessSurface(8, 8);

@@ -2,6 +2,13 @@
 // pause and resume, mute, other audio at the first call, interruptions and the session retries.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
 #include "AudioEngine.h"
 #include "AudioTestSupport.h"
 #include "EMDirectorCaller.h"
@@ -127,24 +134,72 @@ TEST_F(MusicTest, EffectsVolumeZeroLeavesMusicAudible)
     EXPECT_GT(m.peak, 0.1);
 }
 
+namespace {
+
+// The opens of some files as the kernel reports them (inotify), counted per file.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const std::vector<std::string>& paths)
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        for (const std::string& p : paths) {
+            m_files[inotify_add_watch(m_fd, p.c_str(), IN_OPEN)] = p;
+        }
+    }
+    ~OpenWatch() { close(m_fd); }
+    bool ok() const { return m_fd >= 0 && m_files.count(-1) == 0; }
+    // Opens of the file since the watch began.
+    int opens(const std::string& path)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer, sizeof(buffer));
+            if (n <= 0) {
+                break;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_OPEN) {
+                    ++m_opens[m_files[e->wd]];
+                }
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return m_opens[path];
+    }
+
+private:
+    int m_fd = -1;
+    std::map<int, std::string> m_files;
+    std::map<std::string, int> m_opens;
+};
+
+} // namespace
+
 TEST_F(MusicTest, TheSameFileRestartsWithoutReopening)
 {
     EmberAudio::AudioEngine* facade = EmberAudio::AudioEngine::sharedEngine();
     std::string longer = backEnd.path("longer.wav");
     writeToneWav(longer, 1.5, 22050, 1, 16);
+    OpenWatch watch({ longer, music });
+    ASSERT_TRUE(watch.ok());
     facade->playBackgroundMusic(longer.c_str(), false);
-    uint64_t opens = SEFilePlayer::openCount();
+    const int opens = watch.opens(longer);
+    EXPECT_GE(opens, 1);
     runFor(0.4, pump);
     SEFilePlayer* player = manager()->backgroundMusic()->audioSourcePlayer();
     EXPECT_GT(player->currentTime(), 0.2);
     facade->playBackgroundMusic(longer.c_str(), false);
-    EXPECT_EQ(opens, SEFilePlayer::openCount());
+    EXPECT_EQ(opens, watch.opens(longer));
     EXPECT_EQ(player, manager()->backgroundMusic()->audioSourcePlayer());
     EXPECT_LT(player->currentTime(), 0.1);
     EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
     // Another file replaces the player.
+    EXPECT_EQ(0, watch.opens(music));
     facade->playBackgroundMusic(music.c_str(), false);
-    EXPECT_EQ(opens + 1, SEFilePlayer::openCount());
+    EXPECT_GE(watch.opens(music), 1);
+    EXPECT_EQ(opens, watch.opens(longer));
 }
 
 TEST_F(MusicTest, ResumeAfterStopDoesNothingAfterPauseResumes)

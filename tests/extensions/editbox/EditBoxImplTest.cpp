@@ -11,6 +11,7 @@
 #include "EAGLView.h"
 #include "EMDirector.h"
 #include "EMEGLView.h"
+#include "EMIMEDelegate.h"
 #include "EMNode.h"
 #include "EMScene.h"
 #include "EMScheduler.h"
@@ -75,13 +76,11 @@ struct Box : EditBoxOwner, EditBoxDelegate
     bool withDelegate = true;
 };
 
-// Counts the keyboard's show notices.
-struct Notices : EAGLViewTextInput
+// Counts the keyboard's show notices, listed with the engine's text input as every field is.
+struct Notices : EMIMEDelegate
 {
     int willShow = 0;
-    void dispatchInsertText(const char*, int) override {}
-    void dispatchDeleteBackward() override {}
-    void dispatchKeyboardWillShow(const EAGLViewKeyboardNotice&) override { ++willShow; }
+    void keyboardWillShow(EMKeyboardNotificationInfo&) override { ++willShow; }
 };
 
 struct EditBoxImplTest : ::testing::Test
@@ -92,7 +91,6 @@ struct EditBoxImplTest : ::testing::Test
         ASSERT_NE(view, nullptr);
         director = EMDirector::sharedDirector();
         director->setOpenGLView(EMEGLView::sharedOpenGLView());
-        view->setTextInput(&notices);
     }
     void TearDown() override
     {

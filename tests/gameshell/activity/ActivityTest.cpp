@@ -236,8 +236,15 @@ TEST_F(ActivityTest, OpeningAsksForTheFirstEntryAndTheFrameMovesOnlyWithTheStore
     // The Buy says what the card costs: the recharge offer's price in base_data.xml.
     EXPECT_EQ(Rich(P<BWUIWidget>("MonthCardsActivity/BuyPrice")), "¥30");
     // Days left, not claimed: the claim, whose reply leaves only the claimed button; its tap explains.
-    Play(9002, U32s({ 9110, 10000, 5, 0, 30, 0 }));
+    Play(9002, U32s({ 9110, 10000, 5, 0, 30, 1, 4001, 2 }));
     EXPECT_EQ(Atlas(P<BWUIWidget>("MonthCardsActivity/LeftDayNum")), "5");
+    // Each award cell says what it gives: the daily gold, then the card's own awards.
+    auto* cards = dynamic_cast<BWUIGridView*>(P<BWUIWidget>("MonthCardsActivity/MonthCardsGrid"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(cards->CellAtIndex(1), nullptr);
+    EXPECT_EQ(Rich(CellPart(cards->CellAtIndex(0), "Num")) + " " + Rich(CellPart(cards->CellAtIndex(0), "Name")), "30 Gold");
+    EXPECT_EQ(Rich(CellPart(cards->CellAtIndex(1), "Num")) + " " + Rich(CellPart(cards->CellAtIndex(1), "Name")),
+              "2 Healing Herb");
     ASSERT_TRUE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGetAward")));
     EXPECT_FALSE(Shown(P<BWUIWidget>("MonthCardsActivity/BtnGeted")));
     Settle();
@@ -352,6 +359,8 @@ TEST_F(ActivityTest, FirstRechargeGrowthPlanAndTheMonthCardsAwardTable)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(Atlas(CellPart(row, "Num_1")), "/30");
     EXPECT_EQ(Atlas(CellPart(row, "Num_4")), "/3");
+    EXPECT_EQ(Rich(CellPart(row, "Name_1")), "Gold");
+    EXPECT_EQ(Rich(CellPart(row, "Name_4")), "Healing Herb");
     EXPECT_EQ(CellPart(CellPart(row, "Img_1"), "btn")->GetUserIntB(), 101);
     EXPECT_EQ(CellPart(CellPart(row, "Img_4"), "btn")->GetUserIntB(), 4001);
     EXPECT_EQ(CellPart(row, "vip_icon")->GetSingleSpriteState().GetImage(0), "recharge_vip_2.png");
@@ -370,6 +379,8 @@ TEST_F(ActivityTest, FirstRechargeGrowthPlanAndTheMonthCardsAwardTable)
     EXPECT_EQ(Atlas(CellPart(row, "Num_2")), "/1");
     EXPECT_EQ(Atlas(CellPart(row, "Num_3")), "");
     EXPECT_EQ(Atlas(CellPart(row, "Num_4")), "");
+    EXPECT_EQ(Rich(CellPart(row, "Name_2")), "Healing Herb");
+    EXPECT_EQ(Rich(CellPart(row, "Name_3")), "");
     EXPECT_TRUE(Shown(CellPart(row, "Img_2")));
     EXPECT_FALSE(Shown(CellPart(row, "Img_3")));
     EXPECT_FALSE(Shown(CellPart(row, "Img_4")));
@@ -635,7 +646,8 @@ TEST_F(ActivityTest, TheLuckyBoxConfirmsAPaidDrawThenShakesOpensAndRevealsTheHer
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetPercentage(), 100.0f);
     EXPECT_EQ(P<BWUIProgressView>("ActivityHeroWnd/phy_atk/pro_bg/pro")->GetPercentage(), 60.0f);
-    EXPECT_EQ(P<BWUIWidget>("ActivityHeroWnd/skill_4/icon")->GetUserIntB(), 1001);
+    // The fourth skill shown is the sage's passive Inner Calm.
+    EXPECT_EQ(P<BWUIWidget>("ActivityHeroWnd/skill_4/icon")->GetUserIntB(), 1006);
     CharacterView* view = hub->GetHeroView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetViewId(), 1005u);

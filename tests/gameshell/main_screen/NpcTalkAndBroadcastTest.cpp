@@ -7,6 +7,7 @@
 #include "BWUIButton.h"
 #include "BWUIWindow.h"
 #include "BWUIRichLabel.h"
+#include "BWUISystem.h"
 #include "BWUITableView.h"
 #include "BroadcastController.h"
 #include "CharacterData.h"
@@ -171,11 +172,16 @@ TEST_F(BroadcastTest, TwoLinesRunOldestFirstAndTheLastOneClosesTheStrip)
     Frame(0.125f);
     ASSERT_TRUE(strip->IsShowing());
     EXPECT_EQ(strip->GetText()->GetText(), "first");
-    // The rise: the strip's height (36 points) per second, from below its resting place.
+    // The rise: the text's background's height (the band inside the ground, 24 points) per second,
+    // from below its resting place.
+    ember::brightwork::BWUIWidget* band =
+        ember::brightwork::BWUISystem::GetInstance()->FindWidget("BroadcastWnd/BroadcastFrame/BroadcastBg");
+    ASSERT_NE(band, nullptr);
+    EXPECT_FLOAT_EQ(band->GetSize().height, 24.0f);
     const float y0 = strip->GetText()->getPosition().y;
     ASSERT_LT(y0, 0.0f);
     Frame(0.125f);
-    EXPECT_FLOAT_EQ(strip->GetText()->getPosition().y, y0 < -4.5f ? y0 + 4.5f : 0.0f);
+    EXPECT_FLOAT_EQ(strip->GetText()->getPosition().y, y0 < -3.0f ? y0 + 3.0f : 0.0f);
     for (int rise = 0; strip->GetText()->getPosition().y < 0 && rise < 100; ++rise) {
         Frame(0.125f);
     }

@@ -91,7 +91,8 @@ TEST_F(PlatformTest, DeviceKindByTheModelsFirstFourLetters)
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceKindOfModel(c.model), c.kind) << (c.model ? c.model : "null");
     }
-    LoginState::Get().Reset();
+    // Unprobed again, so that the probe is seen storing its kind.
+    LoginState::Get().SetDeviceType(0);
     EXPECT_EQ(DetectDeviceKind(), 3000u);
     EXPECT_EQ(LoginState::Get().GetDeviceType(), 3000u);
 }

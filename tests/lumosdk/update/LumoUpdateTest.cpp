@@ -8,7 +8,6 @@
 
 #include "DESUtils.h"
 #include "LumoAlertView.h"
-#include "LumoFoundation.h"
 #include "LumoUpdateHandle.h"
 #include "LumoUpdateV.h"
 #include "LumoUpdateVC.h"
@@ -47,12 +46,6 @@ protected:
     {
         LumoUserTest::SetUp();
         LumoSDK::instance()->setSdkdelegate(&updates);
-        LumoFoundation::purgeMobileProvision();
-    }
-    void TearDown() override
-    {
-        LumoFoundation::purgeMobileProvision();
-        LumoUserTest::TearDown();
     }
     void serve(const std::string& body)
     {
@@ -142,43 +135,54 @@ TEST_F(LumoUpdateTest, StatusOfEachReply)
     EXPECT_EQ(LumoUpdateHandle::kInvalid, LumoUpdateHandle::checkUpdate(nullptr, false));
 }
 
-TEST_F(LumoUpdateTest, TheBodyCarriesTheValuesAsTheyAreAndTheProfilesTeams)
+// The profile is read once a process, as on a device: one case a process.
+struct ProfileCase
 {
-    const struct
-    {
-        const char* name;
-        std::string profile;
-        const char* teams;
-        const char* teamName;
-    } cases[] = {
-        { "two teams", "\x30\x82sig<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array><string>A</string>"
-                       "<string>B</string></array><key>TeamName</key><string>Team a&amp;b</string></dict></plist>\x01",
-          "A_B", "Team a&b" },
-        { "one team", "\x30<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array><string>A</string></array>"
-                      "</dict></plist>",
-          "A", "" },
-        { "no teams", "\x30<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array/></dict></plist>", "", "" },
-        { "no profile", "", "", "" },
-    };
+    const char* name;
+    std::string profile;
+    const char* teams;
+    const char* teamName;
+};
+// Shown by its name in the test list.
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LumoUpdateProfileTest : public LumoUpdateTest, public testing::WithParamInterface<ProfileCase>
+{
+};
+
+TEST_P(LumoUpdateProfileTest, TheBodyCarriesTheValuesAsTheyAreAndTheProfilesTeams)
+{
+    const ProfileCase& c = GetParam();
     serve(UpdateReply("0", 0, ""));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = m_dir + "bundle/embedded.mobileprovision";
-        std::filesystem::remove(path);
-        if (!c.profile.empty())
-            lumotest::WriteFile(path, c.profile);
-        LumoFoundation::purgeMobileProvision();
-        EXPECT_EQ(c.teams, LumoUpdateHandle::teamIdentifier());
-        EXPECT_EQ(c.teamName, LumoUpdateHandle::teamName());
-    }
-    lumotest::WriteFile(m_dir + "bundle/embedded.mobileprovision", cases[0].profile);
-    LumoFoundation::purgeMobileProvision();
+    if (!c.profile.empty())
+        lumotest::WriteFile(m_dir + "bundle/embedded.mobileprovision", c.profile);
+    EXPECT_EQ(c.teams, LumoUpdateHandle::teamIdentifier());
+    EXPECT_EQ(c.teamName, LumoUpdateHandle::teamName());
     check();
     const std::string expected = "appid=" + DESUtils::getAppid() + "&chid=" + DESUtils::getChannel() +
                                  "&sdkver=1.7.3&idfa=" + DESUtils::getDeviceIDFA() + "&osVer=9.3&appver=" +
-                                 DESUtils::getAppVersion() + "&TeamIdentifier=A_B&TeamName=Team a&b";
+                                 DESUtils::getAppVersion() + "&TeamIdentifier=" + c.teams + "&TeamName=" + c.teamName;
     EXPECT_EQ(expected, body());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, LumoUpdateProfileTest,
+    testing::Values(
+        ProfileCase{ "TwoTeams",
+                     "\x30\x82sig<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array><string>A</string>"
+                     "<string>B</string></array><key>TeamName</key><string>Team a&amp;b</string></dict></plist>\x01",
+                     "A_B", "Team a&b" },
+        ProfileCase{ "OneTeam",
+                     "\x30<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array><string>A</string></array>"
+                     "</dict></plist>",
+                     "A", "" },
+        ProfileCase{ "NoTeams", "\x30<plist version=\"1.0\"><dict><key>TeamIdentifier</key><array/></dict></plist>",
+                     "", "" },
+        ProfileCase{ "NoProfile", "", "", "" }),
+    [](const testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LumoUpdateTest, NoNewerBuildClosesOnlyAStandAloneCheck)
 {

@@ -146,45 +146,66 @@ TEST_F(DeviceAndFilesTest, BlankTextsAndMeasures)
     EXPECT_EQ(nullptr, LumoResourceHandle::imageAt(" \n"));
 }
 
-TEST_F(DeviceAndFilesTest, ProvisioningProfile)
+// The profile is read once a process and kept once it parses: one case a process.
+struct ProfileCase
 {
-    // No profile: an empty dictionary, kept.
-    ember::EMDictionary* none = LumoFoundation::getMobileProvision();
-    ASSERT_NE(nullptr, none);
-    EXPECT_EQ(0u, none->count());
-    LumoFoundation::purgeMobileProvision();
+    const char* name;
+    std::string bytes; // none: no file
+    bool parses;
+    const char* log;
+};
+// Shown by its name in the test list.
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
+class ProvisioningProfileTest : public DeviceAndFilesTest, public testing::WithParamInterface<ProfileCase>
+{
+};
+
+const std::string kProfilePlist = "<plist version=\"1.0\"><dict><key>TeamName</key><string>Team \xe9</string></dict>";
+
+TEST_P(ProvisioningProfileTest, ReadOnceAndKeptWhenItParses)
+{
+    const ProfileCase& c = GetParam();
     const std::string path = m_dir + "bundle/embedded.mobileprovision";
-    const std::string plist = "<plist version=\"1.0\"><dict><key>TeamName</key><string>Team \xe9</string></dict>";
-    const struct
-    {
-        const char* name;
-        std::string bytes;
-        bool parses;
-        const char* log;
-    } cases[] = {
-        { "signed", std::string("\x30\x82\x01\x00sig", 7) + plist + "</plist>\x00\x01tail", true, nullptr },
-        { "no end tag", "0\x82" + plist, true, nullptr },
-        { "bare plist", plist + "</plist>", false, "unable to find beginning of plist" },
-        { "no plist", "binary only", false, "unable to find end of plist" },
-        { "broken", "\x30<plist><dict><key>a</dict></plist>", false, "error parsing extracted plist" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    if (!c.bytes.empty())
         Write(path, c.bytes);
-        testing::internal::CaptureStdout();
-        ember::EMDictionary* d = LumoFoundation::getMobileProvision();
-        std::string log = testing::internal::GetCapturedStdout();
-        if (c.parses) {
-            ASSERT_NE(nullptr, d);
-            ember::EMString* team = d->valueForKey("TeamName");
-            ASSERT_NE(nullptr, team);
-            EXPECT_STREQ("Team \xc3\xa9", team->getCString());
-            EXPECT_EQ(d, LumoFoundation::getMobileProvision());
-        } else {
-            EXPECT_EQ(nullptr, d);
-            EXPECT_NE(std::string::npos, log.find(c.log)) << log;
-        }
-        LumoFoundation::purgeMobileProvision();
+    testing::internal::CaptureStdout();
+    ember::EMDictionary* d = LumoFoundation::getMobileProvision();
+    std::string log = testing::internal::GetCapturedStdout();
+    if (c.bytes.empty()) {
+        // No profile: an empty dictionary, kept.
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(0u, d->count());
+        EXPECT_EQ(d, LumoFoundation::getMobileProvision());
+    } else if (c.parses) {
+        ASSERT_NE(nullptr, d);
+        ember::EMString* team = d->valueForKey("TeamName");
+        ASSERT_NE(nullptr, team);
+        EXPECT_STREQ("Team \xc3\xa9", team->getCString());
+        // Kept: a file changed afterwards is not read again.
+        Write(path, "binary only");
+        EXPECT_EQ(d, LumoFoundation::getMobileProvision());
+    } else {
+        EXPECT_EQ(nullptr, d);
+        EXPECT_NE(std::string::npos, log.find(c.log)) << log;
+        // Nothing is kept from a profile that did not parse: a good one is read at the next call.
+        Write(path, "\x30" + kProfilePlist + "</plist>");
+        d = LumoFoundation::getMobileProvision();
+        ASSERT_NE(nullptr, d);
+        EXPECT_NE(nullptr, d->valueForKey("TeamName"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProvisioningProfileTest,
+    testing::Values(ProfileCase{ "None", "", false, nullptr },
+                    ProfileCase{ "Signed", std::string("\x30\x82\x01\x00sig", 7) + kProfilePlist + "</plist>\x00\x01tail",
+                                 true, nullptr },
+                    ProfileCase{ "NoEndTag", "0\x82" + kProfilePlist, true, nullptr },
+                    ProfileCase{ "BarePlist", kProfilePlist + "</plist>", false, "unable to find beginning of plist" },
+                    ProfileCase{ "NoPlist", "binary only", false, "unable to find end of plist" },
+                    ProfileCase{ "Broken", "\x30<plist><dict><key>a</dict></plist>", false, "error parsing extracted plist" }),
+    [](const testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });

@@ -1,5 +1,7 @@
 // The whole login road on the network thread, from the centre to the game server, each server a
-// loopback peer: the requests each one sees, the states in order and the bodies byte by byte; and a
+// loopback peer: the requests each one sees (a server's first request answers its connect's record
+// and only the connected state's pass sends it, so the frames prove each connect and each state 5 in
+// turn), the states the main thread sees in the road's order, and the bodies byte by byte; and a
 // login address that comes again unchanged still moves the road on.
 #include <gtest/gtest.h>
 
@@ -34,16 +36,26 @@ TEST_F(LoginRoadOnTheThread, TheRoadFromTheCentreToTheGameServer)
     GameMain* gameMain = GameMain::GetInstance();
     NetworkProcesser& processer = gameMain->GetNetworkProcesser();
     ASSERT_TRUE(gameMain->StartNetwork());
-    NetworkProcesser::SetStateHook(&NoteState);
     ASSERT_TRUE(gameMain->ConnectCenterServer());
+    // Each state as the main thread finds it, once per change.
+    std::vector<int32_t> seen;
+    const auto look = [&] {
+        const int32_t state = processer.GetState();
+        if (seen.empty() || seen.back() != state) {
+            seen.push_back(state);
+        }
+    };
+    look();
 
     bool loggingIn = false;
     bool askedForCharacterServer = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
         Network::GetInstance()->DispatchMessages();
+        look();
         processer.Update();
         DeliverNotifications();
+        look();
         if (!loggingIn && posted.Count("get_server_list_done") == 1) {
             loggingIn = true;
             ASSERT_TRUE(channel->Login("road_1", "secret1"));
@@ -67,7 +79,15 @@ TEST_F(LoginRoadOnTheThread, TheRoadFromTheCentreToTheGameServer)
     EXPECT_EQ(TypesOf(login), (std::vector<uint16_t>{ 302, 300, 304 }));
     EXPECT_EQ(TypesOf(character), (std::vector<uint16_t>{ 307, 309 }));
     EXPECT_EQ(TypesOf(game), (std::vector<uint16_t>{ 311, 313 }));
-    EXPECT_EQ(States(), (std::vector<int32_t>{ 1, 5, 2, 5, 3, 5, 4, 5 }));
+    // One connect per server, none failed, and no state outside the road: the thread neither went
+    // back nor idled on the way.
+    for (GameServerPeer* p : { &centre, &login, &character, &game }) {
+        EXPECT_EQ(p->GetConnectionCount(), 1);
+    }
+    EXPECT_EQ(posted.Count("on_network_connection_status_changed"), 0u);
+    EXPECT_TRUE(InRoadOrder(seen, { 1, 5, 2, 5, 3, 5, 4, 5 })) << ::testing::PrintToString(seen);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 5);
     EXPECT_EQ(posted.Count("get_server_list_done"), 1u);
     EXPECT_EQ(posted.Count("login_success"), 1u);
     EXPECT_EQ(Addresses()->GetCurrentKind(), kConnectionGame);

@@ -1,7 +1,8 @@
 // The network thread and its connection state machine against loopback peers: retries every 3 s
 // on the network layer's clock, the way back to the previous server after a failed connect, the
 // re-login entry, both queues emptied before the first request (which an Update right after the
-// connect still sends), and state 0 and destruction cutting the wait and a hanging connect.
+// connect still sends), and state 0 and destruction cutting the wait and a hanging connect. Every
+// count is read where the game shows it: the retry notification and the frames the peers receive.
 #include <gtest/gtest.h>
 
 #include "RoadThreadsFixture.h"
@@ -32,21 +33,26 @@ TEST_F(NetworkProcesserTest, WithoutACentreAddressItRetriesEveryThreeSeconds)
         // The clock has not moved: no further attempt.
         FramesUntil(processer, [] { return false; }, 100);
         EXPECT_EQ(posted.retries.size(), retry);
-        EXPECT_EQ(processer.GetPendingRecordCount(), 0u);
         g_now += 2999;
         FramesUntil(processer, [] { return false; }, 50);
         EXPECT_EQ(posted.retries.size(), retry);
         g_now += 1;
     }
-    EXPECT_EQ(processer.GetRetryCount(), 3u);
+    // The fourth, which the last step of the clock let through; the thread waits again.
+    ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 4; }));
+    EXPECT_EQ(posted.retries.back(), 4u);
     EXPECT_EQ(Notice()->GetShowCount(), 1);
 
-    // State 0 cuts the wait although the clock stands still, and resets the count.
+    // State 0 cuts the wait although the clock stands still, and resets the count: the next attempt
+    // comes at once and is the first again.
     EXPECT_TRUE(processer.SetState(0));
-    EXPECT_EQ(processer.GetRetryCount(), 0u);
     processer.Update();
     EXPECT_FALSE(Notice()->IsNoticeShown());
     EXPECT_FALSE(processer.SetState(0));
+    ASSERT_TRUE(processer.SetState(1));
+    ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 5; }));
+    EXPECT_EQ(posted.retries.back(), 1u);
+    EXPECT_TRUE(processer.SetState(0));
 }
 
 TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
@@ -54,44 +60,46 @@ TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
     UseTestClock();
     PutServerFile(peer.GetPort());
     StartLumoChannel();
+    GameServerPeer login;
+    ASSERT_TRUE(Addresses()->SetAddress(kConnectionLogin, "127.0.0.1", login.GetPort()));
+    // The centre's answer is left undispatched when the login server is connected: dispatched after
+    // that connect it would connect the login server again.
+    peer.ReplyTo(100, GameServerPeer::MakeFrame(101, Body().Address("127.0.0.1", login.GetPort()).bytes));
     // Left from an earlier server: dropped by the connect.
     ASSERT_TRUE(SendMessageEx(999, nullptr, -1));
-    Handshake handshake;
-    handshake.network = Network::GetInstance();
-    g_handshake = &handshake;
-    NetworkProcesser::SetConnectedHook(&HoldAfterRecord);
+    GameMain* gameMain = GameMain::GetInstance();
+    NetworkProcesser& processer = gameMain->GetNetworkProcesser();
+    ASSERT_TRUE(gameMain->StartNetwork());
+    Network* network = Network::GetInstance();
 
-    NetworkProcesser processer;
-    ASSERT_TRUE(processer.Start());
-    ASSERT_TRUE(processer.SetState(1));
-    EXPECT_FALSE(processer.SetState(1));
-    {
-        std::unique_lock<std::mutex> lock(handshake.mutex);
-        ASSERT_TRUE(handshake.changed.wait_for(lock, std::chrono::seconds(5), [&] { return handshake.entered; }));
-    }
-    // The main thread answers the record while the thread still stands right behind it.
-    processer.Update();
-    {
-        std::lock_guard<std::mutex> lock(handshake.mutex);
-        handshake.released = true;
-        handshake.changed.notify_all();
-    }
-    EXPECT_EQ(handshake.queuedAtRecord, 0u);
-    EXPECT_EQ(handshake.receivedAtRecord, 0u);
+    // The record is answered the moment it lands: the first request outlives the connect's clear.
+    ASSERT_TRUE(gameMain->ConnectCenterServer());
+    EXPECT_FALSE(gameMain->ConnectCenterServer());
+    ASSERT_TRUE(UpdatesUntil(processer, [&] { return network->GetReceivedCount() == 1; }));
     EXPECT_TRUE(Waiting()->IsWaiting(kCommunicateConnect));
-    ASSERT_TRUE(peer.WaitForFrames(1, 5000));
     EXPECT_EQ(TypesOf(peer), (std::vector<uint16_t>{ 100 }));
     EXPECT_EQ(peer.GetConnectionCount(), 1);
-    EXPECT_EQ(processer.GetRetryCount(), 0u);
     EXPECT_EQ(Addresses()->GetCurrentKind(), kConnectionCenter);
-    ASSERT_TRUE(FramesUntil(processer, [&] { return processer.GetState() == 5; }));
+    ASSERT_TRUE(UpdatesUntil(processer, [&] { return processer.GetState() == 5; }));
 
-    // The next failure (no login address) counts from 1 again.
-    NetworkProcesser::SetConnectedHook(nullptr);
-    ASSERT_TRUE(processer.SetState(2));
+    ASSERT_TRUE(SendMessageEx(998, nullptr, -1));
+    ASSERT_TRUE(gameMain->ConnectLoginServer());
+    ASSERT_TRUE(UpdatesUntil(processer, [&] { return !login.GetFramesOfType(302).empty(); }));
+    // Nothing of the centre's is left to dispatch, nor was anything of it sent to the login server.
+    EXPECT_EQ(network->GetReceivedCount(), 0u);
+    FramesUntil(processer, [] { return false; }, 200);
+    EXPECT_EQ(TypesOf(login), (std::vector<uint16_t>{ 302 }));
+    EXPECT_EQ(login.GetConnectionCount(), 1);
+    EXPECT_EQ(TypesOf(peer), (std::vector<uint16_t>{ 100 }));
+    EXPECT_EQ(Addresses()->GetCurrentKind(), kConnectionLogin);
+    EXPECT_EQ(processer.GetState(), 5);
+    EXPECT_TRUE(posted.retries.empty());
+
+    // The next failure (no character address) counts from 1 again.
+    ASSERT_TRUE(processer.SetState(3));
     ASSERT_TRUE(FramesUntil(processer, [&] { return posted.retries.size() == 1; }));
     EXPECT_EQ(posted.retries.back(), 1u);
-    EXPECT_EQ(peer.GetConnectionCount(), 1);
+    EXPECT_EQ(login.GetConnectionCount(), 1);
     EXPECT_TRUE(processer.SetState(0));
 }
 
@@ -161,8 +169,9 @@ TEST_F(NetworkProcesserTest, StateZeroAndDestructionCutAHangingConnect)
         FramesUntil(processer, [] { return false; }, 200);
         EXPECT_TRUE(posted.retries.empty());
         EXPECT_TRUE(processer.SetState(0));
+        // A cut attempt is no attempt: no record comes after it either.
+        FramesUntil(processer, [] { return false; }, 50);
         EXPECT_TRUE(posted.retries.empty());
-        EXPECT_EQ(processer.GetPendingRecordCount(), 0u);
         // Again, and this time the processer goes while the connect hangs.
         ASSERT_TRUE(processer.SetState(4));
         FramesUntil(processer, [] { return false; }, 100);

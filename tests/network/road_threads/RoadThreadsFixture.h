@@ -1,6 +1,6 @@
 // The network thread's tests' ground: the login road fixture with the network layer's clock moved
-// by the test, a recorder of every state stored, a channel that counts its re-login entry, a
-// loopback port whose connects hang, the connected hook's handshake, and main-thread frames.
+// by the test, a channel that counts its re-login entry, a loopback port whose connects hang, and
+// main-thread frames (paced, or back to back where a frame must come the moment a record lands).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "../login_road/LoginRoadFixture.h"
 #include "AccountMessageProcesser.h"
@@ -96,42 +96,21 @@ struct StuckListener
     bool ok = false;
 };
 
-// Every state stored, in order, by either thread.
-inline std::mutex g_statesLock;
-inline std::vector<int32_t> g_states;
-inline void NoteState(int32_t state)
+// Whether the states the main thread saw, each once in a row, come in the road's order (any of
+// them may pass between two looks unseen).
+inline bool InRoadOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& road)
 {
-    std::lock_guard<std::mutex> lock(g_statesLock);
-    g_states.push_back(state);
-}
-inline std::vector<int32_t> States()
-{
-    std::lock_guard<std::mutex> lock(g_statesLock);
-    return g_states;
-}
-
-// The connected hook's handshake: the network thread stops right after the ok record until the
-// main thread has run its Update.
-struct Handshake
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
-    Network* network = nullptr;
-    size_t queuedAtRecord = 99;
-    size_t receivedAtRecord = 99;
-};
-inline Handshake* g_handshake = nullptr;
-
-inline void HoldAfterRecord()
-{
-    std::unique_lock<std::mutex> lock(g_handshake->mutex);
-    g_handshake->queuedAtRecord = g_handshake->network->GetQueuedCount();
-    g_handshake->receivedAtRecord = g_handshake->network->GetReceivedCount();
-    g_handshake->entered = true;
-    g_handshake->changed.notify_all();
-    g_handshake->changed.wait_for(lock, std::chrono::seconds(10), [] { return g_handshake->released; });
+    size_t next = 0;
+    for (int32_t state : seen) {
+        while (next < road.size() && road[next] != state) {
+            ++next;
+        }
+        if (next == road.size()) {
+            return false;
+        }
+        ++next;
+    }
+    return true;
 }
 
 class NetworkProcesserTest : public LoginRoadFixture
@@ -145,8 +124,6 @@ protected:
 
     void TearDown() override
     {
-        NetworkProcesser::SetConnectedHook(nullptr);
-        NetworkProcesser::SetStateHook(nullptr);
         if (GameMain::HasInstance()) {
             GameMain::GetInstance()->GetNetworkProcesser().SetState(0);
             GameMain::DestroyInstance();
@@ -179,6 +156,21 @@ protected:
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Updates back to back, nothing else in between, until done() holds; bounded. The record of a
+    // connect is answered as soon as it lands, while the network thread is still right behind it.
+    bool UpdatesUntil(NetworkProcesser& processer, const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            processer.Update();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::yield();
         }
         return false;
     }

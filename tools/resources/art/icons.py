@@ -18,7 +18,8 @@ _LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30,
 # Each skill icon shows its blow: Slash's sword, Whirlwind's axe, Aimed Shot's arrows, Ward's
 # shield, Piercing Arrow's one arrow through a line of foes and the wolf's bite.
 _SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: ((90, 160, 80), "arrows"),
-           1004: ((110, 130, 190), "shield"), 1005: ((70, 140, 150), "pierce"), 2001: ((130, 90, 60), "bite")}
+           1004: ((110, 130, 190), "shield"), 1005: ((70, 140, 150), "pierce"), 1006: ((150, 110, 190), "wit"),
+           2001: ((130, 90, 60), "bite")}
 # The Rune of Might's stone bears an arrow up, the Rune of Stone's a square; Might's talent is a
 # fist, Bulwark's a wall.
 _RUNES = {1: "rune_might", 2: "rune_stone"}

@@ -5,7 +5,7 @@ character; a taken award adds its goods to the backpack.
 
 The charge page has three goals, one of each colour 1 to 3. The hero draw features the first
 hero.xml hero whose four skills skill.xml has: the first draw while the player lacks it gives that
-hero with the skills its class opens (no goods, r4 = 0), which every player in the game hears of in a
+hero with the skills its class opens and the runes of its open slots (no goods, r4 = 0), which every player in the game hears of in a
 broadcast line, later draws an item. The month card quotes vip.xml's month_card_gold; bought as a
 recharge offer (recharge.xml's month_card_days), it runs that many days from the day it was paid,
 and each of them its daily gold and goods can be taken once. The news carries go
@@ -107,9 +107,19 @@ def _draw_hero():
     return 0
 
 
+def _drawn_runes(ctx, session, database_id):
+    """The rune records of a drawn hero: the first rune of each slot open from the start, which the
+    store gives it at once. The reply carries them, so the client knows them before the next login;
+    storing them also has the client recompute its heroes, the drawn one with its skills."""
+    from . import rune
+    held = rune.state(ctx, session)["runes"]
+    return [rune.record(database_id, int(key.split(":")[1]), r) for key, r in sorted(held.items())
+            if int(key.split(":")[0]) == database_id]
+
+
 def _draw_result(ctx, session):
-    """(r1..r5, items, hero records, skill entries) of one draw: the featured hero while it is not
-    owned, else one item of the sample goods."""
+    """(r1..r5, items, hero records, skill entries, rune records) of one draw: the featured hero while
+    it is not owned, else one item of the sample goods."""
     cfg = _draw_hero()
     owned = heroes.heroes(ctx, session)
     if cfg and not any(h["cfg"] == cfg for h in owned["heroes"].values()):
@@ -122,8 +132,8 @@ def _draw_result(ctx, session):
         heroes.set_hero(ctx, session, database_id, h)
         skills = heroes._open_skills(ctx, session, database_id, h)
         return ((1, cfg, star, 0, 0), [], [heroes.hero_record(session, database_id, h)],
-                [struct.pack(heroes.SKILL_FMT, *e) for e in skills])
-    return (0, 0, 0, GOODS, 1), [item_record(*add_goods(ctx, session, GOODS, 1))], [], []
+                [struct.pack(heroes.SKILL_FMT, *e) for e in skills], _drawn_runes(ctx, session, database_id))
+    return (0, 0, 0, GOODS, 1), [item_record(*add_goods(ctx, session, GOODS, 1))], [], [], []
 
 
 def month_card_gold(level):
@@ -278,10 +288,10 @@ def activity_request(ctx, session, body):
         else:
             return _refused(reply, errors.NOT_ENOUGH_GOLD)
         _save(ctx, session, stored)
-        result, items, drawn, skills = _draw_result(ctx, session)
+        result, items, drawn, skills, runes = _draw_result(ctx, session)
         answer = _ok(reply, struct.pack("<IIII", stored["free"], f["strength"], f["gold"], f["silver"]) +
                      struct.pack("<IIIII", *result) + b"".join(struct.pack("<I", len(part)) + b"".join(part)
-                                                            for part in (items, drawn, skills, [])))
+                                                            for part in (items, drawn, skills, runes)))
         return answer + (_announce_draw(ctx, session, result[1]) if drawn else [])
     if op == 9141:
         return _ok(reply, _broadcast())

@@ -5,8 +5,9 @@ pays (19009 -> 19010), and buying its gold box for the gold the box quotes (1901
 3, a player's party matched to the player's own (battle.matched_party): the heroes of the player's
 formation, or its strongest three before a fight, two levels below at the first node's first difficulty
 and one level more a difficulty and a fight node further on. An opponent not yet fought is matched
-anew at each login and at its fight, so it keeps up with the party; once fought it keeps its heroes
-and their wounds. An award node (node_class 2) is opened once its super_copy_node's
+anew at each login, so it keeps up with the party from one login to the next; the difficulty screen
+shows that match (19004) and asks nothing when it opens, so the fight meets the same party and is
+not matched again. Once fought an opponent keeps its heroes and their wounds. An award node (node_class 2) is opened once its super_copy_node's
 opponent of that difficulty is beaten.
 
 Opponent states: 0 not fought, 1 fought and not beaten, 2 beaten. The first figure is the furthest node
@@ -155,7 +156,9 @@ def expedition_request(ctx, session, body):
         own = battle.owned_fighters(ctx, session, hero_ids, 1)
         if own is None:
             return _refused(19006, errors.BAD_INPUT)
-        _match(ctx, session, key, opponent, hero_ids)
+        # The party the difficulty screen showed; matched here only when the login matched none.
+        if not opponent.get("party"):
+            _match(ctx, session, key, opponent, hero_ids)
         # The opponent's wounded stay wounded from one fight to the next.
         lives = {h[0]: h[1] for h in opponent["heroes"]}
         foes = battle.party_fighters(ctx, session, opponent["party"], [h[0] for h in opponent["heroes"]], lives)

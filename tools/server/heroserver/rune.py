@@ -3,7 +3,7 @@ slot (13005), refreshing a slot's rune with silver or gold (13007) and keeping t
 (13009). Slot positions are 0 to 5 on the wire and in rune_open.xml's pos. A slot whose default_open is
 0 is open from the start: every hero holds a rune there (the rune page draws no lock and offers no
 open button for it, only the rune and its reroll); a hero gained after the login has them on the
-server at once and in the client's list from the next login. Costs come from rune_open.xml and
+server at once, and in the client's list with the draw that brings it or else from the next login. Costs come from rune_open.xml and
 rune_property.xml; the runes are kept in the store."""
 import struct
 

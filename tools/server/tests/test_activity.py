@@ -7,7 +7,7 @@ import struct
 import types
 import unittest
 
-from heroserver import activity, codec, errors, hero
+from heroserver import activity, codec, errors, hero, rune
 from tests.support import RunningServers
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -57,7 +57,8 @@ class ActivityTest(unittest.TestCase):
                              (9002, struct.pack("<III", 9128, errors.OK, 1) + texts("Charge awards", "act_page_4.png", "act_dscp_4.png") +
                               struct.pack("<III", 0, 0, 3) + charge + struct.pack("<I", 0)))
 
-            # The sage: skills 1001 to 1004 all in skill.xml; class 1 opens all but Whirlwind.
+            # The sage: skills 1001 to 1004 and the passive 1006 all in skill.xml; class 1 opens all but
+            # Whirlwind.
             self.assertEqual(game.request(9001, struct.pack("<II", 9131, 7)),
                              (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "act_page_7.png", "act_dscp_7.png") +
                               struct.pack("<IIIIII", 0, 0, 100401, 0, 20, 1)))
@@ -66,11 +67,15 @@ class ActivityTest(unittest.TestCase):
                                       {"cfg": 100401, "star": 1, "class": 1, "level": 1, "exp": 0})
             # Entry ids follow the three skills the starting heroes know.
             skills = b"".join(struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + 3 + i, character_id, sage, k, 1)
-                              for i, k in enumerate((1001, 1003, 1004)))
+                              for i, k in enumerate((1001, 1003, 1004, 1006)))
+            # The runes of its open slots 0 and 1 come with it (the starting heroes' six before them),
+            # so the client knows them, and recomputes the sage with its skills, before the next login.
+            runes = b"".join(rune.record(sage, slot, {"id": rune.FIRST_RUNE_ID + 6 + slot, "rune": 1, "offer": 0})
+                             for slot in (0, 1))
             self.assertEqual(game.request(9001, struct.pack("<III", 9133, 7, 0)),
                              (9002, struct.pack("<IIIIII", 9134, errors.OK, 0, 60, 100, 1000) +
                               struct.pack("<IIIII", 1, 100401, 1, 0, 0) + struct.pack("<II", 0, 1) + record +
-                              struct.pack("<I", 3) + skills + struct.pack("<I", 0)))
+                              struct.pack("<I", 4) + skills + struct.pack("<I", 2) + runes))
             # The featured hero drawn: a broadcast line to the drawer and to every other player in the game.
             line = (203, struct.pack("<II", 5, 20000220) + b"Ada#Sage\0")
             self.assertEqual(game.receive(), line)

@@ -328,32 +328,34 @@ class BattleTest(unittest.TestCase):
             levels = {(n, d): max(1, 1 + i + d - 3) for i, n in enumerate((1, 3, 5)) for d in (1, 2, 3)}
             self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
                              b"".join(opponent(d, 0, strongest(levels[n, d]), node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
-            # The fight meets the heroes of the formation, mirrored with their runes.
+            # The fight meets the party the difficulty screen showed, not one matched again to the
+            # fight's two heroes: the three strongest, mirrored with their runes.
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             t, body = game.receive()
             self.assertEqual(struct.unpack_from("<III", body), (19006, errors.OK, 1))
             start = fr.read_start(body)
-            fr.check_fighters(self, start, OWN, [(0, 100001), (0, 100201)], mirrored=True)
+            fr.check_fighters(self, start, OWN, [(0, cfg) for cfg, _star, _level in strongest(1)], mirrored=True)
             self.assertEqual((t, [f["id"] for f in start["fighters"][2:]], start["rest"]),
-                             (19002, [((1 << 8 | 1) << 32) | i for i in (1, 2)], struct.pack("<IIII", 60, 1, 1, 1)))
+                             (19002, [((1 << 8 | 1) << 32) | i for i in (1, 2, 3)], struct.pack("<IIII", 60, 1, 1, 1)))
             # Another difficulty waits while this one is fought; the award node waits for the win.
             self.assertEqual(game.request(19001, struct.pack("<III", 19005, 1, 2) + heroes_body()),
                              (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
-            # Lost, the opponent's first fighter left at 30 %: the next fight meets it at 30 % of its 680.
+            # Lost, the opponent's first fighter (the archer) left at 30 %: the next fight meets it at 30 %
+            # of its 416.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
             t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             wounded = fr.read_start(body)["fighters"][2]
-            self.assertEqual((wounded["life"], wounded["max_life"]), (204, 680))
+            self.assertEqual((wounded["life"], wounded["max_life"]), (124, 416))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, result),
                              (19002, struct.pack("<5I", 19008, errors.OK, 0, 1, 0) +
-                              struct.pack("<6I", 1, 1, 2, 1, 0, 2) + struct.pack("<IIII", 3000, 500, 10000, 0)))
+                              struct.pack("<6I", 1, 1, 2, 1, 0, 3) + struct.pack("<6I", 3000, 500, 10000, 0, 10000, 0)))
             # The gold box waits for its box to open; the box pays 100 silver, 10 currency and a herb
             # as it opens, once, and quotes its gold box at 5 gold.
             self.assertEqual(game.request(19001, struct.pack("<II", 19011, 2)),
@@ -374,7 +376,7 @@ class BattleTest(unittest.TestCase):
             game.send(313)
             _, bodies = game_data(game)
             # The beaten opponent keeps the party it fought with and its wounds.
-            beaten = opponent(1, 2, [(100001, 1, 1), (100201, 2, 1)], 3000)
+            beaten = opponent(1, 2, strongest(1), 3000)
             self.assertEqual(bodies[19004][12:12 + len(beaten)], beaten)
             # The furthest node passed is the award node; one award taken.
             self.assertEqual(bodies[19013], struct.pack("<III", 19013, 2, 1))

@@ -168,6 +168,22 @@ class HeroFeaturesTest(unittest.TestCase):
                 self.assertAlmostEqual(other[4], agility, places=4)
                 self.assertAlmostEqual(other[6], life, places=4)
 
+    def test_a_passive_skill_adds_to_the_attributes_and_the_fighter(self):
+        # The sage's Inner Calm (1006, damage_type 5, never cast): wit + 6 and 2 more a level. Wit is
+        # the sage's main attribute (type 3): each point adds 2.0 physical and 3.2 magic attack, which
+        # the hero detail shows behind "+" and the battle record carries. Aimed Shot, not passive, adds
+        # nothing at any level.
+        base = fighters.attributes(100401, 1, 1, 1)
+        cases = [([(1006, 1)], 6.0), ([(1006, 3)], 10.0), ([(1003, 3)], 0.0), ([(1003, 1), (1006, 1)], 6.0)]
+        for skills, wit in cases:
+            with self.subTest(skills=skills):
+                bonus = fighters.bonuses(1, 100401, skills=skills)
+                a = fighters.attributes(100401, 1, 1, 1, bonus)
+                self.assertEqual([round(a[i][1], 4) for i in (5, 7, 8)], [wit, round(wit * 2.0, 4), round(wit * 3.2, 4)])
+                self.assertEqual([a[i][0] for i in (5, 7, 8)], [base[i][0] for i in (5, 7, 8)])
+                record = fighters.record(1, 100401, 1, 0, 1, 1, 1, skills, bonus)
+                self.assertEqual(struct.unpack_from("<I", record, 68)[0], int(base[7][0] + wit * 2.0))
+
     def on_server(self, fn):
         async def run():
             fn()

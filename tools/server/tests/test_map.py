@@ -38,7 +38,7 @@ class MapTest(unittest.TestCase):
             # Greenvale's six: the elder, the guide, the smith, the arena keeper, the rune master, the enchanter.
             npc = (struct.pack("<IIIII", 1, 3001, 0, 14, 8) + struct.pack("<IIIII", 2, 1, 0, 10, 6) +
                    struct.pack("<IIIII", 3, 5, 0, 18, 8) + struct.pack("<IIIII", 4, 2, 0, 26, 7) +
-                   struct.pack("<IIIII", 5, 3, 0, 33, 8) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
+                   struct.pack("<IIIII", 5, 3, 0, 34, 8) + struct.pack("<IIIII", 6, 4, 0, 39, 7))
 
             a.send(313)
             self.assertEqual(until(a, 1000, 1002), struct.pack("<IIIIII", 1002, 1001, 0, 1, 6, 8))

@@ -117,8 +117,6 @@ public:
     void unmarkText();
     const std::string& markedText() const { return m_markedText; }
     bool hasMarkedText() const { return m_hasMarkedText; }
-    // Replaces the engine's text-input dispatcher as the receiver (tests); null drops text.
-    void setTextInput(EAGLViewTextInput* input) { m_textInput = input; }
 
     // Window back-end: handles every pending SDL event; headless: only a pending layout.
     void pollEvents();

@@ -29,7 +29,7 @@ public:
     bool has(const std::string& key) const;
     void set(const std::string& key, const LumoContentValue& value);
     void remove(const std::string& key);
-    // Empties the map (tests).
+    // Empties the map (the full logout).
     void clear();
 
 private:

@@ -93,11 +93,3 @@ EMDictionary* LumoFoundation::getMobileProvision()
     s_profile = d;
     return s_profile;
 }
-
-void LumoFoundation::purgeMobileProvision()
-{
-    if (s_profile) {
-        s_profile->release();
-        s_profile = nullptr;
-    }
-}

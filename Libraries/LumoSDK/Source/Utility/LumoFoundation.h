@@ -22,6 +22,4 @@ public:
     // The profile's dictionary (owned by the cache; an empty one when there is no profile), or null
     // when it cannot be read.
     static ember::EMDictionary* getMobileProvision();
-    // Drops the cached profile (tests).
-    static void purgeMobileProvision();
 };

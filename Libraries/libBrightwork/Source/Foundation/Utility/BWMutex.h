@@ -17,8 +17,6 @@ public:
     void Destroy() { pthread_mutex_destroy(&m_mutex); }
     int Lock() { return pthread_mutex_lock(&m_mutex); }
     int Unlock() { return pthread_mutex_unlock(&m_mutex); }
-    // For tests of the lock's state only.
-    int TryLock() { return pthread_mutex_trylock(&m_mutex); }
 
 private:
     pthread_mutex_t m_mutex = PTHREAD_MUTEX_INITIALIZER;

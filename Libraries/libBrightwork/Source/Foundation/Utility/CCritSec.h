@@ -19,8 +19,6 @@ public:
 
     int Lock() { return pthread_mutex_lock(&m_mutex); }
     int Unlock() { return pthread_mutex_unlock(&m_mutex); }
-    // For tests of the lock's state only.
-    int TryLock() { return pthread_mutex_trylock(&m_mutex); }
 
 private:
     pthread_mutex_t m_mutex;
