@@ -272,8 +272,6 @@ void EMArmature::update(float dt)
     for (uint32_t i = 0; i < m_topBoneCount; ++i)
         topBone(i)->prefetchHot();
     m_animation->update(dt);
-    for (uint32_t i = 0; i < m_topBoneCount; ++i)
-        topBone(i)->prefetchParts();
     // Count and bones read anew each step: an update may change the list (the copy follows it).
     for (uint32_t i = 0; i < m_topBoneCount; ++i)
         topBone(i)->update(dt);

@@ -31,7 +31,6 @@ EMBone* EMBone::create(const char* name)
 
 EMBone::~EMBone()
 {
-    EM_SAFE_RELEASE_NULL(m_tweenData);
     if (m_childBones) {
         for (uint32_t i = 0; i < m_childBones->count(); ++i)
             static_cast<EMBone*>(m_childBones->objectAtIndex(i))->m_parentBone = nullptr;
@@ -50,8 +49,10 @@ bool EMBone::init(const char* name)
     if (name)
         m_name = name;
 
-    EM_SAFE_RELEASE_NULL(m_tweenData);
-    m_tweenData = new EMFrameData();
+    // A bone initialised again starts from a fresh tween frame, as a new one would.
+    const EMFrameData fresh;
+    m_tweenFrame.copy(&fresh);
+    m_tweenFrame.frameIndex = fresh.frameIndex;
 
     EM_SAFE_RELEASE_NULL(m_tween);
     m_tween = new EMTween();
@@ -60,6 +61,7 @@ bool EMBone::init(const char* name)
     EM_SAFE_RELEASE_NULL(m_displayManager);
     m_displayManager = new EMDisplayManager();
     m_displayManager->init(this);
+    keepDisplay();
 
     EM_SAFE_RELEASE_NULL(m_boneData);
     m_boneData = new EMBoneData();
@@ -124,23 +126,14 @@ void EMBone::prefetchHot() const
 {
     __builtin_prefetch(this);
     __builtin_prefetch(&m_position);
-    emPrefetchSpan(&m_tweenData, &m_worldInfo.scaleY + 1);
-}
-
-void EMBone::prefetchParts() const
-{
-    if (m_tweenData)
-        emPrefetchSpan(&m_tweenData->x, &m_tweenData->scaleY + 1);
-    if (m_displayManager)
-        m_displayManager->prefetchHot();
+    emPrefetchSpan(&m_boneData, &m_tweenFrame.scaleY + 1);
 }
 
 void EMBone::update(float dt)
 {
     // The skin's lines are asked for before the bone's own arithmetic, which hides their wait.
-    if (m_displayManager->getDisplayRenderNodeType() == DISPLAY_SPRITE)
-        if (EMNode* skin = m_displayManager->getDisplayRenderNode())
-            static_cast<EMSkin*>(skin)->prefetchHot();
+    if (m_displayNodeType == DISPLAY_SPRITE && m_displayNode)
+        static_cast<EMSkin*>(m_displayNode)->prefetchHot();
     if (m_parentBone)
         m_boneTransformDirty = m_boneTransformDirty || m_parentBone->isTransformDirty();
     if (m_armatureParentBone && !m_boneTransformDirty)
@@ -149,12 +142,12 @@ void EMBone::update(float dt)
     if (m_boneTransformDirty) {
         // The bind values are composed into a local: the tween frame stays relative, so a bone that is
         // recomputed without a new tween write (dirty through its parent) does not add them twice.
-        float x = m_tweenData->x;
-        float y = m_tweenData->y;
-        float skewX = m_tweenData->skewX;
-        float skewY = m_tweenData->skewY;
-        float scaleX = m_tweenData->scaleX;
-        float scaleY = m_tweenData->scaleY;
+        float x = m_tweenFrame.x;
+        float y = m_tweenFrame.y;
+        float skewX = m_tweenFrame.skewX;
+        float skewY = m_tweenFrame.skewY;
+        float scaleX = m_tweenFrame.scaleX;
+        float scaleY = m_tweenFrame.scaleY;
         if (m_dataVersion >= 0.3f) {
             x += m_boneData->x;
             y += m_boneData->y;
@@ -196,7 +189,7 @@ void EMBone::applyParentTransform(EMBone* parent)
     const float x = m_worldInfo.x;
     const float y = m_worldInfo.y;
     const EMAffine2D& t = parent->m_worldTransform;
-    const EMBaseData* info = &parent->m_worldInfo;
+    const EMWorldInfo* info = &parent->m_worldInfo;
     m_worldInfo.x = x * t.a + y * t.c + info->x;
     m_worldInfo.y = x * t.b + y * t.d + info->y;
     m_worldInfo.scaleX *= info->scaleX;
@@ -239,19 +232,19 @@ void EMBone::updateColor()
         return;
     // The tween's components are held to 0-255 where they are read; held here too, for a record
     // filled by hand.
-    const emRgb8 color = { static_cast<unsigned char>(m_displayedColor.r * EMBaseData::clampColor(m_tweenData->r) / 255),
-                           static_cast<unsigned char>(m_displayedColor.g * EMBaseData::clampColor(m_tweenData->g) / 255),
-                           static_cast<unsigned char>(m_displayedColor.b * EMBaseData::clampColor(m_tweenData->b) / 255) };
+    const emRgb8 color = { static_cast<unsigned char>(m_displayedColor.r * EMBaseData::clampColor(m_tweenFrame.r) / 255),
+                           static_cast<unsigned char>(m_displayedColor.g * EMBaseData::clampColor(m_tweenFrame.g) / 255),
+                           static_cast<unsigned char>(m_displayedColor.b * EMBaseData::clampColor(m_tweenFrame.b) / 255) };
     rgba->setColor(color);
-    rgba->setOpacity(static_cast<unsigned char>(m_displayedOpacity * EMBaseData::clampColor(m_tweenData->a) / 255));
+    rgba->setOpacity(static_cast<unsigned char>(m_displayedOpacity * EMBaseData::clampColor(m_tweenFrame.a) / 255));
 }
 
 void EMBone::updateZOrder()
 {
     if (m_dataVersion >= 0.3f)
-        setZOrder(m_tweenData->zOrder + m_boneData->zOrder);
+        setZOrder(m_tweenFrame.zOrder + m_boneData->zOrder);
     else
-        setZOrder(m_tweenData->zOrder);
+        setZOrder(m_tweenFrame.zOrder);
 }
 
 void EMBone::setZOrder(int zOrder)
@@ -307,14 +300,17 @@ void EMBone::detachFromParentBone(bool recursion)
         m_parentBone->removeChildBone(this, recursion);
 }
 
-EMNode* EMBone::getDisplayManagerCurrentNode()
+void EMBone::setDisplayManager(EMDisplayManager* manager)
 {
-    return m_displayManager->getDisplayRenderNode();
+    m_displayManager = manager;
+    keepDisplay();
 }
 
-int EMBone::getDisplayRenderNodeType()
+void EMBone::keepDisplay()
 {
-    return m_displayManager->getDisplayRenderNodeType();
+    m_displayNode = m_displayManager ? m_displayManager->getDisplayRenderNode() : nullptr;
+    m_displayNodeType = m_displayManager ? m_displayManager->getDisplayRenderNodeType() : DISPLAY_NONE;
+    m_displayDetector = m_displayManager ? m_displayManager->getCurrentColliderDetector() : nullptr;
 }
 
 void EMBone::changeDisplayWithIndex(int index, bool force)

@@ -14,6 +14,7 @@ NS_EM_BEGIN
 namespace extension {
 
 class EMArmature;
+class EMColliderDetector;
 class EMDisplayManager;
 class EMTween;
 
@@ -49,14 +50,14 @@ public:
     virtual EMArmature* getChildArmature() { return m_childArmature; }
     virtual void setChildArmature(EMArmature* armature);
     virtual EMDisplayManager* getDisplayManager() { return m_displayManager; }
-    virtual void setDisplayManager(EMDisplayManager* manager) { m_displayManager = manager; }
+    virtual void setDisplayManager(EMDisplayManager* manager);
     virtual bool getIgnoreMovementBoneData() { return m_ignoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_ignoreMovementBoneData = ignore; }
     virtual void applyParentTransform(EMBone* parent);
-    virtual EMFrameData* getTweenData() { return m_tweenData; }
+    virtual EMFrameData* getTweenData() { return &m_tweenFrame; }
     virtual std::string getName() { return m_name; }
     virtual void setName(const std::string& name) { m_name = name; }
-    virtual EMBaseData* getWorldInfo() { return &m_worldInfo; }
+    virtual EMWorldInfo* getWorldInfo() { return &m_worldInfo; }
 
     void addChildBone(EMBone* child);
     void removeChildBone(EMBone* bone, bool recursion);
@@ -67,22 +68,29 @@ public:
     EMArray* getChildBones() { return m_childBones; }
     EMTween* getTween() { return m_tween; }
     // Asks memory for the bone's lines an update reads: the first (the node's own transform
-    // values) and the hot fields up to the world values.
+    // values) and the hot fields up to the tween frame's pose.
     void prefetchHot() const;
-    // Asks memory for the parts the next update reads (reads the bone's own fields).
-    void prefetchParts() const;
     EMBone* getArmatureParentBone() { return m_armatureParentBone; }
     float getDataVersion() const { return m_dataVersion; }
     void updateZOrder();
     void updateColor();
-    EMNode* getDisplayManagerCurrentNode();
-    int getDisplayRenderNodeType();
+    // What the display manager shows, as the bone keeps it (see keepDisplay).
+    EMNode* getDisplayManagerCurrentNode() { return m_displayNode; }
+    int getDisplayRenderNodeType() { return m_displayNodeType; }
+    EMColliderDetector* getShownColliderDetector() { return m_displayDetector; }
+    // Copies what its display manager shows (node, kind, collider detector) into the bone, beside the
+    // rest of what every frame reads; the manager calls it on each change of them.
+    void keepDisplay();
     void changeDisplayWithIndex(int index, bool force);
 
 protected:
-    // First, side by side: what every frame's update reads and writes. In a crowd each bone's lines
-    // are cache misses, and the cold fields (name, blend pair, child armature) would add more.
-    EMFrameData* m_tweenData = nullptr;
+    // Before the hot lines, in the line the node's last fields share: what a tween's arrival at a key
+    // frame reads beside the hot fields.
+    EMArmature* m_childArmature = nullptr;
+    emBlendPair m_blendFunc = { 1, 771 };
+    // From here three lines, side by side: what every frame's update reads and writes, the tween
+    // frame's pose included. In a crowd each of a bone's lines is a cache miss, and the cold fields
+    // (name, blend pair) or object headers between them would add more.
     EMBoneData* m_boneData = nullptr;
     EMBone* m_parentBone = nullptr;
     EMBone* m_armatureParentBone = nullptr;
@@ -91,15 +99,19 @@ protected:
     EMArray* m_childBones = nullptr;
     float m_dataVersion = 0.0f;
     bool m_boneTransformDirty = true;
-    EMAffine2D m_worldTransform = EMAffine2DMakeIdentity();
-    // Inside the bone rather than an object of its own: the update writes it every frame.
-    EMBaseData m_worldInfo;
-    EMArmature* m_childArmature = nullptr;
     bool m_ignoreMovementBoneData = false;
+    bool m_blendDirty = false;
+    EMAffine2D m_worldTransform = EMAffine2DMakeIdentity();
+    // Plain values, not a record object: the update writes them every frame.
+    EMWorldInfo m_worldInfo;
+    EMNode* m_displayNode = nullptr;
+    int m_displayNodeType = DISPLAY_NONE;
+    EMColliderDetector* m_displayDetector = nullptr;
+    // Inside the bone rather than an object of its own: the tween writes its pose every frame and the
+    // update reads it. Its owner is the bone; nothing retains it.
+    EMFrameData m_tweenFrame;
     EMTween* m_tween = nullptr;
     std::string m_name;
-    emBlendPair m_blendFunc = { 1, 771 };
-    bool m_blendDirty = false;
 };
 
 } // namespace extension

@@ -352,21 +352,66 @@ TEST_F(BoneTest, ShownDisplayTellsItsManagerOfANewColliderDetector)
     EMDisplayManager* m = b->getDisplayManager();
     EMDecorativeDisplay* first = m->getDecorativeDisplayByIndex(0);
     EMDecorativeDisplay* second = m->getDecorativeDisplayByIndex(1);
+    // The bone's own copy, which its every frame reads, follows each change.
+    auto kept = [&](const char* step) {
+        EXPECT_EQ(b->getShownColliderDetector(), m->getCurrentColliderDetector()) << step;
+        EXPECT_EQ(b->getDisplayManagerCurrentNode(), m->getDisplayRenderNode()) << step;
+        EXPECT_EQ(b->getDisplayRenderNodeType(), m->getDisplayRenderNodeType()) << step;
+    };
     EMColliderDetector* early = EMColliderDetector::create(b);
     second->setColliderDetector(early);
     b->changeDisplayWithIndex(0, false);
     EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+    kept("shown, no detector");
     EMColliderDetector* late = EMColliderDetector::create(b);
     first->setColliderDetector(late);
     EXPECT_EQ(m->getCurrentColliderDetector(), late);
+    kept("detector set while shown");
     b->changeDisplayWithIndex(1, false);
     EXPECT_EQ(m->getCurrentColliderDetector(), early);
+    kept("other display shown");
     // The display no longer shown tells nobody.
     first->setColliderDetector(nullptr);
     EXPECT_EQ(m->getCurrentColliderDetector(), early);
     second->setColliderDetector(nullptr);
     EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+    kept("detector taken off");
     b->changeDisplayWithIndex(-1, false);
     second->setColliderDetector(early);
     EXPECT_EQ(m->getCurrentColliderDetector(), nullptr);
+    kept("hidden");
+}
+
+// A bone given another display manager keeps what that one shows; the manager it had tells it nothing more.
+TEST_F(BoneTest, BoneKeepsWhatItsCurrentDisplayManagerShows)
+{
+    addFrame("a.png", 4, 4, 255, 255, 255);
+    addFrame("b.png", 4, 4, 255, 255, 255);
+    Def d = define("hero");
+    bone(d, "b", "", 0, { "a.png", "b.png" });
+    registerDef(d);
+    EMArmature* a = EMArmature::create("hero");
+    ASSERT_NE(a, nullptr);
+    EMBone* b = a->getBone("b");
+    EMDisplayManager* own = b->getDisplayManager();
+    b->changeDisplayWithIndex(0, false);
+    ASSERT_NE(own->getDisplayRenderNode(), nullptr);
+
+    EMDisplayManager* other = new EMDisplayManager();
+    other->init(b);
+    b->setDisplayManager(other);
+    EXPECT_EQ(b->getDisplayManagerCurrentNode(), nullptr);
+    EXPECT_EQ(b->getDisplayRenderNodeType(), int(DISPLAY_NONE));
+    other->changeDisplayByIndex(1, false);
+    ASSERT_NE(other->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(b->getDisplayManagerCurrentNode(), other->getDisplayRenderNode());
+    EXPECT_EQ(b->getDisplayRenderNodeType(), int(DISPLAY_SPRITE));
+    own->changeDisplayByIndex(1, false);
+    EXPECT_EQ(b->getDisplayManagerCurrentNode(), other->getDisplayRenderNode());
+
+    b->setDisplayManager(own);
+    EXPECT_EQ(b->getDisplayManagerCurrentNode(), own->getDisplayRenderNode());
+    other->changeDisplayByIndex(0, false);
+    EXPECT_EQ(b->getDisplayManagerCurrentNode(), own->getDisplayRenderNode());
+    other->release();
 }

@@ -344,12 +344,11 @@ EMTween* EMArmatureAnimation::tween(uint32_t index) const
 
 void EMArmatureAnimation::update(float dt)
 {
-    // The tweens, then the frames they write, are asked for ahead of the walk through them.
+    // The tweens are asked for ahead of the walk through them; the frames they write are their
+    // bones' own, asked for by the armature.
     for (uint32_t i = 0; i < m_tweenCount; ++i)
         tween(i)->prefetchHot();
     EMProcessBase::update(dt);
-    for (uint32_t i = 0; i < m_tweenCount; ++i)
-        tween(i)->prefetchFrames();
     // Count and tweens read anew each step: a tween's update may play again (the copy follows).
     for (uint32_t i = 0; i < m_tweenCount; ++i)
         tween(i)->update(dt);

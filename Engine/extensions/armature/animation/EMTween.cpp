@@ -122,13 +122,6 @@ void EMTween::gotoAndPause(int frameIndex)
     pause();
 }
 
-void EMTween::prefetchFrames() const
-{
-    // The pose fields the update writes; the span of m_from and m_between is in the tween itself.
-    if (m_tweenData)
-        emPrefetchSpan(&m_tweenData->x, &m_tweenData->scaleY + 1);
-}
-
 void EMTween::keepSpan()
 {
     m_span.x = m_from->x;

@@ -43,8 +43,6 @@ public:
     int getFrameTweenEasing() const { return m_frameTweenEasing; }
     // Asks memory for the tween's own lines an update reads: all of it but the last few fields.
     void prefetchHot() const { emPrefetchSpan(this, &m_passLastFrame + 1); }
-    // Asks memory for the frames the next update reads and writes (reads the tween's own fields).
-    void prefetchFrames() const;
 
 protected:
     void resetCounters();

@@ -45,6 +45,18 @@ public:
     int b = 255;
 };
 
+// The six transform values of a record without the record's object header and colour: what a bone
+// keeps of its pose in armature space, rewritten every frame.
+struct EMWorldInfo
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float skewX = 0.0f;
+    float skewY = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
 // Fixed underlying type: an unrecognised kind read from a file survives in the record.
 enum DisplayType : int
 {

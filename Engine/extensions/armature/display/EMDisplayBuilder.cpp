@@ -113,12 +113,12 @@ void EMDisplayBuilder::createParticleDisplay(EMBone* bone, EMDecorativeDisplay* 
 
 void EMDisplayBuilder::updateDisplay(EMBone* bone, float dt, bool dirty)
 {
-    EMDisplayManager* manager = bone->getDisplayManager();
-    EMNode* display = manager->getDisplayRenderNode();
+    // The bone's copy of what its manager shows: the manager's own line stays out of the frame.
+    EMNode* display = bone->getDisplayManagerCurrentNode();
     if (!display)
         return;
 
-    switch (manager->getDisplayRenderNodeType()) {
+    switch (bone->getDisplayRenderNodeType()) {
     case DISPLAY_SPRITE:
         if (!dirty)
             return;
@@ -139,7 +139,7 @@ void EMDisplayBuilder::updateDisplay(EMBone* bone, float dt, bool dirty)
     }
 
     if (dirty) {
-        EMColliderDetector* detector = manager->getCurrentColliderDetector();
+        EMColliderDetector* detector = bone->getShownColliderDetector();
         if (detector && bone->getArmature()) {
             EMAffine2D t = display->nodeToParentTransform();
             const EMCoord anchor = EMCoordApplyAffineTransform(display->getAnchorPointInPoints(), t);

@@ -110,6 +110,7 @@ void EMDisplayManager::setCurrentDecorativeDisplay(EMDecorativeDisplay* decorati
     m_displayRenderNode = displayNode;
     if (!m_displayRenderNode) {
         m_displayType = DISPLAY_NONE;
+        tellBone();
         return;
     }
     if (EMArmature* armature = dynamic_cast<EMArmature*>(m_displayRenderNode)) {
@@ -127,6 +128,14 @@ void EMDisplayManager::setCurrentDecorativeDisplay(EMDecorativeDisplay* decorati
     m_displayRenderNode->retain();
     m_displayRenderNode->setVisible(m_visible);
     m_displayType = decorativeDisplay->getDisplayData() ? decorativeDisplay->getDisplayData()->displayType : DISPLAY_NONE;
+    tellBone();
+}
+
+void EMDisplayManager::tellBone()
+{
+    // Only the bone this manager serves keeps its copy; a manager taken off its bone tells nobody.
+    if (m_bone && m_bone->getDisplayManager() == this)
+        m_bone->keepDisplay();
 }
 
 void EMDisplayManager::setVisible(bool visible)

@@ -5,7 +5,6 @@
 #include "EMDatas.h"
 #include "EMDecorativeDisplay.h"
 #include "EMGeometry.h"
-#include "EMPrefetch.h"
 
 NS_EM_BEGIN
 namespace extension {
@@ -38,28 +37,34 @@ public:
     // The current display's collider detector, kept here: a moving bone's every update asks for it.
     EMColliderDetector* getCurrentColliderDetector() const { return m_currentColliderDetector; }
     // The current display took another detector (EMDecorativeDisplay::setColliderDetector).
-    void currentColliderDetectorChanged(EMColliderDetector* detector) { m_currentColliderDetector = detector; }
+    void currentColliderDetectorChanged(EMColliderDetector* detector)
+    {
+        m_currentColliderDetector = detector;
+        tellBone();
+    }
     EMBounds getBoundingBox();
 
     // Takes a display node off the screen. An emitter is no child of the armature that draws it, so it
     // only loses its parent link.
     static void dropDisplayNode(EMNode* node);
 
-    // Asks memory for what a bone's update reads here: the shown node, its kind and collider detector.
-    void prefetchHot() const { emPrefetchSpan(&m_displayRenderNode, &m_currentColliderDetector + 1); }
-
 protected:
-    // First: what every frame reads (the detector beside them, so the current display's own line
-    // is not).
+    // Hands the shown node, its kind and collider detector to the bone, which keeps a copy of them
+    // for its every frame.
+    void tellBone();
+
+    // First, in the object's first line: what a tween's arrival at a key frame reads when it keeps
+    // the display shown (the index and the force flag). The bone keeps its own copy of the shown
+    // node for the frames.
+    int m_displayIndex = -1;
+    bool m_forceChangeDisplay = false;
+    bool m_visible = true;
+    EMBone* m_bone = nullptr;
     EMNode* m_displayRenderNode = nullptr;
     EMDecorativeDisplay* m_currentDecorativeDisplay = nullptr;
     int m_displayType = DISPLAY_NONE;
     EMColliderDetector* m_currentColliderDetector = nullptr;
     EMArray* m_decorativeDisplays = nullptr;
-    int m_displayIndex = -1;
-    bool m_forceChangeDisplay = false;
-    bool m_visible = true;
-    EMBone* m_bone = nullptr;
 };
 
 // Is the point inside the sprite's content rectangle (edges included)? outPoint gets the point in the

@@ -27,9 +27,9 @@ struct SkewSinCos
     double cos = 1.0;
 };
 
-} // namespace
-
-void EMTransformMath::nodeToMatrix(const EMBaseData& node, EMAffine2D& matrix)
+// One body for a record and for a bone's plain world values.
+template <typename Values>
+void valuesToMatrix(const Values& node, EMAffine2D& matrix)
 {
     const SkewSinCos skewX(node.skewX);
     if (node.skewX == -node.skewY) {
@@ -44,6 +44,18 @@ void EMTransformMath::nodeToMatrix(const EMBaseData& node, EMAffine2D& matrix)
     matrix.d = static_cast<float>(node.scaleY * skewX.cos);
     matrix.tx = node.x;
     matrix.ty = node.y;
+}
+
+} // namespace
+
+void EMTransformMath::nodeToMatrix(const EMBaseData& node, EMAffine2D& matrix)
+{
+    valuesToMatrix(node, matrix);
+}
+
+void EMTransformMath::nodeToMatrix(const EMWorldInfo& node, EMAffine2D& matrix)
+{
+    valuesToMatrix(node, matrix);
 }
 
 void EMTransformMath::matrixToNode(const EMAffine2D& matrix, EMBaseData& node)

@@ -13,6 +13,7 @@ class EMTransformMath
 {
 public:
     static void nodeToMatrix(const EMBaseData& node, EMAffine2D& matrix);
+    static void nodeToMatrix(const EMWorldInfo& node, EMAffine2D& matrix);
     static void matrixToNode(const EMAffine2D& matrix, EMBaseData& node);
     // Re-expresses node in the space of parentNode.
     static void transformFromParent(EMBaseData& node, const EMBaseData& parentNode);
