@@ -519,13 +519,14 @@ class Road:
         return self.run_clients([(script, shots, None)], size, server_steps)[0]
 
     def act_on_server(self, shots, pending):
-        """Stops or starts the server for each pending (marker, action) whose marker shot the client
-        has written, in their order; the ones still waiting."""
+        """Stops or starts the server ("stop", "start"; any other action only waits for its marker)
+        for each pending (marker, action) whose marker shot the client has written, in their order;
+        the ones still waiting."""
         while pending and os.path.exists(os.path.join(shots, pending[0][0] + ".json")):
             _marker, action = pending.pop(0)
             if action == "stop":
                 self.stop_server()
-            else:
+            elif action == "start":
                 self.start_server()
         return pending
 

@@ -2,8 +2,10 @@
 ports and two headless clients at once, each with its own folders, each a new player who makes a
 character of its own class on the creation screen (the first figure, then the second) and plays the
 opening guide to its end on the first map. Each walks off the entry cell, waits until the map shows
-one other player in that player's own figure and takes a shot; the first stays until the second
-has left (a shot while the other is already gone would show nobody).
+one other player in that player's own figure and takes a shot. Neither leaves on its own: a
+client that left after its shot would be gone before a slower other one saw it (on a loaded machine
+one may play the guide minutes behind the other). Once both shots are taken the server goes down,
+and each ends back at the entrance, where a lost game link leads.
 
 Each shot's map part must hold the other client's character as a player: its name as the server
 created it, the view id of its class's look, an armature of that view id (not the placeholder),
@@ -38,13 +40,14 @@ tap 120 300
 idle 90
 players 1 24000
 shot first_sees_second
-players 0 24000
+wait EntranceWnd 24000
 """
 _SECOND_AFTER = """\
 tap 300 200
 idle 90
 players 1 24000
 shot second_sees_first
+wait EntranceWnd 24000
 """
 
 _CREATED = re.compile(r"character (\S+) created \(id (\d+)\)")
@@ -122,7 +125,9 @@ def run(Road, args):
         road.open_world()
         first, second = _scripts(road_module, road.tmp)
         shots = os.path.join(road.tmp, "shots")
-        results = road.run_clients([(first, shots, None), (second, shots, road.client_environment("second"))])
+        # Both shots land in one folder: the server stops once both are there, in either order.
+        results = road.run_clients([(first, shots, None), (second, shots, road.client_environment("second"))],
+                                   server_steps=[("first_sees_second", "none"), ("second_sees_first", "stop")])
         for who, (rc, out, err) in zip(("first", "second"), results):
             if rc != 0:
                 raise RoadError("the %s client ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
