@@ -1,8 +1,9 @@
-// 200 idle players whose views show loaded armatures, on the headless surface: the armatures' own
-// update alone, beside the same update with the character manager's per-frame update of every
-// character (relax timers, the view's armature check, the walk). The difference is the manager's and
-// the views' share of a frame; the counters show that an unchanged view creates and requests nothing.
-// BM_CrowdGrowth: the manager's and the armatures' update of a frame for 200, 2,000 and 20,000 such
+// 200 idle players whose views show loaded armatures, on the headless surface, their armatures
+// scheduled for their updates as a shown view's are: the scheduler's update of the armatures alone,
+// beside the same update with the character manager's per-frame update of every character (relax
+// timers, the view's armature check, the walk). The difference is the manager's and the views' share
+// of a frame; the counters show that an unchanged view creates and requests nothing.
+// BM_CrowdGrowth: the manager's and the scheduler's update of a frame for 200, 2,000 and 20,000 such
 // players, each crowd built in turn and its frames timed, over rounds so that a busy machine slows
 // every size alike; the fastest frame of each, the per-10x growth beside its goal (12x, a little over
 // linear for the caches a larger crowd leaves) and 2,000 players' frame beside its goal of 1 ms.
@@ -63,12 +64,17 @@ struct World : bench::BenchSurface
             std::memcpy(record.data() + 60, &viewId, 4);
             Player* p = CharacterManager::GetInstance()->CreatePlayer(record.data());
             armatures.push_back(p->GetView()->GetArmature());
+            // What the armature's entering a running scene does: the scheduler's walk updates it.
+            director->getScheduler()->scheduleUpdateForTarget(armatures.back(), 0, false);
         }
     }
     ~World()
     {
         if (!ready) {
             return;
+        }
+        for (TargetedTouchArmature* a : armatures) {
+            director->getScheduler()->unscheduleUpdateForTarget(a);
         }
         CharacterManager::DestroyInstance();
         GameMapManager::DestroyInstance();
@@ -161,9 +167,7 @@ void BM_ArmaturesAlone(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        for (TargetedTouchArmature* a : world.armatures) {
-            a->update(1.0f / 60.0f);
-        }
+        world.director->getScheduler()->update(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * kCharacters);
 }
@@ -180,9 +184,7 @@ void BM_ManagerAndArmatures(benchmark::State& state)
     const size_t requests = manager->GetLoadRequestCount();
     for (auto _ : state) {
         manager->Update(1.0f / 60.0f);
-        for (TargetedTouchArmature* a : world.armatures) {
-            a->update(1.0f / 60.0f);
-        }
+        world.director->getScheduler()->update(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * kCharacters);
     Report(state, world, requests);
@@ -201,9 +203,7 @@ double CrowdFrame(int characters, int frames)
     for (int f = 0; f < frames; ++f) {
         const auto start = std::chrono::steady_clock::now();
         manager->Update(1.0f / 60.0f);
-        for (TargetedTouchArmature* a : world.armatures) {
-            a->update(1.0f / 60.0f);
-        }
+        world.director->getScheduler()->update(1.0f / 60.0f);
         best = std::min(best, bench::SecondsSince(start));
     }
     return best;

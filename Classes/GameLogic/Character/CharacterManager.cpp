@@ -47,6 +47,13 @@ CharacterManager::~CharacterManager()
     m_loaderCallback->release();
 }
 
+namespace {
+
+const size_t kCharacterAhead = 16;
+const size_t kViewAhead = 8;
+
+} // namespace
+
 void CharacterManager::Update(float dt)
 {
     // The characters are not retained one by one for their updates: a crowd's every character
@@ -65,14 +72,16 @@ void CharacterManager::Update(float dt)
         }
         const size_t count = order.size();
         for (size_t i = 0; i < count; ++i) {
-            // A crowd's characters and views lie far apart: each is asked of memory a few steps
-            // ahead of its update, the view once its character came in. Every character of the
-            // copy is still live here (a change ends this walk).
-            if (i + 4 < count) {
-                order[i + 4].second->Prefetch();
+            // A crowd's characters and views lie far apart: each is asked of memory steps ahead of
+            // its update, the view once its character came in. A step at rest is a few nanoseconds
+            // and a miss to memory a hundred or more: the character far enough ahead to be in when
+            // its view is asked for, the view far enough to be in when its update comes. Every
+            // character of the copy is still live here (a change ends this walk).
+            if (i + kCharacterAhead < count) {
+                order[i + kCharacterAhead].second->Prefetch();
             }
-            if (i + 2 < count) {
-                order[i + 2].second->PrefetchView();
+            if (i + kViewAhead < count) {
+                order[i + kViewAhead].second->PrefetchView();
             }
             uint64_t id = order[i].first;
             Character* character = order[i].second;

@@ -49,6 +49,11 @@ public:
     virtual void acceptVisitor(EMDataVisitor& visitor);
     // Per-frame hook for scheduled objects.
     virtual void update(float dt) {}
+    // Asks memory for what the next update reads, in stages: the scheduler's walk calls stage 2,
+    // then 1, then 0, each some targets ahead of the update, so that each stage finds in the cache
+    // the pointers the one before asked for. A hint only: it changes nothing.
+    static constexpr int kPrefetchStages = 3;
+    virtual void prefetchUpdate(int stage) const {}
 
     void retain() { ++m_referenceCount; }
     // Destroys the object when the last owner lets go.

@@ -11,6 +11,20 @@
 
 #include "EMPlatformMacros.h"
 
+// Under AddressSanitizer every object keeps its own block of the global heap, so that a use after
+// free or an overrun inside the engine's objects is still caught. Pools of
+// their own (EMObjectPool.h) follow the same rule.
+#if defined(__SANITIZE_ADDRESS__)
+#define EM_OBJECT_HEAP_POOLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EM_OBJECT_HEAP_POOLED 0
+#endif
+#endif
+#ifndef EM_OBJECT_HEAP_POOLED
+#define EM_OBJECT_HEAP_POOLED 1
+#endif
+
 NS_EM_BEGIN
 
 class EMObjectHeap

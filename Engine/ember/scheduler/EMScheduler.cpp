@@ -1,6 +1,8 @@
 #include "EMScheduler.h"
 
 #include "EMDirector.h"
+#include "EMObjectHeap.h"
+#include "EMObjectPool.h"
 #include "EMSet.h"
 #include "emArrayStorage.h"
 
@@ -73,7 +75,23 @@ void EMTimer::update(float dt)
 
 // ---- EMScheduler entries ----
 
+namespace {
+
+// How many targets ahead of its update the walk asks for a target's lines: its prefetch stages 0, 1
+// and 2, then its first line (the class pointer its stages are called through). A crowd's armature
+// updates in some tens of nanoseconds and a miss to memory takes a hundred or more: each stage is far
+// enough behind the one before for that one's lines to have come in.
+const int kAheadCursors = EMObject::kPrefetchStages + 1;
+const int kAhead[kAheadCursors] = { 2, 6, 12, 16 };
+
+} // namespace
+
 struct EMScheduler::ListEntry {
+    // The update walk reads every entry each frame: from a pool of their own they lie side by side
+    // in scheduling order, not one a page among a crowd's objects (a translation miss each).
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
     ListEntry* prev = nullptr;
     ListEntry* next = nullptr;
     // Not retained here: the update entry holds the reference.
@@ -82,6 +100,31 @@ struct EMScheduler::ListEntry {
     bool paused = false;
     bool markedForDeletion = false;
 };
+
+namespace {
+
+// Made on first use and never destroyed: a scheduler may go in a static destructor.
+EMObjectPool& listEntryPool(size_t size)
+{
+    static EMObjectPool* pool = new EMObjectPool(size);
+    return *pool;
+}
+
+} // namespace
+
+void* EMScheduler::ListEntry::operator new(size_t size)
+{
+    return EM_OBJECT_HEAP_POOLED ? listEntryPool(size).allocate() : ::operator new(size);
+}
+
+void EMScheduler::ListEntry::operator delete(void* block)
+{
+    if (EM_OBJECT_HEAP_POOLED) {
+        listEntryPool(sizeof(ListEntry)).free(block);
+    } else {
+        ::operator delete(block);
+    }
+}
 
 struct EMScheduler::UpdateEntry {
     List* list = nullptr;
@@ -351,6 +394,7 @@ void EMScheduler::unscheduleUpdateForTarget(const EMObject* target)
     }
     if (m_updateHashLocked) {
         it->second->entry->markedForDeletion = true;
+        m_updatesMarked = true;
     } else {
         removeUpdateFromHash(it->second->entry);
     }
@@ -489,10 +533,32 @@ void EMScheduler::update(float dt)
     // The next entry is read before the call; entries removed meanwhile are only marked.
     List* lists[3] = {&m_updatesNegList, &m_updates0List, &m_updatesPosList};
     for (List* list : lists) {
+        // Cursors ahead of the walk: the farthest asks for its target's first line, the others call
+        // the targets' prefetch stages. Marked entries stay linked (and their targets retained)
+        // until the walk is over, so every cursor stays valid.
+        ListEntry* ahead[kAheadCursors];
+        for (int c = 0; c < kAheadCursors; ++c) {
+            ahead[c] = list->head;
+            for (int n = 0; ahead[c] && n < kAhead[c]; ++n) {
+                ahead[c] = ahead[c]->next;
+            }
+        }
         for (ListEntry* entry = list->head; entry;) {
             ListEntry* next = entry->next;
-            // Entries are scattered on the heap: fetch the next one while this target runs.
-            __builtin_prefetch(next);
+            if (ListEntry* far = ahead[kAheadCursors - 1]) {
+                // Entries are scattered on the heap: the farthest cursor's next one, and its target.
+                __builtin_prefetch(far->next);
+                __builtin_prefetch(far->target);
+            }
+            for (int stage = EMObject::kPrefetchStages - 1; stage >= 0; --stage) {
+                ListEntry* at = ahead[stage];
+                if (at && !at->paused && !at->markedForDeletion) {
+                    at->target->prefetchUpdate(stage);
+                }
+            }
+            for (ListEntry*& at : ahead) {
+                at = at ? at->next : nullptr;
+            }
             if (!entry->paused && !entry->markedForDeletion) {
                 entry->target->update(dt);
             }
@@ -525,13 +591,17 @@ void EMScheduler::update(float dt)
         }
     }
 
-    for (List* list : lists) {
-        for (ListEntry* entry = list->head; entry;) {
-            ListEntry* next = entry->next;
-            if (entry->markedForDeletion) {
-                removeUpdateFromHash(entry);
+    // Only when an entry was marked: a crowd's entries are not walked a second time each frame.
+    if (m_updatesMarked) {
+        m_updatesMarked = false;
+        for (List* list : lists) {
+            for (ListEntry* entry = list->head; entry;) {
+                ListEntry* next = entry->next;
+                if (entry->markedForDeletion) {
+                    removeUpdateFromHash(entry);
+                }
+                entry = next;
             }
-            entry = next;
         }
     }
 

@@ -131,6 +131,8 @@ private:
     TimerEntry* m_currentTarget = nullptr;
     bool m_currentTargetSalvaged = false;
     bool m_updateHashLocked = false;
+    // Set when an update entry is marked for deletion during a frame; its end removes the marked.
+    bool m_updatesMarked = false;
 };
 
 NS_EM_END

@@ -264,13 +264,32 @@ void EMArmature::keepTopBones()
         m_keptTopBones[i] = i < m_topBoneCount ? static_cast<EMBone*>(m_topBoneList->objectAtIndex(i)) : nullptr;
 }
 
+void EMArmature::prefetchUpdate(int stage) const
+{
+    // Only the hot lines: the cold rest of each object would crowd the cache for nothing. Stage 2
+    // reads nothing of the armature (its line is what it asks for); bones past the kept ones would
+    // need the list's own line first, and a crowd's figures have few.
+    if (stage == 2) {
+        emPrefetchSpan(&m_armatureData, &m_keptTopBones[kKeptTopBones]);
+        return;
+    }
+    const uint32_t bones = std::min(m_topBoneCount, kKeptTopBones);
+    if (stage == 1) {
+        if (m_animation)
+            m_animation->prefetchClock();
+        for (uint32_t i = 0; i < bones; ++i)
+            m_keptTopBones[i]->prefetchHot();
+        return;
+    }
+    if (m_animation)
+        m_animation->prefetchTweens();
+    for (uint32_t i = 0; i < bones; ++i)
+        m_keptTopBones[i]->prefetchDisplay();
+}
+
 void EMArmature::update(float dt)
 {
-    // The player's and the bones' hot lines are asked for before the player's walk through its
-    // tweens begins; only those: the cold rest of each object would crowd the cache for nothing.
-    m_animation->prefetchClock();
-    for (uint32_t i = 0; i < m_topBoneCount; ++i)
-        topBone(i)->prefetchHot();
+    // What it reads was asked for by the scheduler's walk (prefetchUpdate) targets ahead of it.
     m_animation->update(dt);
     // Count and bones read anew each step: an update may change the list (the copy follows it).
     for (uint32_t i = 0; i < m_topBoneCount; ++i)

@@ -32,6 +32,8 @@ public:
     ~EMArmature() override;
 
     void update(float dt) override;
+    // Its own hot line, then its player's clock and its top bones, then their tweens and skins.
+    void prefetchUpdate(int stage) const override;
     bool init() override { return init(nullptr); }
     void onEnter() override;
     void onExit() override;

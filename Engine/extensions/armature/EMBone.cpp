@@ -129,10 +129,17 @@ void EMBone::prefetchHot() const
     emPrefetchSpan(&m_boneData, &m_tweenFrame.scaleY + 1);
 }
 
+void EMBone::prefetchDisplay() const
+{
+    if (m_displayNodeType == DISPLAY_SPRITE && m_displayNode)
+        static_cast<EMSkin*>(m_displayNode)->prefetchHot();
+}
+
 void EMBone::update(float dt)
 {
-    // The skin's lines are asked for before the bone's own arithmetic, which hides their wait.
-    if (m_displayNodeType == DISPLAY_SPRITE && m_displayNode)
+    // Child bones are not reached by the armature's prefetch stages: their skin's lines are asked for
+    // before the bone's own arithmetic, which hides some of their wait.
+    if (m_parentBone && m_displayNodeType == DISPLAY_SPRITE && m_displayNode)
         static_cast<EMSkin*>(m_displayNode)->prefetchHot();
     if (m_parentBone)
         m_boneTransformDirty = m_boneTransformDirty || m_parentBone->isTransformDirty();

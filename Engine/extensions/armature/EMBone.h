@@ -70,6 +70,8 @@ public:
     // Asks memory for the bone's lines an update reads: the first (the node's own transform
     // values) and the hot fields up to the tween frame's pose.
     void prefetchHot() const;
+    // Asks for the shown skin's hot lines, once the bone's are in.
+    void prefetchDisplay() const;
     EMBone* getArmatureParentBone() { return m_armatureParentBone; }
     float getDataVersion() const { return m_dataVersion; }
     void updateZOrder();

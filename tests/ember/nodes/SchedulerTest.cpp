@@ -3,6 +3,10 @@
 #include "EMClock.h"
 #include "EMSet.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 using namespace emtest;
 
 namespace {
@@ -228,6 +232,93 @@ TEST_F(Scheduler, UpdateUnscheduledDuringFrameIsNotCalledAgainAndLeavesAtItsEnd)
     EXPECT_EQ(later->retainCount(), 1u);
     scheduler->unscheduleAllForTarget(&remover);
     later->release();
+}
+
+namespace {
+
+// Logs its prefetch stages and its update as (name, stage), the update as stage -1.
+class StageTarget : public EMObject {
+public:
+    StageTarget(std::vector<std::pair<int, int>>* log, int name) : m_log(log), m_name(name) {}
+    void prefetchUpdate(int stage) const override { m_log->push_back({ m_name, stage }); }
+    void update(float) override
+    {
+        m_log->push_back({ m_name, -1 });
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
+    std::function<void()> onUpdate;
+
+private:
+    std::vector<std::pair<int, int>>* m_log;
+    int m_name;
+};
+
+} // namespace
+
+TEST_F(Scheduler, CrowdTargetsAreAskedForTheirLinesInStagesBeforeTheirUpdates)
+{
+    // A crowd longer than the walk looks ahead; one target paused, one unscheduled by an earlier
+    // target's update after the walk's cursors went past it.
+    const int count = 60;
+    const int paused = 7;
+    const int remover = 40;
+    const int removed = 47;
+    std::vector<std::pair<int, int>> log;
+    std::vector<StageTarget*> targets;
+    for (int i = 0; i < count; ++i) {
+        targets.push_back(new StageTarget(&log, i));
+        scheduler->scheduleUpdateForTarget(targets.back(), 0, i == paused);
+    }
+    targets[remover]->onUpdate = [&] { scheduler->unscheduleUpdateForTarget(targets[removed]); };
+
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        frame(0.016f);
+        std::vector<std::vector<int>> seen(count);
+        for (const auto& entry : log) {
+            seen[entry.first].push_back(entry.second);
+        }
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            if (i == paused) {
+                EXPECT_TRUE(seen[i].empty());
+                continue;
+            }
+            if (round == 1 && i == removed) {
+                EXPECT_TRUE(seen[i].empty()) << "left at the end of the frame before";
+                continue;
+            }
+            // Each stage at most once, the farthest first, and all of them before the update.
+            const std::vector<int> all = { 2, 1, 0, -1 };
+            if (i == removed) {
+                ASSERT_LT(seen[i].size(), all.size());
+                EXPECT_TRUE(std::equal(seen[i].begin(), seen[i].end(), all.begin())) << "no update once unscheduled";
+                continue;
+            }
+            ASSERT_FALSE(seen[i].empty());
+            EXPECT_TRUE(std::equal(seen[i].rbegin(), seen[i].rend(), all.rbegin()));
+            if (i >= 20) {
+                // Deep in the crowd: every stage.
+                EXPECT_EQ(seen[i], all);
+            }
+        }
+        // Updates in scheduling order.
+        std::vector<int> updates;
+        for (const auto& entry : log) {
+            if (entry.second == -1) {
+                updates.push_back(entry.first);
+            }
+        }
+        EXPECT_EQ(updates.size(), size_t(count - 2)) << "all but the paused and the unscheduled";
+        EXPECT_TRUE(std::is_sorted(updates.begin(), updates.end()));
+    }
+    EXPECT_EQ(targets[removed]->retainCount(), 1u);
+    for (int i = 0; i < count; ++i) {
+        scheduler->unscheduleAllForTarget(targets[i]);
+        targets[i]->release();
+    }
 }
 
 TEST_F(Scheduler, PauseAllAndResumeTargetsRestoreEveryTarget)

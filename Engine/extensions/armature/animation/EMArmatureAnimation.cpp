@@ -342,12 +342,16 @@ EMTween* EMArmatureAnimation::tween(uint32_t index) const
     return m_tweenCount <= kKeptTweens ? m_keptTweens[index] : static_cast<EMTween*>(m_tweenList->objectAtIndex(index));
 }
 
+void EMArmatureAnimation::prefetchTweens() const
+{
+    for (uint32_t i = 0; i < m_tweenCount && i < kKeptTweens; ++i)
+        m_keptTweens[i]->prefetchHot();
+}
+
 void EMArmatureAnimation::update(float dt)
 {
-    // The tweens are asked for ahead of the walk through them; the frames they write are their
-    // bones' own, asked for by the armature.
-    for (uint32_t i = 0; i < m_tweenCount; ++i)
-        tween(i)->prefetchHot();
+    // The tweens were asked for by the armature's prefetch stages; the frames they write are their
+    // bones' own.
     EMProcessBase::update(dt);
     // Count and tweens read anew each step: a tween's update may play again (the copy follows).
     for (uint32_t i = 0; i < m_tweenCount; ++i)

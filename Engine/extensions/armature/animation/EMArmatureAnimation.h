@@ -97,6 +97,8 @@ public:
     // Asks memory for the lines an update reads before its tweens (the clock, the tween list's
     // copy, the queued flag), not the whole player.
     void prefetchClock() const { emPrefetchSpan(this, &m_keptTweens[kKeptTweens]); }
+    // Asks for the kept tweens' hot lines, once the clock's line is in.
+    void prefetchTweens() const;
 
 protected:
     // Copies the tween list's count and first tweens beside it; called after every change to it.
