@@ -319,8 +319,27 @@ void CharacterManager::ClearKind(int kind)
     }
 }
 
+void CharacterManager::RemovePlayer(uint64_t id)
+{
+    RemoveCharacter(CharacterKindPlayer, id);
+    CharacterMap& pending = m_pending[CharacterKindPlayer];
+    auto it = pending.find(id);
+    if (it != pending.end()) {
+        Character* character = it->second;
+        pending.erase(it);
+        character->release();
+    }
+}
+
+Player* CharacterManager::GetPendingPlayer(uint64_t id)
+{
+    auto it = m_pending[CharacterKindPlayer].find(id);
+    return it == m_pending[CharacterKindPlayer].end() ? nullptr : dynamic_cast<Player*>(it->second);
+}
+
 void CharacterManager::CommitPending()
 {
+    m_pendingOpen = false;
     for (int kind = 0; kind < CharacterKindCount; ++kind) {
         CharacterMap pending;
         pending.swap(m_pending[kind]);

@@ -77,8 +77,15 @@ public:
     void AddPendingCharacter(int kind, Character* character);
     void RemoveCharacter(int kind, uint64_t id);
     void RemoveCharacter(int kind, Character* character);
-    void RemovePlayer(uint64_t id) { RemoveCharacter(CharacterKindPlayer, id); }
+    // A player who leaves goes from the live set and from the pending one.
+    void RemovePlayer(uint64_t id);
     void ClearKind(int kind);
+    // The characters of a map being entered wait in the pending set until its load places them
+    // (CommitPending). From the map's character list (OpenPending) until then, the players who
+    // enter it wait there too: the live set still holds the map being left, which the load clears.
+    void OpenPending() { m_pendingOpen = true; }
+    bool IsPendingOpen() const { return m_pendingOpen; }
+    Player* GetPendingPlayer(uint64_t id);
     void CommitPending();
     size_t GetPendingCount(int kind) const;
 
@@ -116,6 +123,7 @@ private:
 
     std::map<std::string, ArmatureLoadRecord> m_armatureRequests;
     CharacterMap m_pending[CharacterKindCount];
+    bool m_pendingOpen = false;
     CharacterMap m_characters[CharacterKindCount];
     std::map<std::string, ember::EMTexture2D*> m_retainedTextures;
     // On the heap: the loader retains it while a load is queued, past this manager if need be.

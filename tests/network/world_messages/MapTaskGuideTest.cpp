@@ -209,6 +209,38 @@ TEST_F(MapTaskGuide, MapCharactersGoPendingAndEntriesGoLive)
     EXPECT_NE(characters->GetPlayer(88), nullptr);
 }
 
+TEST_F(MapTaskGuide, PlayersWhoComeMoveAndGoWhileTheMapLoadsWaitWithItsCharacters)
+{
+    MakeActor(77);
+    CharacterManager* characters = CharacterManager::GetInstance();
+    // A player of the map being left, live until the load clears it.
+    characters->CreatePlayer(PlayerRecord(55, "Behind", 1, 1, 2).data());
+    Play(1000, Body().U32(1003).U32(0).U32(0).U32(2).Raw(PlayerRecord(88, "There", 4, 5, 6))
+                   .Raw(PlayerRecord(89, "Also", 6, 6, 6)).bytes);
+    // Entering, moving, changing look and VIP level, and leaving, before this client's load is over.
+    Play(1000, Body().U32(1004).Raw(PlayerRecord(99, "New", 2, 3, 7)).bytes);
+    Play(1000, Body().U32(1007).U64(99).U32(0).U32(12).U32(13).bytes);
+    Play(1000, Body().U32(1011).U64(99).U32(5).bytes);
+    Play(1000, Body().U32(1005).U64(0).U64(88).bytes);
+    EXPECT_EQ(characters->GetPlayer(99), nullptr) << "not on the map being left";
+    EXPECT_NE(characters->GetPlayer(55), nullptr);
+    EXPECT_EQ(characters->GetPendingCount(CharacterKindPlayer), 2u);
+
+    characters->CommitPending();
+    Player* entered = characters->GetPlayer(99);
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(Player::ReadU32(entered->GetPlayerRecord(), 48), 12u);
+    EXPECT_EQ(Player::ReadU32(entered->GetPlayerRecord(), 52), 13u);
+    EXPECT_EQ(entered->GetVipLevel(), 5u);
+    EXPECT_EQ(characters->GetPlayer(88), nullptr) << "left before the load was over";
+    EXPECT_NE(characters->GetPlayer(89), nullptr);
+    EXPECT_FALSE(characters->IsPendingOpen());
+    // Once placed, an entry goes live at once again.
+    Play(1000, Body().U32(1004).Raw(PlayerRecord(100, "Later", 2, 3, 7)).bytes);
+    EXPECT_NE(characters->GetPlayer(100), nullptr);
+    EXPECT_EQ(characters->GetPendingCount(CharacterKindPlayer), 0u);
+}
+
 TEST_F(MapTaskGuide, NpcTalkTranslatesItsTextsAndPairsOptions)
 {
     const std::vector<uint8_t> talkFrame = Body().ZText("#Str(20000126)").U32(42).ZText("Buy").ZText("shop")

@@ -51,6 +51,14 @@ MapInteractiveLayer* InteractiveLayer()
     return dynamic_cast<MapInteractiveLayer*>(GameMapManager::GetInstance()->GetMapScene()->GetLayer(3));
 }
 
+// A live player, else one waiting for this client's map load: a change of look or VIP level reaches
+// either.
+Player* LiveOrPendingPlayer(CharacterManager* characters, uint64_t id)
+{
+    Player* player = characters->GetPlayer(id);
+    return player ? player : characters->GetPendingPlayer(id);
+}
+
 } // namespace
 
 bool MapMessageProcesser::RequestEnterMap(uint32_t mapId)
@@ -160,6 +168,7 @@ void MapMessageProcesser::OnMapCharacters(CBufferResolve& body)
         return;
     }
     body.Skip(4);
+    characters->OpenPending();
     const uint32_t npcs = body.CapCount(body.ReadU32(), kNpcRecordSize);
     for (uint32_t i = 0; i < npcs; ++i) {
         uint8_t record[kNpcRecordSize];
@@ -192,6 +201,12 @@ void MapMessageProcesser::OnPlayerEnter(CBufferResolve& body)
     uint8_t record[kPlayerRecordSize];
     body.ReadBytes(record, kPlayerRecordSize);
     CharacterManager* characters = CharacterManager::GetInstance();
+    if (characters->IsPendingOpen()) {
+        // Into the map this client is still loading: placed with the map's other characters. Made
+        // live now, it would stand on the map being left and go with it.
+        characters->CreatePendingPlayer(record);
+        return;
+    }
     characters->CreatePlayer(record);
     // A repeated entry of a live id keeps the registered player: that one is placed.
     Player* player = characters->GetPlayer(U64In(record, 0));
@@ -229,6 +244,10 @@ void MapMessageProcesser::OnPlayerMove(CBufferResolve& body)
     }
     Player* player = characters->GetPlayer(id);
     if (!player) {
+        // One waiting for this client's map load is placed on the cell it last reported.
+        if (Player* waiting = characters->GetPendingPlayer(id)) {
+            waiting->SetCell(cell);
+        }
         return;
     }
     GameMapManager* map = GameMapManager::GetInstance();
@@ -251,7 +270,7 @@ void MapMessageProcesser::OnViewIdChanged(CBufferResolve& body)
     if (!actor || !actor->GetView()) {
         return;
     }
-    Player* character = id == actor->GetRecordDbId() ? actor : characters->GetPlayer(id);
+    Player* character = id == actor->GetRecordDbId() ? actor : LiveOrPendingPlayer(characters, id);
     if (character) {
         character->SetViewId(viewId);
     }
@@ -264,7 +283,7 @@ void MapMessageProcesser::OnVipLevelChanged(CBufferResolve& body)
     if (id == 0) {
         return;
     }
-    if (Player* player = CharacterManager::GetInstance()->GetPlayer(id)) {
+    if (Player* player = LiveOrPendingPlayer(CharacterManager::GetInstance(), id)) {
         player->SetVipLevel(level);
     }
 }
