@@ -12,8 +12,8 @@
 #include "EMPlatformMacros.h"
 
 // Under AddressSanitizer every object keeps its own block of the global heap, so that a use after
-// free or an overrun inside the engine's objects is still caught. Pools of
-// their own (EMObjectPool.h) follow the same rule.
+// free or an overrun inside the engine's objects is still caught. A kind kept in a pool of its own
+// (EMObjectPool.h: the scheduler's list entries) follows the same switch.
 #if defined(__SANITIZE_ADDRESS__)
 #define EM_OBJECT_HEAP_POOLED 0
 #elif defined(__has_feature)

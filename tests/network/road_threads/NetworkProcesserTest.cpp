@@ -82,6 +82,8 @@ TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
     EXPECT_EQ(Addresses()->GetCurrentKind(), kConnectionCenter);
     ASSERT_TRUE(UpdatesUntil(processer, [&] { return processer.GetState() == 5; }));
 
+    // Queued while the centre is connected: the network thread may send it there before the login
+    // server's connect clears the queue (both are right), never to the login server.
     ASSERT_TRUE(SendMessageEx(998, nullptr, -1));
     ASSERT_TRUE(gameMain->ConnectLoginServer());
     ASSERT_TRUE(UpdatesUntil(processer, [&] { return !login.GetFramesOfType(302).empty(); }));
@@ -90,7 +92,9 @@ TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
     FramesUntil(processer, [] { return false; }, 200);
     EXPECT_EQ(TypesOf(login), (std::vector<uint16_t>{ 302 }));
     EXPECT_EQ(login.GetConnectionCount(), 1);
-    EXPECT_EQ(TypesOf(peer), (std::vector<uint16_t>{ 100 }));
+    const std::vector<uint16_t> centre = TypesOf(peer);
+    EXPECT_TRUE(centre == (std::vector<uint16_t>{ 100 }) || centre == (std::vector<uint16_t>{ 100, 998 }))
+        << ::testing::PrintToString(centre);
     EXPECT_EQ(Addresses()->GetCurrentKind(), kConnectionLogin);
     EXPECT_EQ(processer.GetState(), 5);
     EXPECT_TRUE(posted.retries.empty());
