@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BWLog.h"
 #include "EMFileUtils.h"
@@ -51,13 +53,68 @@ void DynamicData::DeleteAllData()
 namespace {
 
 const char* const kDatabaseName = "bramble";
-// SQLite's companions of the file, which belong with it.
-const char* const kDatabaseCompanions[] = {"", "-journal", "-wal", "-shm"};
+// SQLite's companions of the file, which belong with it. The file itself is last: once it stands
+// in the data folder the move is over, so a stop before that finds the old store whole again.
+const char* const kDatabaseCompanions[] = {"-journal", "-wal", "-shm", ""};
 
 bool Exists(const std::string& path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A plain file of its own: a link (which may point anywhere) or anything else is not the store.
+bool IsPlainFile(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Copies `from` (never through a link) to "<to>.moving", made durable, and renames it to `to`: the
+// move across file systems, where a rename cannot go. False with errno set; nothing half-written
+// stays under `to`.
+bool CopyInto(const std::string& from, const std::string& to)
+{
+    const std::string part = to + ".moving";
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    ::unlink(part.c_str());
+    const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    const int error = errno;
+    ok = ok && ::fsync(out) == 0;
+    if (out >= 0) {
+        ok = ::close(out) == 0 && ok;
+    }
+    ::close(in);
+    ok = ok && ::rename(part.c_str(), to.c_str()) == 0;
+    if (!ok) {
+        const int last = errno ? errno : error;
+        ::unlink(part.c_str());
+        errno = last;
+    }
+    return ok;
 }
 
 } // namespace
@@ -69,24 +126,59 @@ std::string DynamicData::DatabasePath() const
     return EMFileUtils::sharedFileUtils()->getWritablePath() + kDatabaseName;
 }
 
-void DynamicData::MoveOldDatabase(const std::string& path) const
+std::string DynamicData::MoveOldDatabase(const std::string& path) const
 {
     // Earlier versions kept the store in the resource cache: it moves once, when the data folder
     // has none yet.
     EMPlatformFileProtocol* files = EMFileUtils::sharedFileUtils();
     const std::string root = files->getWritableRootPath();
-    if (root.empty() || Exists(path) || !Exists(root + kDatabaseName)) {
-        return;
+    const std::string old = root + kDatabaseName;
+    if (root.empty() || Exists(path) || !Exists(old)) {
+        return path;
     }
+    // A link in the old place is never followed (its target may lie anywhere): a new store is made
+    // in the data folder and the link is left as it is.
     for (const char* companion : kDatabaseCompanions) {
-        const std::string from = root + kDatabaseName + companion;
-        if (Exists(from) && std::rename(from.c_str(), (path + companion).c_str()) != 0) {
-            // Another file system: the store stays where it is and is opened from there.
-            BW_LOG_ERROR("DynamicData: cannot move %s (%s).", from.c_str(), std::strerror(errno));
-            return;
+        const std::string from = old + companion;
+        if (Exists(from) && !IsPlainFile(from)) {
+            BW_LOG_ERROR("DynamicData: %s is no plain file; the old store is not moved.", from.c_str());
+            return path;
         }
     }
+    for (const char* companion : kDatabaseCompanions) {
+        const std::string from = old + companion;
+        const std::string to = path + companion;
+        if (!Exists(from)) {
+            // A companion the old store has not must not be taken for its own.
+            ::unlink(to.c_str());
+            continue;
+        }
+        if (std::rename(from.c_str(), to.c_str()) == 0) {
+            continue;
+        }
+        // Another file system (the caches folder on its own disk): a copy made whole, then the
+        // old file goes.
+        const bool copied = errno == EXDEV && CopyInto(from, to);
+        if (!copied) {
+            BW_LOG_ERROR("DynamicData: cannot move %s (%s); the store is opened where it is.", from.c_str(),
+                         std::strerror(errno));
+            // Companions moved ahead of it go back beside it, so the store opens whole.
+            for (const char* back : kDatabaseCompanions) {
+                if (back == companion) {
+                    break;
+                }
+                const std::string moved = path + back;
+                if (Exists(moved) && std::rename(moved.c_str(), (old + back).c_str()) != 0 &&
+                    CopyInto(moved, old + back)) {
+                    ::unlink(moved.c_str());
+                }
+            }
+            return old;
+        }
+        ::unlink(from.c_str());
+    }
     BW_LOG_INFO("DynamicData: the account store moved to %s.", path.c_str());
+    return path;
 }
 
 BWSQLiteDatabase* DynamicData::OpenDatabase()
@@ -97,7 +189,9 @@ BWSQLiteDatabase* DynamicData::OpenDatabase()
         return nullptr;
     }
     if (!m_database || !m_database->IsOpen()) {
-        MoveOldDatabase(path);
+        path = MoveOldDatabase(path);
+    } else {
+        path = m_databasePath;
     }
     if (!m_database) {
         m_database = new BWSQLiteDatabase();
@@ -108,6 +202,7 @@ BWSQLiteDatabase* DynamicData::OpenDatabase()
             EM_SAFE_DELETE(m_database);
             return nullptr;
         }
+        m_databasePath = path;
         // A commit appends to the write-ahead log without waiting for the disk, which a busy disk
         // makes a frame-long stall on this thread; the file stays whole on a power loss, which may
         // take back only the last commits. On a damaged file this fails (logged) and the caller's
@@ -128,7 +223,8 @@ void DynamicData::DeleteDatabase()
 {
     CloseDatabase();
     EMPlatformFileProtocol* files = EMFileUtils::sharedFileUtils();
-    std::string path = DatabasePath();
+    // The store that was open, wherever it lay; else the data folder's.
+    std::string path = m_databasePath.empty() ? DatabasePath() : m_databasePath;
     if (path == kDatabaseName) {
         return;
     }

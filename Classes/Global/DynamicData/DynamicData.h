@@ -52,11 +52,15 @@ public:
 
 private:
     std::string DatabasePath() const;
-    void MoveOldDatabase(const std::string& path) const;
+    // Moves a store an earlier version kept in the resource cache to `path`; the path to open: the
+    // new one, or the old one where it could not move (it is opened where it now is).
+    std::string MoveOldDatabase(const std::string& path) const;
 
     std::map<std::string, IData*> m_dataObjects;
     std::set<std::string> m_refused;
     ember::brightwork::BWSQLiteDatabase* m_database = nullptr;
+    // Where the open store lies (DeleteDatabase removes that one).
+    std::string m_databasePath;
 };
 
 template <typename T>
