@@ -145,6 +145,17 @@ bool GameMain::Create()
     // An install a stopped process left half done is finished or undone before the list is read.
     ResourceUpdate::RecoverInstall();
     m_created = debug->Initialize() && ResourceLoader::GetInstance()->Initialize();
+    if (!m_created && ResourceUpdate::DropInstalledSet()) {
+        // An installed set that cannot start the game (a release without its start tables) would
+        // close it at every start before the update check could bring a mended one: the bundle's
+        // own set starts it, and the entrance's update installs the server's set again.
+        BW_LOG_ERROR("GameMain: the installed resources cannot start the game; the bundle's own set is used and "
+                     "the update installs them again.");
+        GameConfig::DestroyInstance();
+        ResourceLoader::DestroyInstance();
+        ember::EMResourceManager::sharedResourceManager()->removeAllResources();
+        m_created = ResourceLoader::GetInstance()->Initialize();
+    }
     if (!m_created) {
         BW_LOG_ERROR("GameMain Create Fail!");
     }

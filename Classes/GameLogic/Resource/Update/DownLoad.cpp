@@ -36,6 +36,9 @@ const long kTransferTimeout = 3600L;
 // A server that sends nothing for this long has stalled: the transfer fails, and the player is
 // asked, instead of waiting for the hour-long bound.
 const long kStallSeconds = 60L;
+// Nor may it trickle: below this many bytes a second over that time it has stalled as surely (a
+// resource package at this rate takes hours, and the box waits the while with no way out).
+const long kSlowestBytesPerSecond = 512L;
 const int kFailedToStart = 2;
 
 ember::EMScheduler* Scheduler()
@@ -334,7 +337,7 @@ void DownLoad::ThreadMain()
     };
     set(CURLOPT_TIMEOUT, kTransferTimeout);
     set(CURLOPT_CONNECTTIMEOUT, kStallSeconds);
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_LIMIT, kSlowestBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     set(CURLOPT_URL, m_url.c_str());
     char range[32];

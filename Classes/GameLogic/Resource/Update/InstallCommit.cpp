@@ -481,6 +481,15 @@ InstallCommit::Recovery InstallCommit::Recover(const std::string& root)
     if (install.m_root < 0) {
         return kNothingToRecover;
     }
+    // A folder named like the update's own files (an older client let a list make "res_hash/x")
+    // would fail every later list and journal: it is none of the player's, and goes.
+    for (const char* own : {updatepath::kListName, kJournalName, kJournalTemp}) {
+        struct stat st;
+        if (::fstatat(install.m_root, own, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            const bool removed = updatepath::RemoveUnder(root, own);
+            BW_LOG_ERROR("Install: a folder stood at %s; %s.", own, removed ? "removed" : "it cannot be removed");
+        }
+    }
     Recovery result = kNothingToRecover;
     const int fd = ::openat(install.m_root, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {

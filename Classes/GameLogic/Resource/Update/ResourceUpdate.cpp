@@ -39,6 +39,26 @@ const int kOversizeResult = 63;
 const size_t kListHeaderSize = 40;
 const size_t kUnpackedLengthAt = 32;
 
+// total += bytes, false (total unchanged) past what a signed count holds.
+bool AddBytes(int64_t& total, uint64_t bytes)
+{
+    int64_t sum = 0;
+    if (bytes > uint64_t(INT64_MAX) || __builtin_add_overflow(total, int64_t(bytes), &sum)) {
+        return false;
+    }
+    total = sum;
+    return true;
+}
+
+// The same for the totals the check reports: a local list may be anything, and a total past the
+// bound stays at it (the transfer's own size bound fails such a file).
+void AddBytesUpTo(int64_t& total, uint64_t bytes)
+{
+    if (!AddBytes(total, bytes)) {
+        total = INT64_MAX;
+    }
+}
+
 bool IsDiskFullError(int error)
 {
     return error == ENOSPC || error == EDQUOT;
@@ -114,6 +134,30 @@ bool ResourceUpdate::RecoverInstall()
 {
     const InstallCommit::Recovery r = InstallCommit::Recover(Root());
     return r == InstallCommit::kFinished || r == InstallCommit::kRolledBack;
+}
+
+bool ResourceUpdate::DropInstalledSet()
+{
+    std::string root = Root();
+    struct stat st;
+    if (root.empty() || ::lstat((root + kListName).c_str(), &st) != 0) {
+        return false;
+    }
+    // The folder is the platform's and holds nothing but the update's files; emptied as temp/ is,
+    // never through a link, and made again for the next install.
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    const size_t slash = root.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    const bool removed = updatepath::RemoveUnder(root.substr(0, slash + 1), root.substr(slash + 1));
+    updatepath::MakeRoot(Root());
+    if (!removed) {
+        BW_LOG_ERROR("Install: the installed resources under %s cannot all be removed.", Root().c_str());
+    }
+    return removed;
 }
 
 void ResourceUpdate::HoldDownload(DownLoad* download)
@@ -364,8 +408,11 @@ void ResourceUpdate::Start()
     m_totalBytesToDownload = 0;
     m_totalFilesToInstall = 0;
     m_totalBytesToInstall = 0;
-    // A real folder: a link standing there is removed, never written through.
-    if (!updatepath::MakeFolderUnder(Root(), kTempName)) {
+    // A real folder: a link standing there is removed, never written through. The root is made
+    // first when it went, as the downloads and the install need it.
+    if (!updatepath::MakeRoot(Root())) {
+        BW_LOG_ERROR("No resource folder %s (%s).", Root().c_str(), std::strerror(errno));
+    } else if (!updatepath::MakeFolderUnder(Root(), kTempName)) {
         BW_LOG_ERROR("No temp folder under %s (%s).", Root().c_str(), std::strerror(errno));
     }
     ClearLists();
@@ -527,6 +574,16 @@ bool ResourceUpdate::ListContradictsItself(const ResourceLoader::LocalIndex& ind
             }
         }
     }
+    // Every count of bytes the run makes is a sum of these: a list whose files add up past what a
+    // count holds promises nothing a disk could take.
+    int64_t total = 0;
+    for (const auto& file : files) {
+        if (!AddBytes(total, file.second->size)) {
+            BW_LOG_ERROR("Resource list's sizes add up past %lld bytes at %s; refused.",
+                         static_cast<long long>(INT64_MAX), file.first.c_str());
+            return true;
+        }
+    }
     for (const auto& file : files) {
         for (size_t slash = file.first.find('/'); slash != std::string::npos; slash = file.first.find('/', slash + 1)) {
             if (files.count(file.first.substr(0, slash))) {
@@ -579,7 +636,7 @@ void ResourceUpdate::OnDownloadFinished()
     }
     m_refetched = false;
     m_progress.filesDownloaded += 1;
-    m_progress.bytesDownloaded += int64_t(info.size) - GetResumeOffset(name, language);
+    AddBytesUpTo(m_progress.bytesDownloaded, info.size - uint64_t(GetResumeOffset(name, language)));
     SetStateAndNotify(kStateDownloading);
     ++m_downloadLanguage;
     DownloadNext(true);
@@ -670,7 +727,7 @@ void ResourceUpdate::DownloadNext(bool canResume)
     download->SetDelegate(this);
     download->SetTargetRoot(Root());
     // The temp file never grows past the listed size.
-    download->SetSizeLimit(int64_t(info.size));
+    download->SetSizeLimit(info.size > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(info.size));
     HoldDownload(download);
     m_progress.currentDownload = info.package;
     const int64_t offset = GetResumeOffset(name, language);
@@ -859,15 +916,15 @@ void ResourceUpdate::CheckEntry(const std::string& name, const std::string& lang
     // entry installs from that one temp file, so the count and the bytes asked about are real.
     if (!complete && m_queuedPackages.insert(dst).second) {
         m_totalFilesToDownload += 1;
-        const int64_t offset = partial > kResumeThreshold && partial < int64_t(info.size) ? partial : 0;
-        m_totalBytesToDownload += int64_t(info.size) - offset;
+        const int64_t offset = partial > kResumeThreshold && uint64_t(partial) < info.size ? partial : 0;
+        AddBytesUpTo(m_totalBytesToDownload, info.size - uint64_t(offset));
         AddToDownloadList(name, language, info);
         SetResumeOffset(name, language, offset);
     }
     // The install writes each package once, so it counts once however many names it holds.
     if (m_installPackages.insert(dst).second) {
         m_totalFilesToInstall += 1;
-        m_totalBytesToInstall += int64_t(info.size);
+        AddBytesUpTo(m_totalBytesToInstall, info.size);
     }
     AddToInstallList(name, language, info);
 }
@@ -974,7 +1031,7 @@ bool ResourceUpdate::InstallFiles(int& error)
             }
             std::lock_guard<std::mutex> guard(m_installLock);
             m_progress.filesInstalled += 1;
-            m_progress.bytesInstalled += int64_t(info.size);
+            AddBytesUpTo(m_progress.bytesInstalled, info.size);
             m_progress.currentInstall = GetInstalledFilePath(info);
             m_installProgress = true;
         }

@@ -122,6 +122,10 @@ public:
     // At start-up, before the resource list is read: finishes or rolls back an install that a
     // stopped process left half done. True when files changed.
     static bool RecoverInstall();
+    // At start-up, when the installed set cannot start the game: every installed file and the list
+    // go, so the bundle's own set is read, and the next update installs the server's set whole.
+    // False when nothing was installed (the bundle's set itself failed) or it could not all go.
+    static bool DropInstalledSet();
     void SetUpdated(bool updated) { m_updated = updated; }
     bool HasUpdatedResources() const { return m_updated; }
     // The last failure of this run was a disk without room for the files.

@@ -1,11 +1,14 @@
 #include "UpdatePaths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace updatepath {
@@ -14,6 +17,17 @@ namespace {
 
 // Far longer than any resource path; a journal line stays short.
 const size_t kPathLimit = 4096;
+// A part must still fit the file system's 255 bytes as the install's staged name and backup:
+// "." + part + ".backup." + a process id of up to 7 digits + "." + an index of up to 6.
+const size_t kPartLimit = 255 - 23;
+
+// The update's own names, which a folder of an entry's path would stand in the way of as surely as
+// a file of the name: "res_hash/x" leaves a folder where the next list must go.
+bool IsReservedName(const std::string& part)
+{
+    const std::string temp(kTempFolder, std::strlen(kTempFolder) - 1);
+    return part == kListName || part == kJournalName || part == kJournalTemp || part == temp;
+}
 
 const int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -114,6 +128,17 @@ int OpenFolderOf(const std::string& root, const std::string& relative, bool crea
     return dir;
 }
 
+bool MakeRoot(const std::string& root)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    if (std::filesystem::is_directory(root, ec)) {
+        return true;
+    }
+    errno = ec ? ec.value() : ENOTDIR;
+    return false;
+}
+
 bool MakeFolderUnder(const std::string& root, const std::string& relative)
 {
     std::string name;
@@ -187,13 +212,7 @@ bool IsOwnName(const std::string& name)
 
 bool IsEntryPath(const std::string& path)
 {
-    if (path.empty() || path.size() > kPathLimit || path == kListName || path == kJournalName ||
-        path == kJournalTemp) {
-        return false;
-    }
-    // temp/ is emptied after every install: a file there would be fetched again at every start.
-    const std::string temp = kTempFolder;
-    if (path.compare(0, temp.size(), temp) == 0 || path == temp.substr(0, temp.size() - 1)) {
+    if (path.empty() || path.size() > kPathLimit) {
         return false;
     }
     for (const char c : path) {
@@ -209,7 +228,8 @@ bool IsEntryPath(const std::string& path)
             end = path.size();
         }
         const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || IsOwnName(part)) {
+        if (part.empty() || part == "." || part == ".." || IsOwnName(part) || IsReservedName(part) ||
+            part.size() > kPartLimit) {
             return false;
         }
         start = end + 1;

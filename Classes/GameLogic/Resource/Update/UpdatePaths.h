@@ -17,8 +17,9 @@ constexpr const char* kTempFolder = "temp/";                // the downloads
 bool IsOwnName(const std::string& name);
 
 // A file a list entry may name: relative, every part neither empty, "." nor "..", no byte below
-// 0x20, no 0x7F, no backslash; and none of the update's own files (the list, the journal, temp/, a
-// part named like a staged file or a backup), which an entry would overwrite or see deleted.
+// 0x20, no 0x7F, no backslash, short enough to be staged beside its target; and no part named like
+// the update's own files (the list, the journal, temp, a staged file or a backup), which an entry
+// would overwrite, see deleted, or stand in the way of as a folder.
 bool IsEntryPath(const std::string& path);
 
 // What an install may switch into place: an entry's file or the list itself.
@@ -30,6 +31,9 @@ bool IsInstallTarget(const std::string& path);
 // (the link itself, never what it points to) and replaced. The file is opened with `flags` (O_CREAT
 // needs `create`); -1 with errno set when it cannot be.
 int OpenUnder(const std::string& root, const std::string& relative, int flags, bool create);
+// Makes every missing folder of `root` itself (the platform's resource folder, removed by hand
+// while its caches folder stayed); false when it is still no folder.
+bool MakeRoot(const std::string& root);
 // Makes `relative` under `root` a real folder as OpenUnder makes the folders on its way.
 bool MakeFolderUnder(const std::string& root, const std::string& relative);
 // The folder holding `relative` under `root`, opened as OpenUnder opens it, and the final name.
