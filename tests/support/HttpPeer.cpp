@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <mutex>
 
 namespace {
@@ -480,6 +481,15 @@ void HttpPeer::serve(int fd)
                                                         : std::min(answer.body.size(), size_t(answer.sendBodyBytes));
             out.append(answer.body, 0, bodyBytes);
             answered = !stopping() && writeAll(out);
+            if (answer.trickleBytesPerSecond > 0) {
+                // One byte at a time, paced by the wall clock as a slow link is; ends when the
+                // client goes (a write fails) or the peer stops.
+                const auto pause = std::chrono::microseconds(1000000 / answer.trickleBytesPerSecond);
+                for (size_t at = bodyBytes; answered && at < answer.body.size() && !stopping(); ++at) {
+                    std::this_thread::sleep_for(pause);
+                    answered = writeAll(answer.body.substr(at, 1));
+                }
+            }
             const std::string filler(64 * 1024, 'x');
             for (int64_t left = answer.fillerBytes; answered && left > 0 && !stopping();) {
                 const size_t n = size_t(std::min<int64_t>(left, int64_t(filler.size())));

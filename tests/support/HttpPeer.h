@@ -48,6 +48,9 @@ public:
         // After what it sends (see sendBodyBytes), not another byte on the open connection until the
         // client closes it or the peer stops: a stalled server.
         bool holdOpen = false;
+        // After what it sends (see sendBodyBytes), the rest of the body at this many bytes a second:
+        // a trickling server that is never quite silent. 0: none.
+        int trickleBytesPerSecond = 0;
     };
 
     struct Request

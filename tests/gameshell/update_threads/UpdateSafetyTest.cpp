@@ -556,6 +556,14 @@ TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRe
         {"a backup's name in a folder", {newConfig, {"zz.bin", "", "pkg/.big.pkg.backup.3.1", Bytes(500, 25)}}},
         {"one file with two contents", {newConfig, big, {"big2.png", "", big.dst, Bytes(20000, 26)}}},
         {"a file where another entry needs a folder", {newConfig, other, {"pkg.png", "", "pkg", Bytes(500, 27)}}},
+        // A folder named like the update's own files would stand where the next list or journal goes.
+        {"a folder named like the list", {newConfig, {"zz.bin", "", "res_hash/zz.pkg", Bytes(500, 29)}}},
+        {"a folder named like the journal", {newConfig, {"zz.bin", "", "install.journal/x", Bytes(500, 30)}}},
+        {"a folder named like the journal being written", {newConfig, {"zz.bin", "", ".install.journal.new/x", Bytes(500, 31)}}},
+        {"a folder named like temp further down", {newConfig, {"zz.bin", "", "pkg/temp/zz.pkg", Bytes(500, 32)}}},
+        // 254 bytes pass the file system alone, but not as ".<name>.stage.<pid>.<n>".
+        {"a name too long to be staged", {newConfig, {"zz.bin", "", std::string(254, 'z'), Bytes(500, 33)}}},
+        {"a folder name too long to be staged", {newConfig, {"zz.bin", "", std::string(240, 'y') + "/zz.pkg", Bytes(500, 34)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -570,6 +578,81 @@ TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRe
         EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
         EXPECT_FALSE(Exists("temp/res_hash"));
         OldSetStaysThroughTheNextStart(peer);
+    }
+}
+
+TEST_F(UpdateSafetyTest, SizesThatAddUpPastACountAreRefusedOrHeldAtTheBound)
+{
+    // A list from the server is refused before any fetch; the installed list, which no server
+    // vouches for, is checked with its totals held at the bound.
+    const std::string biggest = "\"a.bin\":{\"Hash\":\"" + std::string(32, '0') +
+                                "\",\"Src\":\"src/\",\"Dst\":\"a.bin\",\"Size\":9223372036854775807}";
+    const std::string beside = "\"b.bin\":{\"Hash\":\"" + std::string(32, '1') +
+                               "\",\"Src\":\"src/\",\"Dst\":\"b.bin\",\"Size\":129086}";
+    const std::string past = "\"c.bin\":{\"Hash\":\"" + std::string(32, '2') +
+                             "\",\"Src\":\"src/\",\"Dst\":\"c.bin\",\"Size\":18446744073709551615}";
+    struct Case
+    {
+        const char* what;
+        std::string datas;
+        int64_t checkedBytes; // what the check of the installed list reports
+    };
+    const Case cases[] = {
+        {"the largest count beside another file", biggest + "," + beside, INT64_MAX},
+        // The reader takes no size past a signed count: the entry is no entry.
+        {"one size past a signed count", past, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Offered by the server: the list's failure box, and no file asked for.
+        StartFresh();
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        Serve(peer, 1, {newConfig});
+        peer.answer("/res/res_hash", Ok(RawList(c.datas, kNewWords)));
+        const std::string out = RunQuietly();
+        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
+        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+        OldSetStaysThroughTheNextStart(peer);
+
+        // Installed already: the check's totals stop at the bound instead of wrapping.
+        StartFresh();
+        delegate->startDownloads = false;
+        PutLocalList(RawList(c.datas, kWords));
+        peer.answer("/update", Ok(UpdateReply(0, "", 0, "")));
+        RunQuietly();
+        delegate->startDownloads = true;
+        EXPECT_EQ(delegate->events.back().state, 10) << delegate->Path();
+        EXPECT_EQ(delegate->checkBytes, c.checkedBytes);
+    }
+}
+
+TEST_F(UpdateSafetyTest, AFolderAtTheUpdatesOwnNamesGoesAtTheNextStart)
+{
+    // What an earlier client let a list leave: a folder where the list, the journal or the journal
+    // being written belongs. Every later install failed on it; the next start removes it.
+    for (const char* own : {"res_hash", "install.journal", ".install.journal.new"}) {
+        SCOPED_TRACE(own);
+        StartFresh();
+        HttpPeer peer;
+        ASSERT_TRUE(peer.isListening());
+        InstallOld({config});
+        if (std::string(own) == "res_hash") {
+            // The folder stands where the list was.
+            std::filesystem::remove(m_resRoot + own);
+        }
+        PutFile(std::string(own) + "/zz.pkg", Bytes(500, 35));
+        Serve(peer, 1, {newConfig, big});
+        testing::internal::CaptureStdout();
+        ResourceUpdate::RecoverInstall();
+        const std::string recovered = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, recovered.find("a folder stood at")) << recovered;
+        EXPECT_FALSE(std::filesystem::is_directory(m_resRoot + own));
+        ResourceLoader::GetInstance()->ReadResourceIndex();
+        const std::string out = RunQuietly();
+        EXPECT_EQ(delegate->events.back().state, 17) << delegate->Path() << out;
+        EXPECT_EQ(Installed(), SetOf({newConfig, big}, newList));
     }
 }
 
@@ -772,8 +855,8 @@ TEST_F(UpdateSafetyTest, AnInflatingListAndOneOfTooManyNamesAreRefusedWithinThei
 struct StalledServerTest : UpdateSafetyTest
 {
     // The list's headers and a part of it, or a file's headers alone, then nothing on an open
-    // connection.
-    void Stall(bool list)
+    // connection (or `trickle` bytes a second).
+    void Stall(bool list, int trickle = 0)
     {
         HttpPeer peer(HttpPeer::Mode::kPlain, 150000);
         ASSERT_TRUE(peer.isListening());
@@ -783,6 +866,7 @@ struct StalledServerTest : UpdateSafetyTest
         HttpPeer::Answer silent = Ok(list ? newList : big.bytes);
         silent.sendBodyBytes = list ? 20 : 0;
         silent.holdOpen = true;
+        silent.trickleBytesPerSecond = trickle;
         peer.answer(list ? "/res/res_hash" : "/res/" + big.dst, silent);
         testing::internal::CaptureStdout();
         const auto start = std::chrono::steady_clock::now();
@@ -812,6 +896,12 @@ TEST_F(StalledServerTest, SilenceInsideTheListFailsAfterAMinute)
 TEST_F(StalledServerTest, AFilesHeadersThenSilenceFailAfterAMinute)
 {
     Stall(false);
+}
+
+TEST_F(StalledServerTest, AFileTricklingInFailsAfterAMinuteAsSilenceDoes)
+{
+    // 2 bytes a second is never silent, and the file of 20,000 bytes would take close to three hours.
+    Stall(false, 2);
 }
 
 
