@@ -317,6 +317,10 @@ class Road:
         self.data_dir = os.path.join(self.tmp, "server-data")
         # The server holds each frame's replies up to this many milliseconds (0: at once).
         self.reply_delay_ms = 0
+        # The newer resource version the update server offers, and its status (1 may be skipped, 2
+        # required).
+        self.update_dir = os.path.join(self.tmp, "bundle-update")
+        self.res_status = 1
         # A saved end the world starts from (restore_end), and the game clock it carries on from:
         # (the clock at the save, the wall time of this run's first server start).
         self.continued = None
@@ -469,7 +473,7 @@ class Road:
             clock = ["--clock-start", "%.3f" % self.clock_now()]
         args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
                 "--data-dir", self.data_dir, "--lumo-settings", settings,
-                "--update-dir", os.path.join(self.tmp, "bundle-update"),
+                "--update-dir", self.update_dir, "--res-status", str(self.res_status),
                 "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt"),
                 # Any free port: road runs side by side would clash on the default one.
                 "--pay-port", "0", "--reply-delay-ms", str(self.reply_delay_ms)] + clock

@@ -49,6 +49,8 @@ class Config:
     update_dir: str = ""
     name_filter: str = ""
     app_status: int = 0
+    # The status a newer resource version is offered with: 1 the player may skip it, 2 required.
+    res_status: int = 1
     app_url: str = ""
     pay_url: str = ""
     # The channel payment server's own port, and the order key its pay init and check deal sign with

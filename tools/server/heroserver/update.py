@@ -49,7 +49,7 @@ class UpdateService:
         if folder and os.path.isfile(os.path.join(folder, "res_hash")):
             served = file_md5(os.path.join(folder, "res_hash"))
             if query.get("CheckSum", "") != served:
-                res = {"status": 1, "update_url": base_url + "res/"}
+                res = {"status": self.config.res_status, "update_url": base_url + "res/"}
         app = {"status": self.config.app_status}
         if self.config.app_url:
             app["update_url"] = self.config.app_url

@@ -54,6 +54,14 @@ class UpdateTest(unittest.TestCase):
             self.assertEqual("bytes 15000-20479/20480", headers["Content-Range"])
             self.assertIn(("/res/Resources/a.pkg", "bytes=15000-"), s.service.requests)
 
+    def test_a_required_version_is_offered_as_required(self):
+        with RunningServers(update_dir=self.dir, res_status=2) as s:
+            base = "http://127.0.0.1:%d/" % s.port("http")
+            answer = json.loads(get(base + "update?CheckSum=")[2])
+            self.assertEqual({"status": 2, "update_url": base + "res/"}, answer["res"])
+            current = hashlib.md5(b"list-v2").hexdigest()
+            self.assertEqual({"status": 0}, json.loads(get(base + "update?CheckSum=" + current)[2])["res"])
+
     def test_notice_page(self):
         with RunningServers(update_dir=self.dir) as s:
             code, headers, body = get("http://127.0.0.1:%d/notice?game=10001" % s.port("http"))
