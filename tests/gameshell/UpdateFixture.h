@@ -208,8 +208,9 @@ protected:
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n  <string>6.1</string>\n"
                "</array>\n</plist>\n";
         ASSERT_TRUE(ChannelManager::GetInstance()->Initialize());
+        // As on a first start: the platform's file layer made the resource folder, nothing else.
         m_resRoot = ember::EMFileUtils::sharedFileUtils()->getResourceRootPath();
-        std::filesystem::create_directories(m_resRoot);
+        ASSERT_TRUE(std::filesystem::is_directory(m_resRoot)) << m_resRoot;
         delegate = new RecordingDelegate();
         scheduler = ember::EMDirector::sharedDirector()->getScheduler();
     }
@@ -229,8 +230,10 @@ protected:
         ASSERT_TRUE(GameConfig::GetInstance()->GetConfig<ServerConfig>()->LoadSync());
     }
 
+    // An installed list, as an earlier update left it (and so the folder it lies in).
     void PutLocalList(const std::string& bytes, bool read = true)
     {
+        std::filesystem::create_directories(m_resRoot);
         std::ofstream(m_resRoot + "res_hash", std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
         if (read) {
             ResourceLoader::GetInstance()->ReadResourceIndex();

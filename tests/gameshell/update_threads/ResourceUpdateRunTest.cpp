@@ -89,8 +89,8 @@ TEST_F(ResourceUpdateRunTest, ResourceUpdateOverHttpAndHttpsInstallsEveryFileAnd
         ::setenv("EM_CA_FILE", HttpPeer::testAuthorityFile().c_str(), 1);
         ResourceUpdate::DestroyInstance();
         delegate->events.clear();
+        // Nothing installed, not even the resource folder: the run makes it.
         std::filesystem::remove_all(m_resRoot);
-        std::filesystem::create_directories(m_resRoot);
         HttpPeer peer(mode);
         ASSERT_TRUE(peer.isListening());
         Serve(peer, 0, 1, {big, chs, eng});

@@ -130,14 +130,14 @@ struct UpdateSafetyTest : UpdateFixture
         big = File{"big.png", "", "pkg/big.pkg", Bytes(20000, 13)};
     }
 
-    // Each case starts with no update, no loader, no events and an empty install.
+    // Each case starts with no update, no loader, no events and nothing installed: not even the
+    // resource folder, which the run makes again as it does once a player cleared it.
     void StartFresh()
     {
         ResourceUpdate::DestroyInstance();
         ResourceLoader::DestroyInstance();
         delegate->events.clear();
         std::filesystem::remove_all(m_resRoot);
-        std::filesystem::create_directories(m_resRoot);
     }
 
     // The old set: its files installed and its list in place.
@@ -684,7 +684,6 @@ TEST_F(UpdateSafetyTest, ALinkAtOrInsideTempIsNeverWrittenOrEmptiedThrough)
         ASSERT_TRUE(peer.isListening());
         InstallOld({config});
         Serve(peer, 1, {newConfig, big});
-        std::filesystem::create_directories(m_resRoot);
         if (c.kind == kTempIsALink) {
             std::filesystem::create_directory_symlink(outside, m_resRoot + "temp");
         } else if (c.kind == kFileIsALink) {

@@ -91,12 +91,8 @@ void EMPlatformFileUtilsLinux::initWritableRootPath(const char* path)
         }
         m_writableRoot = caches + "Resource/";
     }
-    // The resource folder too when the caches folder is kept without it (cleared by hand, or made
-    // only to hold a "debug.xml"): every read and install goes below it.
-    if (!m_writableRoot.empty()) {
-        if (!isFileExist(m_writableRoot.c_str())) {
-            createDirectory(m_writableRoot.c_str(), true);
-        }
+    if (!m_writableRoot.empty() && !isFileExist(m_writableRoot.c_str())) {
+        createDirectory(m_writableRoot.c_str(), true);
         createResourceRootPath();
     }
 }
