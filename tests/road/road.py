@@ -321,6 +321,8 @@ class Road:
         # required).
         self.update_dir = os.path.join(self.tmp, "bundle-update")
         self.res_status = 1
+        # Its resource files at this many bytes a second (0: at full speed).
+        self.res_trickle = 0
         # A saved end the world starts from (restore_end), and the game clock it carries on from:
         # (the clock at the save, the wall time of this run's first server start).
         self.continued = None
@@ -474,6 +476,7 @@ class Road:
         args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
                 "--data-dir", self.data_dir, "--lumo-settings", settings,
                 "--update-dir", self.update_dir, "--res-status", str(self.res_status),
+                "--res-trickle", str(self.res_trickle),
                 "--name-filter", os.path.join(SOURCE, "resources", "config", "NameFilter.txt"),
                 # Any free port: road runs side by side would clash on the default one.
                 "--pay-port", "0", "--reply-delay-ms", str(self.reply_delay_ms)] + clock

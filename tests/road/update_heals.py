@@ -7,6 +7,7 @@ notice (update_heals.py --build BUILD --killat KILLAT):
 - a release that verifies whole but names no start tables installs, and the next start still asks
   the server: the bundle's own set starts the game and the update installs again;
 - the resource folder removed, or a caches folder holding only a "debug.xml";
+- a server trickling the changed package at 2 bytes a second: the download fails within a minute;
 - a start killed at every file-changing call of its recovery from a half-done install (killat).
 
 Each case runs in a world of its own (road.Road: the embedded server on free ports, the client's
@@ -205,6 +206,25 @@ def unstartable_release(build, killat):
         case.close()
 
 
+def trickling_server(build, killat):
+    """A server that sends the changed package at 2 bytes a second: within about a minute the download
+    fails as a silent one does, the failure box shows, and the next start installs the honest update."""
+    what = "a trickling server"
+    case = Case(build, killat)
+    try:
+        case.world.res_trickle = 2
+        case.serve(case.honest)
+        # The offer accepted; then the failure box, over a minute later (60 frames a second at most).
+        status, out = case.play(ACCEPT_STEPS.replace("idle 600", "gone MessageBoxWnd 600\nwait MessageBoxWnd 9000"))
+        if status != 0:
+            raise road.RoadError("%s: no failure box after the trickle (%d):\n%s" % (what, status, out[-4000:]))
+        case.world.res_trickle = 0
+        case.expect_update_installs(what)
+        print("update_heals: %s: failed as silence does, then the honest update installed" % what)
+    finally:
+        case.close()
+
+
 def missing_root(build, killat):
     """The resource folder gone with its caches folder kept, or a caches folder made only for a
     "debug.xml"."""
@@ -286,10 +306,10 @@ def main(argv=None):
     p = argparse.ArgumentParser(prog="update_heals.py")
     p.add_argument("--build", required=True, help="the build tree (client, respack, bundle)")
     p.add_argument("--killat", required=True, help="the killat program")
-    p.add_argument("--only", default="", help="one group: refused, unstartable, root, killed")
+    p.add_argument("--only", default="", help="one group: refused, unstartable, root, trickle, killed")
     args = p.parse_args(argv)
     groups = [("refused", refused_lists), ("unstartable", unstartable_release), ("root", missing_root),
-              ("killed", killed_recovery)]
+              ("trickle", trickling_server), ("killed", killed_recovery)]
     failed = 0
     for name, run in groups:
         if args.only and args.only != name:

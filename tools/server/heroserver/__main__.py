@@ -36,6 +36,7 @@ def parse(argv):
     p.add_argument("--name-filter", default="", help="the banned words file (NameFilter.txt)")
     p.add_argument("--app-status", type=int, default=0)
     p.add_argument("--res-status", type=int, default=d.res_status, help="1: a newer resource version may be skipped, 2: it is required")
+    p.add_argument("--res-trickle", type=int, default=0, help="send resource files at this many bytes a second (a slow link)")
     p.add_argument("--lumo-settings", default="", help="the channel SDK's settings file: serves its report servers")
     p.add_argument("--lumo-svrver", default="", help="the newest build the SDK's update check offers")
     p.add_argument("--lumo-flag", type=int, default=0, help="1: that update is forced")
@@ -60,7 +61,7 @@ async def run(args):
                     pay_port=0 if args.http_port == 0 and args.pay_port == Config().pay_port else args.pay_port,
                     pay_key=os.environ.get("LUMO_PAY_KEY", ""), advertise_host=args.advertise_host,
                     data_dir=args.data_dir, update_dir=args.update_dir, name_filter=args.name_filter,
-                    app_status=args.app_status, res_status=args.res_status, lumo_settings=args.lumo_settings,
+                    app_status=args.app_status, res_status=args.res_status, res_trickle=max(0, args.res_trickle), lumo_settings=args.lumo_settings,
                     lumo_svrver=args.lumo_svrver, lumo_flag=args.lumo_flag, lumo_url=args.lumo_url,
                     reply_delay_ms=max(0, args.reply_delay_ms), reply_delay_seed=args.reply_delay_seed)
     servers = GameServers(config)

@@ -51,6 +51,9 @@ class Config:
     app_status: int = 0
     # The status a newer resource version is offered with: 1 the player may skip it, 2 required.
     res_status: int = 1
+    # A slow link for tests: the resource files' bodies (not the list) at this many bytes a second;
+    # 0 at full speed.
+    res_trickle: int = 0
     app_url: str = ""
     pay_url: str = ""
     # The channel payment server's own port, and the order key its pay init and check deal sign with

@@ -7,6 +7,7 @@ import logging
 import os
 import re
 import threading
+import time
 import urllib.parse
 
 from . import lumopay, report, user
@@ -110,6 +111,8 @@ def make_handler(service):
                     log.info("range %d- of %s", start, url.path)
                     return self.send(206, data[start:], extra=[
                         ("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
+                if service.config.res_trickle and self.command != "HEAD" and not url.path.endswith("/res_hash"):
+                    return self.trickle(data, service.config.res_trickle)
                 return self.send(200, data)
             if url.path == "/notice":
                 # The notice page the entrance shows before the player connects; the client's web
@@ -121,6 +124,21 @@ def make_handler(service):
             self.send(404, b"not found\n", "text/plain")
 
         do_HEAD = do_GET
+
+        def trickle(self, data, per_second):
+            """The whole length announced, then a byte at a time at the rate, until the client goes."""
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            pause = 1.0 / per_second
+            try:
+                for at in range(len(data)):
+                    time.sleep(pause)
+                    self.wfile.write(data[at:at + 1])
+                    self.wfile.flush()
+            except OSError:
+                pass
 
         def do_POST(self):
             url = urllib.parse.urlsplit(self.path)

@@ -62,6 +62,13 @@ class UpdateTest(unittest.TestCase):
             current = hashlib.md5(b"list-v2").hexdigest()
             self.assertEqual({"status": 0}, json.loads(get(base + "update?CheckSum=" + current)[2])["res"])
 
+    def test_a_trickled_file_arrives_whole_and_the_list_at_once(self):
+        with RunningServers(update_dir=self.dir, res_trickle=20000) as s:
+            base = "http://127.0.0.1:%d/" % s.port("http")
+            code, headers, body = get(base + "res/Resources/a.pkg")
+            self.assertEqual((200, str(len(self.data)), self.data), (code, headers["Content-Length"], body))
+            self.assertEqual((200, b"list-v2"), get(base + "res/res_hash")[::2])
+
     def test_notice_page(self):
         with RunningServers(update_dir=self.dir) as s:
             code, headers, body = get("http://127.0.0.1:%d/notice?game=10001" % s.port("http"))
