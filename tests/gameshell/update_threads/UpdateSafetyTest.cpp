@@ -1,6 +1,8 @@
-// What a hostile update server can do to the files, over http and https: totals past 32 bits, a
-// switch that fails half way, an install stopped by the end of the process, bodies longer than their
-// entries, answers of hundreds of megabytes, and a package of many names changed. After each, the
+// What a hostile update server can do to the files, over http and https: totals past 32 bits and
+// past a signed count, a switch that fails half way, an install stopped by the end of the process,
+// bodies longer than their entries, answers of hundreds of megabytes, names that would make folders
+// of the update's own files or are too long to stage, a stalled or trickling transfer, and a
+// package of many names changed. After each, the
 // installed files are the old set or the new one whole (MD5 of every file against one list), the
 // temp folder never holds more than the listed bytes, and the next start reaches its end.
 #include <gtest/gtest.h>
