@@ -57,12 +57,12 @@ protected:
         ::setenv("EM_BUNDLE_PATH", (m_dir + "bundle").c_str(), 1);
         // The player's data folder (the account store), never the tester's own.
         ::setenv("EM_DOCUMENTS_PATH", (m_dir + "documents").c_str(), 1);
-        std::filesystem::create_directories(m_dir + "caches");
+        // The install's folder only: the caches folder is not there on a first start; the file
+        // utilities make what they write into.
         std::filesystem::create_directories(m_dir + "bundle");
         ember::EMPlatformFileProtocol* files = ember::EMFileUtils::sharedFileUtils();
         m_root = files->getWritableRootPath();
         ASSERT_EQ(0u, m_root.rfind(m_dir, 0)) << m_root;
-        std::filesystem::create_directories(m_root);
     }
 
     void TearDown() override

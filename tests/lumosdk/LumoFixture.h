@@ -94,8 +94,9 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "lumosdk-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
         m_dir = tmpl + "/";
-        for (const char* d : { "docs", "data", "config/heroclient", "bundle" })
-            std::filesystem::create_directories(m_dir + d);
+        // The install's folder only: the player's documents and data folders are not there on a
+        // first start, and the SDK makes what it writes into; the settings come below.
+        std::filesystem::create_directories(m_dir + "bundle");
         ::setenv("EM_DOCUMENTS_PATH", (m_dir + "docs").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_dir + "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
@@ -115,6 +116,8 @@ protected:
 
     void WriteSettings(const std::string& text, mode_t mode = 0600)
     {
+        // The settings' folder with them, as the server's settings writer makes it.
+        std::filesystem::create_directories(m_dir + "config/heroclient");
         std::string path = m_dir + "config/heroclient/lumo_sdk.plist";
         std::filesystem::remove(path);
         std::ofstream(path) << text;

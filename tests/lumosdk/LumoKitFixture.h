@@ -42,7 +42,9 @@ struct LumoKitTest : kit::KitTest
         std::string tmpl = (std::filesystem::temp_directory_path() / "lumokit-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
         m_dir = tmpl + "/";
-        for (const char* d : { "docs", "data", "config/heroclient", "bundle" })
+        // The install's folder and the settings' one (the settings are the state the test names): the
+        // player's documents and data folders are not there on a first start.
+        for (const char* d : { "config/heroclient", "bundle" })
             std::filesystem::create_directories(m_dir + d);
         ::setenv("EM_DOCUMENTS_PATH", (m_dir + "docs").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_dir + "data").c_str(), 1);

@@ -51,6 +51,14 @@ character, the second finds it, and each must reach the game server (state 5 aft
 --two-clients plays two clients at once on one server (tests/road/two_clients.py): two new players
 of the two classes on one map, each shot showing the other in its look with its name.
 
+The embedded server's clock is the client's: each client run writes its count of frames played to a
+clock file of the run (`client --clock-file`), and the server (`heroserver --clock-frames`) reads
+the road's start (where a saved end's clock stood, else the client's fixed start) plus 1/60 s for
+every frame counted, so a timer, a cool-down or a day moves as the client's fixed clock does however
+slowly the machine lets it play. --slow-client N holds the client (SIGSTOP) N times as long as it
+plays, in turns of 50 ms: its frames come N + 1 times slower on the wall, and the kept shots must
+still match.
+
 A shot's "map" part (the map scene's id, characters and portals) is kept as the map's id alone and
 compared where the kept shot holds one: where characters stand and which motion each plays follows
 the clock of the server's answers."""
@@ -78,10 +86,17 @@ TOLERANCE = 12
 # Points a new probes file starts with: the middle and the four quarters.
 DEFAULT_PROBES = ((480, 320), (240, 160), (720, 160), (240, 480), (720, 480))
 SERVER_START_SECONDS = 20
+# Where a new road's game clock starts: the client's fixed clock's start (main.cpp), so the days and
+# times the server tells are those the client's clock reads.
+ROAD_CLOCK_START = 1700000000.0
+# A held client's turn of play (--slow-client).
+SLOW_TURN_SECONDS = 0.05
 # A bound, not a pace: an ASan client on a busy machine needs most of it.
 CLIENT_SECONDS = int(os.environ.get("ROAD_CLIENT_SECONDS", "450"))
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "resources"))
+sys.path.insert(0, SERVER)
+from heroserver import clock as game_clock  # noqa: E402
 
 
 class RoadError(Exception):
@@ -323,10 +338,15 @@ class Road:
         self.res_status = 1
         # Its resource files at this many bytes a second (0: at full speed).
         self.res_trickle = 0
-        # A saved end the world starts from (restore_end), and the game clock it carries on from:
-        # (the clock at the save, the wall time of this run's first server start).
+        # A saved end the world starts from (restore_end), and the game clock's start: the clock at
+        # that save, or the fixed start. The clients' frames move it on (the clock files' folder).
         self.continued = None
-        self.clock = None
+        self.clock_start = ROAD_CLOCK_START
+        self.clock_dir = os.path.join(self.tmp, "clock")
+        os.makedirs(self.clock_dir)
+        self.client_runs = 0
+        # The client is held this many times as long as it plays (0: never held).
+        self.slow_client = 0
         self.env = self._environment()
 
     def _environment(self, root=None):
@@ -409,10 +429,8 @@ class Road:
             self.ports = dict(zip(self.ports, free_ports(len(self.ports))))
 
     def clock_now(self):
-        """The game's clock: the system's, or carried on from a saved end's."""
-        if self.clock is None or self.clock[1] is None:
-            return time.time()
-        return self.clock[0] + time.time() - self.clock[1]
+        """The game's clock: its start and 1/60 s for every frame this run's clients played."""
+        return self.clock_start + game_clock.played(self.clock_dir) * game_clock.FRAME_SECONDS
 
     def save_end(self, script):
         """This run's folders and server store as the end of SCRIPT, for the roads that continue it;
@@ -454,7 +472,7 @@ class Road:
             with open(settings, "wb") as f:
                 plistlib.dump(values, f)
             os.chmod(settings, 0o600)
-        self.clock = (meta["clock"], None)
+        self.clock_start = float(meta["clock"])
 
     def settings_path(self):
         """Where the channel SDK's settings are written: the client's config folder, or with the
@@ -467,12 +485,8 @@ class Road:
         subprocess.run([PYTHON, "-B", "-m", "heroserver.report", "--write-settings", settings,
                         "--base", "http://127.0.0.1:%d/" % self.ports["http"]],
                        cwd=SERVER, env=self.env, check=True, timeout=30)
-        clock = []
-        if self.clock is not None:
-            if self.clock[1] is None:
-                # The saved end's clock runs on from this first start; a later start keeps its time.
-                self.clock = (self.clock[0], time.time())
-            clock = ["--clock-start", "%.3f" % self.clock_now()]
+        # The same start at every start: the clock files tell how far the clients' frames moved it.
+        clock = ["--clock-start", repr(self.clock_start), "--clock-frames", self.clock_dir]
         args = [PYTHON, "-B", "-m", "heroserver", "--parent-pid", str(os.getpid()),
                 "--data-dir", self.data_dir, "--lumo-settings", settings,
                 "--update-dir", self.update_dir, "--res-status", str(self.res_status),
@@ -544,19 +558,26 @@ class Road:
         The server steps ((marker, action) of the first run's script) are taken while they play."""
         started = []
         try:
-            for script, shots, env in runs:
+            for index, (script, shots, env) in enumerate(runs):
                 os.makedirs(shots, exist_ok=True)
                 command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
+                if index == 0:
+                    # The first client's frames are the server's clock (clients at once play alike).
+                    self.client_runs += 1
+                    command += ["--clock-file", os.path.join(self.clock_dir, "client-%d" % self.client_runs)]
                 out = tempfile.TemporaryFile(dir=self.tmp)
                 err = tempfile.TemporaryFile(dir=self.tmp)
                 started.append((subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
                                                  stdout=out, stderr=err), out, err))
-            deadline = time.monotonic() + CLIENT_SECONDS
+            deadline = time.monotonic() + CLIENT_SECONDS * (1 + self.slow_client)
             late = False
             pending = list(server_steps)
-            while pending and started[0][0].poll() is None and time.monotonic() < deadline:
+            while (pending or self.slow_client) and started[0][0].poll() is None and time.monotonic() < deadline:
                 pending = self.act_on_server(runs[0][1], pending)
-                time.sleep(0.05)
+                if self.slow_client:
+                    self.hold([client for client, _, _ in started])
+                else:
+                    time.sleep(0.05)
             for client, _, _ in started:
                 try:
                     client.wait(timeout=max(1, deadline - time.monotonic()))
@@ -579,10 +600,23 @@ class Road:
         finally:
             for client, out, err in started:
                 if client.poll() is None:
+                    client.send_signal(signal.SIGCONT)
                     client.kill()
                     client.wait()
                 out.close()
                 err.close()
+
+    def hold(self, clients):
+        """One turn of a slowed play: the clients play SLOW_TURN_SECONDS, then stand stopped
+        slow_client times as long (their frames, and so the game's clock, stand still with them)."""
+        time.sleep(SLOW_TURN_SECONDS)
+        running = [c for c in clients if c.poll() is None]
+        for client in running:
+            client.send_signal(signal.SIGSTOP)
+        time.sleep(SLOW_TURN_SECONDS * self.slow_client)
+        for client in running:
+            if client.poll() is None:
+                client.send_signal(signal.SIGCONT)
 
     @staticmethod
     def tail(path, lines=15):
@@ -999,6 +1033,9 @@ def run_script(args):
     road = Road(args.build)
     road.channel_settings = wants_channel_settings(script)
     road.reply_delay_ms = args.reply_delay_ms
+    road.slow_client = max(0, args.slow_client)
+    # A run under delays or held frames is compared only: its shots and end are the plain run's.
+    varied = args.reply_delay_ms or args.slow_client
     after = continued_road(script)
     road.continued = saved_end(road.build, after) if after else None
     ok = False
@@ -1032,7 +1069,7 @@ def run_script(args):
             if "device not closed" in err:
                 raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
                                 % (number, len(parts), err.strip()[-2000:]))
-        if not args.reply_delay_ms:
+        if not varied:
             # The windows these shots show, for the one sheet of every window (sheet.py).
             import sheet
             sheet.record_windows(shots, names, road.build, os.path.splitext(os.path.basename(script))[0])
@@ -1046,7 +1083,7 @@ def run_script(args):
             wrong = check_store(road, read_store_checks(store_file))
             if wrong:
                 raise RoadError("\n".join(wrong))
-        if continued_by_others(script) and not args.reply_delay_ms:
+        if continued_by_others(script) and not varied:
             # Played to its end: the roads that continue it start here (its kept shots are compared
             # below, and a difference there is this road's failure, not theirs).
             road.save_end(script)
@@ -1120,6 +1157,8 @@ def main(argv=None):
     p.add_argument("--keep", action="store_true", help="keep the run's folder")
     p.add_argument("--reply-delay-ms", type=int, default=0,
                    help="the server holds each frame's replies a random 0..N ms: the kept shots must not change")
+    p.add_argument("--slow-client", type=int, default=0,
+                   help="the client is held N times as long as it plays: the kept shots must not change")
     args = p.parse_args(argv)
     try:
         if args.malformed:

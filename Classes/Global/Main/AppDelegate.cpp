@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,33 @@ bool AppDelegate::SetFrameTimes(const std::string& path)
         return false;
     }
     return true;
+}
+
+bool AppDelegate::SetClockFile(const std::string& path)
+{
+    m_clockFile = path;
+    m_clockFrames = 0;
+    return path.empty() || WriteClockFile();
+}
+
+bool AppDelegate::WriteClockFile()
+{
+    // Written beside it and renamed over it: the server reads it while this frame is being written.
+    const std::string part = m_clockFile + ".part";
+    char line[32];
+    const int length = std::snprintf(line, sizeof line, "%ld\n", m_clockFrames);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, line, static_cast<size_t>(length)) == length;
+    if (fd >= 0) {
+        ok = ::close(fd) == 0 && ok;
+    }
+    ok = ok && std::rename(part.c_str(), m_clockFile.c_str()) == 0;
+    if (!ok) {
+        ember::EMLog("clock file: %s cannot be written: %s", m_clockFile.c_str(), std::strerror(errno));
+        // One line, not one a frame: the server's clock stands still from here.
+        m_clockFile.clear();
+    }
+    return ok;
 }
 
 std::string AppDelegate::ScreenEvents()
@@ -155,6 +185,10 @@ void AppDelegate::applicationWillUpdateFrame()
         // Every frame is 1/60 s on the fixed clock, and this frame's touches come before the
         // game's update, as the event pump gives a finger's.
         ember::EMClock::advanceFixedFrame();
+        ++m_clockFrames;
+        if (!m_clockFile.empty()) {
+            WriteClockFile();
+        }
         m_roadRunner->BeforeFrame();
     }
     if (GameMain::HasInstance()) {

@@ -47,6 +47,11 @@ public:
     // screen began to open, "shown:WINDOW" on the frame its window first showed in that opening.
     // False, with a log line, when the file cannot be opened.
     bool SetFrameTimes(const std::string& path);
+    // A scripted run's clock for the embedded server beside it: the file holds the count of frames
+    // played so far (one decimal line), replaced whole at the start of every frame before the game's
+    // update, so a reader never sees half of it. The server's timers then move with this client's
+    // fixed clock, not the wall's. False, with a log line, when the file cannot be written.
+    bool SetClockFile(const std::string& path);
 
 private:
     long m_frameLimit = 0;
@@ -58,7 +63,12 @@ private:
     // The frame's screen events for the frame-time line (see SetFrameTimes).
     std::string ScreenEvents();
 
+    // Writes the clock file's line (see SetClockFile); false, with a log line, when it fails.
+    bool WriteClockFile();
+
     std::FILE* m_frameTimes = nullptr;
+    std::string m_clockFile;
+    long m_clockFrames = 0;
     std::chrono::steady_clock::time_point m_frameStart;
     // Per made controller: 1 while it opens and its window has not shown yet, 2 once it showed.
     std::map<std::string, int> m_screenPhases;

@@ -1,8 +1,9 @@
 // The game client. It opens a window when a display is there (DISPLAY or WAYLAND_DISPLAY) and runs
 // headless on a pbuffer otherwise; a bounded run stops after N frames and can save the last one; a
 // scripted run plays a road script headless on the fixed clock and writes its shots; a frame-time
-// record writes each frame's work time to a file.
-// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]] [--frame-times FILE]
+// record writes each frame's work time to a file; a scripted run's clock file tells the embedded
+// server beside it how many frames were played, so that the server's timers keep the client's time.
+// Usage: client [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR] [--clock-file FILE]] [--frame-times FILE]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,8 @@ AppDelegate s_appDelegate;
 constexpr long kRoadClockStart = 1700000000;
 
 const char* const kUsage =
-    "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR]] [--frame-times FILE]\n";
+    "usage: %s [--headless] [--frames N] [--size WxH] [--screenshot FILE.png] [--script FILE [--shots DIR] [--clock-file FILE]]"
+    " [--frame-times FILE]\n";
 
 struct Options
 {
@@ -37,6 +39,7 @@ struct Options
     std::string script;
     std::string shots;
     std::string frameTimes;
+    std::string clockFile;
 };
 
 bool Parse(int argc, char** argv, Options* o)
@@ -69,6 +72,8 @@ bool Parse(int argc, char** argv, Options* o)
             o->script = argv[++i];
         } else if (a == "--shots" && hasValue) {
             o->shots = argv[++i];
+        } else if (a == "--clock-file" && hasValue) {
+            o->clockFile = argv[++i];
         } else if (a == "--frame-times" && hasValue) {
             o->frameTimes = argv[++i];
         } else {
@@ -78,6 +83,11 @@ bool Parse(int argc, char** argv, Options* o)
     }
     if (!o->shots.empty() && o->script.empty()) {
         std::fprintf(stderr, "--shots goes with --script\n");
+        return false;
+    }
+    if (!o->clockFile.empty() && o->script.empty()) {
+        // Only a scripted run's clock is the fixed one whose frames the file counts.
+        std::fprintf(stderr, "--clock-file goes with --script\n");
         return false;
     }
     return true;
@@ -109,6 +119,10 @@ int main(int argc, char** argv)
         }
         road.SetShotsDir(options.shots);
         options.launch.headless = true;
+        if (!s_appDelegate.SetClockFile(options.clockFile)) {
+            std::fprintf(stderr, "0: the clock file %s cannot be written\n", options.clockFile.c_str());
+            return 2;
+        }
         ember::EMClock::startFixedTime(kRoadClockStart);
         s_appDelegate.SetRoadRunner(&road);
     }

@@ -28,7 +28,8 @@ protected:
         setenv("EM_CACHES_PATH", m_dir.c_str(), 1);
         m_root = EMFileUtils::sharedFileUtils()->getWritableRootPath();
         ASSERT_EQ(m_root.rfind(m_dir, 0), 0u) << m_root;
-        std::filesystem::create_directories(m_root);
+        // Made by the file utilities on a first start, as the settings file's folder.
+        ASSERT_TRUE(std::filesystem::is_directory(m_root)) << m_root;
     }
     void TearDown() override
     {

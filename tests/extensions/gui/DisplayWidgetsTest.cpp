@@ -169,7 +169,7 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "emgui-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(&tmpl[0]));
         m_root = tmpl + "/";
-        std::filesystem::create_directories(m_root + "caches");
+        // The install's folder only: the file utilities make the caches' writable root on a first start.
         std::filesystem::create_directories(m_root + "bundle/Resource");
         ::setenv("EM_CACHES_PATH", (m_root + "caches").c_str(), 1);
         ::setenv("EM_BUNDLE_PATH", (m_root + "bundle").c_str(), 1);

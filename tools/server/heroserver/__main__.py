@@ -47,13 +47,18 @@ def parse(argv):
     p.add_argument("--reply-delay-seed", type=int, default=1, help="the seed of those delays")
     p.add_argument("--clock-start", type=float, default=0,
                    help="the game's clock starts at this Unix time (a store saved then plays on); 0: the system's")
+    p.add_argument("--clock-frames", default="",
+                   help="folder of scripted clients' clock files: the clock reads --clock-start (0: now) plus "
+                        "1/60 s for every frame they played, not the wall's time")
     p.add_argument("--log-level", default="INFO")
     commands.add_parsers(p.add_subparsers(dest="command"))
     return p.parse_args(argv)
 
 
 async def run(args):
-    if args.clock_start:
+    if args.clock_frames:
+        clock.follow_frames(args.clock_frames, args.clock_start or clock.now())
+    elif args.clock_start:
         clock.start_at(args.clock_start)
     config = Config(centre_port=args.centre_port, login_port=args.login_port, character_port=args.character_port,
                     game_port=args.game_port, http_port=args.http_port,

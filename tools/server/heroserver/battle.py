@@ -9,9 +9,9 @@ The fighters are the player's own heroes and the waves' monsters (fighters.py); 
 the node's experience to the player and to each of its heroes, whose records the result carries."""
 import logging
 import struct
-import time
 
 from . import codec, errors, fighters
+from . import clock as game_clock
 from .player import add_goods, backpack, daily_count, figures, gain, item_record, set_daily_count, set_figures, today
 from .registry import GAME, game_data, handles
 from .tables import base_uint, rows, u32
@@ -297,7 +297,8 @@ LONGEST_SLACK_SECONDS = 60.0
 
 
 def clock():
-    return time.monotonic()
+    # The game's steady clock: beside a scripted client its frames, so a slowed one still fights in time.
+    return game_clock.monotonic()
 
 
 # The kinds of fight whose claimed result passes result_refusal before it pays or counts.

@@ -9,7 +9,6 @@ lottery's free-draw timers (types 6 and 7). The skill points come back the same 
 below base_data.xml's SKILL_MAX one point per period (a server setting), each a 911 of property 20
 and, while still below, a fresh 10005; the timer rides in the login list while it runs and stops at
 the maximum."""
-import asyncio
 import logging
 import math
 import struct
@@ -114,7 +113,7 @@ def restart_strength_timer(ctx, session):
     if figures(ctx, session)["strength"] >= strength_cap(ctx, session):
         return []
     period = ctx.config.strength_recover_seconds
-    session.strength_timer = asyncio.get_event_loop().call_later(period, _recover, ctx, session)
+    session.strength_timer = clock.call_later(period, _recover, ctx, session)
     return [(COOLING_MESSAGE, struct.pack("<II", 10005, 1) + entry(STRENGTH_TIMER, 0, math.ceil(period)))]
 
 
@@ -195,7 +194,7 @@ def _schedule_skill(ctx, session, delay):
         ctx.skill_sessions = set()
         ctx.disconnect_handlers.append(_forget_skill)
     ctx.skill_sessions.add(session)
-    session.skill_timer = asyncio.get_event_loop().call_later(max(0.0, delay), _skill_point, ctx, session)
+    session.skill_timer = clock.call_later(max(0.0, delay), _skill_point, ctx, session)
 
 
 def _skill_point(ctx, session):

@@ -23,7 +23,7 @@ import threading
 import time
 import urllib.parse
 
-from . import report
+from . import clock, report
 from .store import Store, token_digest
 
 log = logging.getLogger("heroserver.user")
@@ -279,12 +279,12 @@ class UserService:
 
     def _new_code(self, phone):
         code = "%06d" % secrets.randbelow(1000000)
-        self._codes[phone] = (code, time.monotonic() + CODE_TTL)
+        self._codes[phone] = (code, clock.monotonic() + CODE_TTL)
         self._send_sms(phone, "验证码 " + code)
 
     def _code_ok(self, phone, code):
         held = self._codes.get(phone)
-        if not held or time.monotonic() > held[1] or not code or not hmac.compare_digest(held[0], code):
+        if not held or clock.monotonic() > held[1] or not code or not hmac.compare_digest(held[0], code):
             return False
         del self._codes[phone]
         return True
@@ -403,14 +403,14 @@ class UserService:
             phone = row[5]
         if not self._code_ok(phone, f.get("verify_code", "")):
             return BAD_CODE
-        self._verified[(phone, f.get("act", ""))] = time.monotonic() + CODE_TTL
+        self._verified[(phone, f.get("act", ""))] = clock.monotonic() + CODE_TTL
         return {"code": 1, "msg": ""}
 
     def reset_password(self, f):
         phone, password = f.get("phone_num", ""), f.get("new_password", "")
         owner = self._phone_owner(phone)
         # Only a code checked for a password recovery (act 2) of this number opens it.
-        if owner is None or not password or self._verified.get((phone, "2"), 0) < time.monotonic():
+        if owner is None or not password or self._verified.get((phone, "2"), 0) < clock.monotonic():
             return BAD_CODE
         if self._short(password):
             return SHORT_PASSWORD
