@@ -5,6 +5,7 @@ import hashlib
 import logging
 import secrets
 import struct
+import time
 
 from . import codec, errors
 from .registry import LOGIN, handles
@@ -87,6 +88,11 @@ def character_server_address(ctx, session, body):
         log.warning("character server asked without a matching login (account %d, server %d)", account_id, server_id)
         return [(305, struct.pack("<I", 0) + codec.address("", 0))]
     ticket = secrets.randbits(31) | 1
-    ctx.tickets[ticket] = (account_id, server_id)
+    now = time.monotonic()
+    # Tickets not shown in time go: the table holds only the ones still good.
+    for stale in [t for t, held in ctx.tickets.items() if held[2] <= now]:
+        del ctx.tickets[stale]
+        ctx.selected.pop(stale, None)
+    ctx.tickets[ticket] = (account_id, server_id, now + ctx.config.ticket_seconds)
     ctx.store.set_last_server(account_id, server_id)
     return [(305, struct.pack("<I", ticket) + codec.address(ctx.config.advertise_host, ctx.config.character_port))]
