@@ -13,6 +13,7 @@ import dataclasses
 import logging
 import os
 import random
+import resource
 import time
 from typing import Optional
 
@@ -49,6 +50,12 @@ LOG_BURST = 32
 LOG_REFILL_SECONDS = 10.0
 # How often the links are looked over for the greeting and silence bounds.
 WATCH_SECONDS = 1.0
+# Connections the kernel may hold for a listener before they are accepted: a burst of them (many
+# clients at once, or a flood of links that are then closed) is taken rather than dropped.
+LISTEN_BACKLOG = 1024
+# Descriptors kept free of links (the stores, the HTTP servers, the log): past the process's limit
+# less these, a new link is refused at once rather than the next accept failing.
+DESCRIPTOR_RESERVE = 128
 
 
 @dataclasses.dataclass
@@ -203,7 +210,9 @@ class GameServers:
         self.refused = collections.Counter()
         self.closed_idle = collections.Counter()
         self._watch = None
+        self._stopping = False
         self._previous_handler = None
+        self.max_links = max(16, resource.getrlimit(resource.RLIMIT_NOFILE)[0] - DESCRIPTOR_RESERVE)
         self._delays = random.Random(config.reply_delay_seed)
         _bound_logs()
 
@@ -211,7 +220,8 @@ class GameServers:
         for role in (CENTRE, LOGIN, CHARACTER, GAME):
             port = getattr(self.config, {"centre": "centre_port", "login": "login_port",
                                          "character": "character_port", "game": "game_port"}[role])
-            srv = await asyncio.start_server(lambda r, w, role=role: self._serve(role, r, w), BIND_HOST, port)
+            srv = await asyncio.start_server(lambda r, w, role=role: self._serve(role, r, w), BIND_HOST, port,
+                                             backlog=LISTEN_BACKLOG)
             self.servers[role] = srv
             actual = srv.sockets[0].getsockname()[1]
             setattr(self.config, role + "_port", actual)
@@ -223,6 +233,7 @@ class GameServers:
         self._watch = asyncio.create_task(self._watch_links())
 
     async def stop(self):
+        self._stopping = True
         for srv in self.servers.values():
             srv.close()
         if self._watch:
@@ -285,6 +296,8 @@ class GameServers:
         if str(context.get("message", "")).startswith("socket.accept() out of system resource"):
             self._refuse("out of descriptors")
             return
+        if self._stopping and "_start_serving" in repr(context.get("handle")):
+            return  # a paused accept's retry, after its listener closed
         if self._previous_handler:
             self._previous_handler(loop, context)
         else:
@@ -322,6 +335,10 @@ class GameServers:
         address = peer[0] if isinstance(peer, tuple) and peer else str(peer)
         if self._per_address[address] >= self.config.links_per_address:
             self._refuse("%d links of one address" % self.config.links_per_address)
+            writer.transport.abort()
+            return
+        if len(self._live) >= self.max_links:
+            self._refuse("%d links in all" % self.max_links)
             writer.transport.abort()
             return
         self._per_address[address] += 1
@@ -417,7 +434,7 @@ class Link:
 
     def relay(self, msg_type, body):
         """Writes a frame the peer may miss: dropped while RELAY_BYTES are still unread."""
-        if self.closed:
+        if self.closed or self.writer.transport.is_closing():
             return
         if self.writer.transport.get_write_buffer_size() > RELAY_BYTES:
             self.dropped += 1
@@ -426,6 +443,10 @@ class Link:
 
     def write(self, msg_type, body):
         if self.closed:
+            return
+        if self.writer.transport.is_closing():
+            # The peer went: what is still written for it goes nowhere, and is not logged each time.
+            self.closed = True
             return
         self.writer.write(codec.encode(msg_type, body))
         queued = self.writer.transport.get_write_buffer_size()
