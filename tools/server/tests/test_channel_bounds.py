@@ -8,6 +8,7 @@ import base64
 import http.client
 import json
 import os
+import random
 import socket
 import statistics
 import tempfile
@@ -123,6 +124,39 @@ class GuessingTest(ChannelCase):
         self.assertEqual(codes.count(user.WRONG_PASSWORD["code"]), user.UserService.FREE_PER_ADDRESS, codes)
         self.assertEqual(user.TOO_SOON["code"], self.login("carol", "carol-pw", "127.0.0.41")[0])
         self.assertEqual((1, 1), self.login("carol", "carol-pw", "127.0.0.42"))
+
+
+class HostileHttpTest(ChannelCase):
+    def test_random_and_broken_requests_beside_a_calm_one(self):
+        rng = random.Random(311)
+        good = b"POST /user/index.php?r=user/fastlogin HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nabcd"
+        pieces = [b"\r\n\r\n", b"Content-Length: 99999999999\r\n", b"content-length:5\r\n", b"GET / HTTP/1.1\r\n",
+                  b"Content-Length: -1\r\n", b"\0", b"\xff\xfe", b" ", b"Transfer-Encoding: chunked\r\n"]
+        with self.assertNoLogs("heroserver", level="ERROR"):
+            self.send_hostile(rng, good, pieces)
+        self.assertEqual(1, self.call("fastlogin")["code"])
+
+    def send_hostile(self, rng, good, pieces):
+        for _ in range(150):
+            if rng.random() < 0.3:
+                data = good[:rng.randrange(len(good))] + rng.randbytes(rng.randrange(40))
+            else:
+                data = b"".join(rng.choice(pieces + [rng.randbytes(rng.randrange(1, 30))]) for _ in range(rng.randrange(1, 12)))
+            link = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+            try:
+                try:
+                    while data:
+                        cut = rng.randrange(1, len(data) + 1)
+                        link.sendall(data[:cut])
+                        data = data[cut:]
+                    link.shutdown(socket.SHUT_WR)
+                    link.settimeout(0.5)
+                    while link.recv(4096):
+                        pass
+                except OSError:
+                    pass  # answered, refused or closed: the server's choice
+            finally:
+                link.close()
 
 
 class IdleHttpLinksTest(ChannelCase):
