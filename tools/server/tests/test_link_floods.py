@@ -1,13 +1,14 @@
 """What a flooding link costs the others, on 127.0.0.1, bounded in time: the log grows by a bounded
 amount under a flood of answered, unanswered and random frames and beside a link that never reads; a
 60 KB chat line and a chat flood leave a calm reader connected with calm heartbeats, the flooder's
-lines bounded by its rate."""
+lines bounded by its rate; a reader too slow for many chatty players misses lines, not its link."""
 import random
 import socket
 import struct
 import threading
 import time
 import unittest
+from unittest import mock
 
 from heroserver import chat, codec
 from heroserver.server import HEARTBEAT
@@ -121,6 +122,45 @@ class ChatFloodTest(unittest.TestCase):
             self.assertLess(max(waits), 1.0, waits)
             self.assertTrue(heartbeat(calm))
             calm.close()
+            loud.close()
+
+    def test_a_reader_too_slow_for_the_relay_misses_lines_not_its_link(self):
+        # Many chatty players at once, as the rate lets each of them through: here one with the rate
+        # lifted, 7 MB of lines while the reader reads nothing (the kernel holds some 4 MB of them).
+        lines = 12000
+        with mock.patch.object(chat, "LINE_BURST", lines + 10), RunningServers() as servers:
+            slow_id, slow = joined(servers, "slow_c", "Slo")
+            loud_id, loud = joined(servers, "chatty_c", "Cha")
+            for link in (slow, loud):
+                heartbeat(link)
+            slow.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            reader = threading.Thread(target=_drain, args=(loud.sock,), daemon=True)
+            reader.start()
+            frame = codec.encode(1100, chat_request(loud_id, 0, 1, b"z" * 480))
+            for _ in range(lines // 100):
+                loud.sock.sendall(frame * 100)
+            # Every line taken in: the frames handled stop growing.
+            handled, until = -1, time.monotonic() + 20
+            while servers.servers.handled != handled and time.monotonic() < until:
+                handled = servers.servers.handled
+                time.sleep(0.3)
+            dropped = sum(link.dropped for session, link in list(servers.servers._live.values())
+                          if session.character_id == slow_id)
+            # Now it reads, at its best pace.
+            slow.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 20)
+            slow.sock.settimeout(30)
+            slow.send(HEARTBEAT)
+            got = 0
+            while True:
+                frame_type, _ = slow.receive()
+                if frame_type == HEARTBEAT:
+                    break
+                got += frame_type == chat.CHAT_MESSAGE
+            print("%d lines: %d reached the slow reader, %d dropped for it" % (lines, got, dropped))
+            self.assertGreater(dropped, 0)
+            self.assertEqual(got + dropped, lines)
+            self.assertTrue(heartbeat(slow))
+            slow.close()
             loud.close()
 
 
