@@ -239,7 +239,6 @@ class GameServers:
         if self._watch:
             self._watch.cancel()
             await asyncio.gather(self._watch, return_exceptions=True)
-        asyncio.get_running_loop().set_exception_handler(self._previous_handler)
         # Open links end with the server: their tasks are cancelled and awaited before the store goes.
         links = list(self._links)
         for task in links:
@@ -247,6 +246,7 @@ class GameServers:
         await asyncio.gather(*links, return_exceptions=True)
         for srv in self.servers.values():
             await srv.wait_closed()
+        asyncio.get_running_loop().set_exception_handler(self._previous_handler)
         self.store.close()
 
     def answer(self, session, msg_type, body):
