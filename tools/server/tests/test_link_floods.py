@@ -1,7 +1,8 @@
 """What a flooding link costs the others, on 127.0.0.1, bounded in time: the log grows by a bounded
 amount under a flood of answered, unanswered and random frames and beside a link that never reads; a
 60 KB chat line and a chat flood leave a calm reader connected with calm heartbeats, the flooder's
-lines bounded by its rate; a reader too slow for many chatty players misses lines, not its link."""
+lines bounded by its rate; a reader too slow for many chatty players misses lines, not its link;
+wrong passwords on the login server slow the next tries of that name."""
 import random
 import socket
 import struct
@@ -10,9 +11,9 @@ import time
 import unittest
 from unittest import mock
 
-from heroserver import chat, codec
+from heroserver import account as account_module, chat, codec, errors
 from heroserver.server import HEARTBEAT
-from tests.support import RunningServers
+from tests.support import Client, RunningServers, login_body, register_body
 from tests.test_chat import joined, request as chat_request
 from tests.test_link_bounds import captured_log, heartbeat
 from tests.test_links import ANSWERED, flood_block, random_frame
@@ -162,6 +163,26 @@ class ChatFloodTest(unittest.TestCase):
             self.assertTrue(heartbeat(slow))
             slow.close()
             loud.close()
+
+
+class LoginGuessTest(unittest.TestCase):
+    def test_wrong_passwords_on_the_login_server_slow_the_next_tries(self):
+        with RunningServers() as servers:
+            login = Client(servers.port("login"))
+            for account in ("guess_a", "other_a"):
+                self.assertEqual(codec.Reader(login.request(200, register_body(account, "right"))[1]).u32(0), errors.OK)
+
+            def result(account, password):
+                return codec.Reader(login.request(300, login_body(account, password))[1]).u32(0)
+            codes = [result("guess_a", "wrong%d" % i) for i in range(60)]
+            self.assertEqual(codes.count(errors.WRONG_PASSWORD), account_module.FREE_PER_NAME, codes)
+            self.assertEqual(codes.count(errors.TOO_MANY_TRIES), 60 - account_module.FREE_PER_NAME)
+            # The right password waits as well; another account does not.
+            self.assertEqual(result("guess_a", "right"), errors.TOO_MANY_TRIES)
+            self.assertEqual(result("other_a", "right"), errors.OK)
+            time.sleep(1.2)
+            self.assertEqual(result("guess_a", "right"), errors.OK)
+            login.close()
 
 
 if __name__ == "__main__":
