@@ -103,7 +103,8 @@ def _recover(ctx, session):
             return
         f["strength"] += 1
         set_figures(ctx, session, f)
-        pushes = [(900, struct.pack("<III", 911, STRENGTH_PROPERTY, f["strength"]))] + restart_strength_timer(ctx, session)
+        pushes = [(900, struct.pack("<III", 911, STRENGTH_PROPERTY, f["strength"]))]
+        pushes += restart_strength_timer(ctx, session)
     for msg_type, body in pushes:
         session.push(msg_type, body)
 

@@ -2,8 +2,8 @@
 SDK data DES-encrypted under the settings' DataKey and IV. The clear text is split at "&", each pair at
 its first "=", and each value unescaped once. Passports keep salted scrypt hashes; each device's
 "udid" may have several trials, and a quick login finds the device's own only by that trial's token
-(a device without it starts a new one); every reply that hands out a "token_key" issues it as an SDK session of the
-game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
+(a device without it starts a new one); every reply that hands out a "token_key" issues it as an
+SDK session of the game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
 sessions, are kept as digests only: a reply hands out a token when it is made, or the one the
 request proved; a password change keeps the token it was proved with, a recovery by phone voids it.
 An upgrading registration takes the trial whose login token it carries, never one by device id. SMS

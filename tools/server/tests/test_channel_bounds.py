@@ -141,7 +141,8 @@ class HostileHttpTest(ChannelCase):
             if rng.random() < 0.3:
                 data = good[:rng.randrange(len(good))] + rng.randbytes(rng.randrange(40))
             else:
-                data = b"".join(rng.choice(pieces + [rng.randbytes(rng.randrange(1, 30))]) for _ in range(rng.randrange(1, 12)))
+                data = b"".join(rng.choice(pieces + [rng.randbytes(rng.randrange(1, 30))])
+                                for _ in range(rng.randrange(1, 12)))
             link = socket.create_connection(("127.0.0.1", self.port), timeout=5)
             try:
                 try:

@@ -137,8 +137,8 @@ class CrashTest(unittest.TestCase):
                 reply, _err = self.play(folder, msg_type, body, (msg_type, struct.unpack_from("<I", body)[0], at))
                 self.assertIsNone(reply)
                 left = snapshot(folder)
-                self.assertIn(left, (before, after), "half a request kept: %s changed, where a whole request changes %s" % (
-                    changed(left, before), changed(after, before)))
+                self.assertIn(left, (before, after), "half a request kept: %s changed, where a whole request changes "
+                              "%s" % (changed(left, before), changed(after, before)))
                 # Once more on the restarted server: one request's worth in all, whichever was kept.
                 self.play(folder, msg_type, body)
                 self.assertEqual(snapshot(folder), after)

@@ -150,7 +150,8 @@ class UserServerTest(unittest.TestCase):
             self.assertEqual(1, taken["code"], name)
             self.assertNotIn(taken["data"]["guid"], (trial, other["guid"], passport["guid"]), name)
         self.assertEqual(1, self.call("CheckVistorExist", udid="device-2")["data"]["exist"])
-        self.assertEqual(other["guid"], self.call("fastlogin", udid="device-2", token=other["token_key"])["data"]["guid"])
+        again = self.call("fastlogin", udid="device-2", token=other["token_key"])
+        self.assertEqual(other["guid"], again["data"]["guid"])
         reg = self.call("register", user_name="tina", user_password="pw123", is_upgrade="1", invite_code="",
                         token=quick["token_key"])
         self.assertEqual(1, reg["code"])
