@@ -320,6 +320,23 @@ TEST_F(LumoUserTest, APassportLoginWithoutATokenIsAFailedLoginAndStoresNothing)
     EXPECT_TRUE(game.heard.empty());
 }
 
+TEST_F(LumoUserTest, AQuickLoginShowsTheTrialsTokenOnceItHasOne)
+{
+    answer({ R"({"code":1,"data":{"guid":"g1","token_key":"trial-1"}})",
+             R"({"code":1,"data":{"guid":"g1","token_key":"trial-2"}})",
+             R"({"code":1,"data":{"guid":"g1","token_key":"trial-3"}})" });
+    // The first quick login has no trial to show; each next one shows the token the last reply gave
+    // (the server gives the device's trial back to that token only).
+    for (const char* shown : { "", "trial-1", "trial-2" }) {
+        const size_t before = recorder->got.size();
+        LumoUserHandle::requestQuickLog(recorder, "done:");
+        ASSERT_TRUE(until([&] { return recorder->got.size() == before + 1; }));
+        auto sent = Fields(userRequests().back().second);
+        EXPECT_EQ("fastlogin", userRequests().back().first);
+        EXPECT_EQ(shown, sent["token"]);
+    }
+}
+
 TEST_F(LumoUserTest, AnUpgradeCarriesTheTrialsOwnToken)
 {
     const char* registered = R"({"code":1,"data":{"guid":"g1","token_key":"rtk","passport_id":"p1","token":"rt"}})";

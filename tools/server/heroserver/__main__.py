@@ -9,6 +9,7 @@ import asyncio
 import json
 import logging
 import os
+import resource
 import signal
 import sys
 
@@ -127,7 +128,18 @@ def main(argv=None):
             sys.exit(commands.request(store, args))
         finally:
             store.close()
+    _more_descriptors()
     asyncio.run(run(args))
+
+
+def _more_descriptors():
+    """Every link is a descriptor: the soft limit goes up to the hard one."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft != hard:
+        try:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+        except (ValueError, OSError):
+            pass
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@ import hashlib
 import logging
 import secrets
 import struct
+import time
 
 from . import codec, errors
+from .guesses import Guesses
 from .registry import LOGIN, handles
 
 log = logging.getLogger("heroserver.account")
@@ -48,15 +50,36 @@ def register(ctx, session, body):
     return [(201, struct.pack("<I", errors.OK))]
 
 
+# Wrong passwords an account name and a peer address may try before each next try must wait.
+FREE_PER_NAME = 5
+FREE_PER_ADDRESS = 20
+
+
+def _guesses(ctx):
+    if getattr(ctx, "login_guesses", None) is None:
+        ctx.login_guesses = Guesses()
+    return ctx.login_guesses
+
+
 @handles(300, LOGIN)
 def login(ctx, session, body):
     r = codec.Reader(body)
     name, password = r.text(0, 128), r.text(128, 128)
     if not _valid_account(name, password):
         return _login_reply(errors.BAD_INPUT)
+    # Each check is a slow hash on the servers' one loop: guessing is slowed before it costs others.
+    guesses, now = _guesses(ctx), time.monotonic()
+    peer = session.peer[0] if isinstance(session.peer, tuple) and session.peer else str(session.peer)
+    keys = ((("name", name), FREE_PER_NAME), (("address", peer), FREE_PER_ADDRESS))
+    if any(guesses.wait(key, free, now) for key, free in keys):
+        return _login_reply(errors.TOO_MANY_TRIES)
+    for key, _free in keys:
+        guesses.tried(key, now)
     found = ctx.store.check_login(name, password)
     if found is None:
         return _login_reply(errors.WRONG_PASSWORD)
+    guesses.forget(keys[0][0])
+    guesses.passed(keys[1][0])
     account_id, key = found
     _logged_in(session, account_id, key, name)
     return _login_reply(errors.OK, account_id, key, name)
@@ -87,6 +110,11 @@ def character_server_address(ctx, session, body):
         log.warning("character server asked without a matching login (account %d, server %d)", account_id, server_id)
         return [(305, struct.pack("<I", 0) + codec.address("", 0))]
     ticket = secrets.randbits(31) | 1
-    ctx.tickets[ticket] = (account_id, server_id)
+    now = time.monotonic()
+    # Tickets not shown in time go: the table holds only the ones still good.
+    for stale in [t for t, held in ctx.tickets.items() if held[2] <= now]:
+        del ctx.tickets[stale]
+        ctx.selected.pop(stale, None)
+    ctx.tickets[ticket] = (account_id, server_id, now + ctx.config.ticket_seconds)
     ctx.store.set_last_server(account_id, server_id)
     return [(305, struct.pack("<I", ticket) + codec.address(ctx.config.advertise_host, ctx.config.character_port))]

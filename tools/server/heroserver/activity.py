@@ -17,7 +17,7 @@ import struct
 
 from . import clock, codec, commands, errors, hero as heroes
 from .player import add_goods, figures, item_record, set_figures
-from .registry import GAME, handles
+from .registry import GAME, handles, no_answer
 from .tables import rows, u32
 
 log = logging.getLogger("heroserver.activity")
@@ -297,5 +297,4 @@ def activity_request(ctx, session, body):
         return _ok(reply, _broadcast())
     if op == 9143:
         return _ok(reply, _elite())
-    log.warning("activity operation %d has no answer", op)
-    return []
+    return no_answer(session, "activity operation", op)

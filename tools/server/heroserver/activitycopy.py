@@ -9,7 +9,7 @@ import logging
 import struct
 
 from . import battle, clock, codec, cooling, errors, player, task
-from .registry import GAME  # noqa: F401  (the requests arrive through battle's handler)
+from .registry import GAME, no_answer  # noqa: F401  (the requests arrive through battle's handler)
 
 log = logging.getLogger("heroserver.activitycopy")
 
@@ -129,5 +129,4 @@ def answer(ctx, session, op, r):
         reply = (struct.pack("<IIIIIIIIII", 8022, errors.OK, 0, f["level"], f["exp"], f["strength"], 0, f["silver"], 1, 0) +
                  struct.pack("<I", len(items)) + b"".join(items) + struct.pack("<I", f["gold"]))
         return [(battle.BATTLE_MESSAGE, reply)] + opened + task.level_reached(ctx, session)
-    log.warning("activity dungeon operation %d has no answer", op)
-    return []
+    return no_answer(session, "activity dungeon operation", op)

@@ -18,7 +18,7 @@ from . import battle, clock, codec, errors, fighters, hero as heroes
 from .battle import battle_start, owned_fighters, remember_formation
 from .cooling import entry as cooling_entry
 from .player import add_goods, figures, item_record, set_figures, today
-from .registry import GAME, game_data, handles
+from .registry import GAME, game_data, handles, no_answer
 from .tables import base_uint
 
 log = logging.getLogger("heroserver.arena")
@@ -409,8 +409,7 @@ def arena_request(ctx, session, body):
             if link.character_id == other[0]:
                 link.push(ARENA_MESSAGE, struct.pack("<II", RED_POINT, 1))
         return _result(ctx, session, won)
-    log.warning("arena operation %d has no answer", op)
-    return []
+    return no_answer(session, "arena operation", op)
 
 
 # The defender's fighters: its heroes' database ids count from the same first id as the attacker's,

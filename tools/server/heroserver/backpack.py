@@ -8,7 +8,7 @@ import struct
 
 from . import codec, errors, hero as heroes
 from .player import add_goods, backpack, figures, item_list_body, item_record, set_figures
-from .registry import GAME, game_data, handles
+from .registry import GAME, game_data, handles, no_answer
 from .tables import rows, u32
 
 log = logging.getLogger("heroserver.backpack")
@@ -121,5 +121,4 @@ def goods_request(ctx, session, body):
         heroes.set_hero(ctx, session, hero_id, fed)
         return [(OBJ_MESSAGE, struct.pack("<III", 6012, errors.OK, 1) + item_record(item_id, goods, left) +
                  struct.pack("<I", 1) + heroes.hero_record(session, hero_id, fed))]
-    log.warning("goods operation %d has no answer", op)
-    return []
+    return no_answer(session, "goods operation", op)

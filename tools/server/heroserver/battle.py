@@ -13,7 +13,7 @@ import struct
 from . import codec, errors, fighters
 from . import clock as game_clock
 from .player import add_goods, backpack, daily_count, figures, gain, item_record, set_daily_count, set_figures, today
-from .registry import GAME, game_data, handles
+from .registry import GAME, game_data, handles, no_answer
 from .tables import base_uint, rows, u32
 
 log = logging.getLogger("heroserver.battle")
@@ -520,5 +520,4 @@ def battle_request(ctx, session, body):
         set_figures(ctx, session, f)
         items = goods_records(ctx, session, [BUY_GOODS], tickets)
         return [(BATTLE_MESSAGE, struct.pack("<IIII", 8030, errors.OK, f["gold"], len(items)) + b"".join(items))]
-    log.warning("battle operation %d has no answer", op)
-    return []
+    return no_answer(session, "battle operation", op)

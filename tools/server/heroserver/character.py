@@ -6,19 +6,25 @@ opening levels (4019), and the character operations of 899 answered under 900 (t
 the picture of a hero the character owns)."""
 import logging
 import struct
+import time
 
 from . import codec, errors, functions, player, registry
-from .registry import CHARACTER, GAME, handles
+from .registry import CHARACTER, GAME, handles, no_answer
 from .tables import base_uint, rows, u32
 
 log = logging.getLogger("heroserver.character")
 
 
-def _ticket_owner(ctx, account_id, ticket):
+def _ticket_owner(ctx, account_id, ticket, use=True):
+    """(account id, server id) of a ticket still good for the account, or None. Each use gives it
+    ticket_seconds more: a player may take a while to make a character between two uses."""
     owner = ctx.tickets.get(ticket)
-    if owner is None or owner[0] != account_id:
+    now = time.monotonic()
+    if owner is None or owner[0] != account_id or owner[2] <= now:
         return None
-    return owner
+    if use:
+        ctx.tickets[ticket] = (owner[0], owner[1], now + ctx.config.ticket_seconds)
+    return owner[:2]
 
 
 @handles(307, CHARACTER)
@@ -65,6 +71,7 @@ def select_character(ctx, session, body):
         session.close_after_reply = True
         return []
     ctx.selected[session.ticket] = character_id
+    _ticket_owner(ctx, session.account_id, session.ticket)
     return [(310, codec.address(ctx.config.advertise_host, ctx.config.game_port))]
 
 
@@ -73,11 +80,14 @@ def enter_game_server(ctx, session, body):
     r = codec.Reader(body)
     account_id, ticket, key, character_id = r.u32(0), r.u32(4), r.u64(8), r.u64(16)
     account = ctx.store.account(account_id)
-    owner = _ticket_owner(ctx, account_id, ticket)
+    owner = _ticket_owner(ctx, account_id, ticket, use=False)
     if account is None or owner is None or account["key"] != key or ctx.selected.get(ticket) != character_id:
         log.warning("game server greeting refused for account %d", account_id)
         session.close_after_reply = True
         return []
+    # A ticket enters the game once: a replay after this link ends finds nothing.
+    del ctx.tickets[ticket]
+    ctx.selected.pop(ticket, None)
     session.account_id, session.server_id, session.ticket = account_id, owner[1], ticket
     session.character_id = character_id
     log.info("character %d entered the game server", character_id)
@@ -348,5 +358,4 @@ def character_request(ctx, session, body):
         player.set_figures(ctx, session, f)
         ctx.store.set_state(session.character_id, "role_centre_reward", 1)
         return [codec.reply(CHARACTER_REPLY, 17008, errors.OK, struct.pack("<IIII", 1, f["gold"], f["silver"], 0))]
-    log.warning("character operation %d has no answer", op)
-    return []
+    return no_answer(session, "character operation", op)

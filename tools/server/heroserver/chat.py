@@ -4,9 +4,12 @@ game client, the sender included (the client stores a line only when it comes ba
 line on it is refused. A bare 20-byte request, whose text the client's frame refused, is dropped.
 
 The line carries the sender's character id and name as this link knows them, not as the request
-names them: a client cannot speak for another."""
+names them: a client cannot speak for another. A line longer than the chat field lets anyone type,
+or past the sender's rate, is dropped; the lines to others are relayed, so a reader too slow for
+them misses some rather than losing its link."""
 import logging
 import struct
+import time
 
 from . import codec
 from .registry import GAME, game_data, handles
@@ -16,6 +19,12 @@ log = logging.getLogger("heroserver.chat")
 CHAT_MESSAGE = 1101
 PRIVATE, SYSTEM = 3, 4
 BLOCK = 20
+# The chat field takes 120 characters, each at most 4 bytes of UTF-8.
+MAX_TEXT = 480
+# The client lets four lines go out quickly and then bans its player for 5 s: a burst of LINE_BURST
+# lines, then one a LINE_SECONDS, leaves it room.
+LINE_BURST = 5
+LINE_SECONDS = 1.0
 
 
 def _online(ctx):
@@ -54,6 +63,12 @@ def chat(ctx, session, body):
         log.warning("chat: line on channel %d from character %d refused", channel, session.character_id)
         return []
     text = body[BLOCK:].split(b"\0", 1)[0]
+    if len(text) > MAX_TEXT:
+        _drop(session, "a line of %d bytes" % len(text))
+        return []
+    if not _may_speak(session):
+        _drop(session, "past the rate of %d lines" % LINE_BURST)
+        return []
     found = ctx.store.character(session.character_id) or {}
     reply = line(session.character_id, found.get("name", ""), channel, text)
     online = _online(ctx)
@@ -63,5 +78,22 @@ def chat(ctx, session, body):
     else:
         others = [s for cid, s in online.items() if s is not session]
     for other in others:
-        other.push(CHAT_MESSAGE, reply)
+        other.relay(CHAT_MESSAGE, reply)
     return [(CHAT_MESSAGE, reply)]
+
+
+def _may_speak(session):
+    """A token bucket per link: LINE_BURST lines, one more each LINE_SECONDS."""
+    now = time.monotonic()
+    tokens, at = getattr(session, "chat_bucket", (float(LINE_BURST), now))
+    tokens = min(float(LINE_BURST), tokens + (now - at) / LINE_SECONDS)
+    allowed = tokens >= 1
+    session.chat_bucket = (tokens - 1 if allowed else tokens, now)
+    return allowed
+
+
+def _drop(session, why):
+    session.chat_dropped = getattr(session, "chat_dropped", 0) + 1
+    if session.chat_dropped == 1:
+        log.warning("chat: %s from character %d dropped; the link's further drops are not logged", why,
+                    session.character_id)

@@ -93,29 +93,49 @@ def broadcast_body(text):
 
 
 def apply_pending(ctx):
-    """Acts on every waiting request (the game servers' context, its store and connected sessions)."""
-    for kind, value in ctx.store.take_requests():
+    """Acts on every waiting request (the game servers' context, its store and connected sessions).
+    Each is taken and done in one transaction, its pushes sent after the commit: a crash between
+    leaves it waiting, never half done."""
+    while True:
+        held = ctx.held = []
         try:
-            if kind == "broadcast":
-                body = broadcast_body(str(value.get("text", "")))
-                for session in list(ctx.sessions):
-                    if session.character_id is not None:
-                        session.push(SYSTEM_TEXT, body)
-                log.info("broadcast sent to %d clients", sum(1 for s in ctx.sessions if s.character_id is not None))
-            elif kind == "unlock":
-                _unlock(ctx, str(value.get("name", "")), int(value.get("bit", 0)))
-            elif kind == "pay":
-                from . import recharge
-                recharge.pay(ctx, str(value.get("order", "")))
-            elif kind == "mail":
-                expires_in = value.get("expires_in")
-                mail.deliver(ctx, str(value.get("name", "")), str(value.get("title", "")), str(value.get("text", "")),
-                             [(int(g), int(n)) for g, n in value.get("goods", [])],
-                             None if expires_in is None else int(expires_in))
-            else:
-                log.warning("operator request of unknown kind %r dropped", kind)
-        except (TypeError, ValueError, AttributeError):
-            log.warning("operator request %r %r malformed; dropped", kind, value)
+            with ctx.store.transaction():
+                taken = ctx.store.take_request()
+                if taken is None:
+                    return
+                _apply(ctx, *taken)
+        except Exception:
+            log.exception("operator request failed; its changes are undone and it is dropped")
+            ctx.store.take_request()
+            continue
+        finally:
+            ctx.held = None
+        for write, msg_type, body in held:
+            write(msg_type, body)
+
+
+def _apply(ctx, kind, value):
+    try:
+        if kind == "broadcast":
+            body = broadcast_body(str(value.get("text", "")))
+            for session in list(ctx.sessions):
+                if session.character_id is not None:
+                    session.push(SYSTEM_TEXT, body)
+            log.info("broadcast sent to %d clients", sum(1 for s in ctx.sessions if s.character_id is not None))
+        elif kind == "unlock":
+            _unlock(ctx, str(value.get("name", "")), int(value.get("bit", 0)))
+        elif kind == "pay":
+            from . import recharge
+            recharge.pay(ctx, str(value.get("order", "")))
+        elif kind == "mail":
+            expires_in = value.get("expires_in")
+            mail.deliver(ctx, str(value.get("name", "")), str(value.get("title", "")), str(value.get("text", "")),
+                         [(int(g), int(n)) for g, n in value.get("goods", [])],
+                         None if expires_in is None else int(expires_in))
+        else:
+            log.warning("operator request of unknown kind %r dropped", kind)
+    except (TypeError, ValueError, AttributeError):
+        log.warning("operator request %r %r malformed; dropped", kind, value)
 
 
 class _Stored:

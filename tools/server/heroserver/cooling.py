@@ -95,13 +95,16 @@ def stop_strength_timer(session):
 
 def _recover(ctx, session):
     session.strength_timer = None
-    f = figures(ctx, session)
-    if f["strength"] >= strength_cap(ctx, session):
-        return
-    f["strength"] += 1
-    set_figures(ctx, session, f)
-    session.push(900, struct.pack("<III", 911, STRENGTH_PROPERTY, f["strength"]))
-    for msg_type, body in restart_strength_timer(ctx, session):
+    # A timer's changes commit together, as a request's do, and its pushes follow the commit.
+    with ctx.store.transaction():
+        f = figures(ctx, session)
+        if f["strength"] >= strength_cap(ctx, session):
+            return
+        f["strength"] += 1
+        set_figures(ctx, session, f)
+        pushes = [(900, struct.pack("<III", 911, STRENGTH_PROPERTY, f["strength"]))]
+        pushes += restart_strength_timer(ctx, session)
+    for msg_type, body in pushes:
         session.push(msg_type, body)
 
 
@@ -199,6 +202,14 @@ def _schedule_skill(ctx, session, delay):
 
 def _skill_point(ctx, session):
     session.skill_timer = None
+    pushes = []
+    with ctx.store.transaction():
+        _add_skill_point(ctx, session, pushes)
+    for msg_type, body in pushes:
+        session.push(msg_type, body)
+
+
+def _add_skill_point(ctx, session, pushes):
     f = figures(ctx, session)
     top = skill_point_max()
     # A purchase may have reached the maximum meanwhile: such a timer ends adding nothing.
@@ -207,14 +218,14 @@ def _skill_point(ctx, session):
         return
     f["skill_points"] = f.get("skill_points", 0) + 1
     set_figures(ctx, session, f)
-    session.push(900, struct.pack("<III", 911, SKILL_POINT_PROPERTY, f["skill_points"]))
+    pushes.append((900, struct.pack("<III", 911, SKILL_POINT_PROPERTY, f["skill_points"])))
     if f["skill_points"] >= top:
         _set_skill_due(ctx, session, None)
         return
     period = ctx.config.skill_point_seconds
     _set_skill_due(ctx, session, clock.now() + period)
     _schedule_skill(ctx, session, period)
-    session.push(COOLING_MESSAGE, struct.pack("<II", 10005, 1) + entry(SKILL_POINT_TIMER, 0, math.ceil(period)))
+    pushes.append((COOLING_MESSAGE, struct.pack("<II", 10005, 1) + entry(SKILL_POINT_TIMER, 0, math.ceil(period))))
 
 
 def _forget_skill(ctx, session):

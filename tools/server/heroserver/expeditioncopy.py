@@ -20,7 +20,7 @@ import struct
 from . import battle, codec, errors
 from .hero import power as hero_power
 from .player import figures, set_figures
-from .registry import GAME, game_data, handles
+from .registry import GAME, game_data, handles, no_answer
 from .tables import rows, u32
 
 log = logging.getLogger("heroserver.expeditioncopy")
@@ -253,5 +253,4 @@ def expedition_request(ctx, session, body):
                  struct.pack("<IIIIII", price, f["gold"], f["silver"], f.get("store_coin", 0), f["strength"],
                              len(items)) + b"".join(items))
         return [(EXPEDITION_MESSAGE, reply)]
-    log.warning("expedition operation %d has no answer", op)
-    return []
+    return no_answer(session, "expedition operation", op)

@@ -9,7 +9,7 @@ import secrets
 import struct
 
 from . import activity, codec, errors, player, tables
-from .registry import GAME, handles
+from .registry import GAME, handles, no_answer
 
 log = logging.getLogger("heroserver.recharge")
 
@@ -86,8 +86,7 @@ def recharge_request(ctx, session, body):
         return [recharge_info(ctx, session)]
     if op == 9205:
         return [vip_info()]
-    log.warning("recharge operation %d has no answer", op)
-    return []
+    return no_answer(session, "recharge operation", op)
 
 
 def pay_order(ctx, session, r):

@@ -32,3 +32,19 @@ def game_data(order):
 
 def game_data_producers():
     return [fn for _order, fn in _data]
+
+
+# Lines about one link's frames that are logged; the rest are counted and logged when it ends, so a
+# link's flood cannot grow the log without bound.
+LOGGED_PER_LINK = 8
+
+
+def no_answer(session, what, op):
+    """The replies to a request nothing answers: none. Logged for the link's first few only."""
+    import logging
+    session.unanswered += 1
+    if session.unanswered <= LOGGED_PER_LINK:
+        logging.getLogger("heroserver").warning(
+            "%s server: %s %d has no answer%s", session.role, what, op,
+            "; no more are logged for this link" if session.unanswered == LOGGED_PER_LINK else "")
+    return []

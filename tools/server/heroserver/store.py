@@ -1,8 +1,12 @@
 """Player state of the embedded server in SQLite: accounts (passwords as salted scrypt hashes, never
 in clear), SDK sessions (their tokens as digests, never in clear) and characters. Every statement
-binds its values."""
+binds its values.
+
+A request's changes commit together: inside `Store.transaction` no method commits on its own, and
+the whole goes at its end or, when it fails, not at all. Outside one each method commits itself."""
 import hashlib
 import hmac
+import contextlib
 import json
 import os
 import secrets
@@ -71,7 +75,9 @@ class Store:
         folder = os.path.dirname(path)
         if folder:
             os.makedirs(folder, mode=0o700, exist_ok=True)
-        self._lock = threading.Lock()
+        # Held for a whole transaction: another thread's statement never lands inside one.
+        self._lock = threading.RLock()
+        self._depth = 0
         self._db = sqlite3.connect(path, check_same_thread=False)
         self._db.executescript(_SCHEMA)
         self._digest_old_sessions()
@@ -84,6 +90,28 @@ class Store:
     def close(self):
         with self._lock:
             self._db.close()
+
+    @contextlib.contextmanager
+    def transaction(self):
+        """Every change made inside commits at its end, or none when it raises (the exception goes
+        on). A transaction inside another is part of the outer one."""
+        with self._lock:
+            self._depth += 1
+            try:
+                yield
+            except BaseException:
+                if self._depth == 1:
+                    self._db.rollback()
+                raise
+            else:
+                if self._depth == 1:
+                    self._db.commit()
+            finally:
+                self._depth -= 1
+
+    def _commit(self):
+        if not self._depth:
+            self._db.commit()
 
     def _digest_old_sessions(self):
         """A store of an earlier version kept the session tokens in clear: their digests take their
@@ -103,12 +131,14 @@ class Store:
         """The new account's (id, key), or None when the name is taken."""
         salt = secrets.token_bytes(16)
         key = secrets.randbits(63) | 1
+        # The slow hash before the lock: it holds up no other request.
+        digest = _hash_password(password, salt)
         with self._lock:
             try:
                 cur = self._db.execute(
                     "INSERT INTO account (name, salt, hash, account_key, main_channel) VALUES (?, ?, ?, ?, ?)",
-                    (name, salt, _hash_password(password, salt), key, main_channel))
-                self._db.commit()
+                    (name, salt, digest, key, main_channel))
+                self._commit()
             except sqlite3.IntegrityError:
                 return None
             return cur.lastrowid, key
@@ -134,14 +164,14 @@ class Store:
     def set_last_server(self, account_id, server_id):
         with self._lock:
             self._db.execute("UPDATE account SET last_server = ? WHERE id = ?", (server_id, account_id))
-            self._db.commit()
+            self._commit()
 
     # SDK sessions: the channel's user server issues them; the login server only looks them up.
     def add_sdk_session(self, token, account_name):
         with self._lock:
             self._db.execute("INSERT OR REPLACE INTO sdk_session_digest (digest, account_name) VALUES (?, ?)",
                              (token_digest(token), account_name))
-            self._db.commit()
+            self._commit()
 
     def sdk_session_name(self, token):
         """The account name a session token was issued for, or None."""
@@ -197,7 +227,7 @@ class Store:
                 cur = self._db.execute(
                     "INSERT INTO character (account_id, server_id, name, gender) VALUES (?, ?, ?, ?)",
                     (account_id, server_id, name, gender))
-                self._db.commit()
+                self._commit()
             except sqlite3.IntegrityError:
                 return None
             return cur.lastrowid
@@ -206,7 +236,7 @@ class Store:
         """The level the character list shows, kept with the figures' level."""
         with self._lock:
             self._db.execute("UPDATE character SET level = ? WHERE id = ?", (level, character_id))
-            self._db.commit()
+            self._commit()
 
     # Per-character state of the game features, one JSON document per feature ---------------
 
@@ -220,7 +250,7 @@ class Store:
         with self._lock:
             self._db.execute("INSERT OR REPLACE INTO character_state (character_id, kind, data) VALUES (?, ?, ?)",
                              (character_id, kind, json.dumps(value, sort_keys=True)))
-            self._db.commit()
+            self._commit()
 
     def character_by_name(self, name):
         with self._lock:
@@ -231,7 +261,7 @@ class Store:
         """An operator's request for the running server (a subcommand of the server program)."""
         with self._lock:
             self._db.execute("INSERT INTO operator_request (kind, data) VALUES (?, ?)", (kind, json.dumps(value)))
-            self._db.commit()
+            self._commit()
 
     def take_requests(self):
         """The waiting requests, oldest first, removed: [(kind, value)]."""
@@ -239,8 +269,19 @@ class Store:
             rows = self._db.execute("SELECT id, kind, data FROM operator_request ORDER BY id").fetchall()
             if rows:
                 self._db.execute("DELETE FROM operator_request WHERE id <= ?", (rows[-1][0],))
-                self._db.commit()
+                self._commit()
         return [(kind, json.loads(data)) for _, kind, data in rows]
+
+    def take_request(self):
+        """The oldest waiting request, removed, or None. Inside a transaction its removal commits
+        with what is done for it."""
+        with self._lock:
+            row = self._db.execute("SELECT id, kind, data FROM operator_request ORDER BY id LIMIT 1").fetchone()
+            if row is None:
+                return None
+            self._db.execute("DELETE FROM operator_request WHERE id = ?", (row[0],))
+            self._commit()
+        return row[1], json.loads(row[2])
 
     # Payment orders: made by the game server for a recharge offer, paid once -----------------
 
@@ -248,7 +289,7 @@ class Store:
         with self._lock:
             self._db.execute("INSERT INTO pay_order (order_id, character_id, product) VALUES (?, ?, ?)",
                              (order_id, character_id, product))
-            self._db.commit()
+            self._commit()
 
     def order(self, order_id):
         with self._lock:
@@ -260,5 +301,5 @@ class Store:
         """True for the one call that turns an unpaid order paid."""
         with self._lock:
             cur = self._db.execute("UPDATE pay_order SET paid = 1 WHERE order_id = ? AND paid = 0", (order_id,))
-            self._db.commit()
+            self._commit()
             return cur.rowcount == 1

@@ -8,7 +8,7 @@ import logging
 import struct
 
 from . import clock, codec, cooling, errors, player, tables
-from .registry import GAME, handles
+from .registry import GAME, handles, no_answer
 
 log = logging.getLogger("heroserver.storegoods")
 
@@ -163,5 +163,4 @@ def store_request(ctx, session, body):
         return _buy(ctx, session, store_type, position)
     if op == 11007:
         return _refresh(ctx, session, store_type)
-    log.warning("store operation %d has no answer", op)
-    return []
+    return no_answer(session, "store operation", op)

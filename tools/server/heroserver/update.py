@@ -1,6 +1,7 @@
 """The HTTP update and download server: the update check's JSON answer ("app" and "res" objects) and
 the resource files of the newer version, with "Range: bytes=N-" answered 206. Files are served
 only from inside the update folder."""
+import collections
 import hashlib
 import json
 import logging
@@ -15,6 +16,7 @@ from .httpserver import QuietHandler, ThreadedHttpServer
 
 log = logging.getLogger("heroserver.update")
 
+REQUESTS_KEPT = 1000
 _RANGE = re.compile(r"^\s*bytes\s*=\s*(\d+)\s*-\s*$", re.IGNORECASE)
 
 
@@ -29,7 +31,8 @@ def file_md5(path):
 class UpdateService:
     def __init__(self, config):
         self.config = config
-        self.requests = []  # (path, range header) of every request, for the log and the tests
+        # (path, range header) of the latest requests, for the log and the tests.
+        self.requests = collections.deque(maxlen=REQUESTS_KEPT)
         self._lock = threading.Lock()
         # The channel SDK's report servers share this HTTP server when its settings are given.
         self.reports = report.ReportService.from_config(config, config.data_dir or _default_data_dir())
@@ -147,7 +150,7 @@ def make_handler(service):
             if body is None or lumopay.serve(self, service.payments, "POST", url, body):
                 return
             if service.users and service.users.handles(url.path):
-                code, reply = service.users.answer(url.path, url.query, body)
+                code, reply = service.users.answer(url.path, url.query, body, self.peer_address())
                 return self.send(code, reply, "application/json")
             self.send(404, b"not found\n", "text/plain")
 

@@ -1,12 +1,17 @@
 """The channel SDK's user server: POST <UserServer>index.php?r=user/<Action>, the body the Base64 of the
 SDK data DES-encrypted under the settings' DataKey and IV. The clear text is split at "&", each pair at
 its first "=", and each value unescaped once. Passports keep salted scrypt hashes; each device's
-"udid" has one guest; every reply that hands out a "token_key" issues it as an SDK session of the
-game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
+"udid" may have several trials, and a quick login finds the device's own only by that trial's token
+(a device without it starts a new one); every reply that hands out a "token_key" issues it as an
+SDK session of the game's login server, so its 207 accepts exactly the tokens issued here. Passport tokens, like the
 sessions, are kept as digests only: a reply hands out a token when it is made, or the one the
 request proved; a password change keeps the token it was proved with, a recovery by phone voids it.
 An upgrading registration takes the trial whose login token it carries, never one by device id. SMS
 codes (6 digits, 180 s) go to a 0600 outbox file and are never sent. No body, password, token or code is logged.
+
+Requests are answered side by side: the slow password hash runs outside the service's lock. Wrong
+passwords slow the next tries, per passport name and per peer address: past a few, each must wait
+longer after the last, and is refused unchecked until then.
 
 Also answers the SDK server's update check ("/lumosdk") and the message server ("/sysmsg/sdkway")
 from their options."""
@@ -24,6 +29,7 @@ import time
 import urllib.parse
 
 from . import clock, report
+from .guesses import Guesses
 from .store import Store, token_digest
 
 log = logging.getLogger("heroserver.user")
@@ -36,6 +42,7 @@ BAD_TOKEN = {"code": 4, "msg": "登录已失效"}
 BAD_CODE = {"code": 5, "msg": "验证码错误"}
 NO_PHONE = {"code": 6, "msg": "手机号未绑定"}
 SHORT_PASSWORD = {"code": 7, "msg": "密码长度少于5位数"}
+TOO_SOON = {"code": 8, "msg": "尝试次数过多，请稍后再试"}
 MIN_PASSWORD = 5
 LINKED = 29
 
@@ -57,10 +64,11 @@ CREATE TABLE IF NOT EXISTS sub (
     refer_name TEXT NOT NULL,
     sub_user_name TEXT NOT NULL
 );
-CREATE TABLE IF NOT EXISTS guest (
-    udid TEXT PRIMARY KEY,
-    guid TEXT NOT NULL UNIQUE
+CREATE TABLE IF NOT EXISTS trial (
+    guid TEXT PRIMARY KEY,
+    udid TEXT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS trial_udid ON trial (udid);
 CREATE TABLE IF NOT EXISTS last_sub (
     passport TEXT PRIMARY KEY,
     sub_guid TEXT NOT NULL
@@ -72,6 +80,10 @@ _SCRYPT = dict(n=2 ** 14, r=8, p=1, dklen=32)
 
 def _hash(password, salt):
     return hashlib.scrypt(password.encode("utf-8"), salt=salt, **_SCRYPT)
+
+
+class _TooSoon(Exception):
+    """A password try that must wait: refused without being checked."""
 
 
 def decode_request(body, key, iv):
@@ -98,10 +110,14 @@ class UserService:
         os.makedirs(data_dir, mode=0o700, exist_ok=True)
         self.store = store or Store(os.path.join(data_dir, "players.sqlite"))
         self.outbox = os.path.join(data_dir, "sms_outbox.txt")
+        # Held for every action but its password hashes.
         self._lock = threading.Lock()
+        self._local = threading.local()
+        self._guesses = Guesses()
         self._db = sqlite3.connect(os.path.join(data_dir, "users.sqlite"), check_same_thread=False)
         self._db.executescript(_SCHEMA)
         self._digest_old_tokens()
+        self._move_old_guests()
         self._db.commit()
         self._codes = {}     # phone -> (code, expiry)
         self._verified = {}  # (phone, act) -> expiry of a checked code
@@ -141,8 +157,8 @@ class UserService:
     def handles(self, path):
         return path in (self.path, "/lumosdk", "/sysmsg/sdkway")
 
-    def answer(self, path, query, body):
-        """(status, JSON body bytes) of one POST."""
+    def answer(self, path, query, body, peer=""):
+        """(status, JSON body bytes) of one POST from the peer address."""
         if path == "/lumosdk":
             return 200, self._json(self.update_reply())
         if path == "/sysmsg/sdkway":
@@ -156,9 +172,12 @@ class UserService:
         if fields is None:
             log.warning("user server: %s refused: the body does not decrypt", action)
             return 200, self._json(BAD)
+        self._local.peer = peer
         with self._lock:
             try:
                 reply = fn(fields)
+            except _TooSoon:
+                reply = TOO_SOON
             except sqlite3.Error:
                 log.exception("user server: %s failed", action)
                 reply = BAD
@@ -193,6 +212,21 @@ class UserService:
             self._db.execute("UPDATE passport SET token_digest = ?, token = '' WHERE name = ?",
                              (token_digest(token), name))
 
+    def _move_old_guests(self):
+        """A store of an earlier version kept one guest per device in "guest": each becomes a trial."""
+        old = self._db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'guest'").fetchone()
+        if old is not None:
+            self._db.execute("INSERT OR IGNORE INTO trial (guid, udid) SELECT guid, udid FROM guest")
+            self._db.execute("DROP TABLE guest")
+
+    def _slow_hash(self, password, salt):
+        """The password's hash, made with the service's lock let go: other requests go on meanwhile."""
+        self._lock.release()
+        try:
+            return _hash(password, salt)
+        finally:
+            self._lock.acquire()
+
     def _passport(self, name):
         """(name, salt, hash, passport id, token digest, tel) of the passport, or None."""
         return self._db.execute("SELECT name, salt, hash, passport_id, token_digest, tel FROM passport WHERE name = ?",
@@ -212,20 +246,40 @@ class UserService:
             return token
         return self._rotate(row[0])
 
+    # Wrong tries a passport name and a peer address may make before each must wait.
+    FREE_PER_NAME = 5
+    FREE_PER_ADDRESS = 20
+
     def _check(self, name, password):
+        """The passport's row when the password is its own, else None; _TooSoon when the name or the
+        peer has guessed too often lately."""
+        now = time.monotonic()
+        keys = (("name", name), ("address", getattr(self._local, "peer", "")))
+        if any(self._guesses.wait(key, free, now) for key, free in zip(keys, (self.FREE_PER_NAME,
+                                                                          self.FREE_PER_ADDRESS))):
+            log.info("user server: a password try refused until the last ones are older")
+            raise _TooSoon()
+        for key in keys:
+            self._guesses.tried(key, now)
         row = self._passport(name)
-        if row is None or not hmac.compare_digest(_hash(password, row[1]), row[2]):
+        # An unknown name costs the same hash: its answer comes no sooner.
+        salt, stored = (row[1], row[2]) if row else (b"\0" * 16, b"")
+        if not hmac.compare_digest(self._slow_hash(password, salt), stored) or row is None:
             return None
-        return row
+        # The name's owner knew it: what was guessed at it is forgotten; the address's other tries stay.
+        self._guesses.forget(keys[0])
+        self._guesses.passed(keys[1])
+        return self._passport(name)
 
     def _new_passport(self, name, password, udid):
         """(the passport's row, its first token)."""
         salt = secrets.token_bytes(16)
         passport_id = str(100000 + secrets.randbelow(900000000))
         token = secrets.token_hex(16)
+        digest = self._slow_hash(password, salt)
         self._db.execute("INSERT INTO passport (name, salt, hash, passport_id, token, udid, token_digest) "
                          "VALUES (?, ?, ?, ?, '', ?, ?)",
-                         (name, salt, _hash(password, salt), passport_id, udid, token_digest(token)))
+                         (name, salt, digest, passport_id, udid, token_digest(token)))
         self._db.commit()
         return self._passport(name), token
 
@@ -258,7 +312,8 @@ class UserService:
 
     def _set_password(self, name, password):
         salt = secrets.token_bytes(16)
-        self._db.execute("UPDATE passport SET salt = ?, hash = ? WHERE name = ?", (salt, _hash(password, salt), name))
+        digest = self._slow_hash(password, salt)
+        self._db.execute("UPDATE passport SET salt = ?, hash = ? WHERE name = ?", (salt, digest, name))
         self._db.commit()
 
     @staticmethod
@@ -326,7 +381,8 @@ class UserService:
                                     "token": token}}
 
     def _guest(self, udid):
-        row = self._db.execute("SELECT guid FROM guest WHERE udid = ?", (udid,)).fetchone()
+        row = self._db.execute("SELECT guid FROM trial WHERE udid = ? ORDER BY rowid DESC LIMIT 1",
+                               (udid,)).fetchone()
         return row[0] if row else None
 
     def _trial_of(self, token_key):
@@ -334,17 +390,19 @@ class UserService:
         own token, never by the device id a client names."""
         account = self.store.sdk_session_name(token_key) or ""
         guid = account[len("lumo_"):] if account.startswith("lumo_") else ""
-        row = self._db.execute("SELECT guid FROM guest WHERE guid = ?", (guid,)).fetchone() if guid else None
+        row = self._db.execute("SELECT guid FROM trial WHERE guid = ?", (guid,)).fetchone() if guid else None
         return row[0] if row else None
 
     def fast_login(self, f):
+        """The trial whose token the device shows, else a new one: the device id alone, which any
+        report carries, proves nothing."""
         udid = f.get("udid", "")
         if not udid:
             return BAD
-        guid = self._guest(udid)
+        guid = self._trial_of(f.get("token", ""))
         if guid is None:
             guid = "g" + secrets.token_hex(8)
-            self._db.execute("INSERT INTO guest (udid, guid) VALUES (?, ?)", (udid, guid))
+            self._db.execute("INSERT INTO trial (guid, udid) VALUES (?, ?)", (guid, udid))
             self._db.commit()
         return {"code": 1, "data": {"guid": guid, "token_key": self._issue("lumo_" + guid), "force_registe_warn": 0}}
 
@@ -364,7 +422,7 @@ class UserService:
         # characters) becomes the passport's first sub-account, and its device has no trial after it.
         trial = self._trial_of(f.get("token", "")) if f.get("is_upgrade") == "1" else None
         if trial is not None:
-            self._db.execute("DELETE FROM guest WHERE guid = ?", (trial,))
+            self._db.execute("DELETE FROM trial WHERE guid = ?", (trial,))
         guid = self._add_sub(name, 1, name, name, guid=trial)
         return {"code": 1, "data": {"guid": guid, "token_key": self._issue("lumo_" + guid), "passport_id": row[3],
                                     "token": token}}

@@ -78,7 +78,8 @@ class UserServerTest(unittest.TestCase):
         first = self.call("fastlogin")
         self.assertEqual(1, first["code"])
         self.assertEqual(0, first["data"]["force_registe_warn"])
-        again = self.call("fastlogin")
+        # The device finds its trial again by the trial's token, as the SDK keeps it.
+        again = self.call("fastlogin", token=first["data"]["token_key"])
         self.assertEqual(first["data"]["guid"], again["data"]["guid"])
         self.assertNotEqual(first["data"]["token_key"], again["data"]["token_key"])
         self.assertEqual(1, self.call("CheckVistorExist")["data"]["exist"])
@@ -149,7 +150,8 @@ class UserServerTest(unittest.TestCase):
             self.assertEqual(1, taken["code"], name)
             self.assertNotIn(taken["data"]["guid"], (trial, other["guid"], passport["guid"]), name)
         self.assertEqual(1, self.call("CheckVistorExist", udid="device-2")["data"]["exist"])
-        self.assertEqual(other["guid"], self.call("fastlogin", udid="device-2")["data"]["guid"])
+        again = self.call("fastlogin", udid="device-2", token=other["token_key"])
+        self.assertEqual(other["guid"], again["data"]["guid"])
         reg = self.call("register", user_name="tina", user_password="pw123", is_upgrade="1", invite_code="",
                         token=quick["token_key"])
         self.assertEqual(1, reg["code"])
@@ -160,11 +162,49 @@ class UserServerTest(unittest.TestCase):
         self.assertEqual(0, self.call("CheckVistorExist")["data"]["exist"])
         self.assertNotEqual(trial, self.call("fastlogin")["data"]["guid"])
         # Without the upgrade flag the trial stays the device's own.
-        kept = self.call("fastlogin", udid="device-3")["data"]["guid"]
+        kept = self.call("fastlogin", udid="device-3")["data"]
         plain = self.call("register", user_name="uma", user_password="pw123", is_upgrade="0", invite_code="",
                           udid="device-3")
-        self.assertNotEqual(kept, plain["data"]["guid"])
-        self.assertEqual(kept, self.call("fastlogin", udid="device-3")["data"]["guid"])
+        self.assertNotEqual(kept["guid"], plain["data"]["guid"])
+        self.assertEqual(kept["guid"], self.call("fastlogin", udid="device-3", token=kept["token_key"])["data"]["guid"])
+
+    def test_a_trial_is_taken_by_its_token_never_by_its_device_id(self):
+        victim = self.call("fastlogin", udid="victim-device")["data"]
+        # Another device names the victim's id (every usage report carries it), with no token, a
+        # forged one or a passport's: each gets a new trial of its own.
+        passport = self.call("register", user_name="mallory", user_password="pw123", is_upgrade="0",
+                             invite_code="", udid="attacker")["data"]
+        for token in ("", "0" * 40, passport["token_key"]):
+            taken = self.call("fastlogin", udid="victim-device", token=token)["data"]
+            self.assertNotEqual(victim["guid"], taken["guid"], token)
+            # An upgrade with what the attacker got moves only the attacker's own trial.
+            reg = self.call("register", user_name="m" + token[:3] + "x", user_password="pw123", is_upgrade="1",
+                            invite_code="", udid="attacker", token=taken["token_key"])["data"]
+            self.assertEqual(taken["guid"], reg["guid"])
+        # The victim's next quick play finds its own trial, with its game account.
+        back = self.call("fastlogin", udid="victim-device", token=victim["token_key"])["data"]
+        self.assertEqual(victim["guid"], back["guid"])
+        self.assertEqual(errors.OK, self.sdk_login(back["token_key"]))
+        # And a device wiped of its token starts afresh rather than taking anyone's.
+        self.assertNotEqual(victim["guid"], self.call("fastlogin", udid="victim-device")["data"]["guid"])
+
+    def test_an_earlier_stores_guests_are_trials_found_by_their_tokens(self):
+        self.running.__exit__(None, None, None)
+        users = os.path.join(self.tmp.name, "data", "users.sqlite")
+        db = sqlite3.connect(users)
+        db.execute("DROP TABLE trial")
+        db.execute("CREATE TABLE guest (udid TEXT PRIMARY KEY, guid TEXT NOT NULL UNIQUE)")
+        db.execute("INSERT INTO guest VALUES ('old-device', 'gold')")
+        db.commit()
+        db.close()
+        self.running = RunningServers(data_dir=os.path.join(self.tmp.name, "data"))
+        self.running.config.lumo_settings = self.settings_path
+        self.running.service = UpdateService(self.running.config)
+        self.running.__enter__()
+        self.base = "http://127.0.0.1:%d/" % self.running.config.http_port
+        self.assertEqual(1, self.call("CheckVistorExist", udid="old-device")["data"]["exist"])
+        token = self.running.service.users._issue("lumo_gold")
+        self.assertEqual("gold", self.call("fastlogin", udid="old-device", token=token)["data"]["guid"])
 
     def test_phone_binding_codes_and_recovery(self):
         reg = self.call("register", user_name="carol", user_password="pw123", is_upgrade="0", invite_code="")

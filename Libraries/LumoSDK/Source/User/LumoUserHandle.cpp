@@ -488,7 +488,10 @@ void LumoUserHandle::requestWithLastUser(LumoTarget* target, const std::string& 
 
 void LumoUserHandle::requestQuickLog(LumoTarget* target, const std::string& action)
 {
-    Post("fastlogin", {}, target, [action](LumoTarget* t, const std::optional<std::string>& reply) {
+    // The server gives back this device's trial only to its token; without one it starts a new trial.
+    Params p;
+    PutIf(&p, "token", TrialToken());
+    Post("fastlogin", p, target, [action](LumoTarget* t, const std::optional<std::string>& reply) {
         if (!reply) {
             Perform(t, action, errorBackMsg(kNetError, "0"));
             return;
