@@ -1,5 +1,6 @@
 #include "CharacterView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "EMClock.h"
 #include "EMResourceManager.h"
 #include "EMSprite.h"
+#include "EMTextureAtlas.h"
 #include "GameRandom.h"
 #include "TargetedTouchArmature.h"
 
@@ -91,6 +93,56 @@ CharacterView::~CharacterView()
         m_nameLabel->removeFromParentAndCleanup(true);
         m_nameLabel = nullptr;
     }
+}
+
+void CharacterView::visit()
+{
+    if (isVisible() && IsOffWindow()) {
+        // What the visit would settle: drawn siblings compare equal on the tie-break.
+        setOrderOfArrival(0);
+        return;
+    }
+    EMNode::visit();
+}
+
+bool CharacterView::IsOffWindow()
+{
+    ember::EMArray* children = getChildren();
+    if (!children || children->count() == 0 || getGrid() || getVertexZ() != 0.0f) {
+        return false;
+    }
+    // A name's glyphs and pictures may stand a little outside its laid-out box.
+    const float kLabelMargin = 16.0f;
+    TargetedTouchArmature* armature = GetArmature();
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    for (uint32_t i = 0; i < children->count(); ++i) {
+        ember::EMNode* child = static_cast<ember::EMNode*>(children->objectAtIndex(i));
+        ember::EMBounds box;
+        if (child == m_shadow) {
+            box = m_shadow->boundingBox();
+        } else if (child == m_nameLabel) {
+            box = m_nameLabel->boundingBox();
+            box.origin.x -= kLabelMargin;
+            box.origin.y -= kLabelMargin;
+            box.size.width += 2 * kLabelMargin;
+            box.size.height += 2 * kLabelMargin;
+        } else if (!armature || child != armature || !armature->getDrawnBounds(&box)) {
+            return false;
+        }
+        if (i == 0) {
+            minX = box.getMinX();
+            minY = box.getMinY();
+            maxX = box.getMaxX();
+            maxY = box.getMaxY();
+        } else {
+            minX = std::min(minX, box.getMinX());
+            minY = std::min(minY, box.getMinY());
+            maxX = std::max(maxX, box.getMaxX());
+            maxY = std::max(maxY, box.getMaxY());
+        }
+    }
+    return ember::emBoundsOutsideViewport(ember::EMBounds(minX, minY, maxX - minX, maxY - minY),
+                                          nodeToParentTransform());
 }
 
 bool CharacterView::HasExport(const char* motion) const

@@ -46,6 +46,10 @@ public:
 
     ~CharacterView() override;
 
+    // A view wholly off the window is neither visited nor drawn: a map's far characters cost no
+    // transforms and no draw calls.
+    void visit() override;
+
     // Model callbacks.
     void OnArmatureAdded(ember::extension::EMArmature* armature) override;
     void OnArmatureChanged(ember::extension::EMArmature* armature) override;
@@ -116,6 +120,9 @@ protected:
 
 private:
     bool HasExport(const char* motion) const;
+    // True when what the view would draw (its figure, shadow and name) lies wholly off the window;
+    // false whenever it holds a child it cannot bound.
+    bool IsOffWindow();
     const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
     void ApplyMotion();
     void PlaceLabel();
