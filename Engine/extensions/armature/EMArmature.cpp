@@ -349,10 +349,12 @@ EMBounds EMArmature::boundingBox()
     return EMBoundsApplyAffineTransform(box, nodeToParentTransform());
 }
 
-bool EMArmature::getDrawnBounds(EMBounds* box)
+bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
 {
     float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
     bool first = true;
+    EMTexture2D* shared = nullptr;
+    bool several = false;
     EMArray* children = getChildren();
     for (uint32_t i = 0; children && i < children->count(); ++i) {
         EMBone* bone = dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
@@ -368,6 +370,9 @@ bool EMArmature::getDrawnBounds(EMBounds* box)
         if (!skin->isVisible())
             continue;
         const EMBounds r = skin->getDrawnBounds();
+        EMTexture2D* own = skin->getTexture();
+        several = several || (shared && own != shared);
+        shared = own;
         if (first) {
             minX = r.getMinX();
             minY = r.getMinY();
@@ -382,6 +387,9 @@ bool EMArmature::getDrawnBounds(EMBounds* box)
         }
     }
     *box = EMBoundsApplyAffineTransform(EMBounds(minX, minY, maxX - minX, maxY - minY), nodeToParentTransform());
+    if (texture) {
+        *texture = several ? nullptr : shared;
+    }
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "CharacterView.h"
 #include "EMSprite.h"
 #include "EMTestGL.h"
+#include "EMTestTextures.h"
+#include "MapInteractiveLayer.h"
 #include "TargetedTouchArmature.h"
 
 #include <GLES2/gl2.h>
@@ -85,5 +87,51 @@ TEST_F(ViewWindowTest, AViewOffTheWindowDrawsNothingAndOneReachingIntoItDrawsAsA
         } else {
             EXPECT_EQ(0u, culledDraws) << c.what;
         }
+    }
+}
+
+TEST_F(ViewWindowTest, TheMapLayerDrawsItsViewsPartsOfOnePictureTogetherAndEveryPixelAsTheirVisits)
+{
+    AddPng("shadow.png", 24, 12, 0x4060A0C0);
+    AddFile("6_0_stand.ExportJson", "{}");
+    AddFile("7_0_stand.ExportJson", "{}");
+    DefineArmature("6_0_stand", "6_0_stand", "six_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
+    DefineArmature("7_0_stand", "7_0_stand", "seven_f.png", 0x20C0FFC0, 0, 12, true, 12, 20);
+    MapInteractiveLayer* layer = MapInteractiveLayer::create();
+    ASSERT_NE(nullptr, layer);
+    // Apart, overlapping by their figures, their names over another's figure, one half off the
+    // window, one wholly off it; a plain sprite between them draws in its place.
+    struct Place
+    {
+        uint32_t viewId;
+        float x, y;
+        int z;
+    };
+    const Place places[] = { { 6, 10, 4, 60 }, { 7, 54, 4, 60 }, { 6, 18, 10, 54 }, { 7, 30, 14, 50 },
+                             { 6, 34, 40, 24 }, { 7, 40, 44, 20 }, { 6, 62, 30, 34 }, { 7, 300, 20, 44 } };
+    for (const Place& p : places) {
+        CharacterView* view = CharacterManager::GetInstance()->CreateView(p.viewId);
+        ASSERT_NE(nullptr, view);
+        view->SetNameText(p.viewId == 6 ? "Ash" : "Wren", ember::emRgba8{ 238, 238, 238, 255 }, 0);
+        view->setPosition(ember::EMCoord(p.x, p.y));
+        ASSERT_NE(nullptr, view->GetArmature());
+        view->GetArmature()->update(chartest::kFrame);
+        layer->addChild(view, p.z);
+    }
+    ember::EMSprite* marker = ember::EMSprite::createFromTexture(ember::test::EMTestSolidTexture(8, 8, 0, 255, 0, 255));
+    ASSERT_NE(nullptr, marker);
+    marker->setPosition(ember::EMCoord(36, 30));
+    layer->addChild(marker, 40);
+    for (int round = 0; round < 2; ++round) {
+        unsigned plainDraws = 0;
+        unsigned queuedDraws = 0;
+        const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
+        const unsigned plainBinds = ember::test::EMTestGL::callCount("glBindTexture");
+        const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
+        const unsigned queuedBinds = ember::test::EMTestGL::callCount("glBindTexture");
+        EXPECT_TRUE(plain == queued) << "round " << round;
+        EXPECT_EQ(plainDraws, queuedDraws) << "round " << round;
+        EXPECT_LT(queuedBinds, plainBinds) << "round " << round;
+        EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; }));
     }
 }
