@@ -25,7 +25,8 @@ same load; each row then shows both and their ratio.
 
 Resident memory: the client's peak (VmHWM) over each play of bench/main_screen.road, which ends on
 the main screen, beside the peak of an empty-scene program (bench_frame's empty director frame on
-the same surface and driver) measured in the same rounds; the goal is at most twice as much."""
+the same surface and driver) measured in the same rounds; the goal is at most twice as much. The
+EGL hello (bench/reference: a context, a clear and a swap, no engine) is printed beside them."""
 import argparse
 import json
 import os
@@ -188,12 +189,12 @@ def empty_scene(build, cores):
     return float(case["real_time"]) * scale
 
 
-def empty_scene_peak_kb(build, cores):
+def empty_scene_peak_kb(build, cores, program="bench_frame", arguments=("--benchmark_filter=BM_EmptySceneFrame$",)):
     """The peak resident kB of the empty-scene program: bench_frame's empty director frame alone."""
-    bench = os.path.join(build, "bench", "bench_frame")
+    bench = os.path.join(build, "bench", program)
     if not os.path.exists(bench):
         return 0
-    run = subprocess.Popen(["taskset", "-c", cores, bench, "--benchmark_filter=BM_EmptySceneFrame$"],
+    run = subprocess.Popen(["taskset", "-c", cores, bench] + list(arguments),
                            env=dict(os.environ, LP_NUM_THREADS="2"), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(run.pid, 0)
@@ -251,9 +252,11 @@ def main(argv=None):
         order = []
         # kB: the empty-scene program's peaks, and each client's on the main screen.
         empty_memory = []
+        hello_memory = []
         main_memory = [[] for _ in clients]
         for _ in range(rounds):
             empty_memory.append(empty_scene_peak_kb(args.build, args.cores))
+            hello_memory.append(empty_scene_peak_kb(args.build, args.cores, "egl_hello", ()))
             for script in scripts:
                 for index, client in enumerate(clients):
                     main_screen = os.path.basename(script) == "main_screen.road"
@@ -293,13 +296,16 @@ def main(argv=None):
             print("%-44s %8.2f %15s %8.2f %15s %7d   synthetic: stand-in pictures, no armatures"
                   % ("bench world battle frame (bench_battle_screen)", battle[0], "", battle[1], "", 600))
         empty_kb = statistics.median([kb for kb in empty_memory if kb]) if any(empty_memory) else 0
+        hello_kb = statistics.median([kb for kb in hello_memory if kb]) if any(hello_memory) else 0
         for index, peaks in enumerate(main_memory):
             if not peaks or not empty_kb:
                 continue
             main_kb = statistics.median(peaks)
-            print("%-44s %8.1f MB against the empty scene's %.1f MB: ratio %.2f (goal <= %.1f)"
+            print("%-44s %8.1f MB against the empty scene's %.1f MB: ratio %.2f (goal <= %.1f); "
+                  "the EGL hello's %.1f MB: ratio %.2f"
                   % ("VmHWM on the main screen" + (" (against)" if index else ""), main_kb / 1024.0,
-                     empty_kb / 1024.0, main_kb / empty_kb, GOAL_MEMORY_RATIO))
+                     empty_kb / 1024.0, main_kb / empty_kb, GOAL_MEMORY_RATIO, hello_kb / 1024.0,
+                     main_kb / hello_kb if hello_kb else 0))
     except road.RoadError as e:
         print("road_frames: %s" % e, file=sys.stderr)
         return 1
