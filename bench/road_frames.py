@@ -21,7 +21,12 @@ row). The goals: p99 <= 16.7 ms, median <= 10 ms.
 
 The machine may be shared: `--against CLIENT` plays every script with a second client build too
 (another tree's, e.g. main's), alternating with this tree's round by round, so that both meet the
-same load; each row then shows both and their ratio."""
+same load; each row then shows both and their ratio.
+
+Resident memory: the client's peak (VmHWM) over each play of bench/main_screen.road, which ends on
+the main screen, beside the peak of an empty-scene program (bench_frame's empty director frame on
+the same surface and driver) measured in the same rounds; the goal is at most twice as much. The
+EGL hello (bench/reference: a context, a clear and a swap, no engine) is printed beside them."""
 import argparse
 import json
 import os
@@ -39,6 +44,7 @@ import road  # noqa: E402
 
 GOAL_P99_MS = 16.7
 GOAL_MEDIAN_MS = 10.0
+GOAL_MEMORY_RATIO = 2.0
 # A whole guide and a fight on two loaded cores take longer than a road test's client.
 PLAY_SECONDS = 900
 
@@ -69,12 +75,25 @@ def measured_steps(lines):
     return steps or [(None, last)]
 
 
-def record(build, script, client, cores, shader_cache=None):
+def peak_resident_kb(pid):
+    """VmHWM of a running process in kB, 0 once it has gone."""
+    try:
+        with open("/proc/%d/status" % pid, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+def record(build, script, client, cores, shader_cache=None, memory=None):
     """One play of the script by the client, in a world of its own (a new character, a first start),
     its "server stop" / "server start" lines taken by the harness as the road tests take them: the
     script's lines and one (ms, script line, [screen events]) a frame. The GL driver keeps the
     shaders it compiled in `shader_cache` when given (shared by the plays that name it), else in
-    the world's own new cache folder."""
+    the world's own new cache folder. `memory`, a list, receives the client's peak resident kB as
+    last read while it ran."""
     world = road.Road(build)
     world.channel_settings = road.wants_channel_settings(script)
     # A road that continues another starts from that road's saved end, as road.py starts it.
@@ -105,9 +124,13 @@ def record(build, script, client, cores, shader_cache=None):
                                           + (["--size", size] if size else []), env=env,
                                           stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
             deadline = time.monotonic() + PLAY_SECONDS
+            peak = 0
             while client_run.poll() is None and time.monotonic() < deadline:
                 pending = world.act_on_server(shots, pending)
+                peak = max(peak, peak_resident_kb(client_run.pid))
                 time.sleep(0.05)
+            if memory is not None:
+                memory.append(peak)
             if client_run.poll() is None:
                 client_run.kill()
                 client_run.wait()
@@ -127,9 +150,9 @@ def record(build, script, client, cores, shader_cache=None):
         world.close(False)
 
 
-def play(build, script, client, cores):
+def play(build, script, client, cores, memory=None):
     """The frame times of each measured step of one play of the script: {name: [ms, ...]}."""
-    lines, frames = record(build, script, client, cores)
+    lines, frames = record(build, script, client, cores, memory=memory)
     steps = measured_steps(lines)
     by_line = {line: [] for _, line in steps}
     for ms, line, _ in frames:
@@ -164,6 +187,19 @@ def empty_scene(build, cores):
         return 0.0
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(case.get("time_unit", "ns"), 1e-6)
     return float(case["real_time"]) * scale
+
+
+def empty_scene_peak_kb(build, cores, program="bench_frame", arguments=("--benchmark_filter=BM_EmptySceneFrame$",)):
+    """The peak resident kB of the empty-scene program: bench_frame's empty director frame alone."""
+    bench = os.path.join(build, "bench", program)
+    if not os.path.exists(bench):
+        return 0
+    run = subprocess.Popen(["taskset", "-c", cores, bench] + list(arguments),
+                           env=dict(os.environ, LP_NUM_THREADS="2"), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(run.pid, 0)
+    run.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_maxrss if run.returncode == 0 else 0
 
 
 def battle_frames(build, cores):
@@ -214,10 +250,18 @@ def main(argv=None):
         # name -> client index -> one list of frame times a round
         frames = {}
         order = []
+        # kB: the empty-scene program's peaks, and each client's on the main screen.
+        empty_memory = []
+        hello_memory = []
+        main_memory = [[] for _ in clients]
         for _ in range(rounds):
+            empty_memory.append(empty_scene_peak_kb(args.build, args.cores))
+            hello_memory.append(empty_scene_peak_kb(args.build, args.cores, "egl_hello", ()))
             for script in scripts:
                 for index, client in enumerate(clients):
-                    for name, values in play(args.build, script, client, args.cores).items():
+                    main_screen = os.path.basename(script) == "main_screen.road"
+                    played = play(args.build, script, client, args.cores, main_memory[index] if main_screen else None)
+                    for name, values in played.items():
                         if name not in frames:
                             frames[name] = [[] for _ in clients]
                             order.append(name)
@@ -251,6 +295,17 @@ def main(argv=None):
         if battle:
             print("%-44s %8.2f %15s %8.2f %15s %7d   synthetic: stand-in pictures, no armatures"
                   % ("bench world battle frame (bench_battle_screen)", battle[0], "", battle[1], "", 600))
+        empty_kb = statistics.median([kb for kb in empty_memory if kb]) if any(empty_memory) else 0
+        hello_kb = statistics.median([kb for kb in hello_memory if kb]) if any(hello_memory) else 0
+        for index, peaks in enumerate(main_memory):
+            if not peaks or not empty_kb:
+                continue
+            main_kb = statistics.median(peaks)
+            print("%-44s %8.1f MB against the empty scene's %.1f MB: ratio %.2f (goal <= %.1f); "
+                  "the EGL hello's %.1f MB: ratio %.2f"
+                  % ("VmHWM on the main screen" + (" (against)" if index else ""), main_kb / 1024.0,
+                     empty_kb / 1024.0, main_kb / empty_kb, GOAL_MEMORY_RATIO, hello_kb / 1024.0,
+                     main_kb / hello_kb if hello_kb else 0))
     except road.RoadError as e:
         print("road_frames: %s" % e, file=sys.stderr)
         return 1

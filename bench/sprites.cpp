@@ -5,7 +5,11 @@
 // frame ends with glFinish, so the GPU work (llvmpipe) is timed, not only the queuing of the
 // commands. Before them the SDL2 reference program (bench/reference) draws the same sprites through
 // SDL2's batched renderer on an EGL surface of the offscreen video driver, with the same linear
-// filtering; at the end the batch node's mean frame time is printed against it as a ratio.
+// filtering. The ratio against it is taken in rounds alternated with it: each round one run of the
+// SDL2 program, then one run of the batch node and one of the baseline, so a busy machine meets all
+// three alike; the median of the rounds' runs of each is printed with the batch node's ratio to
+// SDL2 beside its goal (1.0) and the baseline's (the GLES2 floor), for the llvmpipe threads of the
+// run (LP_NUM_THREADS; tools/bench runs it at 1, 2 and 4).
 // Beside them, pairs that say where a screen's frame goes on llvmpipe: 80 small pictures a draw
 // each, with a texture each against one shared texture (what packing them into pages would save),
 // the same with the allocator keeping freed memory, and six windows of fill side by side blended
@@ -25,7 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdio>
 #include <malloc.h>
@@ -127,6 +134,50 @@ void BM_UnbatchedSprites(benchmark::State& state)
     frameWith(state, root, root->getChildren());
 }
 
+// One frame of the hand-written floor: the quads moved in place, one buffer upload, chunks of 16384
+// quads with the attributes pointed at each chunk's first quad, glFinish. Answers the draws.
+unsigned drawBaselineFrame(std::vector<emVertexPCT_Quad>& quads, int count, int frame, const GLuint buffers[2],
+                           EMGLProgram* program, EMTexture2D* texture)
+{
+    for (int i = 0; i < count; ++i) {
+        float x, y;
+        placeOf(i, frame, &x, &y);
+        x -= kSize / 2;
+        y -= kSize / 2;
+        emVertexPCT_Quad& q = quads[size_t(i)];
+        q.bl.vertices = { x, y, 0 };
+        q.br.vertices = { x + kSize, y, 0 };
+        q.tl.vertices = { x, y + kSize, 0 };
+        q.tr.vertices = { x + kSize, y + kSize, 0 };
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned draws = 0;
+    program->use();
+    program->setBuiltinUniforms();
+    emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    emGLBindTexture2D(texture->getName());
+    emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(emVertexPCT_Quad)), quads.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    for (uint32_t start = 0; start < uint32_t(count); start += kEMMaxQuadsPerDraw) {
+        const uint32_t n = std::min<uint32_t>(kEMMaxQuadsPerDraw, uint32_t(count) - start);
+        const uintptr_t base = uintptr_t(start) * sizeof(emVertexPCT_Quad);
+        glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
+                              reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
+        glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(emVertexPCT),
+                              reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
+        glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
+                              reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++draws;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glFinish();
+    return draws;
+}
+
 // The hand-written floor: the same quads in one array, moved in place, one buffer upload per frame,
 // chunks of 16384 quads with the attributes pointed at each chunk's first quad.
 void BM_BaselineVBO(benchmark::State& state)
@@ -161,43 +212,7 @@ void BM_BaselineVBO(benchmark::State& state)
     int frame = 0;
     unsigned draws = 0;
     for (auto _ : state) {
-        ++frame;
-        for (int i = 0; i < count; ++i) {
-            float x, y;
-            placeOf(i, frame, &x, &y);
-            x -= kSize / 2;
-            y -= kSize / 2;
-            emVertexPCT_Quad& q = quads[size_t(i)];
-            q.bl.vertices = { x, y, 0 };
-            q.br.vertices = { x + kSize, y, 0 };
-            q.tl.vertices = { x, y + kSize, 0 };
-            q.tr.vertices = { x + kSize, y + kSize, 0 };
-        }
-        glClear(GL_COLOR_BUFFER_BIT);
-        draws = 0;
-        program->use();
-        program->setBuiltinUniforms();
-        emGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        emGLBindTexture2D(texture->getName());
-        emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(emVertexPCT_Quad)), quads.data(), GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        for (uint32_t start = 0; start < uint32_t(count); start += kEMMaxQuadsPerDraw) {
-            const uint32_t n = std::min<uint32_t>(kEMMaxQuadsPerDraw, uint32_t(count) - start);
-            const uintptr_t base = uintptr_t(start) * sizeof(emVertexPCT_Quad);
-            glVertexAttribPointer(kEMVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
-                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, vertices)));
-            glVertexAttribPointer(kEMVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(emVertexPCT),
-                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, colors)));
-            glVertexAttribPointer(kEMVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(emVertexPCT),
-                                  reinterpret_cast<const void*>(base + offsetof(emVertexPCT, texCoords)));
-            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
-            ++draws;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glFinish();
+        draws = drawBaselineFrame(quads, count, ++frame, buffers, program, texture);
     }
     glDeleteBuffers(2, buffers);
     state.counters["draws"] = draws;
@@ -288,11 +303,11 @@ void BM_WindowsOpaque(benchmark::State& state) { drawWindows(state, false); }
 
 // Frame times of the SDL2 reference by sprite count (mean over its runs, ms), empty when it could
 // not run (no SDL offscreen driver, no EGL).
-std::map<int, double> runReference()
+std::map<int, double> runReference(int runs, bool quiet)
 {
     std::map<int, double> out;
 #ifdef EM_SDL_SPRITES
-    const std::string command = std::string("'") + EM_SDL_SPRITES + "' 1000 10000";
+    const std::string command = std::string("'") + EM_SDL_SPRITES + "' runs=" + std::to_string(runs) + " 1000 10000";
     FILE* p = popen(command.c_str(), "r");
     if (!p) {
         return out;
@@ -303,6 +318,9 @@ std::map<int, double> runReference()
         double mean = 0, best = 0;
         if (std::sscanf(line, "sdl_sprites %d %lf %lf", &count, &mean, &best) == 3) {
             out[count] = mean;
+            if (quiet) {
+                continue;
+            }
             std::printf("SDL2 renderer, %d sprites: %.3f ms per frame (mean of %d x %d frames, best run %.3f)\n",
                         count, mean, kRuns, kFrames, best);
         }
@@ -310,6 +328,57 @@ std::map<int, double> runReference()
     pclose(p);
 #endif
     return out;
+}
+
+// One run of kFrames frames of `count` moving sprites, the mean frame in ms: in a batch node, or
+// (baseline) the hand-written floor, each on a surface of its own as the cases above.
+double engineRun(int count, bool baseline)
+{
+    Surface s;
+    if (!s.ready) {
+        return 0;
+    }
+    EMTexture2D* texture = makeTexture();
+    if (baseline) {
+        std::vector<emVertexPCT_Quad> quads(static_cast<size_t>(count));
+        std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
+        for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
+            const uint16_t b = uint16_t(i * 4);
+            const uint16_t q[6] = { b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1) };
+            std::copy(q, q + 6, indices.begin() + i * 6);
+        }
+        const emRgba8 white = { 255, 255, 255, 255 };
+        for (emVertexPCT_Quad& q : quads) {
+            q.tl = { { 0, 0, 0 }, white, { 0, 0 } };
+            q.bl = { { 0, 0, 0 }, white, { 0, 1 } };
+            q.tr = { { 0, 0, 0 }, white, { 1, 0 } };
+            q.br = { { 0, 0, 0 }, white, { 1, 1 } };
+        }
+        GLuint buffers[2];
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        EMGLProgram* program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+        const auto begin = std::chrono::steady_clock::now();
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            drawBaselineFrame(quads, count, frame, buffers, program, texture);
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        glDeleteBuffers(2, buffers);
+        return ms / kFrames;
+    }
+    EMSpriteBatchNode* batch = EMSpriteBatchNode::create(texture, count);
+    for (int i = 0; i < count; ++i) {
+        batch->addChild(EMSprite::createFromTexture(texture));
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        moveSprites(batch->getChildren(), frame);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch->visit();
+        glFinish();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / kFrames;
 }
 
 // The console output as usual, and the mean real time of every case kept by name and sprite count.
@@ -357,20 +426,40 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    // The reference first, in its own process and on its own surface, so the two never share the CPU.
-    const std::map<int, double> reference = runReference();
+    // The reference once in full, in its own process and on its own surface, so the two never share
+    // the CPU.
+    runReference(kRuns, false);
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The ratio in alternated rounds: the SDL2 program's run, the batch node's, the floor's.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::map<int, std::vector<double>> sdlRuns, batchRuns, floorRuns;
+    for (int round = 0; round < kRuns; ++round) {
+        for (const auto& run : runReference(1, true)) {
+            sdlRuns[run.first].push_back(run.second);
+        }
+        for (int count : { 1000, 10000 }) {
+            batchRuns[count].push_back(engineRun(count, false));
+            floorRuns[count].push_back(engineRun(count, true));
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
     for (int count : { 1000, 10000 }) {
-        auto engine = reporter.means.find({ "BM_BatchNode", count });
-        auto sdl = reference.find(count);
-        if (engine == reporter.means.end() || sdl == reference.end() || sdl->second <= 0) {
+        const double sdl = median(sdlRuns[count]);
+        const double batch = median(batchRuns[count]);
+        const double floor = median(floorRuns[count]);
+        if (sdl <= 0 || batch <= 0) {
             std::printf("sprites %d: no ratio (%s)\n", count,
-                        sdl == reference.end() ? "the SDL2 reference did not run" : "the batch node did not run");
+                        sdl <= 0 ? "the SDL2 reference did not run" : "the batch node did not run");
             continue;
         }
-        std::printf("sprites %d: batch node %.3f ms, SDL2 renderer %.3f ms per frame: ratio %.2f\n", count,
-                    engine->second, sdl->second, engine->second / sdl->second);
+        std::printf("sprites %d, %s llvmpipe threads, median of %d alternated rounds: batch node %.3f ms, SDL2 "
+                    "renderer %.3f ms, GLES2 floor %.3f ms per frame: ratio to SDL2 %.2f (goal <= 1.0), floor "
+                    "to SDL2 %.2f\n",
+                    count, threads ? threads : "default", kRuns, batch, sdl, floor, batch / sdl, floor / sdl);
     }
     const auto mean = [&](const char* name) {
         auto it = reporter.means.find({ name, 0 });

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,9 +66,15 @@ int main(int argc, char** argv)
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 
+    // "runs=N" sets the runs of each count (5); the other arguments are the counts.
     std::vector<int> counts;
+    int runs = kRuns;
     for (int i = 1; i < argc; ++i) {
-        counts.push_back(std::atoi(argv[i]));
+        if (std::strncmp(argv[i], "runs=", 5) == 0) {
+            runs = std::max(1, std::atoi(argv[i] + 5));
+        } else {
+            counts.push_back(std::atoi(argv[i]));
+        }
     }
     if (counts.empty()) {
         counts = { 1000, 10000 };
@@ -75,7 +82,7 @@ int main(int argc, char** argv)
     for (int count : counts) {
         double total = 0, best = 1e30;
         int frame = 0;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < kFrames; ++f) {
                 ++frame;
@@ -97,7 +104,7 @@ int main(int argc, char** argv)
             total += ms;
             best = std::min(best, ms);
         }
-        std::printf("sdl_sprites %d %.4f %.4f\n", count, total / kRuns, best);
+        std::printf("sdl_sprites %d %.4f %.4f\n", count, total / runs, best);
         std::fflush(stdout);
     }
     SDL_DestroyTexture(texture);

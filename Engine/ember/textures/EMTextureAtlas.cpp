@@ -75,6 +75,17 @@ bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count)
     return true;
 }
 
+bool emBoundsOutsideViewport(const EMBounds& box, const EMAffine2D& t)
+{
+    const float x1 = box.getMinX(), y1 = box.getMinY(), x2 = box.getMaxX(), y2 = box.getMaxY();
+    emVertexPCT_Quad quad{};
+    quad.bl.vertices = { t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, 0.0f };
+    quad.br.vertices = { t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, 0.0f };
+    quad.tl.vertices = { t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, 0.0f };
+    quad.tr.vertices = { t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, 0.0f };
+    return emQuadsOutsideViewport(&quad, 1);
+}
+
 EMTextureAtlas::~EMTextureAtlas()
 {
     free(m_quads);

@@ -25,6 +25,10 @@ bool emGLWindowPoint(const mkMat4& mvp, const GLint viewport[4], const emVertex3
 // not decided.
 bool emQuadsOutsideViewport(const emVertexPCT_Quad* quads, uint32_t count);
 
+// The same for a box of a node's space, `t` taking it into the space of the current matrices (the
+// node's transform to its parent, before its visit applies it).
+bool emBoundsOutsideViewport(const EMBounds& box, const EMAffine2D& t);
+
 // Quads that one draw call can reach with 16-bit indices.
 static const uint32_t kEMMaxQuadsPerDraw = 16384;
 

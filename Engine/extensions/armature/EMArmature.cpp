@@ -349,6 +349,50 @@ EMBounds EMArmature::boundingBox()
     return EMBoundsApplyAffineTransform(box, nodeToParentTransform());
 }
 
+bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
+{
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool first = true;
+    EMTexture2D* shared = nullptr;
+    bool several = false;
+    EMArray* children = getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        EMBone* bone = dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
+        if (!bone)
+            return false;
+        EMNode* display = bone->getDisplayManager()->getDisplayRenderNode();
+        if (!display)
+            continue;
+        if (bone->getDisplayRenderNodeType() != DISPLAY_SPRITE)
+            return false;
+        EMSkin* skin = static_cast<EMSkin*>(display);
+        // A hidden skin's quad is emptied: it draws nothing.
+        if (!skin->isVisible())
+            continue;
+        const EMBounds r = skin->getDrawnBounds();
+        EMTexture2D* own = skin->getTexture();
+        several = several || (shared && own != shared);
+        shared = own;
+        if (first) {
+            minX = r.getMinX();
+            minY = r.getMinY();
+            maxX = r.getMaxX();
+            maxY = r.getMaxY();
+            first = false;
+        } else {
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+    }
+    *box = EMBoundsApplyAffineTransform(EMBounds(minX, minY, maxX - minX, maxY - minY), nodeToParentTransform());
+    if (texture) {
+        *texture = several ? nullptr : shared;
+    }
+    return true;
+}
+
 void EMArmature::updateOffsetPoint()
 {
     const EMBounds rect = boundingBox();

@@ -48,6 +48,11 @@ public:
     virtual void changeBoneParent(EMBone* bone, const char* parentName);
     virtual void removeBone(EMBone* bone, bool recursion);
     virtual EMBounds boundingBox();
+    // The box of what the next draw covers, in the parent's space (its skins' quads as they stand
+    // after the last update); false when it shows something else (a child armature, particles),
+    // whose extent the box would not hold.
+    // `texture`, when given, receives the one texture every skin draws from (null for several).
+    bool getDrawnBounds(EMBounds* box, EMTexture2D** texture = nullptr);
     virtual void updateOffsetPoint();
     void setBlendFunc(emBlendPair blendFunc) override { m_blendFunc = blendFunc; }
     emBlendPair getBlendFunc() override { return m_blendFunc; }

@@ -1,5 +1,6 @@
 #include "CharacterView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,10 +10,14 @@
 #include "Character.h"
 #include "CharacterManager.h"
 #include "EMClock.h"
+#include "EMAtlasNode.h"
 #include "EMResourceManager.h"
 #include "EMSprite.h"
+#include "EMTextureAtlas.h"
 #include "GameRandom.h"
 #include "TargetedTouchArmature.h"
+#include "ViewDrawQueue.h"
+#include "matrix.h"
 
 using ember::brightwork::BWRichLabel;
 
@@ -91,6 +96,121 @@ CharacterView::~CharacterView()
         m_nameLabel->removeFromParentAndCleanup(true);
         m_nameLabel = nullptr;
     }
+}
+
+void CharacterView::visit()
+{
+    if (isVisible() && IsOffWindow()) {
+        // What the visit would settle: drawn siblings compare equal on the tie-break.
+        setOrderOfArrival(0);
+        return;
+    }
+    EMNode::visit();
+}
+
+bool CharacterView::PartBox(ember::EMNode* child, ember::EMBounds* box, const void** picture)
+{
+    // A name's glyphs and pictures may stand a little outside its laid-out box.
+    const float kLabelMargin = 16.0f;
+    if (child == m_shadow) {
+        *box = m_shadow->boundingBox();
+        *picture = m_shadow->getTexture();
+        return true;
+    }
+    if (child == m_nameLabel) {
+        *box = m_nameLabel->boundingBox();
+        box->origin.x -= kLabelMargin;
+        box->origin.y -= kLabelMargin;
+        box->size.width += 2 * kLabelMargin;
+        box->size.height += 2 * kLabelMargin;
+        // A plain name draws from one glyph page.
+        ember::EMArray* pages = m_nameLabel->getChildren();
+        ember::EMAtlasNode* page =
+            pages && pages->count() == 1 ? dynamic_cast<ember::EMAtlasNode*>(pages->objectAtIndex(0)) : nullptr;
+        *picture = page ? page->getTexture() : nullptr;
+        return true;
+    }
+    TargetedTouchArmature* armature = GetArmature();
+    ember::EMTexture2D* sheet = nullptr;
+    if (!armature || child != armature || !armature->getDrawnBounds(box, &sheet)) {
+        return false;
+    }
+    *picture = sheet;
+    return true;
+}
+
+bool CharacterView::QueueParts(ViewDrawQueue& queue)
+{
+    if (!isVisible()) {
+        return true;
+    }
+    ember::EMArray* children = getChildren();
+    if (!children || getGrid() || getVertexZ() != 0.0f) {
+        return false;
+    }
+    sortAllChildren();
+    struct Queued
+    {
+        ember::EMNode* part;
+        ember::EMBounds box;
+        const void* picture;
+    };
+    Queued parts[4];
+    const uint32_t count = children->count();
+    if (count > 4) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        parts[i].part = static_cast<ember::EMNode*>(children->objectAtIndex(i));
+        if (!PartBox(parts[i].part, &parts[i].box, &parts[i].picture)) {
+            return false;
+        }
+    }
+    // The matrix the visit would give the parts: the layer's, then the view's own transform.
+    ember::mkMat4 modelView;
+    ember::mkGLGetMatrix(ember::MK_GL_MODELVIEW, &modelView);
+    ember::mkMat4 own;
+    ember::EMAffine2DToGL(nodeToParentTransform(), own.mat);
+    ember::mkMat4 placed;
+    ember::mkMat4Multiply(&placed, &modelView, &own);
+    if (!queue.Accepts(placed)) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        queue.Add(parts[i].part, placed, parts[i].picture, parts[i].box);
+    }
+    setOrderOfArrival(0);
+    return true;
+}
+
+bool CharacterView::IsOffWindow()
+{
+    ember::EMArray* children = getChildren();
+    if (!children || children->count() == 0 || getGrid() || getVertexZ() != 0.0f) {
+        return false;
+    }
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    for (uint32_t i = 0; i < children->count(); ++i) {
+        ember::EMNode* child = static_cast<ember::EMNode*>(children->objectAtIndex(i));
+        ember::EMBounds box;
+        const void* picture = nullptr;
+        if (!PartBox(child, &box, &picture)) {
+            return false;
+        }
+        if (i == 0) {
+            minX = box.getMinX();
+            minY = box.getMinY();
+            maxX = box.getMaxX();
+            maxY = box.getMaxY();
+        } else {
+            minX = std::min(minX, box.getMinX());
+            minY = std::min(minY, box.getMinY());
+            maxX = std::max(maxX, box.getMaxX());
+            maxY = std::max(maxY, box.getMaxY());
+        }
+    }
+    return ember::emBoundsOutsideViewport(ember::EMBounds(minX, minY, maxX - minX, maxY - minY),
+                                          nodeToParentTransform());
 }
 
 bool CharacterView::HasExport(const char* motion) const

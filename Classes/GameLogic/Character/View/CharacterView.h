@@ -21,6 +21,7 @@ class BWRichLabel;
 } // namespace ember
 
 class CharacterView;
+class ViewDrawQueue;
 
 class CharacterViewDelegate
 {
@@ -45,6 +46,14 @@ public:
     static CharacterView* create(uint32_t viewId, const DirectionInfo& facing, const char* motion);
 
     ~CharacterView() override;
+
+    // A view wholly off the window is neither visited nor drawn: a map's far characters cost no
+    // transforms and no draw calls.
+    void visit() override;
+    // In place of the visit: the view's parts go into the queue under the matrix the visit would
+    // give them. False, with nothing queued, when it holds a part it cannot bound or the matrix is
+    // not affine: the caller visits it then, after the queue's parts.
+    bool QueueParts(ViewDrawQueue& queue);
 
     // Model callbacks.
     void OnArmatureAdded(ember::extension::EMArmature* armature) override;
@@ -116,6 +125,12 @@ protected:
 
 private:
     bool HasExport(const char* motion) const;
+    // True when what the view would draw (its figure, shadow and name) lies wholly off the window;
+    // false whenever it holds a child it cannot bound.
+    bool IsOffWindow();
+    // The box of what the part draws, in the view's space, and the picture it draws from (null
+    // when it has several); false for a part the view cannot bound.
+    bool PartBox(ember::EMNode* child, ember::EMBounds* box, const void** picture);
     const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
     void ApplyMotion();
     void PlaceLabel();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MapLayers.h"
+#include "ViewDrawQueue.h"
 
 namespace ember {
 class EMNode;
@@ -35,12 +36,19 @@ public:
     void SetTouchEnabled(bool enabled);
     bool IsTouchOn() const { return m_touchEnabled; }
 
+    // The visit of a node, except that the characters' views side by side give their parts to one
+    // queue, which draws the parts of one picture together where no pixel changes by it.
+    void visit() override;
+
     bool emTouchBegan(ember::EMTouch* touch, ember::EMEvent* event) override;
     void emTouchMoved(ember::EMTouch* touch, ember::EMEvent* event) override;
     void emTouchEnded(ember::EMTouch* touch, ember::EMEvent* event) override;
     void emTouchCancelled(ember::EMTouch* touch, ember::EMEvent* event) override;
 
 private:
+    void VisitChild(ember::EMNode* child);
+
     MapInteractiveDelegate* m_delegate = nullptr;
     bool m_touchEnabled = false;
+    ViewDrawQueue m_drawQueue;
 };

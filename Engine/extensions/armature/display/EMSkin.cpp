@@ -5,6 +5,8 @@
 #include "EMSpriteFrameCache.h"
 #include "EMTextureAtlas.h"
 
+#include <algorithm>
+
 NS_EM_BEGIN
 namespace extension {
 
@@ -85,6 +87,23 @@ void EMSkin::updateTransform()
     // Appended: the armature gathers one quad per skin in draw order and empties the atlas on flush.
     if (m_textureAtlas)
         m_textureAtlas->updateQuad(&m_quad, m_textureAtlas->getTotalQuads());
+}
+
+EMBounds EMSkin::getDrawnBounds() const
+{
+    // The corners transformQuadPositions gives the quad under the same transform.
+    const EMAffine2D& t = m_transform;
+    const float x1 = m_offsetPosition.x;
+    const float y1 = m_offsetPosition.y;
+    const float x2 = x1 + m_rect.size.width;
+    const float y2 = y1 + m_rect.size.height;
+    const float xs[4] = { t.a * x1 + t.c * y1, t.a * x2 + t.c * y1, t.a * x1 + t.c * y2, t.a * x2 + t.c * y2 };
+    const float ys[4] = { t.b * x1 + t.d * y1, t.b * x2 + t.d * y1, t.b * x1 + t.d * y2, t.b * x2 + t.d * y2 };
+    const float minX = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+    const float maxX = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+    const float minY = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+    const float maxY = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+    return EMBounds(minX + t.tx, minY + t.ty, maxX - minX, maxY - minY);
 }
 
 EMAffine2D EMSkin::nodeToWorldTransform()

@@ -33,6 +33,8 @@ public:
     virtual const std::string& getDisplayName() { return m_displayName; }
 
     void updateArmatureTransform();
+    // Where the next draw puts the skin's quad, in its armature's space.
+    EMBounds getDrawnBounds() const;
     EMArmature* getSkinArmature() { return m_armature; }
 
     // Asks memory for what updateArmatureTransform reads and writes.

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "BWLog.h"
 #include "BWRichBitmap.h"
@@ -10,11 +17,77 @@
 NS_EM_BEGIN
 namespace brightwork {
 
+namespace {
+
+// A font file's bytes, mapped once for all its faces: a face of each size, colour and style opened
+// from the path would map the whole file again, and the pages it touches count once a mapping.
+struct FontFile
+{
+    void* bytes = nullptr;
+    size_t size = 0;
+    unsigned faces = 0;
+};
+
+std::mutex& FontFilesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, FontFile>& FontFiles()
+{
+    static std::map<std::string, FontFile> files;
+    return files;
+}
+
+// The file's bytes for one more face; null when it cannot be read.
+const FontFile* OpenFontFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(FontFilesLock());
+    auto known = FontFiles().find(path);
+    if (known != FontFiles().end()) {
+        ++known->second.faces;
+        return &known->second;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat st;
+    void* bytes = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (bytes == MAP_FAILED) {
+        return nullptr;
+    }
+    FontFile& file = FontFiles()[path];
+    file.bytes = bytes;
+    file.size = size_t(st.st_size);
+    file.faces = 1;
+    return &file;
+}
+
+void CloseFontFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(FontFilesLock());
+    auto known = FontFiles().find(path);
+    if (known == FontFiles().end() || --known->second.faces > 0) {
+        return;
+    }
+    ::munmap(known->second.bytes, known->second.size);
+    FontFiles().erase(known);
+}
+
+} // namespace
+
 BWRichFace::~BWRichFace()
 {
     delete m_renderer;
     if (m_face) {
         FT_Done_Face(m_face);
+        CloseFontFile(m_path);
     }
 }
 
@@ -23,9 +96,19 @@ BWRichFace* BWRichFace::Create(FT_Library library, const std::string& path, long
     if (!library || path.empty()) {
         return nullptr;
     }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), faceIndex, &face) != 0) {
+    const FontFile* file = OpenFontFile(path);
+    if (!file) {
         BW_LOG_ERROR("rich text: cannot open font %s", path.c_str());
+        return nullptr;
+    }
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = static_cast<const FT_Byte*>(file->bytes);
+    args.memory_size = static_cast<FT_Long>(file->size);
+    FT_Face face = nullptr;
+    if (FT_Open_Face(library, &args, faceIndex, &face) != 0) {
+        BW_LOG_ERROR("rich text: cannot open font %s", path.c_str());
+        CloseFontFile(path);
         return nullptr;
     }
     float s = BWRichFontFactory::GetInstance()->GetUIScale();
@@ -34,6 +117,7 @@ BWRichFace* BWRichFace::Create(FT_Library library, const std::string& path, long
     if (FT_Set_Pixel_Sizes(face, pixelWidth, pixelHeight) != 0) {
         BW_LOG_ERROR("rich text: font %s has no size %u x %u", path.c_str(), pixelWidth, pixelHeight);
         FT_Done_Face(face);
+        CloseFontFile(path);
         return nullptr;
     }
     BWRichFace* result = new BWRichFace();

@@ -1,0 +1,137 @@
+// A character view wholly off the window is neither visited nor drawn; one that reaches into it by any
+// of its parts (figure, shadow, name) draws what a full visit draws, pixel for pixel, read back from
+// the surface.
+#include "CharacterFixture.h"
+
+#include "BWRichLabel.h"
+#include "CharacterView.h"
+#include "EMSprite.h"
+#include "EMTestGL.h"
+#include "EMTestTextures.h"
+#include "MapInteractiveLayer.h"
+#include "TargetedTouchArmature.h"
+
+#include <GLES2/gl2.h>
+
+using chartest::CharacterFixture;
+
+namespace {
+
+class ViewWindowTest : public CharacterFixture
+{
+protected:
+    // The surface after a clear and `visit` of the view.
+    template <typename Visit>
+    std::vector<uint8_t> Drawn(Visit visit, unsigned* draws)
+    {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ember::test::EMTestGL::resetCallCounts();
+        visit();
+        glFinish();
+        *draws = ember::test::EMTestGL::callCount("glDrawElements") + ember::test::EMTestGL::callCount("glDrawArrays");
+        return gl.pixels();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewWindowTest, AViewOffTheWindowDrawsNothingAndOneReachingIntoItDrawsAsAFullVisit)
+{
+    AddPng("shadow.png", 24, 12, 0x4060A0C0);
+    AddFile("6_0_stand.ExportJson", "{}");
+    // A 16 x 24 figure standing on the view's origin, its shadow centred there, its name above.
+    DefineArmature("6_0_stand", "6_0_stand", "stand_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
+    CharacterView* view = CharacterManager::GetInstance()->CreateView(6);
+    ASSERT_NE(nullptr, view);
+    view->SetNameText("Edge", ember::emRgba8{ 238, 238, 238, 255 }, 0);
+    ASSERT_NE(nullptr, view->GetArmature());
+    ASSERT_NE(nullptr, view->GetShadow());
+    ASSERT_NE(nullptr, view->GetNameLabel());
+    view->GetArmature()->update(chartest::kFrame);
+    const float nameY = view->GetNameLabel()->getPosition().y;
+    ASSERT_GT(nameY, 24.0f);
+
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { "inside", 32, 20, true },
+        { "figure over the left edge", -5, 20, true },
+        { "figure over the right edge", 69, 20, true },
+        { "shadow's top row over the top edge", 32, 64 + 5, true },
+        { "name alone over the bottom edge", 32, -nameY - 4, true },
+        { "mirrored figure over the left edge", -5, 20, true },
+        { "far right", 200, 20, false },
+        { "below, name and all", 32, -nameY - 80, false },
+        { "above", 32, 100, false },
+        { "left and below", -100, -100, false },
+    };
+    for (const Case& c : cases) {
+        const bool mirrored = std::string(c.what).rfind("mirrored", 0) == 0;
+        view->GetArmature()->setScaleX(mirrored ? -1.0f : 1.0f);
+        view->setPosition(ember::EMCoord(c.x, c.y));
+        unsigned culledDraws = 0;
+        unsigned fullDraws = 0;
+        const std::vector<uint8_t> culled = Drawn([&] { view->visit(); }, &culledDraws);
+        // The engine's visit, which draws every part whatever it covers.
+        const std::vector<uint8_t> full = Drawn([&] { view->ember::EMNode::visit(); }, &fullDraws);
+        EXPECT_TRUE(culled == full) << c.what;
+        const bool anyLit = std::any_of(full.begin(), full.end(), [](uint8_t b) { return b != 0; });
+        EXPECT_EQ(c.drawn, anyLit) << c.what;
+        if (c.drawn) {
+            EXPECT_GT(culledDraws, 0u) << c.what;
+        } else {
+            EXPECT_EQ(0u, culledDraws) << c.what;
+        }
+    }
+}
+
+TEST_F(ViewWindowTest, TheMapLayerDrawsItsViewsPartsOfOnePictureTogetherAndEveryPixelAsTheirVisits)
+{
+    AddPng("shadow.png", 24, 12, 0x4060A0C0);
+    AddFile("6_0_stand.ExportJson", "{}");
+    AddFile("7_0_stand.ExportJson", "{}");
+    DefineArmature("6_0_stand", "6_0_stand", "six_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
+    DefineArmature("7_0_stand", "7_0_stand", "seven_f.png", 0x20C0FFC0, 0, 12, true, 12, 20);
+    MapInteractiveLayer* layer = MapInteractiveLayer::create();
+    ASSERT_NE(nullptr, layer);
+    // Apart, overlapping by their figures, their names over another's figure, one half off the
+    // window, one wholly off it; a plain sprite between them draws in its place.
+    struct Place
+    {
+        uint32_t viewId;
+        float x, y;
+        int z;
+    };
+    const Place places[] = { { 6, 10, 4, 60 }, { 7, 54, 4, 60 }, { 6, 18, 10, 54 }, { 7, 30, 14, 50 },
+                             { 6, 34, 40, 24 }, { 7, 40, 44, 20 }, { 6, 62, 30, 34 }, { 7, 300, 20, 44 } };
+    for (const Place& p : places) {
+        CharacterView* view = CharacterManager::GetInstance()->CreateView(p.viewId);
+        ASSERT_NE(nullptr, view);
+        view->SetNameText(p.viewId == 6 ? "Ash" : "Wren", ember::emRgba8{ 238, 238, 238, 255 }, 0);
+        view->setPosition(ember::EMCoord(p.x, p.y));
+        ASSERT_NE(nullptr, view->GetArmature());
+        view->GetArmature()->update(chartest::kFrame);
+        layer->addChild(view, p.z);
+    }
+    ember::EMSprite* marker = ember::EMSprite::createFromTexture(ember::test::EMTestSolidTexture(8, 8, 0, 255, 0, 255));
+    ASSERT_NE(nullptr, marker);
+    marker->setPosition(ember::EMCoord(36, 30));
+    layer->addChild(marker, 40);
+    for (int round = 0; round < 2; ++round) {
+        unsigned plainDraws = 0;
+        unsigned queuedDraws = 0;
+        const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
+        const unsigned plainBinds = ember::test::EMTestGL::callCount("glBindTexture");
+        const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
+        const unsigned queuedBinds = ember::test::EMTestGL::callCount("glBindTexture");
+        EXPECT_TRUE(plain == queued) << "round " << round;
+        EXPECT_EQ(plainDraws, queuedDraws) << "round " << round;
+        EXPECT_LT(queuedBinds, plainBinds) << "round " << round;
+        EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; }));
+    }
+}
