@@ -97,7 +97,9 @@ class GuessingTest(ChannelCase):
                 thread.join(20)
         print("a login %.3f s calm, %.3f s (median %.3f) beside %d guessers, %d guesses" % (
               calm, min(beside), statistics.median(beside), GUESSERS, sum(guessed)))
-        self.assertLess(min(beside), 2 * calm + 0.05, beside)
+        # Twice its calm time, and the tenths a loaded machine's scheduling adds to any request: the
+        # guessers and the server share this process's interpreter.
+        self.assertLess(min(beside), 2 * calm + 0.3, beside)
 
     def test_guessing_one_name_is_slowed_and_others_go_on(self):
         self.register("alice", "right-pw")

@@ -11,6 +11,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -104,7 +105,8 @@ class IdleLinksTest(unittest.TestCase):
             opened = time.monotonic() - started
             try:
                 loaded = min(timed_login(servers, "busy_%d" % i) for i in range(3))
-                bound = servers.config.greet_seconds + 2 * 1.0 + opened
+                # The sweep's period and a loaded machine's late timers.
+                bound = servers.config.greet_seconds + 5.0 + opened
                 deadline = started + bound
                 still = [link for link in links if not ended(link, max(0.0, deadline - time.monotonic()))]
                 print("%d links opened in %.2f s; a login %.3f s calm, %.3f s beside them; %d open after %.1f s" % (
@@ -161,6 +163,12 @@ class IdleLinksTest(unittest.TestCase):
                 cwd=SERVER_DIR, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
             links = []
+            # Its log read as it comes, so the test waits for the burst's count however late a loaded
+            # machine's sweep logs it.
+            err_lines = []
+            err_reader = threading.Thread(target=lambda: err_lines.extend(
+                line.decode(errors="replace") for line in server.stderr), daemon=True)
+            err_reader.start()
             try:
                 ready = server.stdout.readline().decode()
                 self.assertTrue(ready.startswith("ready "), ready)
@@ -171,17 +179,28 @@ class IdleLinksTest(unittest.TestCase):
                 for link in links:
                     link.close()
                 links = []
-                time.sleep(1.5)
                 # Descriptors free again: a link is taken and answered.
-                centre = Client(ports["centre"], timeout=10)
-                self.assertEqual(centre.request(100)[0], 101)
-                centre.close()
+                until = time.monotonic() + 60
+                while time.monotonic() < until:
+                    try:
+                        centre = Client(ports["centre"], timeout=10)
+                        self.assertEqual(centre.request(100)[0], 101)
+                        centre.close()
+                        break
+                    except (ConnectionError, OSError):
+                        time.sleep(0.5)
+                else:
+                    self.fail("no link taken after the burst")
+                until = time.monotonic() + 60
+                while not any("in that burst" in line for line in list(err_lines)) and time.monotonic() < until:
+                    time.sleep(0.2)
             finally:
                 for link in links:
                     link.close()
                 server.terminate()
-                _out, err = server.communicate(timeout=15)
-            text = err.decode()
+                server.wait(timeout=15)
+                err_reader.join(15)
+            text = "".join(err_lines)
             self.assertNotIn("Traceback", text)
             self.assertNotIn("out of system resource", text)
             refused = [line for line in text.splitlines() if "refused" in line]

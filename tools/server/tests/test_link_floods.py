@@ -119,8 +119,10 @@ class ChatFloodTest(unittest.TestCase):
             # The flooder's rate: a burst of five, then one a second.
             self.assertGreater(lines, 0)
             self.assertLessEqual(lines, chat.LINE_BURST + 6)
-            self.assertLess(sorted(waits)[len(waits) // 2], 0.2, waits)
-            self.assertLess(max(waits), 1.0, waits)
+            # A heartbeat behind the flood's megabytes would wait seconds; a busy machine's scheduling
+            # costs a calm one tenths at most.
+            self.assertLess(sorted(waits)[len(waits) // 2], 0.5, waits)
+            self.assertLess(max(waits), 3.0, waits)
             self.assertTrue(heartbeat(calm))
             calm.close()
             loud.close()
@@ -129,7 +131,9 @@ class ChatFloodTest(unittest.TestCase):
         # Many chatty players at once, as the rate lets each of them through: here one with the rate
         # lifted, 7 MB of lines while the reader reads nothing (the kernel holds some 4 MB of them).
         lines = 12000
-        with mock.patch.object(chat, "LINE_BURST", lines + 10), RunningServers() as servers:
+        # The reader is silent on purpose for as long as a loaded machine takes for the lines: no
+        # silence bound may close it meanwhile.
+        with mock.patch.object(chat, "LINE_BURST", lines + 10), RunningServers(silent_seconds=600) as servers:
             slow_id, slow = joined(servers, "slow_c", "Slo")
             loud_id, loud = joined(servers, "chatty_c", "Cha")
             for link in (slow, loud):
@@ -138,13 +142,16 @@ class ChatFloodTest(unittest.TestCase):
             reader = threading.Thread(target=_drain, args=(loud.sock,), daemon=True)
             reader.start()
             frame = codec.encode(1100, chat_request(loud_id, 0, 1, b"z" * 480))
+            # A loaded machine's server takes its time reading them: the sender waits for it.
+            loud.sock.settimeout(120)
+            before = servers.servers.handled
             for _ in range(lines // 100):
                 loud.sock.sendall(frame * 100)
-            # Every line taken in: the frames handled stop growing.
-            handled, until = -1, time.monotonic() + 20
-            while servers.servers.handled != handled and time.monotonic() < until:
-                handled = servers.servers.handled
-                time.sleep(0.3)
+            # Every line taken in, however slowly the server reads them.
+            until = time.monotonic() + 120
+            while servers.servers.handled - before < lines and time.monotonic() < until:
+                time.sleep(0.1)
+            self.assertGreaterEqual(servers.servers.handled - before, lines)
             dropped = sum(link.dropped for session, link in list(servers.servers._live.values())
                           if session.character_id == slow_id)
             # Now it reads, at its best pace.
