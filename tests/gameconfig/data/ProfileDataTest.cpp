@@ -38,6 +38,11 @@ protected:
     {
         ConfigFixture::SetUp();
         ::setenv("XDG_DATA_HOME", (m_dir + "xdg").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
+        // No session bus, so no secret service: the key is kept in its private folder's file, never
+        // in the tester's own keyring.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", (m_dir + "runtime").c_str(), 1);
         UseChannel(7);
     }
     void TearDown() override
@@ -45,6 +50,8 @@ protected:
         DynamicData::DestroyInstance();
         ChannelManager::DestroyInstance();
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_RUNTIME_DIR");
         ConfigFixture::TearDown();
     }
     void UseChannel(int32_t id) { ChannelManager::GetInstance()->SetChannel(new MainChannel(id)); }
@@ -183,6 +190,68 @@ TEST_F(Store, CopiedOrUnkeyedPasswordsLoadEmpty)
         EXPECT_EQ(std::string::npos, StoreText().find("secret1"));
     }
     ::chmod(std::filesystem::path(key).parent_path().c_str(), 0700);
+}
+
+// An older client kept the key beside the store in a folder others could read: a start moves it to
+// the private key folder (the passwords it protected still read), closes that folder again when it
+// finds it open, and a copy of the data folder alone then reveals no password.
+TEST_F(Store, TheKeyLeavesTheDataFolderAndACopyOfItRevealsNothing)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    const std::string folder = CredentialStore::DataFolder();
+    ASSERT_EQ(m_dir + "documents", folder);
+    EXPECT_EQ(m_dir + "config/heroclient/credentials", CredentialStore::KeyFolder());
+    const std::string oldKey = folder + "/credential.key";
+    std::string key(32, '\0');
+    for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = char(0xA0 + i);
+    }
+    std::ofstream(oldKey, std::ios::binary) << key;
+    ASSERT_EQ(0, ::chmod(oldKey.c_str(), 0600));
+    // Protected under that key, which then goes back where the older client had it.
+    data->AddAccount(Account("road_1", "secret1"), 1);
+    ASSERT_FALSE(std::filesystem::exists(oldKey));
+    ASSERT_EQ(key, FileText(CredentialStore::KeyPath()));
+    std::filesystem::rename(CredentialStore::KeyPath(), oldKey);
+    std::filesystem::remove_all(m_dir + "config");
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+
+    struct stat info;
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    EXPECT_FALSE(std::filesystem::exists(oldKey));
+    EXPECT_EQ(key, FileText(CredentialStore::KeyPath()));
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyPath().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyFolder().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    // Found open to others: closed again at the next start, the key still read.
+    ASSERT_EQ(0, ::chmod(CredentialStore::KeyFolder().c_str(), 0755));
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyFolder().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    // The data folder copied to another home: neither the password nor the key is in it, and the
+    // copy's store reveals nothing.
+    DynamicData::DestroyInstance();
+    const std::string copy = m_dir + "copy";
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+        const std::string text = FileText(entry.path().string());
+        EXPECT_EQ(std::string::npos, text.find("secret1")) << entry.path();
+        EXPECT_EQ(std::string::npos, text.find(key)) << entry.path();
+    }
+    ::setenv("EM_DOCUMENTS_PATH", copy.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_dir + "elsewhere").c_str(), 1);
+    ember::EMFileUtils::purgeFileUtils();
+    data = store();
+    ASSERT_NE(nullptr, data);
+    ASSERT_TRUE(data->Load());
+    ASSERT_NE(nullptr, data->FindAccount("road_1"));
+    EXPECT_EQ("", data->FindAccount("road_1")->GetPassword());
 }
 
 TEST_F(Store, JunkFilesGiveAnEmptyWorkingStore)
