@@ -52,6 +52,9 @@ ProfileData* FreshStore(const std::string& folder)
     std::filesystem::create_directories(folder + "/documents");
     ::setenv("EM_DOCUMENTS_PATH", (folder + "/documents").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
     ProfileData* store = DynamicData::GetInstance()->GetData<ProfileData>();
     if (!store) {
         return nullptr;

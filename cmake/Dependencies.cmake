@@ -4,9 +4,10 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-# libcurl: also the platform web view (its transfers run on the main thread).
+# libcurl: also the platform web view (its transfers run on the main thread). libsecret-1: the desktop's
+# secret service, where the credential store keeps its key.
 pkg_check_modules(EMDEP REQUIRED IMPORTED_TARGET
-  egl glesv2 freetype2 fontconfig libwebp tinyxml2 minizip sdl2 libcurl)
+  egl glesv2 freetype2 fontconfig libwebp tinyxml2 minizip sdl2 libcurl libsecret-1)
 pkg_check_modules(EXTDEP REQUIRED IMPORTED_TARGET openal sndfile libcurl)
 pkg_check_modules(BWDEP REQUIRED IMPORTED_TARGET sqlite3 openssl)
 

@@ -39,6 +39,9 @@ inline void Initialize(const char* name)
         ::setenv("EM_CACHES_PATH", (root + "/caches").c_str(), 1);
         ::setenv("EM_BUNDLE_PATH", (root + "/bundle").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     }
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) {

@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         ::setenv("EM_CACHES_PATH", (root + "/caches").c_str(), 1);
         ::setenv("EM_BUNDLE_PATH", (root + "/bundle").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     }
     // The handlers log refused input; keep the fuzzer's own output readable.
     const int devnull = open("/dev/null", O_WRONLY);

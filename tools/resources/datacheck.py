@@ -1,6 +1,9 @@
-"""The sample set's data check: every shipped table parses and holds the columns SCHEMA declares for
-it (each value of its type and range, no column undeclared, every guide step a step goes on to
-there), every id one table names in another exists, every picture a table
+"""The sample set's data check: every table SCHEMA declares or the client reads, and every layout the
+client's screen table builds a window from, is there and parses (a break named by file, row, line
+and column); every table holds the columns SCHEMA declares for it (each value of its type and
+range, no column undeclared, no id twice, every guide step a step goes on to there, no chain of
+rows that name rows of their own table going round without an end), no text id is given twice and
+no part of a layout shares its ID with a sibling, every id one table names in another exists, every picture a table
 or layout names is one the art modules draw (or a frame of a shipped sheet), every sound a table
 names is one sounds.py makes, every class row names a skill open at its class, every class a
 rise reaches opens a new skill, every class a hero or monster has keeps an attack rotation, every
@@ -23,7 +26,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RESOURCES = os.path.join(HERE, "..", "..", "resources")
+SOURCE = os.path.join(HERE, "..", "..")
+RESOURCES = os.path.join(SOURCE, "resources")
 
 # Every shipped table's columns, declared once: "name:type", then "!" when every row must give it and
 # ">table/column" for each table whose rows it names by id ("nodes": a normal or elite dungeon node;
@@ -266,13 +270,19 @@ def _table_files(folder):
     return sorted(names) + [n for n in ("base_data.xml", "Server.xml") if os.path.exists(os.path.join(folder, n))]
 
 
-def _parse(path):
-    """The root of a table file, or None and a line naming where it breaks off (after which row)."""
+def _parse(path, unit="row"):
+    """The root of an XML file, or None and a line naming where it breaks off: after which of the
+    root's children (its rows), at which line and column. Bad bytes, a bare "&" or a cut anywhere
+    end the same way."""
     try:
         return ET.parse(path).getroot(), None
     except ET.ParseError as e:
         line, column = e.position
-    # The rows read whole before the break.
+        reason = str(e).split(":")[0]
+    except OSError as e:
+        return None, "%s: cannot be read (%s)" % (os.path.basename(path), e.strerror)
+    # The children read whole before the break; the pull parser stops at the same place, and
+    # raises it from its feed, its close or its events, whichever reaches it first.
     rows, depth = 0, 0
     parser = ET.XMLPullParser(("start", "end"))
     with open(path, "rb") as f:
@@ -282,11 +292,138 @@ def _parse(path):
         parser.close()
     except ET.ParseError:
         pass
-    for event, _element in parser.read_events():
-        depth += 1 if event == "start" else -1
-        rows += event == "end" and depth == 1
-    return None, "%s row %d: the table breaks off or is not well-formed at line %d, column %d" % (
-        os.path.basename(path), rows + 1, line, column + 1)
+    try:
+        for event, _element in parser.read_events():
+            depth += 1 if event == "start" else -1
+            rows += event == "end" and depth == 1
+    except ET.ParseError:
+        pass
+    return None, "%s %s %d: the %s breaks off or is not well-formed (%s) at line %d, column %d" % (
+        os.path.basename(path), unit, rows + 1, "table" if unit == "row" else "file", reason, line, column + 1)
+
+
+def _client_names(relative, pattern):
+    """The names a client source file (or every source under a folder) gives in the pattern's
+    group: what the client reads, so the check requires what it requires."""
+    path = os.path.join(SOURCE, relative)
+    paths = [path] if os.path.isfile(path) else glob.glob(os.path.join(path, "**", "*.cpp"), recursive=True)
+    names = set()
+    for source in paths:
+        with open(source, encoding="utf-8", errors="replace") as f:
+            names.update(re.findall(pattern, f.read()))
+    return names
+
+
+def required_tables():
+    """Every table SCHEMA declares (the client's and the server's) and every file a client table
+    registers."""
+    return sorted(set(SCHEMA) | _client_names("Classes", r'RegisterConfigFile\("([^"]+)"\)'))
+
+
+def required_layouts():
+    """Every layout the client's screen table builds a window from."""
+    return sorted(_client_names(os.path.join("Classes", "Global", "Controller", "GameScreenTable.cpp"),
+                                r'\{\s*"([\w.]+\.xml)"'))
+
+
+def _located(folder, name):
+    """A table's path in the set: under config/, or at the top (base_data.xml, Server.xml, the texts)."""
+    inside = os.path.join(folder, "config", name)
+    return inside if os.path.exists(inside) else os.path.join(folder, name)
+
+
+def _key_column(table):
+    """The column that identifies a table's rows: the first one every row must give."""
+    return next((name for name, (_kind, required, _targets) in _columns(table).items() if required), None)
+
+
+def _chain_links(table, root):
+    """(column, how a row is named, {row key: (row number, next key)}) of each column whose rows name
+    rows of their own table: the next guide step of a guide, the next line of a dialogue, the dungeon
+    node a node goes on to or hangs under."""
+    columns = _columns(table)
+    key = _key_column(table)
+    found = []
+    for name, (_kind, _required, targets) in columns.items():
+        links = {}
+        if ("chain", None) in targets:
+            for number, row in enumerate(root, 1):
+                step = (row.get("StepID"), row.get("StepIndex"))
+                value = row.get(name, "")
+                links.setdefault(step, (number, (step[0], value) if value not in ("", "0") else None))
+            found.append((name, lambda k: "step %s of guide %s" % (k[1], k[0]), links))
+        elif key and ((table, key) in targets or ("nodes", None) in targets):
+            for number, row in enumerate(root, 1):
+                value = row.get(name, "")
+                links.setdefault(row.get(key), (number, value if value not in ("", "0") else None))
+            found.append((name, lambda k, key=key: "%s %s" % (key, k), links))
+    return found
+
+
+def _endless_chains(table, root):
+    """A line for each chain of rows that goes round without an end, named at the row where it closes."""
+    problems = []
+    for column, label, links in _chain_links(table, root):
+        done = set()
+        for start in links:
+            path, at = [], start
+            while at in links and at not in done and at not in path:
+                path.append(at)
+                at = links[at][1]
+            if at in path:
+                cycle = path[path.index(at):]
+                if len(cycle) == 1:
+                    how = "%s goes on to itself" % label(at)
+                else:
+                    how = "%s go round without an end" % " -> ".join(label(k) for k in cycle + [at])
+                problems.append("%s row %d column %s: %s" % (table, links[at][0], column, how))
+            done.update(path)
+    return problems
+
+
+def _repeated(name, rows, key, what, unit="row"):
+    """A line for each row whose key an earlier row already gives."""
+    problems = []
+    first = {}
+    for number, row in enumerate(rows, 1):
+        value = key(row)
+        if value is None:
+            continue
+        if value in first:
+            problems.append("%s %s %d column %s: %s is given by %s %d too" % (name, unit, number, what, value, unit,
+                                                                              first[value]))
+        else:
+            first[value] = number
+    return problems
+
+
+def check_files(folder):
+    """Every required table and layout is there and parses; no text id is given twice, and no part of a
+    layout shares its ID with a sibling (a path through the layout finds only the first)."""
+    problems = []
+    for name in required_tables():
+        if not os.path.exists(_located(folder, name)):
+            problems.append("%s: missing; every shipped table is required" % name)
+    texts = os.path.join(folder, "Language.xml")
+    if os.path.exists(texts):
+        root, broken = _parse(texts)
+        if broken:
+            problems.append(broken)
+        else:
+            problems += _repeated("Language.xml", list(root), lambda r: r.get("ID"), "ID")
+    for name in required_layouts():
+        path = os.path.join(folder, "layout", name)
+        if not os.path.exists(path):
+            problems.append("layout/%s: missing; the client builds its window from it" % name)
+            continue
+        root, broken = _parse(path, "element")
+        if broken:
+            problems.append(broken)
+            continue
+        for parent in root.iter():
+            problems += _repeated(name, list(parent), lambda c: c.get("ID"), "ID",
+                                  "part of %s" % (parent.get("ID") or parent.tag))
+    return problems
 
 
 def check_tables(folder):
@@ -306,6 +443,13 @@ def check_tables(folder):
         roots[table] = root
     for table, root in roots.items():
         columns = _columns(table)
+        key = _key_column(table)
+        if key:
+            problems += _repeated(table, list(root), lambda r: r.get(key) or None, key)
+        if any(("chain", None) in targets for _kind, _required, targets in columns.values()):
+            problems += _repeated(table, list(root), lambda r: "step %s of guide %s" % (r.get("StepIndex"), r.get("StepID"))
+                                  if r.get("StepID") is not None else None, "StepIndex")
+        problems += _endless_chains(table, root)
         for number, row in enumerate(root, 1):
             for name, value in row.attrib.items():
                 if name not in columns:
@@ -533,7 +677,7 @@ def check_skill_names(folder):
 def _sheet_frames(folder):
     frames = set()
     for path in glob.glob(os.path.join(folder, "armature", "*.plist")):
-        with open(path, encoding="utf-8") as f:
+        with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         frames.update(re.findall(r"<key>([^<]+\.png)</key>", text))
     return frames
@@ -549,8 +693,13 @@ def _exports(folder):
         except (OSError, ValueError) as e:
             found[os.path.basename(path)] = e
             continue
-        for armature in data.get("armature_data", []):
-            found[armature.get("name", "")] = armature
+        armatures = data.get("armature_data", []) if isinstance(data, dict) else None
+        if not isinstance(armatures, list):
+            found[os.path.basename(path)] = ValueError("no list of armatures")
+            continue
+        for armature in armatures:
+            if isinstance(armature, dict):
+                found[armature.get("name", "")] = armature
     return found
 
 
@@ -608,7 +757,9 @@ def check_bones(folder):
         if not isinstance(armature, dict):
             problems.append("%s: armature %s is not shipped" % (where, name))
             continue
-        bone = next((b for b in armature.get("bone_data", []) if b.get("name") == name), None)
+        bones = armature.get("bone_data", [])
+        bone = next((b for b in bones if isinstance(b, dict) and b.get("name") == name), None) \
+            if isinstance(bones, list) else None
         if bone is None or not bone.get("display_data"):
             problems.append("%s: armature %s has no bone named like it with a picture" % (where, name))
     return problems
@@ -747,7 +898,7 @@ def art_pictures():
 
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
-    return (check_tables(folder) + check_references(folder) + check_classes(folder) + check_skill_names(folder) +
+    return (check_files(folder) + check_tables(folder) + check_references(folder) + check_classes(folder) + check_skill_names(folder) +
             check_pictures(folder, pictures) + check_sounds(folder, sounds) +
             check_bones(folder) + check_tabs(folder) + check_guides(folder))
 

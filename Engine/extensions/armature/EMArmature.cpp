@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 NS_EM_BEGIN
 namespace extension {
@@ -161,32 +162,38 @@ void EMArmature::setArmatureData(EMArmatureData* data)
 
 EMBone* EMArmature::createBone(const std::string& boneName)
 {
-    std::vector<std::string> chain;
-    return createBone(boneName, chain);
-}
-
-EMBone* EMArmature::createBone(const std::string& boneName, std::vector<std::string>& chain)
-{
     if (EMBone* existing = getBone(boneName.c_str()))
         return existing;
-    EMBoneData* boneData = m_armatureData ? m_armatureData->getBoneData(boneName) : nullptr;
-    if (!boneData)
-        return nullptr;
-
-    chain.push_back(boneName);
-    // A parent without a definition, or one that closes a cycle, leaves the bone a top bone.
-    std::string parentName = boneData->parentName;
-    if (!parentName.empty()) {
-        const bool cycle = std::find(chain.begin(), chain.end(), parentName) != chain.end();
-        if (cycle || !createBone(parentName, chain))
-            parentName.clear();
+    // The missing bones from this one up its parent chain, walked without the call stack: an
+    // export's chain may be any depth. The walk ends at a bone already made, a parent without a
+    // definition or one that closes a cycle; the last two leave the chain's last bone a top bone.
+    std::vector<std::string> names;
+    std::vector<EMBoneData*> chain;
+    std::unordered_set<std::string> seen;
+    std::string parentName;
+    for (std::string name = boneName;;) {
+        EMBoneData* boneData = m_armatureData ? m_armatureData->getBoneData(name) : nullptr;
+        if (!boneData)
+            break;
+        names.push_back(name);
+        chain.push_back(boneData);
+        seen.insert(name);
+        name = boneData->parentName;
+        if (name.empty() || getBone(name.c_str())) {
+            parentName = name;
+            break;
+        }
+        if (seen.count(name) != 0)
+            break;
     }
-    chain.pop_back();
-
-    EMBone* bone = EMBone::create(boneName.c_str());
-    addBone(bone, parentName.c_str());
-    bone->setBoneData(boneData);
-    bone->getDisplayManager()->changeDisplayByIndex(-1, false);
+    EMBone* bone = nullptr;
+    // From the top down, so each bone's parent is made before it.
+    for (size_t i = chain.size(); i-- > 0;) {
+        bone = EMBone::create(names[i].c_str());
+        addBone(bone, i + 1 == chain.size() ? parentName.c_str() : names[i + 1].c_str());
+        bone->setBoneData(chain[i]);
+        bone->getDisplayManager()->changeDisplayByIndex(-1, false);
+    }
     return bone;
 }
 

@@ -78,10 +78,10 @@ public:
     // The armature's own to change (addBone, changeBoneParent, removeBone): its update walks a copy.
     EMArray* getTopBoneList() { return m_topBoneList; }
     const EMCoord& getOffsetPoint() const { return m_offsetPoint; }
+    // The bone of the name, made with every missing bone of its parent chain first.
     EMBone* createBone(const std::string& boneName);
 
 protected:
-    EMBone* createBone(const std::string& boneName, std::vector<std::string>& chain);
     // Program, built-in uniforms and blend pair of the armature.
     void drawSetup();
     // Draws the gathered quads of the current atlas and empties it.

@@ -10,6 +10,8 @@
 #include "EMTransformMath.h"
 #include "EMTween.h"
 
+#include <vector>
+
 NS_EM_BEGIN
 namespace extension {
 
@@ -31,11 +33,26 @@ EMBone* EMBone::create(const char* name)
 
 EMBone::~EMBone()
 {
-    if (m_childBones) {
-        for (uint32_t i = 0; i < m_childBones->count(); ++i)
-            static_cast<EMBone*>(m_childBones->objectAtIndex(i))->m_parentBone = nullptr;
+    // A child bone that only this list holds would free its own list inside this destructor, one
+    // frame per level of an export's chain: the lists of such bones are taken out first and freed
+    // here one after another.
+    std::vector<EMArray*> lists;
+    if (m_childBones)
+        lists.push_back(m_childBones);
+    m_childBones = nullptr;
+    while (!lists.empty()) {
+        EMArray* list = lists.back();
+        lists.pop_back();
+        for (uint32_t i = 0; i < list->count(); ++i) {
+            EMBone* child = static_cast<EMBone*>(list->objectAtIndex(i));
+            child->m_parentBone = nullptr;
+            if (child->retainCount() == 1 && child->m_childBones) {
+                lists.push_back(child->m_childBones);
+                child->m_childBones = nullptr;
+            }
+        }
+        list->release();
     }
-    EM_SAFE_RELEASE_NULL(m_childBones);
     EM_SAFE_RELEASE_NULL(m_tween);
     EM_SAFE_RELEASE_NULL(m_displayManager);
     EM_SAFE_RELEASE_NULL(m_boneData);
@@ -135,7 +152,47 @@ void EMBone::prefetchDisplay() const
         static_cast<EMSkin*>(m_displayNode)->prefetchHot();
 }
 
+namespace {
+
+// A bone of the walk in EMBone::update and the index of its next child bone.
+struct BoneStep
+{
+    EMBone* bone;
+    uint32_t next;
+};
+
+} // namespace
+
 void EMBone::update(float dt)
+{
+    updateOwn(dt);
+    if (!m_childBones || m_childBones->count() == 0) {
+        m_boneTransformDirty = false;
+        return;
+    }
+    // The child bones are walked with a stack of their own, not the call stack: an export's chain of
+    // bones has no bound on its depth. A child armature shown by a bone of the walk updates its own
+    // bones above these steps on the same stack, so a step is read again by its place, never through
+    // a reference kept over an update.
+    thread_local std::vector<BoneStep> steps;
+    const size_t base = steps.size();
+    steps.push_back({ this, 0 });
+    while (steps.size() > base) {
+        BoneStep& top = steps.back();
+        EMArray* children = top.bone->m_childBones;
+        if (children && top.next < children->count()) {
+            EMBone* child = static_cast<EMBone*>(children->objectAtIndex(top.next++));
+            child->updateOwn(dt);
+            steps.push_back({ child, 0 });
+        } else {
+            // Cleared after the children, so they see this frame's flag.
+            top.bone->m_boneTransformDirty = false;
+            steps.pop_back();
+        }
+    }
+}
+
+void EMBone::updateOwn(float dt)
 {
     // Child bones are not reached by the armature's prefetch stages: their skin's lines are asked for
     // before the bone's own arithmetic, which hides some of their wait.
@@ -182,13 +239,6 @@ void EMBone::update(float dt)
 
     EMDisplayBuilder::updateDisplay(this, dt,
                                     m_boneTransformDirty || (m_armature && m_armature->getArmatureTransformDirty()));
-
-    if (m_childBones) {
-        for (uint32_t i = 0; i < m_childBones->count(); ++i)
-            static_cast<EMBone*>(m_childBones->objectAtIndex(i))->update(dt);
-    }
-    // Cleared after the children, so they see this frame's flag.
-    m_boneTransformDirty = false;
 }
 
 void EMBone::applyParentTransform(EMBone* parent)
@@ -291,11 +341,26 @@ void EMBone::removeChildBone(EMBone* bone, bool recursion)
 {
     if (!m_childBones || !bone || !m_childBones->containsObject(bone))
         return;
-    if (recursion && bone->m_childBones) {
-        // From the end, one at a time: each removal shrinks the list.
-        while (bone->m_childBones->count() > 0)
-            bone->removeChildBone(static_cast<EMBone*>(bone->m_childBones->lastObject()), recursion);
+    if (recursion) {
+        // The deepest last child first, one at a time (each removal shrinks its list), along a path of
+        // its own rather than the call stack: the chain below may be any depth. Every bone on the path
+        // is held by its parent's list until it is taken off it.
+        std::vector<EMBone*> path(1, bone);
+        while (path.size() > 1 || (bone->m_childBones && bone->m_childBones->count() > 0)) {
+            EMBone* last = path.back();
+            if (last->m_childBones && last->m_childBones->count() > 0) {
+                path.push_back(static_cast<EMBone*>(last->m_childBones->lastObject()));
+                continue;
+            }
+            path.pop_back();
+            path.back()->detachChild(last);
+        }
     }
+    detachChild(bone);
+}
+
+void EMBone::detachChild(EMBone* bone)
+{
     bone->setParentBone(nullptr);
     bone->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
     m_childBones->removeObject(bone);

@@ -60,6 +60,7 @@ public:
     virtual EMWorldInfo* getWorldInfo() { return &m_worldInfo; }
 
     void addChildBone(EMBone* child);
+    // With recursion, the bone's own child bones go off it too, the deepest first.
     void removeChildBone(EMBone* bone, bool recursion);
     void detachFromParentBone(bool recursion);
     EMBone* getParentBone() { return m_parentBone; }
@@ -86,6 +87,11 @@ public:
     void changeDisplayWithIndex(int index, bool force);
 
 protected:
+    // What update does for this bone alone, before its child bones.
+    void updateOwn(float dt);
+    // Takes a child bone of this one off it: no parent, no display, out of the list.
+    void detachChild(EMBone* bone);
+
     // Before the hot lines, in the line the node's last fields share: what a tween's arrival at a key
     // frame reads beside the hot fields.
     EMArmature* m_childArmature = nullptr;

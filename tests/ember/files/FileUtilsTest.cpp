@@ -6,6 +6,7 @@
 #include "EMAutoreleasePool.h"
 #include "EMDictionary.h"
 #include "EMFileUtils.h"
+#include "EMPlatformFileUtilsLinux.h"
 #include "EMResourceInfo.h"
 #include "EMResourceManager.h"
 #include "PackageWriter.h"
@@ -277,4 +278,43 @@ TEST_F(FileUtils, WritablePathAndTheProtocolRoots)
     m_fu->setPopupNotify(true);
     EXPECT_EQ(m_fu->getClassTypeInfo(), EMFileUtils::sharedFileUtils()->getClassTypeInfo());
     EXPECT_EQ(m_fu->getClassTypeInfo(), emHashTypeName("EMFileUtils"));
+}
+
+// The per-user folders follow one XDG rule: the variable when it is absolute, else the home's
+// default; a relative value of either is ignored.
+TEST_F(FileUtils, UserFoldersFollowOneXdgRule)
+{
+    unsetenv("EM_DOCUMENTS_PATH");
+    unsetenv("EM_CACHES_PATH");
+    const std::string home = m_caches / "home";
+    const std::string data = m_caches / "data";
+    struct Case
+    {
+        const char* xdg;
+        const char* home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {data.c_str(), home.c_str(), data + "/heroclient/"},
+        {"relative/data", home.c_str(), home + "/.local/share/heroclient/"},
+        {nullptr, home.c_str(), home + "/.local/share/heroclient/"},
+        {"", home.c_str(), home + "/.local/share/heroclient/"},
+        {nullptr, "relative/home", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            c.xdg ? setenv(variable, c.xdg, 1) : unsetenv(variable);
+        }
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(m_fu->getWritablePath(), c.folder);
+        std::string caches = c.folder;
+        if (!caches.empty() && caches.rfind(data, 0) != 0) {
+            caches = home + "/.cache/heroclient/";
+        }
+        EXPECT_EQ(EMPlatformFileUtilsLinux::getCachesPath(), caches);
+    }
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
 }

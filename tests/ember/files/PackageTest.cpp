@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "EMPackage.h"
@@ -180,8 +181,7 @@ TEST(Package, APackageReplacedOnDiskIsReadAnew)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << second;
     EXPECT_EQ(readEntry(path, "x").data, "other");
 
-    // A kept index reads through the descriptor it keeps open: a package removed after it was kept
-    // answers nothing, though that descriptor could still read its bytes.
+    // A package removed after its index was kept answers nothing from that index.
     rest(path, 60);
     EXPECT_EQ(readEntry(path, "x").data, "other");
     std::remove(path.c_str());
@@ -190,6 +190,49 @@ TEST(Package, APackageReplacedOnDiskIsReadAnew)
     testfs::writeFile(path, std::string(first.size(), 'q'));
     rest(path, 60);
     expectFailure(readEntry(path, "x"));
+}
+
+namespace {
+
+int openDescriptors()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Every read opens its package and closes it again, a kept index or not: a thousand packages read
+// (their indexes kept) leave no more descriptors open than before, and a pipe at a package's path
+// is refused without waiting for a writer.
+TEST(Package, ReadsOfAThousandPackagesLeaveNoDescriptorOpen)
+{
+    testfs::TempDir dir;
+    const std::string bytes = testpkg::buildPackage({{"x", "one"}, {"y", bytesOf(300, 2), true, true}});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 1000; ++i) {
+        paths.push_back(dir / ("p" + std::to_string(i) + ".pkg"));
+        testfs::writeFile(paths.back(), bytes);
+        rest(paths.back(), 60);
+    }
+    const int before = openDescriptors();
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& path : paths) {
+            ASSERT_EQ(readEntry(path, round == 0 ? "x" : "y").rc, 1) << path;
+        }
+        EXPECT_EQ(openDescriptors(), before) << "round " << round;
+    }
+    expectFailure(readEntry(paths.front(), "missing"));
+    EXPECT_EQ(openDescriptors(), before);
+
+    const std::string pipe = dir / "pipe.pkg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    expectFailure(readEntry(pipe, "x"));
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(Package, AReadFreesTheBufferItIsGiven)

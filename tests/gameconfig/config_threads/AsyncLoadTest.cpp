@@ -4,6 +4,9 @@
 // only for the worker's reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,48 @@ TEST_F(AsyncLoad, AFullLoadReportsEveryFileOfEveryTable)
     // Started once until reset.
     config()->LoadAllAsync();
     EXPECT_EQ(0, EMResourceManager::sharedResourceManager()->getFileLoader().getPendingCount());
+}
+
+// Whatever loads after a full asynchronous load began, before or while its reads are handed over,
+// the load still reports each of its files once, in order, and none as failed.
+TEST_F(AsyncLoad, LoadsAfterAFullAsynchronousLoadLeaveItsReportsWhole)
+{
+    struct Case
+    {
+        const char* what;
+        int handedOverFirst;
+        std::function<void(GameConfig*)> load;
+    };
+    const Case cases[] = {
+        { "a synchronous full load at once", 0, [](GameConfig* c) { EXPECT_TRUE(c->LoadAllSync()); } },
+        { "a synchronous full load midway", 12, [](GameConfig* c) { EXPECT_TRUE(c->LoadAllSync()); } },
+        { "the start-up tables again", 5, [](GameConfig* c) { EXPECT_TRUE(c->LoadStartConfigs()); } },
+        { "the registry's creation again", 20, [](GameConfig* c) { EXPECT_TRUE(c->Create()); } },
+        { "a second asynchronous full load", 30, [](GameConfig* c) { c->LoadAllAsync(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_progress.reports.clear();
+        config()->ReloadAllAsync();
+        ember::EMFileLoader& loader = EMResourceManager::sharedResourceManager()->getFileLoader();
+        ember::EMScheduler* scheduler = ember::EMDirector::sharedDirector()->getScheduler();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_progress.reports.size() < size_t(c.handedOverFirst) && std::chrono::steady_clock::now() < deadline) {
+            if (loader.getQueuedResultCount() > 0) {
+                scheduler->update(1.0f / 60.0f);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        c.load(config());
+        DrainFileLoader();
+        ASSERT_EQ(41u, m_progress.reports.size());
+        for (int i = 0; i < 41; ++i) {
+            EXPECT_EQ(std::make_pair(i + 1, 41), m_progress.reports[size_t(i)]);
+        }
+        EXPECT_EQ(0, config()->GetFailedFileCount());
+        EXPECT_STREQ("Hero %s reached level %u", text("20100256"));
+    }
 }
 
 TEST_F(AsyncLoad, ReloadClearsEveryTableAndLoadsItAgain)

@@ -2,6 +2,7 @@
 // account, the protected password, and damaged files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "../ConfigFixture.h"
 #include "BWSQLiteDatabase.h"
@@ -31,6 +33,75 @@ struct MainChannel : Channel
     int32_t id;
 };
 
+// A private session bus (dbus-daemon) with the test secret service on it
+// (tests/support/secret_service.py, which keeps its items in a JSON file): the desktop's keyring as
+// the credential store meets it, started and stopped by the test.
+class SessionBus
+{
+public:
+    ~SessionBus() { Stop(); }
+
+    bool Start(const std::string& dir)
+    {
+        std::string source = std::getenv("EM_SOURCE_DIR") ? std::getenv("EM_SOURCE_DIR") : "";
+        if (source.empty()) {
+            source = std::filesystem::path(EM_RESOURCE_DIR).parent_path().string();
+        }
+        items = dir + "secret_items.json";
+        const std::string listen = "--address=unix:path=" + dir + "bus";
+        address = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address", listen.c_str()}, m_daemon);
+        if (address.empty()) {
+            return false;
+        }
+        const std::string script = source + "/tests/support/secret_service.py";
+        return Spawn({"/usr/bin/python3", "-B", script.c_str(), address.c_str(), items.c_str()}, m_service) == "ready";
+    }
+
+    void Stop()
+    {
+        for (pid_t* pid : {&m_service, &m_daemon}) {
+            if (*pid > 0) {
+                ::kill(*pid, SIGTERM);
+                ::waitpid(*pid, nullptr, 0);
+                *pid = -1;
+            }
+        }
+    }
+
+    std::string address;
+    std::string items;
+
+private:
+    // Runs the program with its output on a pipe and answers its first line.
+    static std::string Spawn(std::vector<const char*> argv, pid_t& pid)
+    {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return std::string();
+        }
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c = 0;
+        while (pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        ::close(out[0]);
+        return line;
+    }
+
+    pid_t m_daemon = -1;
+    pid_t m_service = -1;
+};
+
 class Store : public ConfigFixture
 {
 protected:
@@ -38,6 +109,12 @@ protected:
     {
         ConfigFixture::SetUp();
         ::setenv("XDG_DATA_HOME", (m_dir + "xdg").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
+        // No session bus, so no secret service: the key is kept in its private folder's file, never
+        // in the tester's own keyring.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", (m_dir + "runtime").c_str(), 1);
+        std::filesystem::create_directories(m_dir + "runtime");
         UseChannel(7);
     }
     void TearDown() override
@@ -45,6 +122,8 @@ protected:
         DynamicData::DestroyInstance();
         ChannelManager::DestroyInstance();
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_RUNTIME_DIR");
         ConfigFixture::TearDown();
     }
     void UseChannel(int32_t id) { ChannelManager::GetInstance()->SetChannel(new MainChannel(id)); }
@@ -183,6 +262,108 @@ TEST_F(Store, CopiedOrUnkeyedPasswordsLoadEmpty)
         EXPECT_EQ(std::string::npos, StoreText().find("secret1"));
     }
     ::chmod(std::filesystem::path(key).parent_path().c_str(), 0700);
+}
+
+// An older client kept the key beside the store in a folder others could read: a start moves it to
+// the private key folder (the passwords it protected still read), closes that folder again when it
+// finds it open, and a copy of the data folder alone then reveals no password.
+TEST_F(Store, TheKeyLeavesTheDataFolderAndACopyOfItRevealsNothing)
+{
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    const std::string folder = CredentialStore::DataFolder();
+    ASSERT_EQ(m_dir + "documents", folder);
+    EXPECT_EQ(m_dir + "config/heroclient/credentials", CredentialStore::KeyFolder());
+    const std::string oldKey = folder + "/credential.key";
+    std::string key(32, '\0');
+    for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = char(0xA0 + i);
+    }
+    std::ofstream(oldKey, std::ios::binary) << key;
+    ASSERT_EQ(0, ::chmod(oldKey.c_str(), 0600));
+    // Protected under that key, which then goes back where the older client had it.
+    data->AddAccount(Account("road_1", "secret1"), 1);
+    ASSERT_FALSE(std::filesystem::exists(oldKey));
+    ASSERT_EQ(key, FileText(CredentialStore::KeyPath()));
+    std::filesystem::rename(CredentialStore::KeyPath(), oldKey);
+    std::filesystem::remove_all(m_dir + "config");
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0755));
+
+    struct stat info;
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    EXPECT_FALSE(std::filesystem::exists(oldKey));
+    EXPECT_EQ(key, FileText(CredentialStore::KeyPath()));
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyPath().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyFolder().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    // Found open to others: closed again at the next start, the key still read.
+    ASSERT_EQ(0, ::chmod(CredentialStore::KeyFolder().c_str(), 0755));
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    ASSERT_EQ(0, ::stat(CredentialStore::KeyFolder().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+
+    // The data folder copied to another home: neither the password nor the key is in it, and the
+    // copy's store reveals nothing.
+    DynamicData::DestroyInstance();
+    const std::string copy = m_dir + "copy";
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+        const std::string text = FileText(entry.path().string());
+        EXPECT_EQ(std::string::npos, text.find("secret1")) << entry.path();
+        EXPECT_EQ(std::string::npos, text.find(key)) << entry.path();
+    }
+    ::setenv("EM_DOCUMENTS_PATH", copy.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_dir + "elsewhere").c_str(), 1);
+    ember::EMFileUtils::purgeFileUtils();
+    data = store();
+    ASSERT_NE(nullptr, data);
+    ASSERT_TRUE(data->Load());
+    ASSERT_NE(nullptr, data->FindAccount("road_1"));
+    EXPECT_EQ("", data->FindAccount("road_1")->GetPassword());
+}
+
+// Where a secret service runs, it keeps the key: an older client's key file moves into it (its
+// passwords still read), no key file is left in either folder, and without the service the store's
+// passwords cannot be read from the disk alone.
+TEST_F(Store, TheSecretServiceKeepsTheKeyWhereOneRuns)
+{
+    SessionBus bus;
+    ASSERT_TRUE(bus.Start(m_dir)) << "dbus-daemon and python3-dbus (tools/deps) start a private session bus";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    ProfileData* data = store();
+    ASSERT_NE(nullptr, data);
+    const std::string oldKey = CredentialStore::DataFolder() + "/credential.key";
+    std::ofstream(oldKey, std::ios::binary) << std::string(32, '\x5a');
+    ASSERT_EQ(0, ::chmod(oldKey.c_str(), 0600));
+
+    data->AddAccount(Account("road_1", "secret1"), 1);
+    EXPECT_FALSE(std::filesystem::exists(oldKey));
+    EXPECT_FALSE(std::filesystem::exists(CredentialStore::KeyPath()));
+    const std::string items = FileText(bus.items);
+    EXPECT_NE(std::string::npos, items.find("\"store\": \"" + CredentialStore::DataFolder() + "\"")) << items;
+    std::string hex;
+    for (int i = 0; i < 32; ++i) {
+        hex += "5a";
+    }
+    EXPECT_NE(std::string::npos, items.find("\"secret\": \"" + hex + "\"")) << items;
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret1", data->FindAccount("road_1")->GetPassword());
+    // A second password under the same kept key.
+    data->GetAccounts().front().SetPassword("secret2");
+    ASSERT_TRUE(data->Save());
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("secret2", data->FindAccount("road_1")->GetPassword());
+    EXPECT_FALSE(std::filesystem::exists(CredentialStore::KeyPath()));
+
+    // The service gone: nothing on the disk reveals the password.
+    bus.Stop();
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(data->Load());
+    EXPECT_EQ("", data->FindAccount("road_1")->GetPassword());
 }
 
 TEST_F(Store, JunkFilesGiveAnEmptyWorkingStore)

@@ -77,6 +77,10 @@ protected:
     {
         ChannelFixture::SetUp();
         ::setenv("XDG_DATA_HOME", (m_dir + "xdg").c_str(), 1);
+        // The credential key's folder, and no session bus: never the tester's own keyring.
+        ::setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", (m_dir + "runtime").c_str(), 1);
         DetectDeviceKind();
         DispatchedTypes().clear();
         Network::SetDispatchObserver(&RecordType);
@@ -88,6 +92,8 @@ protected:
         ember::brightwork::BWNotificationCenter::GetInstance()->RemoveObserverFromAll(&posted);
         ChannelFixture::TearDown();
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_RUNTIME_DIR");
     }
 
     void Observe(std::initializer_list<const char*> names)

@@ -7,6 +7,8 @@ keeps no attack rotation, a hero with an empty skill table, a skill with two nam
 whose grade is not its step within its colour, a picture no
 art module draws, a sound no sound is made for, a fighter whose blows would make no sound or a portal whose bone is not named
 like its armature fails with a line that names the fault."""
+import contextlib
+import io
 import os
 import re
 import shutil
@@ -125,18 +127,113 @@ class DataCheckTest(unittest.TestCase):
                 problems = self._broken_copy(path, change)
                 self.assertTrue(any(expected in p for p in problems), problems)
 
-    def _broken_copy(self, path, change):
+    def _copy(self):
         copy = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, copy, True)
         for part in ("config", "layout", "armature"):
             shutil.copytree(os.path.join(datacheck.RESOURCES, part), os.path.join(copy, part))
-        shutil.copy(os.path.join(datacheck.RESOURCES, "base_data.xml"), copy)
+        for name in os.listdir(datacheck.RESOURCES):
+            if os.path.isfile(os.path.join(datacheck.RESOURCES, name)):
+                shutil.copy(os.path.join(datacheck.RESOURCES, name), copy)
+        return copy
+
+    def _broken_copy(self, path, change, binary=False):
+        copy = self._copy()
         target = os.path.join(copy, path)
-        with open(target, encoding="utf-8") as f:
-            text = f.read()
-        with open(target, "w", encoding="utf-8") as f:
-            f.write(change(text))
+        with open(target, "rb") as f:
+            data = f.read()
+        with open(target, "wb") as f:
+            f.write(change(data) if binary else change(data.decode("utf-8")).encode("utf-8"))
         return datacheck.check(copy, PICTURES, SOUNDS)
+
+    def test_a_broken_file_is_named_by_file_row_and_column(self):
+        def replace(old, new):
+            def change(data):
+                self.assertIn(old, data)
+                return data.replace(old, new, 1)
+            return change
+
+        def half(data):
+            return data[:len(data) // 2]
+
+        def second_id(attribute):
+            # The second row given the first row's id, whichever ids the rows have.
+            def change(data):
+                first, second = re.findall(attribute.encode() + rb'="([^"]*)"', data)[:2]
+                at = data.index(attribute.encode() + b'="' + second + b'"', data.index(b'"' + first + b'"') + 1)
+                return data[:at] + attribute.encode() + b'="' + first + b'"' + data[at + len(attribute) + len(second) + 3:]
+            return change
+
+        steps = "config/newbieguide_cfg.xml"
+        cases = [
+            # A bare "&" in a name, and bytes that are no UTF-8, in a table and in a layout.
+            ("config/hero.xml", replace(b'name="Ash Archer"', b'name="Ash & Archer"'),
+             r"^hero\.xml row 3: the table breaks off or is not well-formed \(not well-formed \(invalid token\)\) "
+             r"at line 8, column \d+$"),
+            ("config/hero.xml", replace(b'name="Ash Archer"', b'name="Ash \xff\xfe Archer"'),
+             r"^hero\.xml row 3: the table breaks off or is not well-formed \(not well-formed \(invalid token\)\) "
+             r"at line 8, column \d+$"),
+            ("layout/Main.xml", replace(b'<RichLabel ID="Nick"', b'<RichLabel ID="Nick & Co"'),
+             r"^Main\.xml element 1: the file breaks off or is not well-formed \(not well-formed \(invalid token\)\) "
+             r"at line 12, column \d+$"),
+            ("layout/Main.xml", replace(b'<RichLabel ID="Nick"', b'<RichLabel ID="Nick\xc3"'),
+             r"^Main\.xml element 1: the file breaks off or is not well-formed .* at line 12, column \d+$"),
+            # Cut in half: a layout, the texts, a table.
+            ("layout/Main.xml", half, r"^Main\.xml element 1: the file breaks off .* at line \d+, column \d+$"),
+            ("Language.xml", half, r"^Language\.xml row \d+: the table breaks off .* at line \d+, column \d+$"),
+            ("config/obj.xml", half, r"^obj\.xml row \d+: the table breaks off .* at line \d+, column \d+$"),
+            # An id given twice: a table's, a text's, a layout part's among its siblings.
+            ("config/obj.xml", second_id("obj_id"), r"^obj\.xml row 2 column obj_id: \d+ is given by row 1 too$"),
+            ("config/map.xml", second_id("map_id"), r"^map\.xml row 2 column map_id: \d+ is given by row 1 too$"),
+            ("Language.xml", second_id("ID"), r"^Language\.xml row 2 column ID: \d+ is given by row 1 too$"),
+            ("layout/Main.xml", replace(b'<Button ID="BtnVip"', b'<Button ID="Nick"'),
+             r"^Main\.xml part of \w+ \d+ column ID: Nick is given by part of \w+ \d+ too$"),
+            # A guide step that goes on to itself, and two that go on to each other.
+            (steps, replace(b'StepIndex="1" NextStep="2"', b'StepIndex="1" NextStep="1"'),
+             r"^newbieguide_cfg\.xml row 2 column NextStep: step 1 of guide 0 goes on to itself$"),
+            (steps, replace(b'StepIndex="2" NextStep="3"', b'StepIndex="2" NextStep="1"'),
+             r"^newbieguide_cfg\.xml row 2 column NextStep: step 1 of guide 0 -> step 2 of guide 0 -> step 1 of "
+             r"guide 0 go round without an end$"),
+            (steps, replace(b'StepIndex="2" NextStep="3"', b'StepIndex="1" NextStep="3"'),
+             r"^newbieguide_cfg\.xml row 3 column StepIndex: step 1 of guide 0 is given by row 2 too$"),
+        ]
+        for path, change, expected in cases:
+            with self.subTest(path=path, expected=expected):
+                problems = self._broken_copy(path, change, binary=True)
+                self.assertTrue(any(re.search(expected, p) for p in problems), problems)
+
+    def test_every_required_file_deleted_is_named(self):
+        copy = self._copy()
+        tables = datacheck.required_tables()
+        layouts = datacheck.required_layouts()
+        # The tables the client and the server read, and every window's layout.
+        for name in ("function_open.xml", "level_exp.xml", "obj.xml", "Language.xml", "NameFilter.txt", "Server.xml"):
+            self.assertIn(name, tables)
+        self.assertIn("Main.xml", layouts)
+        self.assertGreater(len(layouts), 60)
+        self.assertEqual(datacheck.check_files(copy), [])
+        wanted = [(os.path.relpath(datacheck._located(copy, name), copy), "%s: missing" % name) for name in tables]
+        wanted += [(os.path.join("layout", name), "layout/%s: missing" % name) for name in layouts]
+        for path, expected in wanted:
+            with self.subTest(path=path):
+                aside = os.path.join(copy, "aside")
+                os.rename(os.path.join(copy, path), aside)
+                try:
+                    problems = datacheck.check_files(copy)
+                finally:
+                    os.rename(aside, os.path.join(copy, path))
+                self.assertTrue(any(p.startswith(expected) for p in problems), problems)
+
+    def test_the_command_fails_a_broken_set_without_a_traceback(self):
+        copy = self._copy()
+        os.remove(os.path.join(copy, "config", "function_open.xml"))
+        with open(os.path.join(copy, "layout", "Main.xml"), "ab") as f:
+            f.write(b"\xff<")
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            self.assertEqual(datacheck.main([copy]), 1)
+        self.assertIn("function_open.xml: missing", printed.getvalue())
+        self.assertIn("Main.xml element 2: the file breaks off", printed.getvalue())
 
     def test_a_cut_off_table_names_its_file_the_row_it_breaks_in_and_where(self):
         # hero.xml cut in the middle of its fourth hero: three rows read whole, the fourth breaks off.

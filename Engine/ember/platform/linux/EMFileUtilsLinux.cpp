@@ -68,18 +68,10 @@ std::string EMFileUtilsLinux::getWritablePath()
         path = documents;
     }
     if (path.empty()) {
-        std::string base;
-        if (const char* data = std::getenv("XDG_DATA_HOME")) {
-            base = data;
+        path = EMPlatformFileUtilsLinux::getUserFolder("XDG_DATA_HOME", ".local/share");
+        if (path.empty()) {
+            return path;
         }
-        if (base.empty()) {
-            const char* home = std::getenv("HOME");
-            if (!home || !*home) {
-                return std::string();
-            }
-            base = withSlash(home) + ".local/share";
-        }
-        path = withSlash(base) + kEMApplicationDirectoryName;
     }
     path = withSlash(path);
     // The platform's documents folder always exists; here it is made on first use.

@@ -1,7 +1,7 @@
 // The Linux file utilities: relative names are looked up at the top of the application's
 // read-only resource folder (the stand-in for the bundle's resources), never in the writable
 // roots; the documents folder is $EM_DOCUMENTS_PATH, else $XDG_DATA_HOME/heroclient, else
-// ~/.local/share/heroclient; property lists are read and written in the XML property-list format.
+// ~/.local/share/heroclient (EMPlatformFileUtilsLinux::getUserFolder); property lists are read and written in the XML property-list format.
 // Threads: as EMFileUtils.
 #pragma once
 

@@ -52,17 +52,22 @@ std::string EMPlatformFileUtilsLinux::getCachesPath()
 {
     std::string path = envText("EM_CACHES_PATH");
     if (path.empty()) {
-        std::string base = envText("XDG_CACHE_HOME");
-        if (base.empty()) {
-            std::string home = envText("HOME");
-            if (home.empty()) {
-                return std::string();
-            }
-            base = withSlash(home) + ".cache";
-        }
-        path = withSlash(base) + kEMApplicationDirectoryName;
+        return getUserFolder("XDG_CACHE_HOME", ".cache");
     }
     return withSlash(path);
+}
+
+std::string EMPlatformFileUtilsLinux::getUserFolder(const char* variable, const char* homeDefault)
+{
+    std::string base = envText(variable);
+    if (base.empty() || base[0] != '/') {
+        const std::string home = envText("HOME");
+        if (home.empty() || home[0] != '/') {
+            return std::string();
+        }
+        base = withSlash(home) + homeDefault;
+    }
+    return withSlash(withSlash(base) + kEMApplicationDirectoryName);
 }
 
 bool EMPlatformFileUtilsLinux::init()

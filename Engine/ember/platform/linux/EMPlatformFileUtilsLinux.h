@@ -25,6 +25,10 @@ public:
     static std::string getBundlePath();
     // The per-user caches folder (the caches directory), ending in "/"; empty when HOME is unknown.
     static std::string getCachesPath();
+    // The application's folder under one of the user's XDG base directories, by the one rule every
+    // per-user folder follows: $VARIABLE when it is an absolute path (a relative one is ignored, as
+    // the XDG rule says), else $HOME/HOME_DEFAULT; then "heroclient/". Empty without an absolute home.
+    static std::string getUserFolder(const char* variable, const char* homeDefault);
 
     void initWritableRootPath(const char* path) override;
     void initBundleRootPath(const char* path) override;

@@ -134,20 +134,13 @@ FILE* EMPackageOpen(const char* packagePath, EMPackageHeader& header, unsigned c
 
 namespace {
 
-// One package file's index as read from it, with the identity of the file it was read from and a
-// descriptor open on that file: a file replaced (an install writes a new one and renames it over the
-// old: a new inode) or rewritten (another size or time) no longer matches and is read anew. While it
-// matches, a read costs one stat of the path and one read of the entry's bytes.
+// One package file's index as read from it, with the identity of the file it was read from: a file
+// replaced (an install writes a new one and renames it over the old: a new inode) or rewritten
+// (another size or time) no longer matches and is read anew. While it matches, a read costs an open,
+// a stat of the descriptor, one read of the entry's bytes and the close: no descriptor is kept, so
+// any number of packages read leaves none open.
 struct PackageIndex
 {
-    ~PackageIndex()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-
-    int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
@@ -167,8 +160,7 @@ bool sameFile(const PackageIndex& index, const struct stat& st)
 }
 
 // The loader threads read entries beside the main thread: the map is guarded, and an index once
-// made is shared read-only, so a reader keeps its copy (and its descriptor) while another thread
-// replaces the entry.
+// made is shared read-only, so a reader keeps its copy while another thread replaces the entry.
 std::mutex s_indexLock;
 std::unordered_map<std::string, std::shared_ptr<const PackageIndex>>& indexes()
 {
@@ -192,12 +184,10 @@ bool readAt(int fd, unsigned char* into, size_t length, uint64_t offset)
     return true;
 }
 
-// The header and index checks of EMPackageOpen on an open descriptor of `st`; the index made owns
-// the descriptor, which is closed here when there is none.
+// The header and index checks of EMPackageOpen on an open descriptor of `st`.
 std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
 {
     auto index = std::make_shared<PackageIndex>();
-    index->fd = fd;
     unsigned char raw[kEMPackageHeaderSize];
     if (!readAt(fd, raw, sizeof(raw), 0)) {
         return nullptr;
@@ -239,9 +229,9 @@ std::shared_ptr<const PackageIndex> readIndex(int fd, const struct stat& st)
     return index;
 }
 
-// The index of the package at `packagePath`, whose stat is `st`: the kept one while the file is the
-// one it was read from, else one read from the file opened now.
-std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, const struct stat& st)
+// The index of the package at `packagePath`, open as `fd` whose stat is `st`: the kept one while the
+// file is the one it was read from, else one read from `fd` now.
+std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, int fd, const struct stat& st)
 {
     const std::string path(packagePath);
     {
@@ -252,23 +242,13 @@ std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, const struc
         }
     }
     // Read outside the lock: another thread's read of another package need not wait for this one.
-    // The file opened may be newer than the one stat'ed: the index takes the identity of its own.
-    const int fd = ::open(packagePath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::shared_ptr<const PackageIndex> index = readIndex(fd, opened);
+    std::shared_ptr<const PackageIndex> index = readIndex(fd, st);
     // A file's time has the file system's coarse tick: one written again within the tick of this
     // read would keep its size and time. An index is kept only for a file that has rested longer
     // than any tick (two seconds); a newer one is read anew on every read until then.
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool rested = opened.st_mtim.tv_sec + kRestSeconds < now.tv_sec;
+    const bool rested = st.st_mtim.tv_sec + kRestSeconds < now.tv_sec;
     std::lock_guard<std::mutex> lock(s_indexLock);
     if (index && rested) {
         indexes()[path] = index;
@@ -279,7 +259,7 @@ std::shared_ptr<const PackageIndex> indexOf(const char* packagePath, const struc
     return index;
 }
 
-// A path with no file now: its kept index and descriptor go, so a removed package holds no disk.
+// A path with no package file now: its kept index goes.
 void forget(const char* packagePath)
 {
     std::shared_ptr<const PackageIndex> dropped;
@@ -300,12 +280,25 @@ int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned 
     if (!entryName || !*entryName || !packagePath || !*packagePath) {
         return 0;
     }
+    // Opened for this read and closed when it ends, whatever its answer; never waiting on a path that
+    // is a pipe, which the regular-file check then refuses.
+    struct Descriptor
+    {
+        ~Descriptor()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        int fd;
+    } file{ ::open(packagePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK) };
+    const int fd = file.fd;
     struct stat st;
-    if (::stat(packagePath, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         forget(packagePath);
         return 0;
     }
-    std::shared_ptr<const PackageIndex> index = indexOf(packagePath, st);
+    std::shared_ptr<const PackageIndex> index = indexOf(packagePath, fd, st);
     const size_t nameLength = std::strlen(entryName);
     const EMPackageEntry* record = nullptr;
     if (index && nameLength < kEMPackageNameSize) {
@@ -316,7 +309,6 @@ int EMPackageReadEntry(const char* entryName, const char* packagePath, unsigned 
         return 0;
     }
     const EMPackageEntry e = *record;
-    const int fd = index->fd;
 
     // Every size is checked against the file before anything is allocated; the index was read from
     // a file whose length is the header's total size.

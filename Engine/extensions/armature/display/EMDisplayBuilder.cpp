@@ -19,17 +19,24 @@ std::string withoutExtension(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// True when the armature of the name already holds the bone, directly or through the chain of
-// armatures that show one another; building it again would never end.
-bool closesCycle(EMBone* bone, const std::string& name)
+// Armatures shown inside one another: each level is a few frames of the call stack while it is
+// built and updated, and a colour or opacity change cascades into a level twice, so its cost doubles
+// with every level; an export set may chain any number of distinct armatures.
+const int kMaxArmatureNesting = 8;
+
+// Why the armature of the name cannot be shown by the bone, or null: it already holds the bone,
+// directly or through the chain of armatures that show one another (building it again would never
+// end), or the chain is as deep as nesting goes.
+const char* refusedNesting(EMBone* bone, const std::string& name)
 {
-    for (EMArmature* a = bone ? bone->getArmature() : nullptr; a;) {
+    int depth = 0;
+    for (EMArmature* a = bone ? bone->getArmature() : nullptr; a; ++depth) {
         if (a->getName() == name)
-            return true;
+            return "closes a display cycle";
         EMBone* parent = a->getParentBone();
         a = parent ? parent->getArmature() : nullptr;
     }
-    return false;
+    return depth >= kMaxArmatureNesting ? "nests armatures past 8 deep" : nullptr;
 }
 } // namespace
 
@@ -41,9 +48,9 @@ void EMDisplayBuilder::createDisplay(EMBone* bone, EMDecorativeDisplay* decoDisp
         createSpriteDisplay(bone, decoDisplay);
         break;
     case DISPLAY_ARMATURE:
-        if (closesCycle(bone, data->displayName)) {
-            EMLog("EMDisplayBuilder: armature %s shown by bone %s closes a display cycle; no display",
-                  data->displayName.c_str(), bone->getName().c_str());
+        if (const char* refused = refusedNesting(bone, data->displayName)) {
+            EMLog("EMDisplayBuilder: armature %s shown by bone %s %s; no display", data->displayName.c_str(),
+                  bone->getName().c_str(), refused);
             break;
         }
         decoDisplay->setDisplay(EMArmature::createWithParentBone(data->displayName.c_str(), bone));

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 NS_EM_BEGIN
@@ -209,6 +211,11 @@ EMMovementData* decodeMovement(const Element* element, const EMArmatureData* arm
         movement->loop = loop != 0;
     readEasing(element, movement->tweenEasing);
 
+    // Each bone's element by name, the first of a name: a parent is found once per bone rather than
+    // by a scan of the movement's bones, which a movement of many bones would make quadratic.
+    std::unordered_map<std::string, const Element*> byName;
+    for (const Element* b = element->FirstChildElement("b"); b; b = b->NextSiblingElement("b"))
+        byName.emplace(attributeText(b, "name"), b);
     const Element* child = element->FirstChildElement("b");
     while (child) {
         const std::string name = attributeText(child, "name");
@@ -220,13 +227,8 @@ EMMovementData* decodeMovement(const Element* element, const EMArmatureData* arm
         const EMBoneData* bone = armature ? armature->getBoneData(name) : nullptr;
         const Element* parentElement = nullptr;
         if (bone && !bone->parentName.empty()) {
-            for (const Element* candidate = element->FirstChildElement("b"); candidate;
-                 candidate = candidate->NextSiblingElement("b")) {
-                if (attributeText(candidate, "name") == bone->parentName) {
-                    parentElement = candidate;
-                    break;
-                }
-            }
+            auto found = byName.find(bone->parentName);
+            parentElement = found != byName.end() ? found->second : nullptr;
         }
         EMMovementBoneData* movementBone = decodeMovementBone(child, parentElement, toolVersion);
         movement->addMovementBoneData(movementBone);
