@@ -63,6 +63,8 @@ namespace {
 
 // The language text of a lost link.
 constexpr uint32_t kConnectionLostText = 20000126;
+// The same loss in a fight: the fight is gone with the link, and nothing it showed is paid.
+constexpr uint32_t kFightLostText = 20000461;
 // The notice reason with which the server lets the client come back.
 constexpr int32_t kReasonReconnect = 1;
 
@@ -350,6 +352,11 @@ void GameMain::ShowConnectionLostMessage()
     if (SystemData* system = DynamicData::GetInstance()->GetData<SystemData>()) {
         text = system->GetConnectionNotice();
         reason = system->GetConnectionNoticeReason();
+    }
+    BattleLayer* fight = BattleController::RunningBattleLayer();
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    if (fight && fight->isVisible() && language && reason == kReasonReconnect) {
+        text = language->GetFormatString(kFightLostText);
     }
     MessageBoxSelector selector = reason == kReasonReconnect
                                       ? messagebox_selector(GlobalConfirmCallback::OnConfirmReconnect)
