@@ -63,8 +63,6 @@ namespace {
 
 // The language text of a lost link.
 constexpr uint32_t kConnectionLostText = 20000126;
-// The same loss in a fight: the fight is gone with the link, and nothing it showed is paid.
-constexpr uint32_t kFightLostText = 20000461;
 // The notice reason with which the server lets the client come back.
 constexpr int32_t kReasonReconnect = 1;
 
@@ -355,8 +353,12 @@ void GameMain::ShowConnectionLostMessage()
     }
     BattleLayer* fight = BattleController::RunningBattleLayer();
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
-    if (fight && fight->isVisible() && language && reason == kReasonReconnect) {
-        text = language->GetFormatString(kFightLostText);
+    if (fight && fight->isVisible()) {
+        m_fightLostToLink = true;
+        const std::string fightLost = language ? language->GetFormatString(kFightLostText) : std::string();
+        if (reason == kReasonReconnect && !fightLost.empty()) {
+            text = fightLost;
+        }
     }
     MessageBoxSelector selector = reason == kReasonReconnect
                                       ? messagebox_selector(GlobalConfirmCallback::OnConfirmReconnect)
