@@ -234,6 +234,35 @@ void BattleController::_FindWidgets()
     m_loseWord = Find<BWUIImageView>("LoseWnd/LoseWord");
 }
 
+void BattleController::OnResultRefused(uint32_t code)
+{
+    if (!IsOpened()) {
+        return;
+    }
+    Show(m_winWnd, false);
+    Show(m_infoWnd, false);
+    Show(m_loseWnd, true);
+    Show(m_loseWord, false);
+    // Made the first time a result is refused, so the lose window of every other fight is as laid out.
+    if (!m_loseText && m_loseWnd) {
+        m_loseText = BWUIRichLabel::create();
+        m_loseText->SetName("LoseText");
+        m_loseText->SetTextAlign(2, 2);
+        m_loseText->SetFontSize(24);
+        m_loseText->SetFontColor(ember::emRgba8{ 255, 255, 255, 255 });
+        m_loseText->SetDimensions(ember::EMExtent(640, 0), ember::EMExtent(640, 0));
+        m_loseText->setAnchorPoint(ember::EMCoord(0.5f, 0.5f));
+        m_loseText->setPosition(ember::EMCoord(480, 400));
+        m_loseText->SetAcceptEvent(false);
+        m_loseWnd->AddWidget(m_loseText);
+    }
+    SetText(m_loseText, LanguageText(20000000u + code));
+    Show(m_loseText, true);
+    ember::EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(BattleController::RefreshHeroCells), this);
+    m_refreshScheduled = false;
+}
+
 void BattleController::_BindWidgetEvents()
 {
     m_wedge.SetOwner(this);

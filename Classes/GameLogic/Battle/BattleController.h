@@ -86,6 +86,9 @@ public:
     void GoNextWave();
     void BeginBattle();
     void ExitBattle();
+    // A result the server refused (its code): nothing is paid, so the win panel and the HUD's
+    // counters give way to the lose window, which says why and leads out as a lost fight does.
+    void OnResultRefused(uint32_t code);
     void SetStars(int n) { m_stars = n; }
     void AddAwardEntry(uint32_t itemIdLow, uint32_t itemIdHigh, uint32_t goodsId, uint32_t value1, uint32_t value2,
                        int32_t gainedCount);
@@ -192,6 +195,7 @@ private:
     ember::brightwork::BWUIGridView* m_resultGrid = nullptr;
     ember::brightwork::BWUIGridView* m_awardGrid = nullptr;
     ember::brightwork::BWUIImageView* m_loseWord = nullptr;
+    ember::brightwork::BWUIRichLabel* m_loseText = nullptr;
 
     // Hero cells, in HeroGrid order (retained while listed).
     std::vector<ember::brightwork::BWUIProgressView*> m_lifeBars;

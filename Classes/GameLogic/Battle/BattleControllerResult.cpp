@@ -242,6 +242,10 @@ void BattleController::OnBattleLose(bool timeout)
     Show(m_infoWnd, false);
     if (m_loseWord) {
         m_loseWord->SetSingleSpriteImage(timeout ? "battle_timeout_word.png" : "battle_fail_word.png");
+        m_loseWord->SetVisible(true);
+    }
+    if (m_loseText) {
+        m_loseText->SetVisible(false);
     }
     PlayEffect("WAR_LOST.mp3", false);
     ember::EMDirector::sharedDirector()->getScheduler()->unscheduleSelector(

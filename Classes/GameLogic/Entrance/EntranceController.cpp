@@ -315,6 +315,10 @@ void EntranceController::_OnOpened()
     RefreshPanels();
     PostNotification("on_entrance_controller_opened", nullptr);
     GameController::_OnOpened();
+    // A fight the lost link took with it: the box comes first, any box of the update check after it.
+    if (GameMain::GetInstance()->TakeFightLostToLink()) {
+        ShowMessageBoxById(GameMain::kFightLostText, nullptr, nullptr, nullptr, nullptr);
+    }
     // Sets the channel SDK up; Enter's user view needs it. Repeated calls are harmless.
     if (Channel* channel = CurrentChannel()) {
         channel->InitSDK();

@@ -705,15 +705,22 @@ void FormationController::EnterBattle(unsigned int waveCount)
     }
     const unsigned int mode = FightMode();
     BWBundle* bundle = GetBundle();
+    int entered = 1;
     if (mode == 1) {
         if (!bundle) {
             return;
         }
-        BattleManager::GetInstance()->EnterCopy(m_copyNodeId, waveCount, 1, bundle->GetInt32("copy_type") == 1 ? 1 : 0);
+        entered = BattleManager::GetInstance()->EnterCopy(m_copyNodeId, waveCount, 1,
+                                                          bundle->GetInt32("copy_type") == 1 ? 1 : 0);
     } else if (mode == 3 || mode == 4) {
         BattleManager::GetInstance()->EnterPkMap();
     } else if (mode == 101 || mode == 102 || mode == 201 || mode == 202 || mode == 203) {
-        BattleManager::GetInstance()->EnterCopy(m_copyNodeId, waveCount, mode, 0);
+        entered = BattleManager::GetInstance()->EnterCopy(m_copyNodeId, waveCount, mode, 0);
+    }
+    // A start whose waves the dungeon cannot field enters nothing: the screen stays and says so.
+    if (entered == 0) {
+        BattleMessageProcesser::RefuseUnusableStart();
+        return;
     }
     m_fightPending = false;
     m_entered = true;

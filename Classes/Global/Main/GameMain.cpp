@@ -362,6 +362,15 @@ void GameMain::ShowConnectionLostMessage()
         text = system->GetConnectionNotice();
         reason = system->GetConnectionNoticeReason();
     }
+    BattleLayer* fight = BattleController::RunningBattleLayer();
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    if (fight && fight->isVisible()) {
+        m_fightLostToLink = true;
+        const std::string fightLost = language ? language->GetFormatString(kFightLostText) : std::string();
+        if (reason == kReasonReconnect && !fightLost.empty()) {
+            text = fightLost;
+        }
+    }
     MessageBoxSelector selector = reason == kReasonReconnect
                                       ? messagebox_selector(GlobalConfirmCallback::OnConfirmReconnect)
                                       : messagebox_selector(GlobalConfirmCallback::OnConfirmLogout);

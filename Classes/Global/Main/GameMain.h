@@ -60,7 +60,17 @@ public:
     bool IsCreated() const { return m_created; }
     bool IsInitialized() const { return m_initialized; }
     bool IsStarted() const { return m_started; }
+    // The words of a link lost in a fight.
+    static constexpr uint32_t kFightLostText = 20000461;
     bool IsConnectionLostLatched() const { return m_connectionLost; }
+    // Whether the last link was lost in a fight, taken once: the restart that follows the loss
+    // replaces the battle screen, so the entrance says what became of the fight.
+    bool TakeFightLostToLink()
+    {
+        const bool lost = m_fightLostToLink;
+        m_fightLostToLink = false;
+        return lost;
+    }
     GameStatusDelegate* GetGameStatusDelegate() const { return m_gameStatusDelegate; }
     // Start sets the channel; a test that runs no start sets its own.
     void SetGameStatusDelegate(GameStatusDelegate* delegate) { m_gameStatusDelegate = delegate; }
@@ -84,4 +94,5 @@ private:
     // Set while a loss has been handled and no healthy frame has been seen since; set at
     // construction, so a link that was never up reports nothing until its first healthy frame.
     bool m_connectionLost = true;
+    bool m_fightLostToLink = false;
 };

@@ -164,7 +164,12 @@ void ActivityCopyMessageProcesser::OnBattleStart(CBufferResolve& body)
     if (!actor) {
         return;
     }
-    actor->SetStrength(body.ReadU32());
+    const uint32_t strength = body.ReadU32();
+    if (!BattleMessageProcesser::UsableStrength(strength)) {
+        BattleMessageProcesser::RefuseUnusableStart();
+        return;
+    }
+    actor->SetStrength(strength);
     if (auto* formation = GameControllerManager::GetOpened<FormationController>("FormationWnd")) {
         formation->EnterBattle(waves);
     }
@@ -176,7 +181,7 @@ void ActivityCopyMessageProcesser::OnResult(CBufferResolve& body)
     if (result != BattleMessageProcesser::kResultSuccess) {
         // The upload's waiting window goes with the refusal, not at its own time-out.
         HideCommunicateWindow(BattleMessageProcesser::kResultWaitMode);
-        ShowErrorCode(result);
+        BattleMessageProcesser::RefuseResult(result);
         return;
     }
     LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();

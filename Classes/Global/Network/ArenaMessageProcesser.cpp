@@ -428,7 +428,9 @@ void ArenaMessageProcesser::OnBattleResult(CBufferResolve& body)
 {
     // Taken down on every path: an error would otherwise leave it up for its whole time-out.
     HideCommunicateWindow(kResultWaitMode);
-    if (!ReadResult(body)) {
+    const uint32_t result = body.ReadU32();
+    if (result != kResultSuccess) {
+        BattleMessageProcesser::RefuseResult(result);
         return;
     }
     BattleInfoData* battle = Data<BattleInfoData>();

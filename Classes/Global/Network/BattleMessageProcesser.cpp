@@ -46,6 +46,8 @@ constexpr uint32_t kSkillEntrySize = 8;
 constexpr uint32_t kHeroRecordSize = 48;
 constexpr uint32_t kResetItemText = 20100277;
 constexpr uint32_t kBuyItemText = 20100276;
+// The box over the formation screen when a start cannot be fielded.
+constexpr uint32_t kUnusableStartText = 20000460;
 
 template <class T>
 T* Data()
@@ -117,6 +119,24 @@ C* OpenScreen(const char* window)
 }
 
 } // namespace
+
+void BattleMessageProcesser::RefuseUnusableStart()
+{
+    BW_LOG_WARN("A battle start this client cannot field was refused.");
+    ShowMessageBoxById(kUnusableStartText, nullptr, nullptr, nullptr, nullptr);
+    if (auto* formation = OpenScreen<FormationController>("FormationWnd")) {
+        formation->OnFightRefused(0);
+    }
+}
+
+void BattleMessageProcesser::RefuseResult(uint32_t result)
+{
+    if (auto* battle = OpenScreen<BattleController>("BattleWnd")) {
+        battle->OnResultRefused(result);
+    } else {
+        ShowErrorCode(result);
+    }
+}
 
 bool BattleMessageProcesser::RequestBattle(uint32_t code, uint32_t nodeId, const uint64_t heroIds[5])
 {
@@ -269,6 +289,10 @@ void BattleMessageProcesser::OnBattleStart(CBufferResolve& body)
         return;
     }
     const uint32_t strength = body.ReadU32();
+    if (!UsableStrength(strength)) {
+        RefuseUnusableStart();
+        return;
+    }
     if (LeadingActor* actor = Actor()) {
         actor->SetStrength(strength);
     }
@@ -408,7 +432,7 @@ void BattleMessageProcesser::OnCopyResult(CBufferResolve& body)
     if (result != kResultSuccess) {
         // The upload's waiting window goes with the refusal, not at its own time-out.
         HideCommunicateWindow(kResultWaitMode);
-        ShowErrorCode(result);
+        RefuseResult(result);
         return;
     }
     AnalyticsFinishLevel(NodeText().c_str());

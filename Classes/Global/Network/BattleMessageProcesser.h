@@ -79,4 +79,12 @@ public:
     static void ApplyRewardItems(CBufferResolve& body, BackPackData& backpack);
     // The refused fight releases the formation screen, which waits for the reply.
     static void RefuseFight(uint32_t result);
+    // A start this client cannot field (fighters that do not fit their waves, a strength word no
+    // character holds): the formation screen stays, released, under a box that says so.
+    static void RefuseUnusableStart();
+    // Whether a start's strength word is one a character can hold; one at or above 2^31 would show
+    // as a count of billions.
+    static bool UsableStrength(uint32_t strength) { return strength <= 0x7FFFFFFFu; }
+    // A refused result: on the battle screen its lose window says why, elsewhere a toast.
+    static void RefuseResult(uint32_t result);
 };

@@ -173,6 +173,10 @@ void ExpeditionCopyMessageProcesser::OnBattleStart(CBufferResolve& body)
         return;
     }
     const uint32_t strength = body.ReadU32();
+    if (!BattleMessageProcesser::UsableStrength(strength)) {
+        BattleMessageProcesser::RefuseUnusableStart();
+        return;
+    }
     LeadingActor* actor = Actor();
     if (actor) {
         actor->SetStrength(strength);
@@ -196,11 +200,8 @@ void ExpeditionCopyMessageProcesser::OnBattleResult(CBufferResolve& body)
 {
     const uint32_t result = body.ReadU32();
     if (result != kSuccess) {
-        ShowErrorCode(result);
         HideCommunicateWindow(BattleMessageProcesser::kResultWaitMode);
-        if (auto* battleScreen = GameControllerManager::GetOpened<BattleController>("BattleWnd")) {
-            battleScreen->ExitBattle();
-        }
+        BattleMessageProcesser::RefuseResult(result);
         return;
     }
     AnalyticsFinishLevel(NodeText().c_str());

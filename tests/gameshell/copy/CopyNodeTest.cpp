@@ -91,8 +91,8 @@ TEST_F(CopyNodeTest, ThePanelShowsTheNodeWithCaptionMonstersAndDrops)
     // level-3 wolves before it wear the common ones.
     auto* monsters = C<BWUIGridView>("CopyNodeWnd/CopyDefHeroGrid");
     EXPECT_EQ(monsters->GetIndexCount(), 3);
-    // Its three goods and the tome page it drops.
-    EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 4);
+    // Its four goods and the tome page, which the road node before it gives only once.
+    EXPECT_EQ(C<BWUIGridView>("CopyNodeWnd/CopyAwardGrid")->GetIndexCount(), 5);
     auto level = [](BWUIWidget* cell) {
         auto* info = dynamic_cast<BWBundle*>(cell->FindWidgetByName("BtnLookInfo")->GetUserObject());
         return info ? info->GetUInt32("lv") : 0u;

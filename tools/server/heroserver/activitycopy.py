@@ -99,30 +99,37 @@ def answer(ctx, session, op, r):
         if refused:
             return _refused(8020, refused)
         enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
-        fighters = battle.monster_start(ctx, session, 8020, hero_ids, enemies, copy_id)
-        if fighters is None:
+        # The enemies carry the silver the win pays and the last one its goods, as a dungeon's do, so
+        # the battle screen's counters add up what the result pays.
+        started = battle.monster_start(ctx, session, 8020, hero_ids, enemies, copy_id, silver=battle.u32(row, "award"))
+        if started is None:
             return _refused(8020, errors.BAD_INPUT)
+        fighters, own, foes = started
         f, timer = battle.pay_strength(ctx, session, battle.u32(row, "action"))
         if f is None:
             return _refused(8020, errors.NOT_ENOUGH_STRENGTH)
         _count_fight(ctx, session, copy_id)
         battle.remember_formation(ctx, session, copy_id, hero_ids)
         session.activity_battle = (copy_id, difficulty)
-        session.activity_fight = battle.started_fight(hero_ids, enemies)
+        session.activity_fight = battle.hold(ctx, session, battle.started_fight(hero_ids, own, foes))
         start = (fighters + struct.pack("<I", 1) +
                  cooling.entry(COOLING_TYPE, copy_id, COOLING_SECONDS) + struct.pack("<I", f["strength"]))
-        return [(battle.BATTLE_MESSAGE, start)] + timer
+        return [(battle.BATTLE_MESSAGE, start)] + timer + battle.drops(enemies, row)
     if op == 8021:
         fought = (r.u32(4), r.u32(8))
         if getattr(session, "activity_battle", None) != fought:
             return _refused(8022, errors.NO_FIGHT)
         session.activity_battle = None
-        # The result carries no stars: a claim no fight could give sooner or later is refused.
-        refusal = battle.result_refusal(session.activity_fight, 3, battle.clock())
+        fight = battle.held(ctx, session, getattr(session, "activity_fight", None))
+        session.activity_fight = None
+        if fight is None:
+            return _refused(8022, errors.NO_FIGHT)
+        # The result carries no stars: a claim sooner than the fight could be won is refused.
+        refusal = battle.result_refusal(fight, 3, battle.clock())
         if refusal:
             kind = "hero trial" if fought[0] in MODES.get(200, ()) else "activity"
             log.warning("%s result of %d/%d refused: %s", kind, fought[0], fought[1], refusal)
-            return _refused(8022, errors.BAD_INPUT)
+            return _refused(8022, errors.CLAIM_REFUSED)
         row = battle._node(_node_of(*fought))
         items = battle.goods_records(ctx, session, battle.node_items(row))
         f, opened = battle.gain(ctx, session, battle.u32(row, "exp"), battle.u32(row, "award"))

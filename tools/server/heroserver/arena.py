@@ -344,18 +344,19 @@ def arena_request(ctx, session, body):
             return _refused(14008, refused)
         if rival is not None:
             own = owned_fighters(ctx, session, heroes, 1)
-            start = (battle_start(14008, own, _rival_fighters(ctx, session, rival, heroes), FORMATION_TYPE, heroes)
-                     if own else None)
+            foes = _rival_fighters(ctx, session, rival, heroes) if own else None
         else:
-            start = _with_enemies(ctx, session, heroes, opponent[0], _entry(ctx, opponent[0], players)["defence"])
-        if start is None:
+            own, foes = _with_enemies(ctx, session, heroes, opponent[0], _entry(ctx, opponent[0], players)["defence"])
+        if own is None or foes is None:
             return _refused(14008, errors.BAD_INPUT)
+        start = battle_start(14008, own, foes, FORMATION_TYPE, heroes)
         me["challenges"] -= 1
         me["cool_until"] = clock.now() + FIGHT_COOL_SECONDS
         ctx.store.set_state(session.character_id, ARENA, me)
         remember_formation(ctx, session, FORMATION_TYPE, heroes)
-        session.arena_fight = dict(battle.started_fight(heroes, [(0, None, 0)]), opponent=(opponent or rival)[0],
-                                   record=r.u64(52) if op == 14024 else 0)
+        session.arena_fight = battle.hold(ctx, session, dict(battle.started_fight(heroes, own, foes),
+                                                             opponent=(opponent or rival)[0],
+                                                             record=r.u64(52) if op == 14024 else 0))
         return [(ARENA_MESSAGE, start + struct.pack("<I", 1) +
                  cooling_entry(COOL_TYPE, 0, FIGHT_COOL_SECONDS))]
     if op == 14022:
@@ -363,11 +364,13 @@ def arena_request(ctx, session, body):
         if fight is None or r.u64(4) not in (fight["opponent"], 0):
             return _refused(14022, errors.NO_FIGHT)
         session.arena_fight = None
+        if battle.held(ctx, session, fight) is None:
+            return _refused(14022, errors.NO_FIGHT)
         stars = r.u32(12)
         refusal = battle.result_refusal(fight, stars, battle.clock(), lost_allowed=True)
         if refusal:
             log.warning("arena result against %d refused: %s", fight["opponent"], refusal)
-            return _refused(14022, errors.BAD_INPUT)
+            return _refused(14022, errors.CLAIM_REFUSED)
         won = 1 if stars else 0
         # A fight begun against a rival ends as one even when a second player came meanwhile.
         rival = next((x for x in _rivals_of(me) if x[0] == fight["opponent"]), None)
@@ -422,14 +425,13 @@ def _defender_id(database_id):
 
 
 def _with_enemies(ctx, session, heroes, defender, defence):
-    """A 14008 start: the player's heroes (camp 1) against the defender's defence heroes (camp 2),
-    both from their owners' hero records; None when a hero of the attack is not the player's."""
+    """(own, foes) of a 14008 start: the player's heroes (camp 1) and the defender's defence heroes
+    (camp 2), both from their owners' hero records; own is None when a hero of the attack is not
+    the player's."""
     own = owned_fighters(ctx, session, heroes, 1)
     foes = owned_fighters(ctx, _owner(defender), [h for h in defence if heroes_owned(ctx, defender, h)], 2,
                           _defender_id)
-    if own is None or foes is None:
-        return None
-    return battle_start(14008, own, foes, FORMATION_TYPE, heroes)
+    return own, foes
 
 
 def heroes_owned(ctx, character_id, database_id):

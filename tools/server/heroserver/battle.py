@@ -32,6 +32,8 @@ MAX_SWEEPS = 10
 # Fights and sweeps of an elite node a day, as the node panel counts them.
 ELITE_ATTEMPTS = 3
 FULL = 10000
+# A node_class of the dungeon map: a road node, passed once (the main nodes, class 2, are fought again).
+ROAD_NODE = 1
 
 
 def _node(node_id):
@@ -48,12 +50,13 @@ def _passed(stored, node_id):
 
 def node_refusal(ctx, session, node_id, row):
     """Why the node cannot be fought, swept or reset now (0 when it can), by the dungeon map's rule:
-    a node is open once passed, or once the node before it (its super_copy_node; none for a first
+    a main node is open once passed (a road node is closed then), or once the node before it (its super_copy_node; none for a first
     node) is passed and the player's level reaches its chapter's req_lev, which no longer holds once
     the chapter's first node is passed."""
     stored = _progress(ctx, session)
     if _passed(stored, node_id):
-        return 0
+        # A passed road node is grey on the map and opens no panel: it is not fought or swept again.
+        return errors.NODE_PASSED if u32(row, "node_class") == ROAD_NODE else 0
     before = u32(row, "super_copy_node")
     if before and not _passed(stored, before):
         return errors.NODE_LOCKED
@@ -259,11 +262,13 @@ def monster_fighters(enemies, camp=2, lives=None, silver=0):
 
 
 def monster_start(ctx, session, code, hero_ids, enemies, formation_type, lives=None, silver=0):
-    """A battle start of the session's heroes against monsters; None when a hero is not the player's."""
+    """(battle start, own fighters, foes) of the session's heroes against monsters; None when a hero
+    is not the player's."""
     own = owned_fighters(ctx, session, hero_ids, 1)
     if own is None:
         return None
-    return battle_start(code, own, monster_fighters(enemies, lives=lives, silver=silver), formation_type, hero_ids)
+    foes = monster_fighters(enemies, lives=lives, silver=silver)
+    return battle_start(code, own, foes, formation_type, hero_ids), own, foes
 
 
 def battle_start(code, own, foes, formation_type, hero_ids):
@@ -287,13 +292,20 @@ def drops(enemies, row):
     return pushes
 
 
-# The client fights the battle itself, so a result cannot be replayed here; what no fight can produce
-# is refused. Every wave takes its blows and the two seconds before its end is told; a wave lasts
-# at most 90 s (the time-out), and a fight not told within them (with room for the hand-overs and
-# the result screen) was lost or left.
-FASTEST_WAVE_SECONDS = 2.0
-LONGEST_WAVE_SECONDS = 90.0
-LONGEST_SLACK_SECONDS = 60.0
+# The client fights the battle itself, so a claim is judged by what the fight the server started
+# could be, from the fighter records it sent. The party deals at most, a blow interval, its strongest
+# skill on every enemy of the wave, times DAMAGE_MARGIN for big skills cast between blows and buffs;
+# before the first blow the camps walk towards each other over the gap the layer leaves between them
+# (no narrower than the narrowest screen lays it out), the fastest of each side, at twice the pace once
+# a wave is over; and the layer waits REPORT_DELAY_SECONDS after the last blow before it tells the
+# result. No claim carries a time of its own and a pause or a wait at NEXT lasts as long as the
+# player likes, so no claim is too late: a fight is held by the link that started it and ends with it.
+REPORT_DELAY_SECONDS = 2.0
+CAMP_GAP_POINTS = 800.0
+DAMAGE_MARGIN = 2.0
+# The skill targets that reach every enemy in reach; the others take one.
+EVERY_ENEMY = 104
+HEAL = 3
 
 
 def clock():
@@ -305,29 +317,183 @@ def clock():
 GUARDED_KINDS = ("dungeon", "elite", "activity", "hero trial", "expedition", "arena")
 
 
-def started_fight(hero_ids, enemies):
-    """What a started fight keeps for the check of its claim: the party, when, how many waves."""
-    return {"heroes": list(hero_ids), "started": clock(), "waves": len({wave for _fid, _m, wave in enemies})}
+def _fighter(record):
+    """The figures of a battle hero record the judge reads."""
+    w = lambda at: struct.unpack_from("<I", record, at)[0]
+    s = lambda at: struct.unpack_from("<i", record, at)[0]
+    count = w(140)
+    skills = [struct.unpack_from("<II", record, 144 + 8 * i) for i in range(count)
+              if 144 + 8 * i + 8 <= len(record)]
+    return {"cfg": w(12), "wave": w(20), "life": w(24), "full": w(28), "level": s(8),
+            "attack": (w(68), w(72)), "defence": (s(76), s(80)), "ignore": (s(108), s(112)),
+            "speed": w(92), "interval": w(96), "skills": skills}
+
+
+def _skill_rows():
+    return {u32(s, "skill_id"): s for s in rows("skill.xml") if u32(s, "skill_id")}
+
+
+def _reach(cfg, skills, table):
+    hero = next((h for h in rows("hero.xml") if u32(h, "hero_id") == cfg), None)
+    reach = u32(hero, "view") if hero is not None else 0
+    return max([reach] + [u32(table[s], "view") for s, _lv in skills if s in table])
+
+
+def blow(caster, target, skill, level):
+    """The most one hit of the skill at its level takes from the target, by the battle's damage rule
+    (its growth, the caster's attack times atk_ratio, the target's defence less the caster's ignore,
+    the level factor); 0 for a skill that deals none."""
+    kind = u32(skill, "damage_type")
+    if kind not in (1, 2):
+        return 0.0
+    i = kind - 1
+    growth = u32(skill, "damage") + u32(skill, "damage_growup") * max(level - 1, 0)
+    base = 1.0 - u32(skill, "def_ratio") / 10000.0
+    exponent = target["defence"][i] - caster["ignore"][i]
+    try:
+        mitigation = base ** exponent if base > 0 else (1.0 if exponent <= 0 else 0.0)
+    except OverflowError:
+        mitigation = float("inf")
+    factor = max(int(skill.get("lv_ratio", "0") or "0") * (caster["level"] - target["level"]) / 10000.0 + 1.0, 0.0)
+    return factor * (growth + mitigation * caster["attack"][i] * u32(skill, "atk_ratio") / 10000.0)
+
+
+def damage_ceiling(party, enemies, table):
+    """The most the party can take from the enemies' life in a second (infinite when a fighter's
+    blows have no interval)."""
+    total = 0.0
+    for caster in party:
+        best = 0.0
+        for skill_id, level in caster["skills"]:
+            skill = table.get(skill_id)
+            if skill is None:
+                continue
+            targets = len(enemies) if u32(skill, "target") == EVERY_ENEMY else 1
+            times = max(u32(skill, "damage_times"), 1)
+            best = max([best] + [blow(caster, e, skill, level) * times * targets for e in enemies])
+        if best > 0 and caster["interval"] == 0:
+            return float("inf")
+        total += best * 1000.0 / caster["interval"] if best > 0 else 0.0
+    return total * DAMAGE_MARGIN
+
+
+def started_fight(hero_ids, own, foes):
+    """What a started fight keeps for the check of its claim: the party, when, and both camps'
+    figures (own and foes: (fighter id, record) as the start sent them)."""
+    return {"heroes": list(hero_ids), "started": clock(),
+            "own": [_fighter(r) for _fid, r in own], "foes": [_fighter(r) for _fid, r in foes]}
+
+
+def _waves(fight):
+    """The enemies of each wave in order, the fallen left out (the client fields none of them)."""
+    waves = {}
+    for foe in fight["foes"]:
+        if foe["life"] > 0:
+            waves.setdefault(foe["wave"], []).append(foe)
+    return [waves[w] for w in sorted(waves)]
+
+
+def _walk_in(party, enemies, table, pace):
+    """The least time before the first blow of a wave: the gap less the longest reach, closed by the
+    fastest fighter of each side."""
+    speed = (max((f["speed"] for f in party), default=0) + max((f["speed"] for f in enemies), default=0)) * pace
+    reach = max((_reach(f["cfg"], f["skills"], table) for f in party + enemies), default=0)
+    return max(CAMP_GAP_POINTS - reach, 0.0) / speed if speed else 0.0
+
+
+def fastest_win(fight):
+    """The least wall time from the start to a won claim the fight could give."""
+    table = _skill_rows()
+    seconds = REPORT_DELAY_SECONDS
+    for index, wave in enumerate(_waves(fight)):
+        seconds += _walk_in(fight["own"], wave, table, 1 if index == 0 else 2)
+        rate = damage_ceiling(fight["own"], wave, table)
+        seconds += sum(f["life"] for f in wave) / rate if rate else float("inf")
+    return seconds
+
+
+def most_dealt(fight, elapsed):
+    """The most life the party can have taken from the first wave's enemies in the elapsed time."""
+    table = _skill_rows()
+    waves = _waves(fight)
+    if not waves:
+        return 0.0
+    fighting = elapsed - _walk_in(fight["own"], waves[0], table, 1)
+    return max(fighting, 0.0) * damage_ceiling(fight["own"], waves[0], table)
+
+
+def told_lives_refusal(fight, lives, won, elapsed):
+    """Why the enemies' lives a claim tells (ten-thousandths of each one's full life, in the start's
+    order) cannot be the fight's, or "": a won fight leaves no enemy standing; a lost one no emptier
+    than the party's damage could in the time, nor every enemy it met fallen; no enemy above its life
+    at the start unless its camp heals."""
+    table = _skill_rows()
+    foes = fight["foes"]
+    heals = any(u32(table[s], "damage_type") == HEAL for f in foes for s, _lv in f["skills"] if s in table)
+    dealt = 0.0
+    standing = 0
+    for i, foe in enumerate(foes):
+        at_start = foe["life"]
+        if at_start == 0:
+            continue
+        # An enemy the claim leaves out keeps its life; a told one is off by a step of the ratio at most.
+        life = foe["full"] * min(lives[i], FULL) // FULL if i < len(lives) else at_start
+        if life > at_start + foe["full"] // FULL + 1 and not heals:
+            return "an enemy told above its life at the start"
+        dealt += max(at_start - life, 0)
+        standing += life > 0
+    if won:
+        return ""
+    if standing == 0 and any(f["life"] for f in foes):
+        return "a loss with every enemy fallen"
+    if dealt > most_dealt(fight, elapsed):
+        return "%d life taken in %.1f s" % (dealt, elapsed)
+    return ""
 
 
 def result_refusal(fight, stars, now, lost_allowed=False):
     """Why a result of the started fight cannot be true, or "" when it can be (no fight started: that
     already). The stars follow the fallen heroes: 3 none fell, 2 one fell, 1 more; so 2 stars need two
-    heroes and 1 three. lost_allowed: the kind claims a loss as 0 stars, held to the same clock."""
+    heroes and 1 three. lost_allowed: the kind claims a loss as 0 stars, which needs the camps to
+    have met at least. A win is no sooner than the party could end the fight."""
     if fight is None:
         return "no fight started"
     heroes = len([h for h in fight["heroes"] if h])
-    waves = max(1, fight.get("waves", 1))
     elapsed = now - fight["started"]
     if not (1 <= stars <= 3 or (lost_allowed and stars == 0)):
         return "%d stars" % stars
     if (stars == 2 and heroes < 2) or (stars == 1 and heroes < 3):
         return "%d stars with %d heroes" % (stars, heroes)
-    if elapsed < FASTEST_WAVE_SECONDS * waves:
-        return "told %.1f s after the start of %d waves" % (elapsed, waves)
-    if elapsed > LONGEST_WAVE_SECONDS * waves + LONGEST_SLACK_SECONDS:
-        return "told %.0f s after the start" % elapsed
+    if stars == 0:
+        waves = _waves(fight)
+        least = REPORT_DELAY_SECONDS + (_walk_in(fight["own"], waves[0], _skill_rows(), 1) if waves else 0.0)
+    else:
+        least = fastest_win(fight)
+    if elapsed < least:
+        return "told %.1f s after the start, the fight takes %.1f s at least" % (elapsed, least)
     return ""
+
+
+def _held(ctx):
+    """{character id: the fight it started last}, whichever link started it: a start on another link
+    of the account ends the one before it, so one start is one claim."""
+    return vars(ctx).setdefault("held_fights", {})
+
+
+def hold(ctx, session, fight):
+    """Keeps the started fight as the character's one open fight and gives it back."""
+    _held(ctx)[session.character_id] = fight
+    return fight
+
+
+def held(ctx, session, fight):
+    """The fight the link started while it is still the character's open fight, else None; the
+    claim that asks ends it either way."""
+    fights = _held(ctx)
+    if fight is None or fights.get(session.character_id) is not fight:
+        return None
+    del fights[session.character_id]
+    return fight
 
 
 def hero_results(ctx, session, hero_ids, exp):
@@ -415,15 +581,21 @@ def battle_request(ctx, session, body):
         if _attempts_left(ctx, session, node_id) == 0:
             return _refused(8011, errors.NO_ATTEMPTS)
         enemies = enemies_of(u32(row, "start_wave"), u32(row, "end_wave"))
-        start = monster_start(ctx, session, 8011, hero_ids, enemies, 1, silver=u32(row, "award"))
-        if start is None:
+        own = owned_fighters(ctx, session, hero_ids, 1)
+        if own is None:
             return _refused(8011, errors.BAD_INPUT)
+        foes = monster_fighters(enemies, silver=u32(row, "award"))
         f, timer = pay_strength(ctx, session, u32(row, "action"))
         if f is None:
             return _refused(8011, errors.NOT_ENOUGH_STRENGTH)
         remember_formation(ctx, session, 1, hero_ids)
-        session.copy_battle = dict(started_fight(hero_ids, enemies), node=node_id)
-        start += struct.pack("<I", f["strength"])
+        # The fight counts among the day's as it starts, whether it is won, lost or left.
+        stored = _progress(ctx, session)
+        entry = stored.setdefault(str(node_id), {})
+        entry["today"], entry["day"] = entry.get("today", 0) + 1, today()
+        ctx.store.set_state(session.character_id, PROGRESS, stored)
+        session.copy_battle = hold(ctx, session, dict(started_fight(hero_ids, own, foes), node=node_id))
+        start = battle_start(8011, own, foes, 1, hero_ids) + struct.pack("<I", f["strength"])
         return [(BATTLE_MESSAGE, start)] + timer + drops(enemies, row)
     if op == 8012:
         node_id, stars = r.u32(8), r.u32(12)
@@ -435,16 +607,16 @@ def battle_request(ctx, session, body):
             return _refused(8013, errors.BAD_INPUT)
         # A fight is claimed once, whatever the answer.
         session.copy_battle = None
+        if held(ctx, session, fight) is None:
+            return _refused(8013, errors.NO_FIGHT)
         refusal = result_refusal(fight, stars, clock())
         if refusal:
             log.warning("%s result of node %d refused: %s", "elite" if node_id >= FIRST_ELITE else "dungeon",
                         node_id, refusal)
-            return _refused(8013, errors.BAD_INPUT)
+            return _refused(8013, errors.CLAIM_REFUSED)
         stored = _progress(ctx, session)
-        entry = stored.get(str(node_id), {})
+        entry = stored.setdefault(str(node_id), {})
         entry["stars"] = max(entry.get("stars", 0), stars)
-        entry["today"], entry["day"] = entry.get("today", 0) + 1, today()
-        stored[str(node_id)] = entry
         ctx.store.set_state(session.character_id, PROGRESS, stored)
         # The won goods go in before the level's award, whose whole item list follows the reply.
         items = goods_records(ctx, session, node_items(row))

@@ -44,6 +44,8 @@ ACTIVITY_COOLING = 10035  # an activity dungeon fought again before its cool-dow
 FUNCTION_LOCKED = 10036  # a function or a dungeon chapter the player's level has not opened
 NODE_LOCKED = 10037      # a dungeon node whose node before it was never won
 TOO_MANY_TRIES = 10038   # a login after too many wrong passwords for its name or from its address, unchecked
+CLAIM_REFUSED = 10039    # a fight result the fight the server started could not have given
+NODE_PASSED = 10040      # a road node of the dungeon map passed already: it is not fought again
 # The client answers these two with a box of its own (texts 20500164 and 20500165) rather than a toast.
 NOT_ENOUGH_SILVER = 15001  # offers the exchange of gold for silver
 NOT_ENOUGH_GOLD = 15002    # offers the recharge screen

@@ -163,12 +163,11 @@ def expedition_request(ctx, session, body):
         lives = {h[0]: h[1] for h in opponent["heroes"]}
         foes = battle.party_fighters(ctx, session, opponent["party"], [h[0] for h in opponent["heroes"]], lives)
         fighters = battle.battle_start(19006, own, foes, FORMATION_TYPE, hero_ids)
-        enemies = [(fid, None, 0) for fid, _r in foes]
         opponent["state"] = 1
         _save(ctx, session, stored)
         battle.remember_formation(ctx, session, FORMATION_TYPE, hero_ids)
         session.expedition_battle = (node_id, difficulty)
-        session.expedition_fight = battle.started_fight(hero_ids, enemies)
+        session.expedition_fight = battle.hold(ctx, session, battle.started_fight(hero_ids, own, foes))
         f = figures(ctx, session)
         start = (fighters +
                  struct.pack("<IIII", f["strength"], node_id, difficulty, opponent["state"]))
@@ -178,26 +177,30 @@ def expedition_request(ctx, session, body):
         if getattr(session, "expedition_battle", None) != (node_id, difficulty) or stars > 3:
             return _refused(19008, errors.NO_FIGHT)
         session.expedition_battle = None
-        # A loss (0 stars) is told too, with the sides' lives: held to the same clock as a win, so no
-        # claim wounds the opponent or beats it sooner or with more stars than a fight could.
-        refusal = battle.result_refusal(getattr(session, "expedition_fight", None), stars, battle.clock(),
-                                        lost_allowed=True)
+        fight = battle.held(ctx, session, getattr(session, "expedition_fight", None))
         session.expedition_fight = None
+        if fight is None:
+            return _refused(19008, errors.NO_FIGHT)
+        # A loss (0 stars) is told too, with the opponent's lives: a win no sooner than the party could
+        # beat the opponent, a loss no further than its blows could reach in the time.
+        opponent = stored["opponents"]["%d/%d" % (node_id, difficulty)]
+        at = 20 + 16 * r.u32(16)
+        pairs = min(r.u32(at), len(opponent["heroes"]))
+        told = [(r.u32(at + 4 + 8 * i), r.u32(at + 8 + 8 * i)) for i in range(pairs)]
+        now = battle.clock()
+        refusal = (battle.result_refusal(fight, stars, now, lost_allowed=True) or
+                   battle.told_lives_refusal(fight, [life for life, _mana in told], stars > 0, now - fight["started"]))
         if refusal:
             log.warning("expedition result of %d/%d refused: %s", node_id, difficulty, refusal)
-            return _refused(19008, errors.BAD_INPUT)
-        own = min(r.u32(16), 5)
-        at = 20 + 16 * r.u32(16)
-        opponent = stored["opponents"]["%d/%d" % (node_id, difficulty)]
-        pairs = min(r.u32(at), len(opponent["heroes"]))
-        for i in range(pairs):
-            opponent["heroes"][i][1] = min(r.u32(at + 4 + 8 * i), FULL)
-            opponent["heroes"][i][2] = min(r.u32(at + 8 + 8 * i), FULL)
+            return _refused(19008, errors.CLAIM_REFUSED)
+        for i, (life, mana) in enumerate(told):
+            # A fallen opponent stays fallen; no told life passes what the fight left it.
+            opponent["heroes"][i][1] = min(life, FULL) if opponent["heroes"][i][1] else 0
+            opponent["heroes"][i][2] = min(mana, FULL)
         if stars:
             opponent["state"] = 2
             stored["first"] = max(stored["first"], node_id)
         _save(ctx, session, stored)
-        del own
         reply = (struct.pack("<IIIII", 19008, errors.OK, 0, 1 if stars else 0, 0) +
                  struct.pack("<IIIIII", node_id, difficulty, opponent["state"], stored["first"], stored["second"],
                              len(opponent["heroes"])) +

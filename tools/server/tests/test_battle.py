@@ -6,7 +6,7 @@ expedition fight, its end, the award node and taking the award; and the refusals
 import struct
 import unittest
 
-from heroserver import activitycopy, battle, codec, errors
+from heroserver import activitycopy, battle, codec, errors, fighters
 from tests.support import RunningServers, open_functions
 from tests.test_road import enter
 from tests.test_task_guide import game_data
@@ -50,6 +50,17 @@ def check_start(case, body, code, formation_type, enemies):
     return start["rest"]
 
 
+def drain(game):
+    """Reads the pushes that follow the last reply: up to the heartbeat's answer."""
+    game.send(202)
+    frames = []
+    while True:
+        frame = game.receive()
+        if frame[0] == 202:
+            return frames
+        frames.append(frame)
+
+
 def hero_results(body, at, count):
     """(database id, level, experience) of the 48-byte hero records of a result."""
     return [(struct.unpack_from("<Q", body, at + 48 * i)[0],) + struct.unpack_from("<II", body, at + 48 * i + 28)
@@ -90,15 +101,17 @@ class BattleTest(unittest.TestCase):
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
 
-            # Two waves: a result within four seconds of the start no fight can give; it spends the claim.
+            # Two waves: a result three seconds after the start no fight of the party can give; it spends
+            # the claim.
             now[0] += 3.0
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2)),
-                             (8001, struct.pack("<II", 8013, errors.BAD_INPUT)))
+                             (8001, struct.pack("<II", 8013, errors.CLAIM_REFUSED)))
             game.send(8000, struct.pack("<II", 8010, 10001) + heroes_body())
             for _ in range(2 + len(ENEMIES)):
                 game.receive()
             now[0] += 20.0
-            head = struct.pack("<III", 8013, errors.OK, 1) + progress(10001, 2, 1) + struct.pack(
+            # Both fights count among the day's: they count as they start.
+            head = struct.pack("<III", 8013, errors.OK, 1) + progress(10001, 2, 2) + struct.pack(
                 "<IIIIIII", 0, 1, 30, 48, 0, 1100, 2) + struct.pack("<I", 2)
             tail = struct.pack("<I", 1) + item(1, 4002, 1) + struct.pack("<I", 100)
             t, body = game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 2))
@@ -115,22 +128,39 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(game.request(8000, struct.pack("<IIII", 8012, 1, 10001, 3)),
                              (8001, struct.pack("<II", 8013, errors.NO_FIGHT)))
 
+            # The passed road node is closed: neither fought nor swept again.
+            self.assertEqual(game.request(8000, struct.pack("<II", 8010, 10001) + heroes_body()),
+                             (8001, struct.pack("<II", 8011, errors.NODE_PASSED)))
+            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10001, 1)),
+                             (8001, struct.pack("<II", 8016, errors.NODE_PASSED)))
+            # The main node after it (one wave, 35 experience, 120 silver, goods 4102, 4001 and 5003) is
+            # won and swept again and again.
+            game.send(8000, struct.pack("<II", 8010, 10002) + heroes_body())
+            for _ in range(2 + 3):
+                game.receive()
+            now[0] += 20.0
+            t, body = game.request(8000, struct.pack("<IIII", 8012, 1, 10002, 3))
+            self.assertEqual(struct.unpack_from("<III", body), (8013, errors.OK, 1))
+            drain(game)
+
             # No sweep without a ticket; two purchases bring one ticket each for 10 gold.
-            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10001, 2)),
+            self.assertEqual(game.request(8000, struct.pack("<III", 8015, 10002, 2)),
                              (8001, struct.pack("<II", 8016, errors.NO_SWEEP_TICKET)))
             self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
-                             (8001, struct.pack("<IIII", 8030, errors.OK, 90, 1) + item(2, 105, 1)))
+                             (8001, struct.pack("<IIII", 8030, errors.OK, 90, 1) + item(5, 105, 1)))
             self.assertEqual(game.request(8000, struct.pack("<I", 8029)),
-                             (8001, struct.pack("<IIII", 8030, errors.OK, 80, 1) + item(2, 105, 2)))
+                             (8001, struct.pack("<IIII", 8030, errors.OK, 80, 1) + item(5, 105, 2)))
 
-            # Two sweeps: two tickets, 12 strength, 60 experience, 200 silver, two of goods 4002; the 90 experience
-            # make level 2 (80 needed), which fills the strength to the level's 62 (no recovery timer
-            # follows) and opens the heroes, the backpack and the settings.
-            game.send(8000, struct.pack("<III", 8015, 10001, 2))
-            sweeps = b"".join(struct.pack("<IIII", n, 1, 4002, 1) for n in (1, 2))
+            # Two sweeps: two tickets, 12 strength, 70 experience, 240 silver, two of each goods; the 135
+            # experience make level 2 (80 needed), which fills the strength to the level's 62 (no
+            # recovery timer follows) and opens the heroes, the backpack and the settings.
+            game.send(8000, struct.pack("<III", 8015, 10002, 2))
+            goods = (4102, 4001, 5003)
+            sweeps = b"".join(struct.pack("<II", n, 3) + b"".join(struct.pack("<II", g, 1) for g in goods) for n in (1, 2))
             reply = (struct.pack("<III", 8016, errors.OK, 2) + sweeps + struct.pack("<I", 0) + struct.pack("<I", 2) +
-                     struct.pack("<II", 30, 100) * 2 + struct.pack("<I", 2) + item(2, 105, 0) + item(1, 4002, 3) +
-                     struct.pack("<6I", 10, 1300, 80, 2, 62, 0) + struct.pack("<I", 1) + progress(10001, 2, 3))
+                     struct.pack("<II", 35, 120) * 2 + struct.pack("<I", 4) + item(5, 105, 0) +
+                     item(2, 4102, 3) + item(3, 4001, 3) + item(4, 5003, 3) +
+                     struct.pack("<6I", 55, 1460, 80, 2, 62, 0) + struct.pack("<I", 1) + progress(10002, 3, 3))
             self.assertEqual(game.receive(), (8001, reply))
             self.assertEqual([game.receive() for _ in range(2)], [(900, struct.pack("<II", 904, f)) for f in (2, 8)])
 
@@ -143,21 +173,75 @@ class BattleTest(unittest.TestCase):
             _, _, game = enter(servers, "battle_a", "pw", keep_game=True)
             game.send(313)
             _, bodies = game_data(game)
-            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 1) + progress(10001, 2, 3))
+            self.assertEqual(bodies[8005], struct.pack("<III", 8005, errors.OK, 2) + progress(10001, 2, 2) +
+                             progress(10002, 3, 3))
             self.assertEqual(bodies[8009], struct.pack("<II", 8009, 2) + slot(1, HERO_A) + slot(1, HERO_B))
             game.close()
 
-    def test_results_no_fight_can_give(self):
-        """A won claim: stars the fallen heroes could give, told after the fastest and before the slowest fight."""
-        two = {"heroes": [HERO_A, HERO_B, 0, 0, 0], "waves": 2, "started": 100.0}
-        one = dict(two, heroes=[HERO_A, 0, 0, 0, 0])
-        cases = [(two, 3, 110.0, ""), (two, 2, 110.0, ""), (one, 3, 110.0, ""),
-                 (two, 4, 110.0, "4 stars"), (two, 0, 110.0, "0 stars"),
-                 (two, 1, 110.0, "1 stars with 2 heroes"), (one, 2, 110.0, "2 stars with 1 heroes"),
-                 (two, 3, 103.9, "told 3.9 s after the start of 2 waves"), (two, 3, 104.0, ""),
-                 (two, 3, 340.0, ""), (two, 3, 340.5, "told 240 s after the start")]
-        for fight, stars, now, why in cases:
-            self.assertEqual(battle.result_refusal(fight, stars, now), why, (stars, now))
+    def test_claims_judged_by_the_fight_started(self):
+        """Claims of fights of the sample nodes (the new character's two heroes; a lone first hero):
+        no win sooner than the party's blows could empty the waves after the walk-in and the layer's
+        report, no bound on how late (a pause, a wait at NEXT); stars the fallen heroes could give; a
+        loss's told enemy lives within what the party's blows could take in the time."""
+        def fight(node, party=OWN):
+            row = battle._node(node)
+            enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
+            own = [(h, fighters.record(h, cfg, 1, 0, 1, 1 + (cfg == 100201), 1, fighters.skills_of(cfg, 1)))
+                   for h, cfg in party]
+            with mock.patch.object(battle, "clock", lambda: 100.0):
+                return battle.started_fight([h for h, _cfg in party] + [0] * (5 - len(party)), own,
+                                            battle.monster_fighters(enemies))
+        two, lone, long_fight = fight(10002), fight(10002, OWN[:1]), fight(20112)
+        fastest = battle.fastest_win(two)
+        # The floor comes from the fight: a lone hero and more waves take longer, and none takes the
+        # two seconds a wave the claims were once held to.
+        self.assertLess(fastest, battle.fastest_win(lone))
+        self.assertLess(fastest, battle.fastest_win(long_fight))
+        self.assertGreater(fastest, 2.6 + battle.REPORT_DELAY_SECONDS)
+        at = lambda seconds: 100.0 + seconds
+        cases = [("an honest win", two, 3, at(18.0), ""),
+                 ("a win paused 180 s", two, 3, at(203.0), ""),
+                 ("a win after an hour at NEXT", long_fight, 3, at(3600.0), ""),
+                 ("a loss after a long pause", two, 0, at(1000.0), "", True),
+                 ("two stars of two heroes", two, 2, at(18.0), ""),
+                 ("at the fastest fight", two, 3, at(fastest), ""),
+                 ("a claim 2.6 s in", two, 3, at(2.6),
+                  "told 2.6 s after the start, the fight takes %.1f s at least" % fastest),
+                 ("just before the fastest fight", two, 3, at(fastest - 0.1),
+                  "told %.1f s after the start, the fight takes %.1f s at least" % (fastest - 0.1, fastest)),
+                 ("the lone hero as fast as two", lone, 3, at(fastest + 0.5),
+                  "told %.1f s after the start, the fight takes %.1f s at least"
+                  % (fastest + 0.5, battle.fastest_win(lone))),
+                 ("four stars", two, 4, at(18.0), "4 stars"),
+                 ("a loss where none is told", two, 0, at(18.0), "0 stars"),
+                 ("one star of two heroes", two, 1, at(18.0), "1 stars with 2 heroes"),
+                 ("two stars of one hero", lone, 2, at(40.0), "2 stars with 1 heroes"),
+                 ("a loss before the camps meet", two, 0, at(1.0),
+                  "told 1.0 s after the start, the fight takes %.1f s at least"
+                  % (battle.REPORT_DELAY_SECONDS + battle._walk_in(two["own"], battle._waves(two)[0],
+                                                                    battle._skill_rows(), 1)), True)]
+        for what, f, stars, now, why, *lost in cases:
+            with self.subTest(what):
+                self.assertEqual(battle.result_refusal(f, stars, now, lost_allowed=bool(lost)), why)
+
+        # Told lives (ten-thousandths of each enemy's full life) of the node's one wave of three.
+        full = [foe["full"] for foe in two["foes"]]
+        dealt = lambda lives: sum(f - f * life // battle.FULL for f, life in zip(full, lives))
+        cases = [("an honest loss", [5000, 10000, 0], False, 30.0, ""),
+                 ("a loss leaving all but one", [0, 0, 100], False, 60.0, ""),
+                 ("a loss that empties the wave", [0, 0, 0], False, 600.0, "a loss with every enemy fallen"),
+                 ("a loss dealing more than the party can", [0, 0, 100], False, 3.0,
+                  "%d life taken in 3.0 s" % dealt([0, 0, 100])),
+                 ("an enemy healed above its life", [10000, 10000, 10000], False, 30.0, ""),
+                 ("a win", [0, 0, 0], True, 30.0, "")]
+        for what, lives, won, elapsed, why in cases:
+            with self.subTest(what):
+                self.assertEqual(battle.told_lives_refusal(two, lives, won, elapsed), why)
+        wounded = dict(two, foes=[dict(two["foes"][0], life=two["foes"][0]["full"] // 2)] + two["foes"][1:])
+        self.assertEqual(battle.told_lives_refusal(wounded, [10000, 10000, 10000], False, 30.0),
+                         "an enemy told above its life at the start")
+        # One left out of the claim keeps its life: the loss does not empty the wave.
+        self.assertEqual(battle.told_lives_refusal(two, [0, 0], False, 60.0), "")
 
     def test_every_kind_refuses_a_claim_no_fight_could_give_and_pays_nothing(self):
         """Per guarded kind: a claim with no fight started, one told at once after the start, and one with
@@ -175,7 +259,7 @@ class BattleTest(unittest.TestCase):
         pack = struct.pack
         # (kind, message type, start, claim of N stars, the claim's reply code, stars a claim may carry)
         kinds = (
-            ("dungeon", 8000, pack("<II", 8010, 10001) + one, lambda n: pack("<IIII", 8012, 1, 10001, n), 8013, True),
+            ("dungeon", 8000, pack("<II", 8010, 10002) + one, lambda n: pack("<IIII", 8012, 1, 10002, n), 8013, True),
             ("elite", 8000, pack("<II", 8010, 20111) + one, lambda n: pack("<IIII", 8012, 2, 20111, n), 8013, True),
             ("activity", 8000, pack("<III", 8019, 101, 1) + one, lambda n: pack("<IIII", 8021, 101, 1, 0), 8022, False),
             ("hero trial", 8000, pack("<III", 8019, 201, 1) + one, lambda n: pack("<IIII", 8021, 201, 1, 0), 8022,
@@ -207,7 +291,9 @@ class BattleTest(unittest.TestCase):
 
             def kept():
                 f = store.state(character, "figures") or dict(START, level=1)
-                return ({k: f.get(k) for k in ("silver", "exp", "level")}, store.state(character, battle.PROGRESS),
+                # The stars each node holds: its fights of the day count as they start, claimed or not.
+                stars = {n: e["stars"] for n, e in (store.state(character, battle.PROGRESS) or {}).items() if e.get("stars")}
+                return ({k: f.get(k) for k in ("silver", "exp", "level")}, stars,
                         store.state(character, arena.ARENA), store.state(character, expeditioncopy.EXPEDITION))
 
             for kind, msg_type, start, claim, code, starred in kinds:
@@ -221,7 +307,7 @@ class BattleTest(unittest.TestCase):
                         reply = answer(msg_type, start)
                         self.assertEqual(struct.unpack_from("<I", reply, 4)[0], errors.OK, what)
                         now[0] += after
-                        self.assertEqual(answer(msg_type, claim(stars)), pack("<II", code, errors.BAD_INPUT), what)
+                        self.assertEqual(answer(msg_type, claim(stars)), pack("<II", code, errors.CLAIM_REFUSED), what)
                     after_claims = kept()
                     self.assertEqual(after_claims[0], before[0])
                     self.assertEqual(after_claims[2].get("wins", 0) if after_claims[2] else 0, 0)
@@ -229,6 +315,103 @@ class BattleTest(unittest.TestCase):
                         self.assertNotEqual(after_claims[3]["opponents"]["1/1"]["state"], 2)
                     self.assertEqual(after_claims[1], before[1])
             game.close()
+
+    def test_wire_claims_paid_or_refused_as_the_fight_allows(self):
+        """Claims over the wire, each against the store: a win after a long wait at NEXT, a win paused
+        180 s and a loss after a long pause are paid or recorded; a claim sooner than the node's own
+        fastest fight, a loss that empties the opponent, a passed road node fought again and five
+        elite attempts from four links are refused and change nothing the claim would."""
+        from heroserver import expeditioncopy
+        from heroserver.player import today
+        now = [1000.0]
+        clock = mock.patch.object(battle, "clock", lambda: now[0])
+        clock.start()
+        self.addCleanup(clock.stop)
+        pack = struct.pack
+        with RunningServers() as servers:
+            character, _, game = enter(servers, "wire_claims", "pw", "Gus", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            # The expedition's function open at the character's level: for its claims, not its lock.
+            open_functions(servers, character)
+            store = servers.servers.context.store
+
+            def answer(link, msg_type, body):
+                """The result word of the request's reply, the pushes around it (the other links' map
+                entries among them) read."""
+                op = struct.unpack_from("<I", body)[0]
+                link.send(msg_type, body)
+                reply = next(b for t, b in iter(link.receive, None)
+                             if t == msg_type + 1 and struct.unpack_from("<I", b)[0] in (op + 1, op))
+                drain(link)
+                return struct.unpack_from("<I", reply, 4)[0]
+
+            def kept():
+                f = store.state(character, "figures")
+                stars = {n: e.get("stars", 0) for n, e in store.state(character, battle.PROGRESS, {}).items()}
+                return ({k: f[k] for k in ("silver", "exp", "level")}, stars,
+                        store.state(character, expeditioncopy.EXPEDITION)["opponents"]["1/1"])
+
+            def dungeon(node, seconds, stars=3, link=None):
+                link = link or game
+                started = answer(link, 8000, pack("<II", 8010, node) + heroes_body())
+                if started != errors.OK:
+                    return started
+                now[0] += seconds
+                return answer(link, 8000, pack("<IIII", 8012, 1, node, stars))
+
+            def expedition(seconds, lives):
+                self.assertEqual(answer(game, 19001, pack("<III", 19005, 1, 1) + heroes_body()), errors.OK)
+                now[0] += seconds
+                return answer(game, 19001, pack("<5I", 19007, 1, 1, 0, 0) + pack("<I", len(lives)) +
+                              b"".join(pack("<II", life, 0) for life in lives))
+
+            cases = [
+                # (what, claim, its result, paid or recorded)
+                ("a win after an hour at NEXT", lambda: dungeon(10001, 3600.0), errors.OK, True),
+                ("a win paused 180 s", lambda: dungeon(10002, 203.0), errors.OK, True),
+                ("a loss after a long pause", lambda: expedition(1000.0, [5000, 10000, 10000]), errors.OK, True),
+                ("a claim sooner than the node's fastest fight", lambda: dungeon(10002, 2.6), errors.CLAIM_REFUSED,
+                 False),
+                ("a loss that empties the opponent", lambda: expedition(600.0, [0, 0, 0]), errors.CLAIM_REFUSED,
+                 False),
+                ("a passed road node fought again", lambda: dungeon(10001, 60.0), errors.NODE_PASSED, False),
+                ("a passed road node swept", lambda: answer(game, 8000, pack("<III", 8015, 10001, 1)),
+                 errors.NODE_PASSED, False),
+            ]
+            for what, claim, result, moves in cases:
+                with self.subTest(what):
+                    before = kept()
+                    self.assertEqual(claim(), result)
+                    self.assertEqual(kept() != before, moves)
+            self.assertEqual(kept()[1]["10002"], 3)
+            self.assertEqual(kept()[2]["heroes"][0][1], 5000)
+
+            # The elite node after one win of the day: four more links of the account start it at once.
+            # Each start takes an attempt, the day's three are gone after the second, and only the
+            # fight started last can be claimed: two wins in the day, not five.
+            store.set_state(character, battle.PROGRESS,
+                            dict(store.state(character, battle.PROGRESS),
+                                 **{str(n): {"stars": 3, "today": 0, "day": today()} for n in range(10003, 10006)}))
+            f = store.state(character, "figures")
+            store.set_state(character, "figures", dict(f, level=max(f["level"], 5), strength=100))
+            self.assertEqual(dungeon(20111, 60.0), errors.OK)
+            links = []
+            for _ in range(4):
+                _, _, link = enter(servers, "wire_claims", "pw", keep_game=True)
+                link.send(313)
+                game_data(link)
+                links.append(link)
+            silver = kept()[0]["silver"]
+            self.assertEqual([answer(link, 8000, pack("<II", 8010, 20111) + heroes_body()) for link in links],
+                             [errors.OK, errors.OK, errors.NO_ATTEMPTS, errors.NO_ATTEMPTS])
+            now[0] += 60.0
+            self.assertEqual([answer(link, 8000, pack("<IIII", 8012, 2, 20111, 3)) for link in links],
+                             [errors.NO_FIGHT, errors.OK, errors.NO_FIGHT, errors.NO_FIGHT])
+            self.assertEqual(kept()[0]["silver"], silver + 100)
+            self.assertEqual(store.state(character, battle.PROGRESS)["20111"]["today"], battle.ELITE_ATTEMPTS)
+            for link in links + [game]:
+                link.close()
 
     def test_refusals(self):
         with RunningServers() as servers:
@@ -270,6 +453,12 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8020, 101, ENEMIES)),
                              (8001, struct.pack("<I", 1) + cooling + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
+            # The enemies' drops as a dungeon's: the last carries the node's goods, so the battle
+            # screen counts what the win pays.
+            for i, (enemy, _wave) in enumerate(ENEMIES):
+                goods = [4002] if i == len(ENEMIES) - 1 else []
+                self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
+                                                  b"".join(struct.pack("<II", g, 1) for g in goods)))
             # The client's result upload: 50,012 bytes of body in one frame; not sooner than two
             # waves can be fought.
             now = [1000.0]
@@ -282,13 +471,13 @@ class BattleTest(unittest.TestCase):
                 patch.start()
                 self.addCleanup(patch.stop)
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
-            for _ in range(2):
+            for _ in range(2 + len(ENEMIES)):
                 game.receive()
             now[0] += 1.0
             self.assertEqual(game.request(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000)),
-                             (8001, struct.pack("<II", 8022, errors.BAD_INPUT)))
+                             (8001, struct.pack("<II", 8022, errors.CLAIM_REFUSED)))
             game.send(8000, struct.pack("<III", 8019, 101, 1) + heroes_body())
-            for _ in range(2):
+            for _ in range(2 + len(ENEMIES)):
                 game.receive()
             now[0] += 30.0
             game.send(8000, struct.pack("<III", 8021, 101, 1) + bytes(50000))

@@ -151,7 +151,7 @@ class LevelTest(unittest.TestCase):
                         if frame[0] == 202:
                             break
                         frames.append(frame)
-                    now[0] += 30.0
+                    now[0] += 60.0
                 ops = [(t, struct.unpack_from("<I", body)[0]) for t, body in frames]
                 self.assertIn(reply, ops)
                 self.assertIn((6000, 6002), ops)

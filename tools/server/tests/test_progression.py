@@ -129,9 +129,11 @@ class ProgressionTest(unittest.TestCase):
             self.assertEqual(ops(recruit)[0], (7001, 7012))
             self.assertEqual(codec.Reader(recruit[0][1]).u32(4), errors.OK)
 
-            # Three pages of the den's third node make its book.
+            # Three pages make the book: the den's third node, a road node passed once, brings the first;
+            # the pack leader's sweeps the rest.
+            self.assertFalse(sweep(10003, 1))
             while sum(c for g, c in player.backpack(ctx, me)["items"].values() if g == 6101) < 3:
-                self.assertTrue(sweep(10003, 1) or (buy_strength() and sweep(10003, 1)))
+                self.assertTrue(sweep(10005, 1) or (buy_strength() and sweep(10005, 1)))
             combined = exchange(game, 5999, struct.pack("<II", 6009, 6001))
             self.assertEqual((ops(combined)[0], codec.Reader(combined[0][1]).u32(4)), ((6000, 6010), errors.OK))
 

@@ -228,13 +228,13 @@ class RulesTest(GameCase):
 
     def win(self, node_id):
         heroes = struct.pack("<5Q", hero.FIRST_HERO_ID, 0, 0, 0, 0)
-        # The result comes as long after the start as a fight of the node's waves can take.
+        # The result comes as long after the start as a lone first hero takes to win the node's waves.
         now = [1000.0]
         with mock.patch.object(battle, "clock", lambda: now[0]):
             result = self.result(8000, struct.pack("<II", 8010, node_id) + heroes, 8001)
             if result != errors.OK:
                 return result
-            now[0] += 20.0
+            now[0] += 60.0
             return self.result(8000, struct.pack("<IIII", 8012, 2, node_id, 3), 8001)
 
     def open_elite(self):
@@ -267,9 +267,14 @@ class RulesTest(GameCase):
                 self.assertEqual(self.result(8000, struct.pack("<IIII", 8012, 2, node, 3), 8001), errors.NO_FIGHT)
         self.assertEqual((self.figures(), player.backpack(self.ctx, self.owner),
                           self.ctx.store.state(self.character_id, battle.PROGRESS)), before)
-        # The next node is open; a passed one stays open.
+        # The next node is open; a passed main node stays open, a passed road node closes (the map
+        # greys it), for a fight as for a sweep, and neither costs anything.
         self.assertEqual(self.win(10002), errors.OK)
-        self.assertEqual(self.win(NORMAL), errors.OK)
+        self.assertEqual(self.win(10002), errors.OK)
+        before = (self.figures(), self.ctx.store.state(self.character_id, battle.PROGRESS))
+        self.assertEqual(self.win(NORMAL), errors.NODE_PASSED)
+        self.assertEqual(self.result(8000, sweep(NORMAL), 8001), errors.NODE_PASSED)
+        self.assertEqual((self.figures(), self.ctx.store.state(self.character_id, battle.PROGRESS)), before)
 
     def test_a_chapter_opens_at_its_level(self):
         self.set_figures(strength=200)
@@ -323,8 +328,11 @@ class RulesTest(GameCase):
 
     def test_sweeps_use_a_ticket_each(self):
         self.set_figures(strength=200, gold=100)
+        # A main node: a passed road node is swept no more than it is fought.
+        main = 10002
         self.assertEqual(self.win(NORMAL), errors.OK)
-        self.assertEqual(codec.Reader(self.sweep(NORMAL, 1)).u32(4), errors.NO_SWEEP_TICKET)
+        self.assertEqual(self.win(main), errors.OK)
+        self.assertEqual(codec.Reader(self.sweep(main, 1)).u32(4), errors.NO_SWEEP_TICKET)
         # The purchase takes BUY_MOP_PER_PRICE gold for BUY_MOP_PER_NUM tickets, as the panel asks.
         price, count = base_uint("BUY_MOP_PER_PRICE"), base_uint("BUY_MOP_PER_NUM")
         self.assertTrue(price and count)
@@ -334,11 +342,11 @@ class RulesTest(GameCase):
         self.assertEqual(self.tickets(), 3 * count)
         # Ten asked with three tickets: three sweeps, the tickets used up.
         strength = self.figures()["strength"]
-        reply = self.sweep(NORMAL, 10)
+        reply = self.sweep(main, 10)
         self.assertEqual(struct.unpack_from("<III", reply), (8016, errors.OK, 3 * count))
         self.assertEqual(self.tickets(), 0)
         self.assertEqual(self.figures()["strength"], strength - 3 * count * 6)
-        self.assertEqual(codec.Reader(self.sweep(NORMAL, 1)).u32(4), errors.NO_SWEEP_TICKET)
+        self.assertEqual(codec.Reader(self.sweep(main, 1)).u32(4), errors.NO_SWEEP_TICKET)
 
     def test_elite_sweeps_count_against_the_attempts(self):
         self.open_elite()
