@@ -62,6 +62,18 @@ def _battle_ground(prefix, row, column):
     return img
 
 
+def _chapter_arrow():
+    """The dungeon map's chapter arrow: a gold arrowhead on a dark tab, pointing left, to the chapter
+    before; the code mirrors it for the chapter after."""
+    w, h = 36, 80
+    img = _draw.panel((w, h), (50, 38, 28, 220), (200, 160, 90, 255), radius=8, width=2)
+    draw = ImageDraw.Draw(img)
+    for dx in (0, 12):
+        draw.polygon([(6 + dx, h / 2), (18 + dx, h / 2 - 16), (18 + dx, h / 2 + 16)], fill=(240, 200, 90, 255),
+                     outline=(120, 80, 30, 255))
+    return img
+
+
 def pictures():
     for row in range(_ROWS):
         for column in range(_COLUMNS):
@@ -71,6 +83,7 @@ def pictures():
                 yield "%s_b_%d_%d.png" % (prefix, row, column), _battle_far(prefix, row, column)
                 yield "%s_u_%d_%d.png" % (prefix, row, column), _battle_ground(prefix, row, column)
     yield "copy_map_1.png", _draw.vertical_gradient((960, 640), (70, 60, 50), (30, 25, 20))
+    yield "copy_arrow.png", _chapter_arrow()
     yield "copy_road_1.png", _draw.panel((600, 40), (170, 140, 90, 255), (110, 90, 60, 255), radius=18)
     # Road nodes that name a look: a fight, a hard fight, the chapter's chief.
     for node, symbol in ((1, "crossed_swords"), (2, "skull"), (3, "boss")):
