@@ -568,6 +568,13 @@ def check_references(folder):
                 not (_number(row, "next_star_req_item_amount") and _number(row, "next_star_req_silver")):
             problems.append("hero_star.xml: hero %d star %d is reached by a star-up but costs no stones or silver"
                             % (hero, star))
+    # Each star costs at least what the star below it did, in stones and in silver.
+    for (hero, star), row in sorted(stars.items(), key=lambda kv: (kv[0][0] or 0, kv[0][1] or 0)):
+        below = stars.get((hero, (star or 0) - 1))
+        for key in ("next_star_req_item_amount", "next_star_req_silver"):
+            if below is not None and _number(row, key) and (_number(row, key) or 0) < (_number(below, key) or 0):
+                problems.append("hero_star.xml: hero %d star %d costs less %s than star %d"
+                                % (hero, star, key, star - 1))
     # The backpack's detail and the goods tips print every goods' level limit as the level needed.
     for row in _rows(folder, "obj.xml"):
         if not _number(row, "lv_limit"):

@@ -65,6 +65,19 @@ void ArenaFightRecordController::_BindWidgetEvents()
     m_wedge.SetOwner(this);
 }
 
+void ArenaFightRecordController::OnNotification(const char* name, ember::EMObject* data)
+{
+    ArenaListPopup::OnNotification(name, data);
+    ArenaData* arena = Arena();
+    if (!IsOpened() || !name || std::strcmp(name, "on_arena_fight_record_data_back_success") != 0 || !arena) {
+        return;
+    }
+    if (auto* none = FindWidgetAs<BWUIRichLabel>(
+            "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask/LabelNoFights")) {
+        none->SetVisible(arena->GetFightRecordCount() == 0);
+    }
+}
+
 void ArenaFightRecordController::Request(ArenaMessageProcesser& processer)
 {
     processer.RequestFightRecords();

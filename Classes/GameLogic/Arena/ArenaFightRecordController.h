@@ -42,6 +42,8 @@ public:
 
     void _BindWidgetEvents() override;
     void _OnDestroy() override;
+    // After the log's reply: its rows, or the line that says there are none yet.
+    void OnNotification(const char* name, ember::EMObject* data) override;
 
     ember::brightwork::BWUIWidget* GetCell(ember::brightwork::BWUIGridView* grid, int row, int column, int section,
                                            int index, int indexInSection, bool isTitle) override;

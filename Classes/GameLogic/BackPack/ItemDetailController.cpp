@@ -190,6 +190,8 @@ void ItemDetailController::Fill(uint64_t itemId)
 
     if (HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>()) {
         for (const auto& hero : heroes->GetHeroClassMap()) {
+            // A hero whose classes all name the piece is listed once, by the lowest of them: the
+            // player reads who wears it, and the classes of one colour would read as the same name.
             for (const auto& cls : hero.second) {
                 const HeroClassRow& c = cls.second;
                 const unsigned int slots[6] = { c.item_1, c.item_2, c.item_3, c.item_4, c.item_5, c.item_6 };
@@ -206,6 +208,7 @@ void ItemDetailController::Fill(uint64_t itemId)
                 entry.colour = static_cast<unsigned int>(c.colour);
                 entry.grade = c.grade;
                 m_lists[1].push_back(entry);
+                break;
             }
         }
     }

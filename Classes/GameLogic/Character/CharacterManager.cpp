@@ -345,6 +345,11 @@ void CharacterManager::CommitPending()
         pending.swap(m_pending[kind]);
         for (auto& entry : pending) {
             AddCharacter(kind, entry.second);
+            // An armature that was ready while its character waited here (its data still loaded from
+            // the map before) found no owner to tell: the character hears of it now.
+            if (CharacterView* view = entry.second->GetView()) {
+                entry.second->OnViewLoaded(view);
+            }
             entry.second->release();
         }
     }

@@ -6,6 +6,7 @@
 #include "BWBundle.h"
 #include "BWUIRichLabel.h"
 #include "BackPackData.h"
+#include "CharacterData.h"
 #include "CommonWidgetLookup.h"
 #include "CopyConfig.h"
 #include "CopyInfoData.h"
@@ -143,6 +144,18 @@ void HeroStoneCopyController::_OnOpened()
     LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
     const HeroStarRow* star = hero && heroes ? heroes->GetHeroStar(hero, heroes->GetMinStar(hero)) : nullptr;
     const GoodsRow* stone = star && goods ? goods->GetGoods(star->next_star_req_item_id) : nullptr;
+    // An owned hero needs the stones of its next star, as its detail quotes them; the lowest star's
+    // count is what recruiting one takes.
+    unsigned int need = star ? star->next_star_req_item_amount : 0;
+    if (CharacterData* characters = DynamicData::GetInstance()->GetData<CharacterData>()) {
+        for (const Hero& owned : characters->GetHeroes()) {
+            const HeroStarRow* next = owned.GetCfgId() == hero ? owned.GetNextStarConfig() : nullptr;
+            if (next) {
+                need = next->next_star_req_item_amount;
+                break;
+            }
+        }
+    }
     if (stone && language) {
         m_stone = stone->objId;
         if (const HeroRow* row = heroes->GetHero(hero)) {
@@ -160,7 +173,7 @@ void HeroStoneCopyController::_OnOpened()
         BackPackData* backpack = DynamicData::GetInstance()->GetData<BackPackData>();
         m_num->SetText(language
                            ->GetFormatString(20500006u, unsigned(backpack ? backpack->GetItemCount(m_stone) : 0),
-                                             unsigned(star->next_star_req_item_amount))
+                                             unsigned(need))
                            .c_str());
         for (unsigned int node : { stone->copyNode1, stone->copyNode2, stone->copyNode3 }) {
             if (node != 0) {
@@ -247,7 +260,9 @@ void HeroStoneCopyController::OnNodeClicked(BWUIEvent* event)
     GameControllerManager* screens = GameControllerManager::GetInstance();
     screens->CloseControllerWithEffect("HeroStoneCopyWnd", 1);
     screens->CloseControllerWithEffect("HeroListWnd", 1);
-    if (screens->HasController("CopyWnd") && !screens->GetController("CopyWnd")->IsActive()) {
+    // The dungeon map is made here when no one has opened it yet: the jump is its only way in from here.
+    BWUIController* copy = screens->GetController("CopyWnd");
+    if (copy && !copy->IsActive()) {
         BWBundle* bundle = BWBundle::Create();
         bundle->PutUInt32("copy_node_id", node);
         bundle->PutInt32("is_elite", node >= kFirstElite ? 1 : 0);

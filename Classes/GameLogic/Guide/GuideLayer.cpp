@@ -15,6 +15,9 @@
 #include "EMSpawn.h"
 #include "EMSprite.h"
 #include "EMTouch.h"
+#include "BWUIController.h"
+#include "BWUIWindow.h"
+#include "GameControllerManager.h"
 
 using ember::EMCoord;
 using ember::EMExtent;
@@ -233,6 +236,15 @@ bool GuideLayer::emTouchBegan(ember::EMTouch* touch, ember::EMEvent*)
         return false;
     }
     if (m_mode == kModeNone) {
+        return false;
+    }
+    // A line that stops the screen (its mask takes touches) is over the hole: the touch is its own,
+    // so its continue button closes it once its wait is over, wherever the player taps. A small
+    // line leaves the hole to guide the touch.
+    ember::brightwork::BWUIController* line = GameControllerManager::GetOpenedController("NGDlgWnd");
+    ember::brightwork::BWUIWidget* window = line ? line->GetWindow() : nullptr;
+    ember::brightwork::BWUIWidget* mask = window ? window->FindWidgetByName("WindowMask") : nullptr;
+    if (window && window->isVisible() && mask && mask->IsAcceptEvent()) {
         return false;
     }
     const EMCoord p = convertToNodeSpace(touch->getLocation());

@@ -138,6 +138,22 @@ TEST_F(ArenaScreens, DetailFromTheHubOffersTheFight)
     EXPECT_FALSE(Find((mask + "BtnCancelMiddle").c_str())->IsVisible());
 }
 
+TEST_F(ArenaScreens, AnEmptyFightLogSaysSoAndAFilledOneDoesNot)
+{
+    ASSERT_NE(OpenScreen<ArenaFightRecordController>("ArenaFightRecord", nullptr), nullptr);
+    const char* none = "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask/LabelNoFights";
+    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
+    Settle(3);
+    EXPECT_TRUE(Find(none)->IsVisible());
+    ArenaFightRecord record;
+    const auto bytes = Record(FightRow{ 1, 0, 0, 5, 500, 77, 0 });
+    std::copy(bytes.begin(), bytes.end(), record.bytes);
+    arena->AddFightRecord(record);
+    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
+    Settle(3);
+    EXPECT_FALSE(Find(none)->IsVisible());
+}
+
 TEST_F(ArenaScreens, FightLogTellsEachFightFromThePlayersSide)
 {
     ASSERT_NE(OpenScreen<ArenaFightRecordController>("ArenaFightRecord", nullptr), nullptr);

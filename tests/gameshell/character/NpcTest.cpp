@@ -77,3 +77,17 @@ TEST_F(NpcTest, OnlyItsOwnLoadedViewTakesTouchesForItsEvent)
     EXPECT_EQ(nullptr, selector.release);
     own->SetTouchEnabled(false, 0, true);
 }
+
+TEST_F(NpcTest, AnArmatureShownWhileItsNpcWaitedTakesTouchesOnceTheNpcIsPlaced)
+{
+    DefinePlaceholder();
+    Npc* npc = Make(33, 1, 1);
+    ASSERT_NE(nullptr, npc);
+    TargetedTouchArmature* armature = Shown(npc);
+    ASSERT_NE(nullptr, armature);
+    EXPECT_FALSE(armature->IsTouchEnabled()) << "its view found no owner while the NPC was pending";
+    CharacterManager::GetInstance()->CommitPending();
+    EXPECT_TRUE(armature->IsTouchEnabled());
+    EXPECT_EQ(static_cast<ITargetedArmatureTouchSelector*>(&npc->GetTouchEvent()), armature->GetTouchSelector().target);
+    armature->SetTouchEnabled(false, 0, true);
+}

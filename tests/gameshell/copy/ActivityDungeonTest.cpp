@@ -288,9 +288,12 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     EXPECT_EQ(ShownToasts().back(), Text(20500126));
     EXPECT_TRUE(stones->IsOpened());
     Calm();
-    // The furthest node: the dungeon map on its panel.
-    auto* copy = dynamic_cast<CopyController*>(GameControllerManager::GetInstance()->GetController("CopyWnd"));
+    // The furthest node: the dungeon map on its panel, also when no dungeon map was made before.
+    GameControllerManager* screens = GameControllerManager::GetInstance();
+    ASSERT_FALSE(screens->HasController("CopyWnd"));
     TapWidget(grid->CellAtIndex(2)->FindWidgetByName("Btn_Copy_Item"));
+    ASSERT_TRUE(screens->HasController("CopyWnd"));
+    auto* copy = dynamic_cast<CopyController*>(screens->GetController("CopyWnd"));
     ASSERT_TRUE(PumpOpen(copy));
     EXPECT_EQ(copy->GetSelectedNode(), 10001u);
     EXPECT_TRUE(C<BWUIWidget>("CopyNodeWnd")->isVisible());

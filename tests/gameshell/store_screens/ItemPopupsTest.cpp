@@ -8,6 +8,7 @@
 #include "BackPackMessageProcesser.h"
 #include "CombineBookPartsController.h"
 #include "CopyConfig.h"
+#include "HeroConfig.h"
 #include "ItemDetailController.h"
 #include "MagicAwardController.h"
 #include "StoreScreensFixture.h"
@@ -155,6 +156,32 @@ TEST_F(ItemPopupsTest, AnItemInNoListShowsItsDescriptionAndNoSection)
     EXPECT_EQ(LabelText("ItemDetailWnd/ItemDetailFrame/Label_Obj_Desc"), "Just a pebble.");
     EXPECT_TRUE(detail->GetSectionBackgrounds().empty());
     EXPECT_FALSE(detail->HasSectionTitle(detail->GetGrid(), 0));
+}
+
+TEST_F(ItemPopupsTest, AHeroWhoseClassesAllNameThePieceIsListedOnceByTheLowestOfThem)
+{
+    // The pebble in both classes of 100001 (in two slots of the second) and in the second of 100101.
+    Put("hero_class.xml", "<root>"
+                          "<c hero_id=\"100001\" class=\"1\" grade=\"1\" colour=\"1\" item_1=\"3003\"/>"
+                          "<c hero_id=\"100001\" class=\"2\" grade=\"0\" colour=\"2\" item_2=\"3003\" item_3=\"3003\"/>"
+                          "<c hero_id=\"100101\" class=\"1\" grade=\"1\" colour=\"1\" item_1=\"3001\"/>"
+                          "<c hero_id=\"100101\" class=\"2\" grade=\"0\" colour=\"2\" item_1=\"3003\"/>"
+                          "</root>");
+    for (const char* table : { "hero.xml", "hero_star.xml", "hero_init_attr.xml" }) {
+        Put(table, commontest::ReadResource(std::string("config/") + table));
+    }
+    HeroConfig* heroes = GameConfig::GetInstance()->GetConfig<HeroConfig>();
+    ASSERT_NE(heroes, nullptr);
+    heroes->_ClearConfigFileDatas();
+    ASSERT_TRUE(heroes->LoadSync());
+    Item(903, 3003, 1);
+    auto* detail = OpenPopup<ItemDetailController>("ItemDetailWnd", 903);
+    ASSERT_NE(detail, nullptr);
+    const auto& worn = detail->GetList(1);
+    ASSERT_EQ(worn.size(), 2u);
+    EXPECT_EQ(worn[0].key, 1u);
+    EXPECT_EQ(worn[1].key, 2u);
+    EXPECT_NE(worn[0].text, worn[1].text);
 }
 
 TEST_F(ItemPopupsTest, TheCombineWeighsOwnedPartsAgainstTheNeedAndRefillsAfterTheAnswer)

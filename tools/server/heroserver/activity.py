@@ -131,7 +131,7 @@ def _draw_result(ctx, session):
         ctx.store.set_state(session.character_id, heroes.HEROES, owned)
         heroes.set_hero(ctx, session, database_id, h)
         skills = heroes._open_skills(ctx, session, database_id, h)
-        return ((1, cfg, star, 0, 0), [], [heroes.hero_record(session, database_id, h)],
+        return ((1, cfg, star, 0, 0), [], [heroes.hero_record(ctx, session, database_id, h)],
                 [struct.pack(heroes.SKILL_FMT, *e) for e in skills], _drawn_runes(ctx, session, database_id))
     return (0, 0, 0, GOODS, 1), [item_record(*add_goods(ctx, session, GOODS, 1))], [], [], []
 

@@ -108,8 +108,8 @@ def defence_power(ctx, character_id, defence):
     """The fight power a player's arena defence shows: the combat values of the placed heroes the
     player owns."""
     owner = _owner(character_id)
-    placed = (heroes.hero(ctx, owner, database_id) for database_id in defence)
-    return sum(heroes.power(h) for h in placed if h is not None)
+    placed = ((database_id, heroes.hero(ctx, owner, database_id)) for database_id in defence)
+    return sum(heroes.hero_power(ctx, owner, database_id, h) for database_id, h in placed if h is not None)
 
 
 def unowned_heroes(ctx, session, hero_ids):

@@ -120,5 +120,5 @@ def goods_request(ctx, session, body):
         fed = heroes.add_exp(owned, gained, max(_hero_level_cap(ctx, session), owned["level"]))
         heroes.set_hero(ctx, session, hero_id, fed)
         return [(OBJ_MESSAGE, struct.pack("<III", 6012, errors.OK, 1) + item_record(item_id, goods, left) +
-                 struct.pack("<I", 1) + heroes.hero_record(session, hero_id, fed))]
+                 struct.pack("<I", 1) + heroes.hero_record(ctx, session, hero_id, fed))]
     return no_answer(session, "goods operation", op)

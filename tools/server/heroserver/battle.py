@@ -509,7 +509,7 @@ def hero_results(ctx, session, hero_ids, exp):
             continue
         h = heroes.add_exp(h, exp, max(cap, h["level"]))
         heroes.set_hero(ctx, session, database_id, h)
-        out.append(heroes.hero_record(session, database_id, h))
+        out.append(heroes.hero_record(ctx, session, database_id, h))
     return out
 
 

@@ -67,15 +67,33 @@ def set_hero(ctx, session, database_id, value):
     ctx.store.set_state(session.character_id, HEROES, stored)
 
 
-def power(h):
-    # The client computes the fight power itself; the record's combat value follows its base terms.
-    return 5 * h["level"] + 50 * (h["class"] - 1) + 100 * (h["star"] - 1)
+def power(h, worn=(), skill_levels=()):
+    """The fight power the hero screens show, as the client computes it: 5 a level, 50 a class and
+    100 a star above the first, 20 an enchant level and 10 a colour step of each worn piece (worn:
+    (goods id, enchant level) pairs), 5 a skill level. The runes this server hands out grant no
+    extra skill levels."""
+    value = 5 * h["level"]
+    if h["class"]:
+        value += 50 * h["class"] - 50
+    if h["star"]:
+        value += 100 * h["star"] - 100
+    for goods, enchant in worn:
+        piece = _lookup("obj.xml", "obj_id", goods)
+        value += 20 * enchant + 10 * (u32(piece, "color") if piece is not None else 0)
+    return value + 5 * sum(skill_levels)
 
 
-def hero_record(session, database_id, h):
+def hero_power(ctx, session, database_id, h):
+    """power() of an owned hero with the pieces it wears and the skills it knows."""
+    worn = [(e[4], e[5]) for e in _entries(ctx, session, EQUIPS, EQUIP_FMT) if e[2] == database_id]
+    levels = [e[4] for e in _entries(ctx, session, SKILLS, SKILL_FMT) if e[2] == database_id]
+    return power(h, worn, levels)
+
+
+def hero_record(ctx, session, database_id, h):
     """The 48-byte hero record; its second id is the owner's character id (never 0)."""
     return struct.pack("<QIQIIIIIII", database_id, h["cfg"], session.character_id or 1, h["star"], h["class"],
-                       h["level"], h["exp"], power(h), FULL_GAUGE, FULL_GAUGE)
+                       h["level"], h["exp"], hero_power(ctx, session, database_id, h), FULL_GAUGE, FULL_GAUGE)
 
 
 def hero_row(cfg):
@@ -116,7 +134,7 @@ def add_exp(h, gained, level_cap):
 def hero_list(ctx, session):
     owned = sorted((int(i), h) for i, h in heroes(ctx, session)["heroes"].items())
     return [(HERO_MESSAGE, struct.pack("<II", 7003, len(owned)) +
-             b"".join(hero_record(session, i, h) for i, h in owned))]
+             b"".join(hero_record(ctx, session, i, h) for i, h in owned))]
 
 
 EQUIPS, SKILLS = "hero_equips", "hero_skills"
@@ -272,7 +290,7 @@ def _recruit(ctx, session, cfg):
     set_hero(ctx, session, database_id, h)
     skills = _open_skills(ctx, session, database_id, h)
     return [codec.reply(HERO_MESSAGE, 7012, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
-                        _counted([hero_record(session, database_id, h)]) +
+                        _counted([hero_record(ctx, session, database_id, h)]) +
                         _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted([]))]
 
 
@@ -294,7 +312,7 @@ def _star_up(ctx, session, database_id):
     h = dict(h, star=h["star"] + 1)
     set_hero(ctx, session, database_id, h)
     return [codec.reply(HERO_MESSAGE, 7014, errors.OK, struct.pack("<I", f["silver"]) + _counted([item]) +
-                        _counted([hero_record(session, database_id, h)]))]
+                        _counted([hero_record(ctx, session, database_id, h)]))]
 
 
 def _worn(ctx, session, database_id):
@@ -332,7 +350,7 @@ def _class_up(ctx, session, database_id):
     material = class_up_material()
     items = ([player.item_record(*player.add_goods(ctx, session, material, pieces * CLASS_UP_MATERIAL_PER_PIECE))]
              if material and pieces else [])
-    return [codec.reply(HERO_MESSAGE, 7016, errors.OK, _counted([]) + _counted([hero_record(session, database_id, h)]) +
+    return [codec.reply(HERO_MESSAGE, 7016, errors.OK, _counted([]) + _counted([hero_record(ctx, session, database_id, h)]) +
                         _counted([struct.pack(SKILL_FMT, *e) for e in skills]) + _counted(items))]
 
 
@@ -358,7 +376,7 @@ def _wear(ctx, session, database_id, position):
     entry = [_next_entry_id(ctx, session), _owner(session), database_id, position, goods, 0, 0]
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, _entries(ctx, session, EQUIPS, EQUIP_FMT) + [entry])
     return [codec.reply(HERO_MESSAGE, 7018, errors.OK, _counted([item]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
-                        _counted([hero_record(session, database_id, h)]))]
+                        _counted([hero_record(ctx, session, database_id, h)]))]
 
 
 class EnchantTable:
@@ -470,7 +488,7 @@ def _enchant(ctx, session, body):
     _save_entries(ctx, session, EQUIPS, EQUIP_FMT, entries)
     return [codec.reply(HERO_MESSAGE, 7006, errors.OK,
                         struct.pack("<I", f["silver"]) + _counted([struct.pack(EQUIP_FMT, *entry)]) +
-                        _counted([hero_record(session, database_id, h)]) + _counted(items))]
+                        _counted([hero_record(ctx, session, database_id, h)]) + _counted(items))]
 
 
 def _skill_up(ctx, session, database_id, skill_id):
@@ -501,7 +519,7 @@ def _skill_up(ctx, session, database_id, skill_id):
     _save_entries(ctx, session, SKILLS, SKILL_FMT, skills)
     return [codec.reply(HERO_MESSAGE, 7020, errors.OK,
                         struct.pack("<II", f["silver"], f["skill_points"]) + struct.pack(SKILL_FMT, *entry) +
-                        _counted([hero_record(session, database_id, h)]) +
+                        _counted([hero_record(ctx, session, database_id, h)]) +
                         _counted(cooling.skill_point_timer(ctx, session)))]
 
 

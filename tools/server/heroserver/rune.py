@@ -117,7 +117,7 @@ def _open(ctx, session, hero_id, position):
     _save(ctx, session, stored)
     return [codec.reply(RUNE_MESSAGE, 13006, errors.OK,
                         struct.pack("<I", f["silver"]) + _list([record(hero_id, position, r)]) + _list([]) +
-                        _list([hero.hero_record(session, hero_id, h)]))]
+                        _list([hero.hero_record(ctx, session, hero_id, h)]))]
 
 
 def _refresh(ctx, session, hero_id, position, kind):
@@ -157,7 +157,7 @@ def _keep(ctx, session, hero_id, position):
     stored["runes"][_key(hero_id, position)] = r
     _save(ctx, session, stored)
     return [codec.reply(RUNE_MESSAGE, 13010, errors.OK,
-                        _list([record(hero_id, position, r)]) + _list([hero.hero_record(session, hero_id, h)]))]
+                        _list([record(hero_id, position, r)]) + _list([hero.hero_record(ctx, session, hero_id, h)]))]
 
 
 @handles(13001, GAME)

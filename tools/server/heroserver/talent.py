@@ -76,7 +76,7 @@ def _list(records):
 
 def _heroes(ctx, session):
     owned = sorted((int(i), h) for i, h in hero.heroes(ctx, session)["heroes"].items())
-    return _list([hero.hero_record(session, i, h) for i, h in owned])
+    return _list([hero.hero_record(ctx, session, i, h) for i, h in owned])
 
 
 @game_data(254)

@@ -63,8 +63,9 @@ class ActivityTest(unittest.TestCase):
                              (9002, struct.pack("<II", 9132, errors.OK) + texts("Hero draw", "act_page_7.png", "act_dscp_7.png") +
                               struct.pack("<IIIIII", 0, 0, 100401, 0, 20, 1)))
             sage = hero.FIRST_HERO_ID + 3
-            record = hero.hero_record(types.SimpleNamespace(character_id=character_id), sage,
-                                      {"cfg": 100401, "star": 1, "class": 1, "level": 1, "exp": 0})
+            # Its combat value counts its level and its four skills at level 1.
+            record = struct.pack("<QIQIIIIIII", sage, 100401, character_id, 1, 1, 1, 0, 5 + 4 * 5,
+                                 hero.FULL_GAUGE, hero.FULL_GAUGE)
             # Entry ids follow the three skills the starting heroes know.
             skills = b"".join(struct.pack(hero.SKILL_FMT, hero.FIRST_ENTRY_ID + 3 + i, character_id, sage, k, 1)
                               for i, k in enumerate((1001, 1003, 1004, 1006)))

@@ -17,8 +17,8 @@ from tests import fighter_records as fr
 
 # Ann's two-star 100201, of class 1.
 HERO = hero.FIRST_HERO_ID + 2
-# Her defence's fight power: the combat value of that level-1 hero's record.
-POWER = hero.power({"cfg": 100201, "star": 2, "class": 1, "level": 1})
+# Her defence's fight power: the combat value of that level-1 hero's record, its star and its one skill.
+POWER = 5 + 100 + 5
 
 
 def target(rank, character_id, name, power=0):

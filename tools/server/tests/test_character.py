@@ -21,9 +21,11 @@ def cooling(seconds, cooling_type=0):
     return bytes(16) + struct.pack("<IIi", cooling_type, 0, seconds) + bytes(8)
 
 
-def hero_record(database_id, character_id, cfg, star, level, exp):
+def hero_record(database_id, character_id, cfg, star, level, exp, skill_levels=1):
+    """The record of a hero at class 1 wearing nothing: its combat value counts 5 a level, 100 a star
+    above the first and 5 a skill level."""
     return struct.pack("<QIQIIIIIII", database_id, cfg, character_id, star, 1, level, exp,
-                       5 * level + 100 * (star - 1), 10000, 10000)
+                       5 * level + 100 * (star - 1) + 5 * skill_levels, 10000, 10000)
 
 
 class CharacterTest(unittest.TestCase):

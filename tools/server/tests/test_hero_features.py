@@ -199,7 +199,7 @@ class HeroFeaturesTest(unittest.TestCase):
             stored["heroes"][str(HERO)]["level"] = 20
             store.set_state(self.character_id, hero.HEROES, stored)
         self.on_server(raise_hero)
-        record = hero.hero_record(Owner(self.character_id), HERO, dict(self.stored_hero(), level=20))
+        record = hero.hero_record(self.servers.servers.context, Owner(self.character_id), HERO, dict(self.stored_hero(), level=20))
         cases = [
             (2, struct.pack("<III", 13006, errors.OK, 0) + counted(rune(RUNE_ID + 6, 2, HERO, 1, 0)) + counted() +
              counted(record)),

@@ -60,9 +60,13 @@ class HeroRequestsTest(unittest.TestCase):
     def give(self, goods, count):
         return player.add_goods(self.ctx, self.owner, goods, count)[0]
 
-    def record(self, database_id, cfg, star, klass, level=1):
+    def record(self, database_id, cfg, star, klass, level=1, combat=None):
+        """The hero's record as the server sends it now; with combat, the record that value must read."""
         h = {"cfg": cfg, "star": star, "class": klass, "level": level, "exp": 0}
-        return hero.hero_record(self.owner, database_id, h)
+        if combat is not None:
+            return struct.pack("<QIQIIIIIII", database_id, cfg, self.character_id, star, klass, level, 0, combat,
+                               hero.FULL_GAUGE, hero.FULL_GAUGE)
+        return hero.hero_record(self.ctx, self.owner, database_id, h)
 
     def set_figures(self, **values):
         f = self.figures()
@@ -212,7 +216,9 @@ class HeroRequestsTest(unittest.TestCase):
         self.assertEqual(self.enchant(wanderer, 2, (dust, 3)),
                          self.reply(7006, errors.OK, struct.pack("<I", 7) +
                                     counted(equip(self.character_id, entry_id, wanderer, 2, piece, 1, 20)) +
-                                    counted(self.record(wanderer, 100101, 1, 1)) +
+                                    # 5 for level 1, 5 for Slash 1, 10 a colour step of the sword
+                                    # and the piece, 20 an enchant level.
+                                    counted(self.record(wanderer, 100101, 1, 1, combat=5 + 5 + 10 + 20 + 20)) +
                                     counted(player.item_record(dust, 4301, 6))))
         # Five more, 50 experience: 10 finish star 2 (the highest); the rest costs nothing and the
         # bar stays full.
@@ -220,7 +226,7 @@ class HeroRequestsTest(unittest.TestCase):
         self.assertEqual(self.enchant(wanderer, 2, (dust, 5)),
                          self.reply(7006, errors.OK, struct.pack("<I", 0) +
                                     counted(equip(self.character_id, entry_id, wanderer, 2, piece, 2, 30)) +
-                                    counted(self.record(wanderer, 100101, 1, 1)) +
+                                    counted(self.record(wanderer, 100101, 1, 1, combat=5 + 5 + 10 + 20 + 40)) +
                                     counted(player.item_record(dust, 4301, 1))))
         self.assertEqual(self.enchant(wanderer, 2, (dust, 1)), self.reply(7006, errors.TOP_ENCHANT))
 
@@ -262,7 +268,8 @@ class HeroRequestsTest(unittest.TestCase):
         self.set_figures(silver=100)
         head = self.reply(7020, errors.OK, struct.pack("<II", 90, 2) +
                           skill(self.character_id, ENTRY + 1, wanderer, 1001, 2) +
-                          counted(self.record(wanderer, 100101, 1, 1, level=3)))
+                          # Its combat value: 5 a level and 5 a skill level.
+                          counted(self.record(wanderer, 100101, 1, 1, level=3, combat=15 + 10)))
         t, body = self.ask("<IQI", 7019, wanderer, 1001)
         self.assertEqual((t, body[:len(head[1])]), head)
         self.assertEqual((self.figures()["silver"], self.figures()["skill_points"]), (90, 2))
