@@ -4,7 +4,6 @@ wrong passwords for one name, or from one address, slow the next tries, which ar
 (the right password among them too) until their wait has passed, while other names and addresses go
 on; 1,000 idle links and a slow sender hold no thread of their own, a calm request beside them is
 answered, and they are closed once their time for a whole request has passed."""
-import base64
 import http.client
 import json
 import os
@@ -18,7 +17,7 @@ import unittest
 
 from heroserver import httpserver, report, user
 from heroserver.update import UpdateService
-from tests.support import RunningServers
+from tests.support import RunningServers, channel_body
 
 GUESSERS = 12
 
@@ -39,9 +38,7 @@ class ChannelCase(unittest.TestCase):
         self.tmp.cleanup()
 
     def body(self, fields):
-        text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
-        iv = bytes.fromhex(self.settings["IV"])
-        return base64.b64encode(report.des_cbc(text.encode(), self.settings["DataKey"], iv, True))
+        return channel_body(self.settings, fields)
 
     def call(self, action, source="127.0.0.1", **fields):
         fields.setdefault("udid", "device-1")

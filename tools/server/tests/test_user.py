@@ -16,7 +16,7 @@ import urllib.request
 from heroserver import codec, errors, report
 from heroserver.update import UpdateService
 
-from tests.support import Client, RunningServers
+from tests.support import Client, RunningServers, channel_body
 
 
 class UserServerTest(unittest.TestCase):
@@ -39,9 +39,7 @@ class UserServerTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def body(self, fields):
-        text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
-        iv = bytes.fromhex(self.settings["IV"])
-        return base64.b64encode(report.des_cbc(text.encode(), self.settings["DataKey"], iv, True))
+        return channel_body(self.settings, fields)
 
     def post(self, path, data):
         req = urllib.request.Request(self.base + path, data=data, method="POST")
