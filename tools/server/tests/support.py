@@ -84,6 +84,16 @@ class Client:
         self.sock.close()
 
 
+def channel_servers(folder):
+    """Servers kept in `folder`, with channel settings written there that send the SDK's reports to a
+    closed port: the settings' path, the settings and the servers, not started yet."""
+    path = os.path.join(folder, "config", "lumo_sdk.plist")
+    settings = report.write_settings(path, "http://127.0.0.1:1/")
+    running = RunningServers(data_dir=os.path.join(folder, "data"))
+    running.config.lumo_settings = path
+    return path, settings, running
+
+
 def channel_body(settings, fields):
     """A channel SDK request as the SDK sends it: the sorted fields DES-CBC encrypted with the
     settings' data key and IV, in base64."""

@@ -6,7 +6,6 @@ on; 1,000 idle links and a slow sender hold no thread of their own, a calm reque
 answered, and they are closed once their time for a whole request has passed."""
 import http.client
 import json
-import os
 import random
 import socket
 import statistics
@@ -15,9 +14,9 @@ import threading
 import time
 import unittest
 
-from heroserver import httpserver, report, user
+from heroserver import httpserver, user
 from heroserver.update import UpdateService
-from tests.support import RunningServers, channel_body
+from tests.support import channel_body, channel_servers
 
 GUESSERS = 12
 
@@ -25,10 +24,7 @@ GUESSERS = 12
 class ChannelCase(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        self.settings_path = os.path.join(self.tmp.name, "config", "lumo_sdk.plist")
-        self.settings = report.write_settings(self.settings_path, "http://127.0.0.1:1/")
-        self.running = RunningServers(data_dir=os.path.join(self.tmp.name, "data"))
-        self.running.config.lumo_settings = self.settings_path
+        self.settings_path, self.settings, self.running = channel_servers(self.tmp.name)
         self.running.service = UpdateService(self.running.config)
         self.running.__enter__()
         self.port = self.running.config.http_port
