@@ -620,10 +620,12 @@ def contrast(a, b):
     return (hi + 0.05) / (lo + 0.05)
 
 
-def box_contrast(image, box):
+def box_contrast(image, box, shade=0):
     """The contrast of the text in a box (design points from the bottom left) against its ground:
     the median colour of the box's pixels is the ground, the glyphs' colour the one of the pixels
-    that stands out most from it (the few most distant left out: a stray edge of a neighbour)."""
+    that stands out most from it (the few most distant left out: a stray edge of a neighbour). A
+    black shade of that alpha over the box (the guide's) is taken out of the pixels first: the text
+    is read as the screen under the shade draws it."""
     w, h = image.size
     kx, ky = w / float(DESIGN[0]), h / float(DESIGN[1])
     left, right = int(round(box[0] * kx)), int(round((box[0] + box[2]) * kx))
@@ -632,6 +634,9 @@ def box_contrast(image, box):
     if right - left < 2 or bottom - top < 2:
         return None
     pixels = list(image.crop((left, top, right, bottom)).convert("RGB").getdata())
+    if 0 < shade < 255:
+        k = 255.0 / (255 - shade)
+        pixels = [tuple(min(255, int(v * k)) for v in p) for p in pixels]
     ground = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
     lg = luminance(ground)
     ratios = sorted(contrast(luminance(p), lg) for p in pixels)
@@ -657,10 +662,22 @@ def contrast_findings(doc, shown, image):
                     (a.clip is not None and not contains(a.clip, box)) or hidden_between(nodes, a, None, box) or \
                     not seen_under(shown, i, len(shown) - 1, box):
                 continue
-            ratio = box_contrast(image, box)
+            ratio = box_contrast(image, box, guide_shade(shown, i, a))
             if ratio is not None and ratio < MIN_CONTRAST:
                 findings.append((a.path, "low contrast: %r reads at %.2f:1" % (text, ratio)))
     return findings
+
+
+def guide_shade(shown, i, node):
+    """The alpha of the guide's full-screen shades drawn over a widget of window i, as one."""
+    light = 1.0
+    for j, (nodes, _) in enumerate(shown):
+        for n in nodes:
+            if j < i or (j == i and n.order <= node.order) or not n.path.startswith(GUIDE_WINDOW + "/"):
+                continue
+            if full_screen(n.tree.get("rect", [0, 0, 0, 0])) and n.tree.get("cover", 0) > 0:
+                light *= 1 - n.tree["cover"] / 255.0
+    return int(round(255 * (1 - light)))
 
 
 def shot_files(paths):

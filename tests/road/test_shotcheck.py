@@ -285,6 +285,14 @@ class ShotCheckTest(unittest.TestCase):
         doc["map"] = {"id": 9001, "fighters": [{"id": 11, "rect": [20, 90, 48, 96]}]}
         self.assertEqual(["low contrast"], [w.split(":")[0] for _, w in shotcheck.check_tree(
             doc, picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"]))])
+        # Under the guide's shade the text reads as the screen under the shade draws it.
+        def shaded(colour, alpha=0xA0):
+            return tuple(v * (255 - alpha) // 255 for v in colour)
+        guide = widget("NGDlgWnd", "Window", (0, 0, 960, 640), children=[widget("WindowMask", rect=(0, 0, 960, 640), cover=0xA0)])
+        for ink, want in (((0xFF, 0xFF, 0xFF), []), ((0x77, 0x3F, 0x1C), ["low contrast"])):
+            with self.subTest(ink=ink):
+                image = picture(shaded((0x30, 0x24, 0x18)), shaded(ink), chat["textbox"])
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(main, guide), image)])
         # The scene's black mask part way through its fade: the frame shows the mask, not the text.
         self.assertEqual([], shotcheck.check_tree(dict(shot(main), fade=200),
                                                   picture((0x02, 0x02, 0x02), (0x08, 0x08, 0x08), chat["textbox"])))
@@ -404,7 +412,7 @@ class ShotCheckTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as shots:
             fits = shot(widget("Wnd", "Window", children=[label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20))]))
             wide = shot(widget("Wnd", "Window", children=[label("a", "Challenge", (0, 0, 50, 20), (0, 0, 90, 20))]))
-            for name, doc in (("fits", fits), ("wide", wide), ("not_named", wide)):
+            for name, doc in (("fits", fits), ("wide", wide), ("not_named", wide), ("seen-2-Wnd", wide)):
                 with open(os.path.join(shots, name + ".json"), "w", encoding="utf-8") as f:
                     json.dump(doc, f)
             cases = (
@@ -417,6 +425,8 @@ class ShotCheckTest(unittest.TestCase):
             for names, want in cases:
                 with self.subTest(names=names):
                     self.assertEqual(want, road.shot_findings(shots, names))
+            # The shots the client kept where a window first showed are checked with the named ones.
+            self.assertEqual(["seen-2-Wnd"], road.seen_shot_names(shots))
 
 
 if __name__ == "__main__":
