@@ -191,6 +191,7 @@ private:
     ember::brightwork::BWUIButton* m_btnNextStage = nullptr;
     ember::brightwork::BWUIGridView* m_resultGrid = nullptr;
     ember::brightwork::BWUIGridView* m_awardGrid = nullptr;
+    ember::brightwork::BWUIWidget* m_awardBkg = nullptr;
     ember::brightwork::BWUIImageView* m_loseWord = nullptr;
 
     // Hero cells, in HeroGrid order (retained while listed).
