@@ -346,6 +346,8 @@ ICON_SIDE = 200
 # A window's panel, the box its title belongs to, and the band at its top where the title stands.
 PANEL_SIZE = (400, 300)
 TITLE_BAND = 70
+TITLE_ROOM = 44
+TITLE_SPAN = 200
 TITLE = re.compile(r"title", re.I)
 # The names of the panels a win's or a chest's awards are listed on.
 AWARD = re.compile(r"award|reward|drop|bonus|prize", re.I)
@@ -358,11 +360,12 @@ def gaps(a, b):
     return dx, dy
 
 
-def captions(box, caption):
-    """Whether a text with words tells what the figure in the box counts."""
+def captions(box, caption, same_panel=False):
+    """Whether a text with words tells what the figure in the box counts: a row of one panel reads
+    from its caption at the start to its figure at the end, however wide."""
     dx, dy = gaps(box, caption)
     before = caption[0] + caption[2] <= box[0] + SLACK
-    return (dy == 0 and dx <= (CAPTION_ROW if before else CAPTION_UNIT)) or \
+    return (dy == 0 and (dx <= CAPTION_ROW or same_panel) if before else dy == 0 and dx <= CAPTION_UNIT) or \
         (dx == 0 and caption[1] >= box[1] + box[3] - SLACK and dy <= CAPTION_COLUMN)
 
 
@@ -395,12 +398,13 @@ def uncaptioned_figures(nodes):
                 bar = next((b for b in bars if min(intersect(b, shown[1])) > 0), None)
                 figures.append((n, shown[0], bar or shown[1]))
             elif LETTERS.search(shown[0]):
-                words.append(shown[1])
+                words.append((shown[1], n.path.rsplit("/", 1)[0]))
         elif n.kind not in TEXT_KINDS and n.tree.get("cover", 0) > 0:
             rect = n.tree.get("rect", [0, 0, 0, 0])
             if 0 < rect[2] <= ICON_SIDE and 0 < rect[3] <= ICON_SIDE:
                 pictures.append(rect)
-    told = [any(captions(box, c) for c in words) or any(icons(box, p) for p in pictures) for _, _, box in figures]
+    told = [any(captions(box, c, parent == n.path.rsplit("/", 1)[0]) for c, parent in words) or
+            any(icons(box, p) for p in pictures) for n, _, box in figures]
     grown = True
     while grown:
         grown = False
@@ -453,14 +457,22 @@ def meaning_findings(doc, shown):
         if panel is not None:
             rect = panel.tree["rect"]
             band = [rect[0], rect[1] + rect[3] - TITLE_BAND, rect[2], TITLE_BAND]
-            # The title's place is the middle of the band: room where nothing but a close stands
-            # there; a button's label is no title.
-            middle = [rect[0] + rect[2] // 3, band[1], rect[2] // 3, TITLE_BAND]
-            in_middle = [n for n in nodes if n.order > panel.order and meets(middle, n) and
-                         (n.tree.get("cover", 0) > 0 or shown_text(n) or n.kind in BUTTON_KINDS)
-                         and not contains(n.tree.get("rect", [0, 0, 0, 0]), middle)]
-            titled = any(LETTERS.search(t) and not in_button(nodes, n) for n, t, b in texts if min(intersect(b, band)) > 0)
-            room = all(any(CLOSE.search(part) for part in n.path.split("/")) for n in in_middle)
+            # Room for a title: a stretch of the band's top TITLE_ROOM points as wide as TITLE_SPAN
+            # where nothing draws but a close; a button's label is no title.
+            top = [rect[0], rect[1] + rect[3] - TITLE_ROOM, rect[2], TITLE_ROOM]
+            taken = sorted((max(r[0], rect[0]), min(r[0] + r[2], rect[0] + rect[2])) for r in
+                           (n.tree.get("rect", [0, 0, 0, 0]) for n in nodes if n.order > panel.order and meets(top, n) and
+                            (n.tree.get("cover", 0) > 0 or shown_text(n) or n.kind in BUTTON_KINDS) and
+                            not contains(n.tree.get("rect", [0, 0, 0, 0]), top) and
+                            not any(CLOSE.search(part) for part in n.path.split("/"))))
+            # A title is a text there, or a picture named as one (a drawn word).
+            titled = any(LETTERS.search(t) and not in_button(nodes, n) for n, t, b in texts if min(intersect(b, band)) > 0) or \
+                any(TITLE.search(n.tree.get("name", "")) and n.kind not in TEXT_KINDS and n.tree.get("cover", 0) > 0 and
+                    min(intersect(n.tree.get("rect", [0, 0, 0, 0]), band)) > 0 for n in nodes)
+            room, edge = False, rect[0]
+            for left, right in taken + [(rect[0] + rect[2], rect[0] + rect[2])]:
+                room = room or left - edge >= TITLE_SPAN
+                edge = max(edge, right)
             if not titled and room:
                 findings.append((panel.path, "no title: the top of %s has room and shows none" % (rect,)))
             findings += [(path, "title hidden: the top of its panel shows no title")

@@ -315,7 +315,8 @@ void RoadRunner::NoteSeen()
             return;
         }
         present.push_back(name);
-        if (std::find(m_present.begin(), m_present.end(), name) == m_present.end()) {
+        if (std::find(m_present.begin(), m_present.end(), name) == m_present.end() &&
+            std::find(m_seenPending.begin(), m_seenPending.end(), name) == m_seenPending.end()) {
             m_seenPending.push_back(name);
         }
         if (name == kGuideWindow) {
@@ -330,9 +331,31 @@ void RoadRunner::NoteSeen()
     m_present.swap(present);
 }
 
+bool RoadRunner::ScreensSettled()
+{
+    bool settled = true;
+    if (GameControllerManager::HasInstance()) {
+        GameControllerManager::GetInstance()->VisitControllers([&](const std::string&, BWUIController* c) {
+            if (c && (c->IsOpening() || c->IsClosing())) {
+                settled = false;
+            }
+        });
+    }
+    return settled;
+}
+
 void RoadRunner::WriteSeen()
 {
-    // Kept on the frame after the one it was noted on: that frame is drawn whole.
+    if (m_seenPending.empty()) {
+        return;
+    }
+    // Kept once no screen opens or closes any more (a window shrinking away under a new guide line
+    // is no frame a player reads), at the latest kSeenWaitFrames after it was noted; the frame
+    // after the one noted is drawn whole either way.
+    if (!ScreensSettled() && ++m_seenWait < kSeenWaitFrames) {
+        return;
+    }
+    m_seenWait = 0;
     for (const std::string& name : m_seenPending) {
         if (std::find(m_present.begin(), m_present.end(), name) == m_present.end()) {
             continue;

@@ -24,9 +24,10 @@ public:
     void BeforeFrame();
     void AfterFrame();
 
-    // With a shots folder, the run also keeps the frame after each one on which a screen's window
-    // first stood present in an opening, or the guide's line changed: "seen-N-WINDOW" (N counts from
-    // 1 in the run), so what a player meets between the script's shots is there to be checked.
+    // With a shots folder, the run also keeps a frame for each one on which a screen's window first
+    // stood present in an opening, or the guide's line changed, once no screen opens or closes (at
+    // most a second later): "seen-N-WINDOW" (N counts from 1 in the run), so what a player meets
+    // between the script's shots is there to be checked.
     int GetSeenShots() const { return m_seenCount; }
 
     // Ends the run at the current step (a frame bound ran out first).
@@ -72,6 +73,8 @@ private:
     // frame (see GetSeenShots); the ones written before are remembered while they stay present.
     void NoteSeen();
     void WriteSeen();
+    // No screen is opening or closing.
+    static bool ScreensSettled();
 
     std::vector<RoadStep> m_steps;
     size_t m_index = 0;
@@ -84,4 +87,7 @@ private:
     std::string m_guideLine;
     std::vector<std::string> m_seenPending;
     int m_seenCount = 0;
+    // Frames a noted shot has waited for the screens to settle, up to kSeenWaitFrames.
+    static constexpr int kSeenWaitFrames = 60;
+    int m_seenWait = 0;
 };
