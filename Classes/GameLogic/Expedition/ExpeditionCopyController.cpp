@@ -475,13 +475,13 @@ void ExpeditionCopyController::FillAwardCell(BWUIWidget* cell, int index)
         goodsId = pairs[size_t(index)].goodsId;
         count = pairs[size_t(index)].count;
     }
-    if (!GameConfig::GetInstance()->GetConfig<GoodsConfig>()->GetGoods(goodsId)) {
+    const GoodsRow* row = GameConfig::GetInstance()->GetConfig<GoodsConfig>()->GetGoods(goodsId);
+    if (!row) {
         return;
     }
     ShowGoods(cell, goodsId);
-    char text[24];
-    std::snprintf(text, sizeof(text), "x %d", int(count));
-    num->SetText(text);
+    // The goods' name with its count: the box's awards say what they are.
+    num->SetText((row->name + " x " + std::to_string(count)).c_str());
 }
 
 void ExpeditionCopyController::OnConfirmAward(BWUIEvent*)
