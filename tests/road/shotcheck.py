@@ -389,13 +389,14 @@ def uncaptioned_figures(nodes):
     """The figures of a window with neither a caption (a text with words) nor an icon (a picture no
     bigger than ICON_SIDE) beside them, nor a figure beside them that has one (a row "48 -> 62")."""
     figures, words, pictures = [], [], []
-    # A figure on a bar ("54/60") stands for the bar: the bar's caption or icon tells what it counts.
+    # A figure on a bar or at its edge ("54/60") stands for the bar: the bar's caption or icon tells
+    # what it counts.
     bars = [n.tree["rect"] for n in nodes if n.kind == "ProgressView" and n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
     for n in nodes:
         shown = shown_text(n)
         if shown:
             if FIGURE.match(shown[0]):
-                bar = next((b for b in bars if min(intersect(b, shown[1])) > 0), None)
+                bar = next((b for b in bars if max(gaps(b, shown[1])) <= ICON_GAP // 2), None)
                 figures.append((n, shown[0], bar or shown[1]))
             elif LETTERS.search(shown[0]):
                 words.append((shown[1], n.path.rsplit("/", 1)[0]))
@@ -417,8 +418,9 @@ def uncaptioned_figures(nodes):
 
 def window_panel(nodes):
     """The window's panel: its largest shown opaque panel of at least PANEL_SIZE, not the whole
-    screen (a mask), or None."""
+    screen (a mask) nor one an action moves (a turning light), or None."""
     panels = [n for n in nodes if n.kind in ("Panel", "Frame") and n.clip is None and n.tree.get("cover", 0) >= OPAQUE and
+              not n.tree.get("moving") and
               n.tree["rect"][2] >= PANEL_SIZE[0] and n.tree["rect"][3] >= PANEL_SIZE[1] and
               not full_screen(n.tree["rect"])]
     return max(panels, key=lambda n: n.tree["rect"][2] * n.tree["rect"][3]) if panels else None
