@@ -116,10 +116,18 @@ def shown_nodes(window):
 
 def hidden_between(nodes, a, b, box):
     """Whether a widget drawn after node a and before node b of one window (or after a, with b None)
-    hides the box of a: an opaque one over all of it, or a shade over the whole screen dark enough
-    that nothing under it reads (what a dimmer shade lies over still shows)."""
+    hides the box of a: an opaque one over all of it, a popup's shade over the whole screen, or one
+    over the window's page (shades_page)."""
     end = b.order if b is not None else len(nodes)
-    return any(hides(n, box) for n in nodes[a.order + 1:end] if not a.path.startswith(n.path + "/"))
+    return any(hides(n, box) or shades_page(n, box) for n in nodes[a.order + 1:end] if not a.path.startswith(n.path + "/"))
+
+
+def shades_page(node, box):
+    """Whether the widget is a popup's shade over the page of its own window that holds the box: a
+    dark see-through panel of a window's size over all of it."""
+    rect = node.tree.get("rect", [0, 0, 0, 0])
+    return node.tree.get("cover", 0) >= HIDING_SHADE and node.kind not in TEXT_KINDS + BUTTON_KINDS and \
+        rect[2] >= PANEL_SIZE[0] and rect[3] >= PANEL_SIZE[1] and contains(rect, box)
 
 
 def fit_slack(length):

@@ -189,6 +189,8 @@ class ShotCheckTest(unittest.TestCase):
         cases = (
             # (the frame's children, findings)
             ("a popup's shade over the whole screen", [page, widget("mask", children=table, **shade)], []),
+            ("a popup's shade over its window's page", [page, widget("shade", rect=(0, 0, 940, 600), cover=0xA0,
+                                                                     children=table)], []),
             ("an opaque box over the page's texts", [page, widget("box", rect=(0, 250, 380, 300), cover=255,
                                                                   children=table)], []),
             ("a box that covers part of it", [page, widget("box", rect=(0, 200, 400, 300), children=table)],
