@@ -56,6 +56,9 @@ bool Showing(UIView* v, const std::string& name)
 
 // The window of the newbie guide's dialogue.
 const char* const kGuideWindow = "NGDlgWnd";
+// The waiting indicator: it shows while a reply is pending, so a frame under it follows when the
+// server's reply lands, which follows the machine's load.
+const char* const kWaitingWindow = "CommunicateWnd";
 
 // The texts of the guide's shown dialogue lines, one after the other.
 void GuideLine(BWUIWidget* w, std::string* out)
@@ -315,6 +318,9 @@ void RoadRunner::NoteSeen()
             return;
         }
         present.push_back(name);
+        if (name == kWaitingWindow) {
+            return;
+        }
         if (std::find(m_present.begin(), m_present.end(), name) == m_present.end() &&
             std::find(m_seenPending.begin(), m_seenPending.end(), name) == m_seenPending.end()) {
             m_seenPending.push_back(name);
@@ -344,6 +350,15 @@ bool RoadRunner::ScreensSettled()
     return settled;
 }
 
+bool RoadRunner::IsWaitingForReply()
+{
+    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController(kWaitingWindow)) {
+        return false;
+    }
+    BWUIController* c = GameControllerManager::GetInstance()->GetController(kWaitingWindow);
+    return c && (c->IsOpening() || c->IsOpened()) && c->GetWindow() && IsShownUpToScreen(c->GetWindow());
+}
+
 void RoadRunner::WriteSeen()
 {
     if (m_seenPending.empty()) {
@@ -352,7 +367,8 @@ void RoadRunner::WriteSeen()
     // Kept once no screen opens or closes any more (a window shrinking away under a new guide line
     // is no frame a player reads), at the latest kSeenWaitFrames after it was noted; the frame
     // after the one noted is drawn whole either way.
-    if (!ScreensSettled() && ++m_seenWait < kSeenWaitFrames) {
+    // The waiting indicator always goes (a reply or its time-out): the shot waits for it unbounded.
+    if (IsWaitingForReply() || (!ScreensSettled() && ++m_seenWait < kSeenWaitFrames)) {
         return;
     }
     m_seenWait = 0;

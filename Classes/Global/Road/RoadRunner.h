@@ -26,8 +26,8 @@ public:
 
     // With a shots folder, the run also keeps a frame for each one on which a screen's window first
     // stood present in an opening, or the guide's line changed, once no screen opens or closes (at
-    // most a second later): "seen-N-WINDOW" (N counts from 1 in the run), so what a player meets
-    // between the script's shots is there to be checked.
+    // most a second later) and no reply is awaited: "seen-N-WINDOW" (N counts from 1 in the run), so
+    // what a player meets between the script's shots is there to be checked.
     int GetSeenShots() const { return m_seenCount; }
 
     // Ends the run at the current step (a frame bound ran out first).
@@ -75,6 +75,8 @@ private:
     void WriteSeen();
     // No screen is opening or closing.
     static bool ScreensSettled();
+    // The waiting indicator shows: a reply is pending.
+    static bool IsWaitingForReply();
 
     std::vector<RoadStep> m_steps;
     size_t m_index = 0;
