@@ -380,7 +380,7 @@ def captions(box, caption, same_panel=False):
 def icons(box, icon):
     """Whether a picture beside the figure in the box, or holding it, shows what it counts."""
     dx, dy = gaps(box, icon)
-    return contains(icon, box) or (dy == 0 and dx <= ICON_GAP) or (dx == 0 and dy <= ICON_GAP // 2)
+    return contains(icon, box) or (dy == 0 and dx <= ICON_GAP) or (dx == 0 and dy <= ICON_GAP)
 
 
 def shown_text(node):
