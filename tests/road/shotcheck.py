@@ -349,6 +349,7 @@ CAPTION_ROW = 150
 CAPTION_UNIT = 24
 CAPTION_COLUMN = 40
 ICON_GAP = 16
+WORDS_HEIGHT = 3
 # The largest picture that reads as an icon beside a figure, not as a panel's ground.
 ICON_SIDE = 200
 # A window's panel, the box its title belongs to, and the band at its top where the title stands.
@@ -383,6 +384,12 @@ def icons(box, icon):
     return contains(icon, box) or (dy == 0 and dx <= ICON_GAP) or (dx == 0 and dy <= ICON_GAP)
 
 
+def in_words(box, picture):
+    """Whether the figure stands inside a drawn line of words ("Signed _ of _ days"): a picture
+    holding it no more than WORDS_HEIGHT times its height."""
+    return contains(picture, box) and picture[3] <= WORDS_HEIGHT * box[3]
+
+
 def shown_text(node):
     """The plain text and the glyphs' box of a shown label, or None."""
     if node.kind not in TEXT_KINDS:
@@ -396,7 +403,7 @@ def shown_text(node):
 def uncaptioned_figures(nodes):
     """The figures of a window with neither a caption (a text with words) nor an icon (a picture no
     bigger than ICON_SIDE) beside them, nor a figure beside them that has one (a row "48 -> 62")."""
-    figures, words, pictures = [], [], []
+    figures, words, pictures, lines = [], [], [], []
     # A figure on a bar or at its edge ("54/60") stands for the bar: the bar's caption or icon tells
     # what it counts.
     bars = [n.tree["rect"] for n in nodes if n.kind == "ProgressView" and n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
@@ -412,8 +419,10 @@ def uncaptioned_figures(nodes):
             rect = n.tree.get("rect", [0, 0, 0, 0])
             if 0 < rect[2] <= ICON_SIDE and 0 < rect[3] <= ICON_SIDE:
                 pictures.append(rect)
+            elif rect[2] > 0 and rect[3] > 0:
+                lines.append(rect)
     told = [any(captions(box, c, parent == n.path.rsplit("/", 1)[0]) for c, parent in words) or
-            any(icons(box, p) for p in pictures) for n, _, box in figures]
+            any(icons(box, p) for p in pictures) or any(in_words(box, l) for l in lines) for n, _, box in figures]
     grown = True
     while grown:
         grown = False
