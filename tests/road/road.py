@@ -648,6 +648,19 @@ def shot_findings(shots, names):
 SEEN_SHOT = re.compile(r"seen-\d+-[A-Za-z0-9_]+$")
 
 
+def keep_seen_shots(shots, run):
+    """The shots the client kept where a window first showed in run RUN, renamed past those of the
+    runs before (each client run counts its own from 1)."""
+    for name in seen_shot_names(shots):
+        number = int(name.split("-")[1])
+        if number >= 1000:
+            continue
+        for ext in (".json", ".png"):
+            path = os.path.join(shots, name + ext)
+            if os.path.exists(path):
+                os.replace(path, os.path.join(shots, "seen-%d-%s%s" % (run * 1000 + number, name.split("-", 2)[2], ext)))
+
+
 def seen_shot_names(shots):
     """The names of the shots the client kept where a window first showed, in the order it kept them."""
     names = [n[:-5] for n in os.listdir(shots) if n.endswith(".json") and SEEN_SHOT.match(n[:-5])] \
@@ -1036,6 +1049,7 @@ def run_script(args):
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
                                    road.tail(road.server_log)))
+            keep_seen_shots(shots, number)
             if "device not closed" in err:
                 raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
                                 % (number, len(parts), err.strip()[-2000:]))

@@ -427,8 +427,14 @@ class ShotCheckTest(unittest.TestCase):
             for names, want in cases:
                 with self.subTest(names=names):
                     self.assertEqual(want, road.shot_findings(shots, names))
-            # The shots the client kept where a window first showed are checked with the named ones.
+            # The shots the client kept where a window first showed are checked with the named ones;
+            # each run's count from 1, so a run's are renamed past the runs' before it.
             self.assertEqual(["seen-2-Wnd"], road.seen_shot_names(shots))
+            road.keep_seen_shots(shots, 1)
+            with open(os.path.join(shots, "seen-2-Wnd.json"), "w", encoding="utf-8") as f:
+                json.dump(fits, f)
+            road.keep_seen_shots(shots, 2)
+            self.assertEqual(["seen-1002-Wnd", "seen-2002-Wnd"], road.seen_shot_names(shots))
 
 
 if __name__ == "__main__":
