@@ -352,6 +352,8 @@ ICON_GAP = 16
 WORDS_HEIGHT = 3
 # The largest picture that reads as an icon beside a figure, not as a panel's ground.
 ICON_SIDE = 200
+# The least side of an item's picture in an award cell.
+ITEM_SIDE = 40
 # A window's panel, the box its title belongs to, and the band at its top where the title stands.
 PANEL_SIZE = (400, 300)
 TITLE_BAND = 70
@@ -553,12 +555,13 @@ def texts_in(tree):
 
 
 def any_picture(tree):
-    """Whether the cell shows a picture of an icon's size (the award's own, not a ground)."""
+    """Whether the cell shows a picture of an item's size (the award's own: not a ground, nor the
+    small marks of a row's figures)."""
     if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
         return False
     rect = tree.get("rect", [0, 0, 0, 0])
     icon = tree.get("kind") not in TEXT_KINDS + BUTTON_KINDS and tree.get("cover", 0) > 0 and \
-        0 < rect[2] <= ICON_SIDE and 0 < rect[3] <= ICON_SIDE
+        ITEM_SIDE <= rect[2] <= ICON_SIDE and ITEM_SIDE <= rect[3] <= ICON_SIDE
     return icon or any(any_picture(c) for c in tree.get("children", ()))
 
 
