@@ -414,7 +414,9 @@ def uncaptioned_figures(nodes):
         if shown:
             if FIGURE.match(shown[0]):
                 bar = next((b for b in bars if max(gaps(b, shown[1])) <= ICON_GAP // 2), None)
-                figures.append((n, shown[0], bar or shown[1]))
+                # An atlas label's digits stand right or centred in its box: the box is the figure's place.
+                place = n.tree.get("rect", shown[1]) if n.kind == "AtlasLabel" else shown[1]
+                figures.append((n, shown[0], bar or place))
             elif LETTERS.search(shown[0]):
                 words.append((shown[1], n.path.rsplit("/", 1)[0]))
         elif n.kind not in TEXT_KINDS and n.tree.get("cover", 0) > 0:

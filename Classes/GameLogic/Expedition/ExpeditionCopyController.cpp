@@ -455,6 +455,9 @@ void ExpeditionCopyController::FillAwardCell(BWUIWidget* cell, int index)
     }
     box->setVisible(false);
     colour->setVisible(false);
+    // The grid keeps three cells: one past the awards shows nothing, not a picture left from before.
+    img->setVisible(false);
+    num->SetText("");
     uint32_t goodsId = 0;
     int32_t count = 0;
     if (m_awardMode == 0) {
@@ -480,6 +483,7 @@ void ExpeditionCopyController::FillAwardCell(BWUIWidget* cell, int index)
         return;
     }
     ShowGoods(cell, goodsId);
+    img->setVisible(true);
     // The goods' name with its count: the box's awards say what they are.
     num->SetText((row->name + " x " + std::to_string(count)).c_str());
 }
