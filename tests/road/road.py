@@ -29,7 +29,9 @@ every run the server's whole log is read for the run's tokens and keys (log_secr
 
 Every shot a script names is first read by the shot check (tests/road/shotcheck.py: texts at no
 size, texts that do not fit, missing pictures, texts over each other) on the tree the client wrote,
-and any finding fails the run, before a comparison or a --refresh. A script with the line
+and any finding fails the run, before a comparison or a --refresh; so is every shot the client kept
+by itself on the frame after a window first showed or the guide's line changed (seen-N-WINDOW), which
+is checked, never kept. A script with the line
 "# shotcheck" has its shots put side by side on one contact sheet, BUILD/road/SCRIPT.png, and not
 compared with kept ones (such a road opens screens whose tips and particles move). Every road's
 run also records which windows its shots show, for the sheet of all windows (tests/road/sheet.py,
@@ -661,7 +663,7 @@ def read_probes(path):
 
 
 # What the shot check reads from a tree; the kept trees are compared without them.
-CHECK_KEYS = ("textbox", "lines", "missing", "cover", "opacity", "clips")
+CHECK_KEYS = ("textbox", "lines", "missing", "cover", "opacity", "clips", "fade", "guide")
 
 
 def without_check_keys(tree):
@@ -680,6 +682,31 @@ def shot_findings(shots, names):
     return ["%s: %s: %s" % finding for finding in
             shotcheck.check_files([os.path.join(shots, name + ".json") for name in names
                                    if os.path.exists(os.path.join(shots, name + ".json"))])]
+
+
+# The shots the client keeps by itself on the frame after a window first shows or the guide's line
+# changes (seen-N-WINDOW): what a player meets between the script's shots.
+SEEN_SHOT = re.compile(r"seen-\d+-[A-Za-z0-9_]+$")
+
+
+def keep_seen_shots(shots, run):
+    """The shots the client kept where a window first showed in run RUN, renamed past those of the
+    runs before (each client run counts its own from 1)."""
+    for name in seen_shot_names(shots):
+        number = int(name.split("-")[1])
+        if number >= 1000:
+            continue
+        for ext in (".json", ".png"):
+            path = os.path.join(shots, name + ext)
+            if os.path.exists(path):
+                os.replace(path, os.path.join(shots, "seen-%d-%s%s" % (run * 1000 + number, name.split("-", 2)[2], ext)))
+
+
+def seen_shot_names(shots):
+    """The names of the shots the client kept where a window first showed, in the order it kept them."""
+    names = [n[:-5] for n in os.listdir(shots) if n.endswith(".json") and SEEN_SHOT.match(n[:-5])] \
+        if os.path.isdir(shots) else []
+    return sorted(names, key=lambda n: int(n.split("-")[1]))
 
 
 def wants_check(script):
@@ -1066,6 +1093,7 @@ def run_script(args):
                 raise RoadError("the client's run %d of %d ended with %d:\n%s\nclient output:\n%s\nserver log:\n%s"
                                 % (number, len(parts), rc, err.strip()[-2000:], out[-3000:],
                                    road.tail(road.server_log)))
+            keep_seen_shots(shots, number)
             if "device not closed" in err:
                 raise RoadError("the client's run %d of %d left its audio device open at exit:\n%s"
                                 % (number, len(parts), err.strip()[-2000:]))
@@ -1092,7 +1120,7 @@ def run_script(args):
             contact_sheet(shots, names, os.path.join(road.build, "road", os.path.splitext(os.path.basename(script))[0] + ".png"))
         # Every road's fresh shots are checked, before they are compared or kept: a kept shot with a
         # text that does not fit would make the defect the expected picture.
-        problems = shot_findings(shots, names)
+        problems = shot_findings(shots, names + seen_shot_names(shots))
         if problems:
             raise RoadError("the shot check found:\n" + "\n".join(problems) + "\n(the new shots: %s)" % shots)
         if checked:

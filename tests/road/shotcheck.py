@@ -7,18 +7,26 @@ player would see as broken:
 - a text wider or taller than its widget, or a word broken over two lines ("does not fit"),
 - a widget whose picture the client could not find ("missing picture"),
 - two texts of one window drawn over each other, or a text that runs over the edge of a button
-  ("overlap"); a popup's mask that covers its whole parent lies over what was drawn before it, so
-  only what lies on one layer is compared,
+  ("overlap"), unless a widget drawn between them hides the first (an opaque box over all of it, or
+  a popup's shade over the whole screen),
 - a text field with no shown typing view over its box, where the tree holds the overlay's views
   ("field misplaced": the platform's text field, top left origin, in the window's scale of the
   design size),
 - a text of one window that another window's text or see-through box lies over ("under another
   window"), and a close button of one window that a button of a window over it covers ("close
-  covered"): a window over the whole screen with a shade of half or more ("cover", the alpha it
-  draws with), or an opaque box over the text or button, hides what lies under it,
-- a text that reads against the pixels behind it at a contrast under 3:1 ("low contrast", read from
-  the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its box
-  against the colour of its glyphs that stands out most), when nothing of another window lies over it,
+  covered"): a popup over the whole screen with a shade of half or more ("cover", the alpha it
+  draws with), or an opaque box over the text or button, hides what lies under it; the guide's
+  shade hides nothing (the guide points into the screen under it),
+- a text that reads against the pixels drawn around it at a contrast under 3:1 ("low contrast", read
+  from the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its
+  box against the colour of its glyphs that stands out most), whatever moves or stands under it,
+  unless an opaque box drawn later hides it or the scene's black mask still covers the frame ("fade"),
+- a figure with neither a caption, a unit nor an icon beside it ("no caption"); a window whose panel
+  has room at its top for a title and shows none ("no title"); a title past the screen's edge or off
+  its panel ("title off") or hidden ("title hidden"); an award list that shows nothing ("empty
+  awards") or an award cell with neither a name nor a button to its tip ("award unnamed"); the
+  guide's bubble over the control its hand points at ("guide over its target", the tree's "guide");
+  a close button under a later window's opaque panel ("close under a panel"),
 - during a wave under way ("battle" of the map running): a camp with no fighter listed, a fighter
   without its place, or a living fighter that stands (does not run in or out) with its feet outside
   the shown field ("fighter"); and a text of a window (the fight's HUD, a guide's line) over the
@@ -47,12 +55,12 @@ TAG = re.compile(r"<[^>]*>")
 
 
 class Node:
-    def __init__(self, tree, path, clip, layer=0):
+    def __init__(self, tree, path, clip, order=0):
         self.tree = tree
         self.path = path
         self.clip = clip
-        # Raised by every cover drawn before it: see shown_nodes.
-        self.layer = layer
+        # Its place in the window's drawing order: what comes later draws over it.
+        self.order = order
 
     @property
     def kind(self):
@@ -84,34 +92,42 @@ def inside(box, clip):
 
 
 def shown_nodes(window):
-    """Every widget of the window that shows, with its path, the box of the view that clips it and its
-    layer: a panel that covers the whole of its parent after a shown sibling (a popup's mask over the
-    page it opened from) starts a new layer, and what it and all later widgets draw lies over
-    what came before."""
+    """Every widget of the window that shows, in drawing order, with its path and the box of the view
+    that clips it."""
     out = []
-    layer = [0]
 
-    def walk(tree, path, clip, parent_rect, after_sibling):
+    def walk(tree, path, clip):
         # A widget faded out all the way shows nothing either.
         if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
-            return False
+            return
         path = path + "/" + tree.get("name", "?") if path else tree.get("name", "?")
         rect = tree.get("rect", [0, 0, 0, 0])
         if clip is not None and rect[2] > 0 and rect[3] > 0 and not inside(rect, clip):
-            return False
-        if (after_sibling and parent_rect is not None and tree.get("kind") not in TEXT_KINDS + BUTTON_KINDS and
-                parent_rect[2] > 0 and parent_rect[3] > 0 and contains(rect, parent_rect)):
-            layer[0] += 1
-        out.append(Node(tree, path, clip, layer[0]))
+            return
+        out.append(Node(tree, path, clip, len(out)))
         if (tree.get("kind") in VIEW_KINDS or tree.get("clips")) and rect[2] > 0 and rect[3] > 0:
             clip = rect
-        shown = False
         for child in tree.get("children", ()):
-            shown = walk(child, path, clip, rect, shown) or shown
-        return True
+            walk(child, path, clip)
 
-    walk(window, "", None, None, False)
+    walk(window, "", None)
     return out
+
+
+def hidden_between(nodes, a, b, box):
+    """Whether a widget drawn after node a and before node b of one window (or after a, with b None)
+    hides the box of a: an opaque one over all of it, a popup's shade over the whole screen, or one
+    over the window's page (shades_page)."""
+    end = b.order if b is not None else len(nodes)
+    return any(hides(n, box) or shades_page(n, box) for n in nodes[a.order + 1:end] if not a.path.startswith(n.path + "/"))
+
+
+def shades_page(node, box):
+    """Whether the widget is a popup's shade over the page of its own window that holds the box: a
+    dark see-through panel of a window's size over all of it."""
+    rect = node.tree.get("rect", [0, 0, 0, 0])
+    return node.tree.get("cover", 0) >= HIDING_SHADE and node.kind not in TEXT_KINDS + BUTTON_KINDS and \
+        rect[2] >= PANEL_SIZE[0] and rect[3] >= PANEL_SIZE[1] and contains(rect, box)
 
 
 def fit_slack(length):
@@ -239,17 +255,19 @@ def check_tree(doc, image=None):
             for b in buttons:
                 rect = b.tree["rect"]
                 w, h = intersect(box, rect)
-                if a.layer != b.layer or a.path.startswith(b.path + "/") or w <= SLACK or h <= SLACK or contains(rect, box):
+                if a.path.startswith(b.path + "/") or w <= SLACK or h <= SLACK or contains(rect, box):
+                    continue
+                first, later = (a, b) if a.order < b.order else (b, a)
+                if hidden_between(nodes, first, later, box if first is a else rect):
                     continue
                 findings.append((a.path, "overlap: %r runs over the edge of %s" % (text, b.path)))
         for i, (a, text_a, box_a) in enumerate(texts):
             for b, text_b, box_b in texts[i + 1:]:
-                if a.layer != b.layer:
-                    continue
                 w, h = intersect(box_a, box_b)
-                if w > SLACK and h > SLACK:
+                if w > SLACK and h > SLACK and not hidden_between(nodes, a, b, box_a):
                     findings.append((a.path, "overlap: %r and %r at %s" % (text_a, text_b, b.path)))
     findings += across_windows(doc, shown)
+    findings += meaning_findings(doc, shown)
     findings += over_fighters(doc, shown)
     if image is not None:
         findings += contrast_findings(doc, shown, image)
@@ -258,8 +276,10 @@ def check_tree(doc, image=None):
 
 
 # A widget over the whole screen with this much shade (the alpha it draws with) hides the windows
-# under it: a popup's mask. The guide's lighter mask leaves the screen under it to be read.
+# under it: a popup's mask, which takes every touch. The guide's mask is no such cover, whatever its
+# shade: the guide points into the screen under it, which the player reads and uses.
 HIDING_SHADE = 0x80
+GUIDE_WINDOW = "NGDlgWnd"
 # A box this opaque hides what lies wholly under it.
 OPAQUE = 0xF8
 # The least contrast of a text against what is drawn behind it.
@@ -279,8 +299,10 @@ def hides(node, box):
 
 
 def seen_under(shown, i, j, box):
-    """Whether a box of window i still shows under the windows after it up to window j."""
-    return not any(hides(n, box) for nodes, _ in shown[i + 1:j + 1] for n in nodes)
+    """Whether a box of window i still shows under the windows after it up to window j (the guide's
+    shade left out: see GUIDE_WINDOW)."""
+    return not any(hides(n, box) and not (n.path.startswith(GUIDE_WINDOW + "/") and full_screen(n.tree.get("rect", [0, 0, 0, 0])))
+                   for nodes, _ in shown[i + 1:j + 1] for n in nodes)
 
 
 def meets(box, node):
@@ -315,6 +337,275 @@ def across_windows(doc, shown):
                             not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(rect, n)), None)
                 if hit is not None:
                     findings.append((c.path, "close covered: by %s" % hit.path))
+    return findings
+
+
+# A figure: digits with their signs, separators, a fraction or a percentage ("+30", "1,000", "3 / 4").
+FIGURE = re.compile(r"^[+\-x\u00d7]?\s*\d[\d,.]*\s*(/\s*[\d,.]+)?%?$")
+LETTERS = re.compile(r"[A-Za-z]")
+# How far a figure's caption may stand: before it on its row, after it (a unit), or over it (a
+# column's head); and its icon: beside it, or holding it (a count on an item).
+CAPTION_ROW = 150
+CAPTION_UNIT = 24
+CAPTION_COLUMN = 40
+ICON_GAP = 16
+WORDS_HEIGHT = 3
+# The largest picture that reads as an icon beside a figure, not as a panel's ground.
+ICON_SIDE = 200
+# The least side of an item's picture in an award cell.
+ITEM_SIDE = 40
+# A window's panel, the box its title belongs to, and the band at its top where the title stands.
+PANEL_SIZE = (400, 300)
+TITLE_BAND = 70
+TITLE_ROOM = 44
+TITLE_SPAN = 200
+TITLE = re.compile(r"title", re.I)
+# The names of the panels a win's or a chest's awards are listed on.
+AWARD = re.compile(r"award|reward|drop|bonus|prize", re.I)
+
+
+def gaps(a, b):
+    """The horizontal and vertical gaps between two boxes, 0 where they overlap on that axis."""
+    dx = max(b[0] - (a[0] + a[2]), a[0] - (b[0] + b[2]), 0)
+    dy = max(b[1] - (a[1] + a[3]), a[1] - (b[1] + b[3]), 0)
+    return dx, dy
+
+
+def captions(box, caption, same_panel=False):
+    """Whether a text with words tells what the figure in the box counts: a row of one panel reads
+    from its caption at the start to its figure at the end, however wide."""
+    dx, dy = gaps(box, caption)
+    before = caption[0] + caption[2] <= box[0] + SLACK
+    return (dy == 0 and (dx <= CAPTION_ROW or same_panel) if before else dy == 0 and dx <= CAPTION_UNIT) or \
+        (dx == 0 and caption[1] >= box[1] + box[3] - SLACK and dy <= CAPTION_COLUMN)
+
+
+def icons(box, icon):
+    """Whether a picture beside the figure in the box, or holding it, shows what it counts."""
+    dx, dy = gaps(box, icon)
+    return contains(icon, box) or (dy == 0 and dx <= ICON_GAP) or (dx == 0 and dy <= ICON_GAP)
+
+
+def in_words(box, picture):
+    """Whether the figure stands inside a drawn line of words ("Signed _ of _ days"): a picture
+    holding it no more than WORDS_HEIGHT times its height."""
+    return contains(picture, box) and picture[3] <= WORDS_HEIGHT * box[3]
+
+
+def shown_text(node):
+    """The plain text and the glyphs' box of a shown label, or None."""
+    if node.kind not in TEXT_KINDS:
+        return None
+    text, box = plain_text(node.tree.get("text")), node.tree.get("textbox")
+    if not text or not box or box[2] <= 0 or box[3] <= 0:
+        return None
+    return text, box
+
+
+def uncaptioned_figures(nodes):
+    """The figures of a window with neither a caption (a text with words) nor an icon (a picture no
+    bigger than ICON_SIDE) beside them, nor a figure beside them that has one (a row "48 -> 62")."""
+    figures, words, pictures, lines = [], [], [], []
+    # A figure on a bar or at its edge ("54/60") stands for the bar: the bar's caption or icon tells
+    # what it counts.
+    bars = [n.tree["rect"] for n in nodes if n.kind == "ProgressView" and n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
+    for n in nodes:
+        shown = shown_text(n)
+        if shown:
+            if FIGURE.match(shown[0]):
+                bar = next((b for b in bars if max(gaps(b, shown[1])) <= ICON_GAP // 2), None)
+                # An atlas label's digits stand right or centred in its box: the box is the figure's place.
+                place = n.tree.get("rect", shown[1]) if n.kind == "AtlasLabel" else shown[1]
+                figures.append((n, shown[0], bar or place))
+            elif LETTERS.search(shown[0]):
+                words.append((shown[1], n.path.rsplit("/", 1)[0]))
+        elif n.kind not in TEXT_KINDS and n.tree.get("cover", 0) > 0:
+            rect = n.tree.get("rect", [0, 0, 0, 0])
+            if 0 < rect[2] <= ICON_SIDE and 0 < rect[3] <= ICON_SIDE:
+                pictures.append(rect)
+            elif rect[2] > 0 and rect[3] > 0:
+                lines.append(rect)
+    told = [any(captions(box, c, parent == n.path.rsplit("/", 1)[0]) for c, parent in words) or
+            any(icons(box, p) for p in pictures) or any(in_words(box, l) for l in lines) for n, _, box in figures]
+    grown = True
+    while grown:
+        grown = False
+        for i, (_, _, box) in enumerate(figures):
+            if not told[i] and any(told[j] and gaps(box, other)[1] == 0 and gaps(box, other)[0] <= CAPTION_ROW
+                                   for j, (_, _, other) in enumerate(figures)):
+                told[i] = grown = True
+    return [f for f, ok in zip(figures, told) if not ok]
+
+
+def window_panel(nodes):
+    """The window's panel: its largest shown opaque panel of at least PANEL_SIZE, not the whole
+    screen (a mask) nor one an action moves (a turning light), or None."""
+    panels = [n for n in nodes if n.kind in ("Panel", "Frame") and n.clip is None and n.tree.get("cover", 0) >= OPAQUE and
+              not n.tree.get("moving") and
+              n.tree["rect"][2] >= PANEL_SIZE[0] and n.tree["rect"][3] >= PANEL_SIZE[1] and
+              not full_screen(n.tree["rect"])]
+    return max(panels, key=lambda n: n.tree["rect"][2] * n.tree["rect"][3]) if panels else None
+
+
+def in_button(nodes, node):
+    return any(n.kind in BUTTON_KINDS and node.path.startswith(n.path + "/") for n in nodes)
+
+
+def hidden_titles(window, path=""):
+    """(path, box) of the labels named as titles that are hidden or faded out while their parent shows."""
+    out = []
+    path = path + "/" + window.get("name", "?") if path else window.get("name", "?")
+    if not window.get("visible", False) or window.get("opacity", 255) == 0:
+        return out
+    for child in window.get("children", ()):
+        named = child.get("kind") in TEXT_KINDS and TITLE.search(child.get("name", "")) and plain_text(child.get("text"))
+        if named and (not child.get("visible", False) or child.get("opacity", 255) == 0):
+            out.append((path + "/" + child.get("name", "?"), child.get("rect", [0, 0, 0, 0])))
+        else:
+            out += hidden_titles(child, path)
+    return out
+
+
+def meaning_findings(doc, shown):
+    """What a player cannot tell from what shows: a figure with no caption, icon or unit; a window
+    whose panel has room for a title at its top and shows none; a title hidden, off its panel or off
+    the screen; an award panel that lists nothing, an award without its name or a tap for its tip; a
+    guide's line over the control its hand points at; a close that a later window's panel covers."""
+    findings = []
+    screen = [0, 0, DESIGN[0], DESIGN[1]]
+    for k, (nodes, texts) in enumerate(shown):
+        for n, text, box in uncaptioned_figures(nodes):
+            findings.append((n.path, "no caption: %r says not what it counts" % text))
+        panel = window_panel(nodes)
+        if panel is not None:
+            rect = panel.tree["rect"]
+            band = [rect[0], rect[1] + rect[3] - TITLE_BAND, rect[2], TITLE_BAND]
+            # Room for a title: a stretch of the band's top TITLE_ROOM points as wide as TITLE_SPAN
+            # where nothing draws but a close; a button's label is no title.
+            top = [rect[0], rect[1] + rect[3] - TITLE_ROOM, rect[2], TITLE_ROOM]
+            taken = sorted((max(r[0], rect[0]), min(r[0] + r[2], rect[0] + rect[2])) for r in
+                           (n.tree.get("rect", [0, 0, 0, 0]) for n in nodes if n.order > panel.order and meets(top, n) and
+                            (n.tree.get("cover", 0) > 0 or shown_text(n) or n.kind in BUTTON_KINDS) and
+                            not contains(n.tree.get("rect", [0, 0, 0, 0]), top) and
+                            not any(CLOSE.search(part) for part in n.path.split("/"))))
+            # A title is a text there, or a picture named as one (a drawn word).
+            titled = any(LETTERS.search(t) and not in_button(nodes, n) for n, t, b in texts if min(intersect(b, band)) > 0) or \
+                any(TITLE.search(n.tree.get("name", "")) and n.kind not in TEXT_KINDS and n.tree.get("cover", 0) > 0 and
+                    min(intersect(n.tree.get("rect", [0, 0, 0, 0]), band)) > 0 for n in nodes)
+            room, edge = False, rect[0]
+            for left, right in taken + [(rect[0] + rect[2], rect[0] + rect[2])]:
+                room = room or left - edge >= TITLE_SPAN
+                edge = max(edge, right)
+            if not titled and room:
+                findings.append((panel.path, "no title: the top of %s has room and shows none" % (rect,)))
+            findings += [(path, "title hidden: the top of its panel shows no title")
+                         for path, where in hidden_titles(nodes[0].tree) if min(intersect(where, band)) > 0 and not titled]
+        for n, text, box in texts:
+            if not TITLE.search(n.tree.get("name", "")):
+                continue
+            if not contains(screen, box):
+                findings.append((n.path, "title off: %r at %s passes the screen's edge" % (text, box)))
+            elif panel is not None and n.order > panel.order and n.path.startswith(panel.path + "/") and \
+                    not contains(panel.tree["rect"], box):
+                findings.append((n.path, "title off: %r at %s lies off its panel %s" % (text, box, panel.tree["rect"])))
+        findings += award_findings(nodes)
+        findings += closes_covered(shown, k)
+    findings += guide_findings(doc, shown)
+    return findings
+
+
+def award_findings(nodes):
+    """Award panels (named as awards, with a picture of their own) whose list shows no cell, and
+    award cells whose icon shows neither a name nor a way to its tip (a button)."""
+    findings = []
+    for n in nodes:
+        if not AWARD.search(n.tree.get("name", "")) or n.kind in TEXT_KINDS + BUTTON_KINDS or \
+                any(AWARD.search(m.tree.get("name", "")) and n.path.startswith(m.path + "/") for m in nodes):
+            continue
+        inner = [m for m in nodes if m.path.startswith(n.path + "/")]
+        lists = [m for m in [n] + inner if m.kind in VIEW_KINDS]
+        if lists and not any(m.tree.get("cover", 0) > 0 or shown_text(m) for m in inner if m.kind not in VIEW_KINDS):
+            findings.append((n.path, "empty awards: %s lists nothing" % n.path.split("/")[-1]))
+        for view in lists:
+            for cell in cells(view.tree):
+                words = [t for t in texts_in(cell) if LETTERS.search(t)]
+                pictures = any_picture(cell)
+                if pictures and not words and not tappable(cell):
+                    findings.append((view.path + "/" + cell.get("name", ""), "award unnamed: a cell shows no name and no tip"))
+    return findings
+
+
+def cells(view):
+    """A list view's shown cells: the children of its container."""
+    out = []
+    for child in view.get("children", ()):
+        if not child.get("visible", False):
+            continue
+        for cell in child.get("children", ()) if child.get("name") == "ScrollViewContainer" else [child]:
+            if cell.get("visible", False):
+                out.append(cell)
+    return out
+
+
+def texts_in(tree):
+    if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
+        return []
+    out = [plain_text(tree.get("text"))] if tree.get("kind") in TEXT_KINDS and plain_text(tree.get("text")) else []
+    for child in tree.get("children", ()):
+        out += texts_in(child)
+    return out
+
+
+def any_picture(tree):
+    """Whether the cell shows a picture of an item's size (the award's own: not a ground, nor the
+    small marks of a row's figures)."""
+    if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
+        return False
+    rect = tree.get("rect", [0, 0, 0, 0])
+    icon = tree.get("kind") not in TEXT_KINDS + BUTTON_KINDS and tree.get("cover", 0) > 0 and \
+        ITEM_SIDE <= rect[2] <= ICON_SIDE and ITEM_SIDE <= rect[3] <= ICON_SIDE
+    return icon or any(any_picture(c) for c in tree.get("children", ()))
+
+
+def tappable(tree):
+    if not tree.get("visible", False):
+        return False
+    return tree.get("kind") in BUTTON_KINDS or any(tappable(c) for c in tree.get("children", ()))
+
+
+def closes_covered(shown, i):
+    """The close buttons of window i that a later window's opaque panel lies over, where no popup's
+    mask of a window between hides the screen (the player then answers that popup first)."""
+    nodes, _ = shown[i]
+    findings = []
+    for c in nodes:
+        if c.kind not in BUTTON_KINDS or not CLOSE.search(c.tree.get("name", "")) or c.tree.get("rect", [0, 0, 0, 0])[2] <= 0:
+            continue
+        rect = c.tree["rect"]
+        for j in range(i + 1, len(shown)):
+            if any(n.tree.get("cover", 0) >= HIDING_SHADE and full_screen(n.tree.get("rect", [0, 0, 0, 0]))
+                   for n in shown[j][0]):
+                break
+            hit = next((n for n in shown[j][0] if n.tree.get("cover", 0) >= OPAQUE and
+                        not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(rect, n)), None)
+            if hit is not None:
+                findings.append((c.path, "close under a panel: %s" % hit.path))
+                break
+    return findings
+
+
+def guide_findings(doc, shown):
+    """The guide's bubble over the control its hand points at: the player reads the line and cannot
+    see what to tap."""
+    target = (doc.get("guide") or {}).get("target")
+    if not target or target[2] <= 0 or target[3] <= 0:
+        return []
+    findings = []
+    for nodes, _ in shown:
+        for n in nodes:
+            if n.path.startswith(GUIDE_WINDOW + "/") and n.tree.get("cover", 0) > 0 and \
+                    not full_screen(n.tree.get("rect", [0, 0, 0, 0])) and meets(target, n):
+                findings.append((n.path, "guide over its target: %s lies over %s" % (n.tree["rect"], target)))
     return findings
 
 
@@ -365,10 +656,12 @@ def contrast(a, b):
     return (hi + 0.05) / (lo + 0.05)
 
 
-def box_contrast(image, box):
+def box_contrast(image, box, shade=0):
     """The contrast of the text in a box (design points from the bottom left) against its ground:
     the median colour of the box's pixels is the ground, the glyphs' colour the one of the pixels
-    that stands out most from it (the few most distant left out: a stray edge of a neighbour)."""
+    that stands out most from it (the few most distant left out: a stray edge of a neighbour). A
+    black shade of that alpha over the box (the guide's) is taken out of the pixels first: the text
+    is read as the screen under the shade draws it."""
     w, h = image.size
     kx, ky = w / float(DESIGN[0]), h / float(DESIGN[1])
     left, right = int(round(box[0] * kx)), int(round((box[0] + box[2]) * kx))
@@ -377,61 +670,50 @@ def box_contrast(image, box):
     if right - left < 2 or bottom - top < 2:
         return None
     pixels = list(image.crop((left, top, right, bottom)).convert("RGB").getdata())
+    if 0 < shade < 255:
+        k = 255.0 / (255 - shade)
+        pixels = [tuple(min(255, int(v * k)) for v in p) for p in pixels]
     ground = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
     lg = luminance(ground)
     ratios = sorted(contrast(luminance(p), lg) for p in pixels)
     return ratios[max(0, int(len(ratios) * 0.99) - 1)]
 
 
-def moving_rects(doc):
-    """The boxes of the widgets the tree marks moving and of the map's characters and fighters."""
-    rects = []
-
-    def walk(node):
-        if isinstance(node, dict):
-            rect = node.get("rect")
-            if node.get("moving") and isinstance(rect, list) and len(rect) == 4:
-                rects.append(rect)
-            for child in node.get("children", ()):
-                walk(child)
-
-    for window in doc.get("windows", ()):
-        walk(window)
-    part = doc.get("map") if isinstance(doc.get("map"), dict) else {}
-    for key in ("characters", "fighters"):
-        for c in part.get(key, ()) or ():
-            rect = c.get("rect") if isinstance(c, dict) else None
-            if isinstance(rect, list) and len(rect) == 4:
-                rects.append(rect)
-    return rects
-
-
 def contrast_findings(doc, shown, image):
-    """Texts that nothing of another window lies over, whose glyphs read against their ground at
-    less than MIN_CONTRAST."""
+    """Texts whose glyphs read against the pixels drawn around them at less than MIN_CONTRAST, where
+    they show: not under an opaque box of a later widget or window, nor under the platform's views,
+    nor while the scene's black mask still covers the screen (a fade the frame caught part way)."""
+    if doc.get("fade", 0) > 0:
+        return []
     findings = []
     # The platform's views over the windows (top left origin, in the window's points: the picture's
     # pixels), as design boxes.
     kx, ky = image.size[0] / float(DESIGN[0]), image.size[1] / float(DESIGN[1])
     views = [[f[0] / kx, DESIGN[1] - (f[1] + f[3]) / ky, f[2] / kx, f[3] / ky]
              for f in (v.get("frame") for v in doc.get("overlay", ()) if not v.get("hidden")) if f]
-    # What moves under a text (a widget an action moves, a character or fighter on the map) stands
-    # where the frame a reply landed on put it: the text's ground there is another at every run.
-    movers = moving_rects(doc)
     for i, (nodes, texts) in enumerate(shown):
-        later = [n.tree.get("rect", [0, 0, 0, 0]) for over, _ in shown[i + 1:] for n in over if n.tree.get("cover", 0) > 0]
-        # A popup inside the window (a later layer) lies over the texts of the layers before it.
-        layers = [(n.layer, n.tree.get("rect", [0, 0, 0, 0])) for n in nodes if n.tree.get("cover", 0) > 0]
         for a, text, box in texts:
-            covers = later + views + [rect for layer, rect in layers if layer > a.layer] + movers
             # A text fading in or out reads as it will once the fade ends.
-            if a.tree.get("opacity", 255) < 255 or any(min(intersect(box, rect)) > 0 for rect in covers) or \
-                    (a.clip is not None and not contains(a.clip, box)):
+            if a.tree.get("opacity", 255) < 255 or any(min(intersect(box, rect)) > 0 for rect in views) or \
+                    (a.clip is not None and not contains(a.clip, box)) or hidden_between(nodes, a, None, box) or \
+                    not seen_under(shown, i, len(shown) - 1, box):
                 continue
-            ratio = box_contrast(image, box)
+            ratio = box_contrast(image, box, guide_shade(shown, i, a))
             if ratio is not None and ratio < MIN_CONTRAST:
                 findings.append((a.path, "low contrast: %r reads at %.2f:1" % (text, ratio)))
     return findings
+
+
+def guide_shade(shown, i, node):
+    """The alpha of the guide's full-screen shades drawn over a widget of window i, as one."""
+    light = 1.0
+    for j, (nodes, _) in enumerate(shown):
+        for n in nodes:
+            if j < i or (j == i and n.order <= node.order) or not n.path.startswith(GUIDE_WINDOW + "/"):
+                continue
+            if full_screen(n.tree.get("rect", [0, 0, 0, 0])) and n.tree.get("cover", 0) > 0:
+                light *= 1 - n.tree["cover"] / 255.0
+    return int(round(255 * (1 - light)))
 
 
 def shot_files(paths):

@@ -49,7 +49,7 @@ class ShotCheckTest(unittest.TestCase):
                                            label("b", "M", (50, 0, 20, 20), (50, 0, 20, 20))], ["overlap"]),
             ("a text over the edge of a button", [label("a", "Recharge 100 more", (500, 0, 200, 20), (500, 0, 200, 20)),
                                                   widget("vip", "Button", (650, 0, 130, 50))], ["overlap"]),
-            ("a text inside a button it does not belong to", [widget("buy", "Button", (0, 0, 160, 160)),
+            ("a text inside a button it does not belong to", [widget("buy", "Button", (0, 0, 160, 160), cover=255),
                                                               label("price", "12", (40, 10, 40, 20), (40, 10, 40, 20))], []),
             ("texts side by side", [label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20)),
                                     label("b", "12", (52, 0, 30, 20), (52, 0, 30, 20), "AtlasLabel")], []),
@@ -185,15 +185,23 @@ class ShotCheckTest(unittest.TestCase):
                                                                  widget("look", "Button", (40, 300, 80, 80))])
         table = [label("gold", "/100", (60, 395, 40, 20), (60, 395, 40, 20)),
                  label("herb", "/1", (90, 310, 40, 20), (90, 310, 40, 20))]
+        shade = dict(rect=(0, 0, 960, 640), cover=0xB0)
         cases = (
             # (the frame's children, findings)
-            ("the mask over the whole frame", [page, widget("mask", rect=(0, 0, 940, 600), children=table)], []),
+            ("a popup's shade over the whole screen", [page, widget("mask", children=table, **shade)], []),
+            ("a popup's shade over its window's page", [page, widget("shade", rect=(0, 0, 940, 600), cover=0xA0,
+                                                                     children=table)], []),
+            ("an opaque box over the page's texts", [page, widget("box", rect=(0, 250, 380, 300), cover=255,
+                                                                  children=table)], []),
             ("a box that covers part of it", [page, widget("box", rect=(0, 200, 400, 300), children=table)],
              ["overlap", "overlap"]),
-            ("the mask first, the page drawn over it", [widget("mask", rect=(0, 0, 940, 600), children=table), page],
-             []),
-            ("texts on the mask itself still meet", [page, widget("mask", rect=(0, 0, 940, 600), children=[
-                table[0], label("gold2", "/120", (60, 395, 40, 20), (60, 395, 40, 20))])], ["overlap"]),
+            # What a highlight or a panel without a shade covers still shows: its texts meet the ones over it.
+            ("a panel over the whole frame that draws nothing", [page, widget("mask", rect=(0, 0, 940, 600), children=table)],
+             ["overlap", "overlap"]),
+            ("the mask first, the page drawn over it", [widget("mask", children=table, **shade), page],
+             ["overlap", "overlap"]),
+            ("texts on the mask itself still meet", [page, widget("mask", children=[
+                table[0], label("gold2", "/120", (60, 395, 40, 20), (60, 395, 40, 20))], **shade)], ["overlap"]),
         )
         for what, children, want in cases:
             with self.subTest(what):
@@ -256,10 +264,15 @@ class ShotCheckTest(unittest.TestCase):
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=40)])], []),
             ("a text faded out shows nothing", (0x30, 0x24, 0x18), (0x30, 0x24, 0x18),
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[dict(chat, opacity=0)])], []),
+            # What moves under a text is read where the frame drew it.
             ("a turning light under it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
                  widget("light", rect=(0, 80, 200, 60), moving=True),
-                 widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])])], []),
+                 widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])])], ["low contrast"]),
+            ("an opaque box of its own window drawn over it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
+             [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
+                 widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat]),
+                 widget("tip", rect=(0, 90, 200, 40), cover=255)])], []),
             ("a popup of its own window lies over it", (0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C),
              [widget("ChatWnd", "Window", (0, 0, 960, 640), children=[
                  widget("page", rect=(0, 0, 960, 640), children=[widget("bg", rect=(0, 0, 420, 300), cover=0xF0, children=[chat])]),
@@ -269,10 +282,22 @@ class ShotCheckTest(unittest.TestCase):
             with self.subTest(what):
                 image = picture(ground, ink, chat["textbox"])
                 self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image)])
-        # A fighter running under it: its ground there follows the frame the fight began on.
+        # A fighter standing under it is what the player reads the text against.
         doc = shot(main)
         doc["map"] = {"id": 9001, "fighters": [{"id": 11, "rect": [20, 90, 48, 96]}]}
-        self.assertEqual([], shotcheck.check_tree(doc, picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"])))
+        self.assertEqual(["low contrast"], [w.split(":")[0] for _, w in shotcheck.check_tree(
+            doc, picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"]))])
+        # Under the guide's shade the text reads as the screen under the shade draws it.
+        def shaded(colour, alpha=0xA0):
+            return tuple(v * (255 - alpha) // 255 for v in colour)
+        guide = widget("NGDlgWnd", "Window", (0, 0, 960, 640), children=[widget("WindowMask", rect=(0, 0, 960, 640), cover=0xA0)])
+        for ink, want in (((0xFF, 0xFF, 0xFF), []), ((0x77, 0x3F, 0x1C), ["low contrast"])):
+            with self.subTest(ink=ink):
+                image = picture(shaded((0x30, 0x24, 0x18)), shaded(ink), chat["textbox"])
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(main, guide), image)])
+        # The scene's black mask part way through its fade: the frame shows the mask, not the text.
+        self.assertEqual([], shotcheck.check_tree(dict(shot(main), fade=200),
+                                                  picture((0x02, 0x02, 0x02), (0x08, 0x08, 0x08), chat["textbox"])))
         # The command reads the picture beside the tree.
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "chat.json"), "w", encoding="utf-8") as f:
@@ -280,6 +305,93 @@ class ShotCheckTest(unittest.TestCase):
             self.assertEqual([], shotcheck.check_files([folder]))
             picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"]).save(os.path.join(folder, "chat.png"))
             self.assertEqual(["low contrast"], [w.split(":")[0] for _, _, w in shotcheck.check_files([folder])])
+
+    def test_broken_copies_of_kept_shots_are_caught(self):
+        # Each case breaks one thing a player reads in a copy of a kept tree; the tree as kept passes.
+        def at(doc, path):
+            """The widget at WINDOW/NAME/... (names as the tree gives them, "" a cell, "#K" the K-th
+            child)."""
+            names = path.split("/")
+            node = next(w for w in doc["windows"] if w["name"] == names[0])
+            for name in names[1:]:
+                kids = node.get("children", [])
+                node = kids[int(name[1:])] if name.startswith("#") else next(c for c in kids if c["name"] == name)
+            return node
+
+        def move(node, dx, dy):
+            for key in ("rect", "textbox"):
+                if key in node:
+                    node[key] = [node[key][0] + dx, node[key][1] + dy] + node[key][2:]
+            for child in node.get("children", ()):
+                move(child, dx, dy)
+
+        def hide(path):
+            return lambda doc: at(doc, path).update(visible=False)
+
+        def moved(path, dx, dy):
+            return lambda doc: move(at(doc, path), dx, dy)
+
+        def cells_without_names_and_tips(doc):
+            container = at(doc, "CopyWnd/CopyFrame/CopyNodeWnd/CopyAwardGrid/ScrollViewContainer")
+            for cell in container["children"]:
+                cell["children"] = [c for c in cell["children"] if c["kind"] != "Button"]
+
+        def cells_gone(doc):
+            at(doc, "CopyWnd/CopyFrame/CopyNodeWnd/CopyAwardGrid/ScrollViewContainer")["children"] = []
+
+        def guide_on_its_bubble(doc):
+            box = at(doc, "NGDlgWnd/NGFrame/WindowMask/SmallDlg/DlgBgL/RoleTexL")["rect"]
+            doc["guide"] = {"target": [box[0] + 10, box[1] + 10, 40, 40]}
+
+        def guide_on_the_node(doc):
+            doc["guide"] = {"target": at(doc, "CopyWnd/CopyFrame/CopyMapWnd/CopyMapGrid/ScrollViewContainer/#0/Road/NodeBtn0")["rect"]}
+
+        def portrait_over_the_close(doc):
+            portrait = at(doc, "NGDlgWnd/NGFrame/WindowMask/SmallDlg/DlgBgL/RoleTexL")
+            move(portrait, 892 - portrait["rect"][0], 560 - portrait["rect"][1])
+
+        def darker_guide_bubble_over_the_title(doc):
+            at(doc, "NGDlgWnd/NGFrame/WindowMask")["cover"] = 0xA0
+            bubble = at(doc, "NGDlgWnd/NGFrame/WindowMask/SmallDlg/DlgBgL/DlgContentBgL")
+            move(bubble, 300 - bubble["rect"][0], 560 - bubble["rect"][1])
+
+        def text_over_the_close(doc):
+            # A selected row's highlight over the whole window before it: the window still draws
+            # the texts under it, and the two meet.
+            frame = at(doc, "CopyWnd/CopyFrame")
+            frame["children"].insert(1, {"name": "Highlight", "kind": "Panel", "rect": [0, 0, 960, 640], "visible": True})
+            name = at(doc, "CopyWnd/CopyFrame/CopyMapWnd/TitleBkg/Name")
+            move(name, 892 - name["rect"][0], 590 - name["rect"][1])
+
+        enchant_title = "EnchantWnd/EnchantFrame/Title"
+        cases = (
+            # (the kept shot, what breaks it, the finding)
+            ("guide_copy", hide("MainWnd/MainFrame/CharInfo/SilverIcon"), "no caption"),
+            ("growth_enchanted", moved(enchant_title, 0, 80), "title off"),
+            ("growth_enchanted", moved(enchant_title, -400, 0), "title off"),
+            ("growth_enchanted", hide(enchant_title), "title hidden"),
+            ("growth_enchanted", lambda doc: at(doc, enchant_title).update(text=""), "no title"),
+            ("copy_node", cells_without_names_and_tips, "award unnamed"),
+            ("copy_node", cells_gone, "empty awards"),
+            ("guide_copy", guide_on_its_bubble, "guide over its target"),
+            ("guide_copy", portrait_over_the_close, "close under a panel"),
+            ("guide_copy", darker_guide_bubble_over_the_title, "under another window"),
+            ("guide_copy", text_over_the_close, "overlap"),
+        )
+        kept = {}
+        for name, breaks, want in cases:
+            with self.subTest(name=name, want=want):
+                if name not in kept:
+                    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".json"), encoding="utf-8") as f:
+                        kept[name] = f.read()
+                doc = json.loads(kept[name])
+                self.assertEqual([], shotcheck.check_tree(doc))
+                breaks(doc)
+                self.assertIn(want, [w.split(":")[0] for _, w in shotcheck.check_tree(doc)])
+        # The guide pointing at the lit node, away from its bubble, is what a player meets.
+        doc = json.loads(kept["guide_copy"])
+        guide_on_the_node(doc)
+        self.assertEqual([], shotcheck.check_tree(doc))
 
     def test_the_command_reads_a_folder_and_fails_on_a_finding(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -302,7 +414,7 @@ class ShotCheckTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as shots:
             fits = shot(widget("Wnd", "Window", children=[label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20))]))
             wide = shot(widget("Wnd", "Window", children=[label("a", "Challenge", (0, 0, 50, 20), (0, 0, 90, 20))]))
-            for name, doc in (("fits", fits), ("wide", wide), ("not_named", wide)):
+            for name, doc in (("fits", fits), ("wide", wide), ("not_named", wide), ("seen-2-Wnd", wide)):
                 with open(os.path.join(shots, name + ".json"), "w", encoding="utf-8") as f:
                     json.dump(doc, f)
             cases = (
@@ -315,6 +427,14 @@ class ShotCheckTest(unittest.TestCase):
             for names, want in cases:
                 with self.subTest(names=names):
                     self.assertEqual(want, road.shot_findings(shots, names))
+            # The shots the client kept where a window first showed are checked with the named ones;
+            # each run's count from 1, so a run's are renamed past the runs' before it.
+            self.assertEqual(["seen-2-Wnd"], road.seen_shot_names(shots))
+            road.keep_seen_shots(shots, 1)
+            with open(os.path.join(shots, "seen-2-Wnd.json"), "w", encoding="utf-8") as f:
+                json.dump(fits, f)
+            road.keep_seen_shots(shots, 2)
+            self.assertEqual(["seen-1002-Wnd", "seen-2002-Wnd"], road.seen_shot_names(shots))
 
 
 if __name__ == "__main__":

@@ -231,6 +231,7 @@ void BattleController::_FindWidgets()
     m_btnNextStage = Find<BWUIButton>("WinWnd/BtnNextStage");
     m_resultGrid = Find<BWUIGridView>("WinWnd/HeroBkg/ResultHeroGrid");
     m_awardGrid = Find<BWUIGridView>("WinWnd/AwardBkg/AwardGrid");
+    m_awardBkg = Find<BWUIWidget>("WinWnd/AwardBkg");
     m_loseWord = Find<BWUIImageView>("LoseWnd/LoseWord");
 }
 

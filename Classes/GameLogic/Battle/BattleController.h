@@ -194,6 +194,7 @@ private:
     ember::brightwork::BWUIButton* m_btnNextStage = nullptr;
     ember::brightwork::BWUIGridView* m_resultGrid = nullptr;
     ember::brightwork::BWUIGridView* m_awardGrid = nullptr;
+    ember::brightwork::BWUIWidget* m_awardBkg = nullptr;
     ember::brightwork::BWUIImageView* m_loseWord = nullptr;
     ember::brightwork::BWUIRichLabel* m_loseText = nullptr;
 

@@ -169,6 +169,9 @@ void BattleController::OnBattleWin()
     // The result reply paid the heroes the start listed: their cells show what each gained, by
     // the same rule whether the fight was fought or a replay of a report.
     m_resultHeroes = StartedOwnHeroes(*battle);
+    // The award panel shows with its cells, after the heroes' ones: a win that paid no goods
+    // shows none.
+    Show(m_awardBkg, false);
     Show(m_winWnd, true);
     Show(m_infoWnd, false);
     PlayEffect("SUCCESS.mp3", false);
@@ -226,6 +229,11 @@ void BattleController::OnBattleWin()
 
 void BattleController::OnLastStarShown()
 {
+    if (m_resultHeroes.empty()) {
+        // No hero cell to pop: the awards come at once.
+        OnLastResultCellShown();
+        return;
+    }
     m_animateResultCells = true;
     if (m_resultGrid) {
         ClearResultLists();
@@ -266,6 +274,7 @@ void BattleController::PopCell(BWUIWidget* panel, int index, bool last, bool awa
 
 void BattleController::OnLastResultCellShown()
 {
+    Show(m_awardBkg, !m_awards.empty());
     m_animateAwardCells = true;
     if (m_awardGrid) {
         m_awardGrid->ReloadData(false);
@@ -383,6 +392,9 @@ void BattleController::FillAwardCell(BWUIWidget* cell, int index)
     BWUIWidget* background = FindChildAs<BWUIWidget>(cell, "PackageCell_Bkg");
     Show(background, false);
     SetText(FindChildAs<BWUIRichLabel>(cell, "Num"), "%lld", entry.gainedCount);
+    if (BWUIRichLabel* name = FindChildAs<BWUIRichLabel>(cell, "Name")) {
+        name->SetText(row->name.c_str());
+    }
     BWUIWidget* frame = FindChildAs<BWUIWidget>(cell, "Cell_Frame");
     if (frame) {
         frame->SetVisible(false);

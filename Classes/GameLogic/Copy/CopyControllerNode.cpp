@@ -545,7 +545,7 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
         SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Silver"), Format("+%d", gain.silver));
         return;
     }
-    for (const char* part : { "TitleBkg", "Dscp", "ImgBox", "Img", "NumBkg", "ColorPanel", "AwardBkg" }) {
+    for (const char* part : { "TitleBkg", "Dscp", "ImgBox", "Img", "NumBkg", "ColorPanel", "AwardBkg", "BtnLookInfo" }) {
         if (BWUIWidget* w = FindChildAs<BWUIWidget>(cell, part)) {
             w->setVisible(false);
         }
@@ -585,6 +585,14 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
         }
         SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Num"), Format("%d", entry.count));
         SetQualityFrame(FindChildAs<BWUIWidget>(cell, "ColorPanel"), *row);
+        // A press shows the drop's tip, as on the node's award cells.
+        if (BWUIWidget* look = FindChildAs<BWUIWidget>(cell, "BtnLookInfo")) {
+            look->setVisible(true);
+            look->SetUserIntB(int(row->objId));
+            m_wedge.AddEventHandler(look, EventType::TouchBegan, &CopyController::OnAwardPressed);
+            m_wedge.AddEventHandler(look, EventType::TouchEndedInside, &CopyController::OnTouchEnd);
+            m_wedge.AddEventHandler(look, EventType::TouchEndedOutside, &CopyController::OnTouchEnd);
+        }
     }
     if (!award) {
         return;

@@ -172,7 +172,7 @@ void HeroStoneCopyController::_OnOpened()
         m_stoneImg->SetSize(size);
         BackPackData* backpack = DynamicData::GetInstance()->GetData<BackPackData>();
         m_num->SetText(language
-                           ->GetFormatString(20500006u, unsigned(backpack ? backpack->GetItemCount(m_stone) : 0),
+                           ->GetFormatString(20500098u, unsigned(backpack ? backpack->GetItemCount(m_stone) : 0),
                                              unsigned(need))
                            .c_str());
         for (unsigned int node : { stone->copyNode1, stone->copyNode2, stone->copyNode3 }) {

@@ -12,6 +12,8 @@
 #include "CopyConfig.h"
 #include "CopyInfoData.h"
 #include "DynamicData.h"
+#include "EMActionInterval.h"
+#include "EMCallFunc.h"
 #include "EMMoveBy.h"
 #include "EMSequence.h"
 #include "EMShow.h"
@@ -38,6 +40,8 @@ const std::string kCombine = "EquipWnd/EquipFrame/Panel_Equip_Combine/Combine_Wi
 const std::string kTree = kCombine + "Panel_EquipItem_Tree/";
 const std::string kDrop = kCombine + "Panel_Equip_Drop_TargetCopy/";
 // Nodes from this id on are elite nodes.
+// The combine panel's slide beside the piece's detail and back, in seconds.
+constexpr float kCombineSlide = 0.2f;
 constexpr unsigned int kFirstEliteNode = 20000;
 // The normal node a player without any progress may open.
 constexpr unsigned int kFirstNormalNode = 10001;
@@ -173,8 +177,8 @@ void EquipController::ShowCombineView()
     }
     m_combine->setZOrder(m_detail->getZOrder() - 1);
     m_combine->setVisible(true);
-    m_detail->runAction(ember::EMMoveBy::create(0.2f, ember::EMCoord(-(m_detail->GetSize().width * 0.5f + 5.0f), 0)));
-    m_combine->runAction(ember::EMMoveBy::create(0.2f, ember::EMCoord(m_combine->GetSize().width * 0.5f + 5.0f, 0)));
+    m_detail->runAction(ember::EMMoveBy::create(kCombineSlide, ember::EMCoord(-(m_detail->GetSize().width * 0.5f + 5.0f), 0)));
+    m_combine->runAction(ember::EMMoveBy::create(kCombineSlide, ember::EMCoord(m_combine->GetSize().width * 0.5f + 5.0f, 0)));
     if (BundleGoods() != 0) {
         ShowCombineLevel(1, BundleGoods());
     }
@@ -185,10 +189,10 @@ void EquipController::HideCombineView()
     if (!m_detail || !m_tree || !m_combine) {
         return;
     }
-    m_detail->runAction(ember::EMMoveBy::create(0.2f, ember::EMCoord(m_detail->GetSize().width * 0.5f + 5.0f, 0)));
+    m_detail->runAction(ember::EMMoveBy::create(kCombineSlide, ember::EMCoord(m_detail->GetSize().width * 0.5f + 5.0f, 0)));
     // Hidden once its move has ended.
     m_combine->runAction(ember::EMSequence::createPair(
-        ember::EMMoveBy::create(0.2f, ember::EMCoord(-(m_combine->GetSize().width * 0.5f + 5.0f), 0)),
+        ember::EMMoveBy::create(kCombineSlide, ember::EMCoord(-(m_combine->GetSize().width * 0.5f + 5.0f), 0)),
         ember::EMHide::create()));
 }
 
@@ -432,19 +436,33 @@ void EquipController::OnDropNodeClicked(ember::brightwork::BWUIEvent* event)
     }
 }
 
+void EquipController::ShowMadeToast()
+{
+    const GoodsRow* goods = equip::Goods(BundleGoods());
+    if (IsBundleValid() && goods) {
+        ShowToast(GameText(20500182, goods->name.c_str()).c_str());
+    }
+}
+
 void EquipController::OnCombineSuccess()
 {
     const GoodsRow* goods = equip::Goods(m_combineTarget);
     if (!IsBundleValid() || !goods) {
         return;
     }
-    ShowToast(GameText(20500182, goods->name.c_str()).c_str());
     if (m_combineTarget == BundleGoods()) {
         HideCombineView();
         RefreshEquipInfo(BundleGoods());
+        // Told once the panels have slid into place: mid-slide the combine panel's name lies under it.
+        if (m_detail) {
+            m_detail->runAction(ember::EMSequence::createPair(
+                ember::EMDelayTime::create(kCombineSlide),
+                ember::EMCallFunc::create(this, static_cast<ember::CallFuncSelector>(&EquipController::ShowMadeToast))));
+        }
         PostNotification("on_hero_equipment_num_changed", nullptr);
         return;
     }
+    ShowToast(GameText(20500182, goods->name.c_str()).c_str());
     if (m_combineLevel < 2) {
         ShowCombineLevel(m_combineLevel, m_combineTarget);
     } else {

@@ -74,6 +74,7 @@ private:
     void ShowDropSources(unsigned int goodsId);
     void LoadDropNodes(unsigned int goodsId);
     void OnCombineSuccess();
+    void ShowMadeToast();
 
     void OnCloseClicked(ember::brightwork::BWUIEvent*);
     void OnWearClicked(ember::brightwork::BWUIEvent*);

@@ -455,6 +455,9 @@ void ExpeditionCopyController::FillAwardCell(BWUIWidget* cell, int index)
     }
     box->setVisible(false);
     colour->setVisible(false);
+    // The grid keeps three cells: one past the awards shows nothing, not a picture left from before.
+    img->setVisible(false);
+    num->SetText("");
     uint32_t goodsId = 0;
     int32_t count = 0;
     if (m_awardMode == 0) {
@@ -475,13 +478,14 @@ void ExpeditionCopyController::FillAwardCell(BWUIWidget* cell, int index)
         goodsId = pairs[size_t(index)].goodsId;
         count = pairs[size_t(index)].count;
     }
-    if (!GameConfig::GetInstance()->GetConfig<GoodsConfig>()->GetGoods(goodsId)) {
+    const GoodsRow* row = GameConfig::GetInstance()->GetConfig<GoodsConfig>()->GetGoods(goodsId);
+    if (!row) {
         return;
     }
     ShowGoods(cell, goodsId);
-    char text[24];
-    std::snprintf(text, sizeof(text), "x %d", int(count));
-    num->SetText(text);
+    img->setVisible(true);
+    // The goods' name with its count: the box's awards say what they are.
+    num->SetText((row->name + " x " + std::to_string(count)).c_str());
 }
 
 void ExpeditionCopyController::OnConfirmAward(BWUIEvent*)

@@ -139,8 +139,9 @@ void BuyTalentPointController::InitCount()
 void BuyTalentPointController::ShowCount()
 {
     if (m_count) {
-        char text[32];
-        std::snprintf(text, sizeof(text), "%u/%u", m_chosen, m_remaining);
+        char text[48];
+        // The points chosen of those the level still allows, said as such beside the buttons.
+        std::snprintf(text, sizeof(text), "Buy %u of %u", m_chosen, m_remaining);
         m_count->SetText(text);
     }
 }

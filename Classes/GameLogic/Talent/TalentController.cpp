@@ -397,7 +397,7 @@ void TalentController::FillDetailPanel(bool fade)
     m_name->SetText(row->name.c_str());
     const unsigned int level = data->GetTalentLevel(m_selectedTalent);
     const unsigned int maxLevel = row->max_lv;
-    m_level->SetText(GameText(kLevelText, level, maxLevel).c_str());
+    m_level->SetText(GameText(kLevelOfText, level, maxLevel).c_str());
     // A talent without levels (max_lv 0) would divide by zero: its bar is full.
     float percent = maxLevel == 0 ? 100.0f : static_cast<float>(level) / static_cast<float>(maxLevel) * 100.0f;
     percent = percent < 0.0f ? 0.0f : (percent > 100.0f ? 100.0f : percent);

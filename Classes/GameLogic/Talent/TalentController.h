@@ -24,6 +24,8 @@ class TalentController : public GameController, public ember::brightwork::BWUIGr
 {
 public:
     static constexpr uint32_t kLevelText = 20500006;
+    // The chosen talent's level under its picture, said as a level.
+    static constexpr uint32_t kLevelOfText = 20500097;
     static constexpr uint32_t kPointsText = 20500056;
     static constexpr uint32_t kSectionPointsText = 20500057;
     static constexpr uint32_t kSectionNameTexts[3] = { 20500058, 20500059, 20500060 };

@@ -79,7 +79,8 @@ public:
     static std::string GetChannelName(uint32_t channel);
     static const char* GetChannelColor(uint32_t channel);
     static const char* GetOtherNameColor() { return "FF00CCFF"; }
-    static const char* GetOwnNameColor() { return "FFFFFFFF"; }
+    // Dark on the chat's cream ground: the own name reads without its outline.
+    static const char* GetOwnNameColor() { return "FF8A2A10"; }
     static const char* GetTextColor() { return "FF773F1C"; }
 
     float GetMainStayTime() const { return m_mainStayTime; }

@@ -2,11 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "ArmatureHelper.h"
+#include "BWLog.h"
 #include "BWUIController.h"
 #include "CharacterManager.h"
 #include "CharacterView.h"
@@ -50,6 +52,28 @@ std::string ClassName(const UIView* v)
 bool Showing(UIView* v, const std::string& name)
 {
     return v && v->superview() && !v->isHidden() && ClassName(v) == name;
+}
+
+// The window of the newbie guide's dialogue.
+const char* const kGuideWindow = "NGDlgWnd";
+// The waiting indicator: it shows while a reply is pending, so a frame under it follows when the
+// server's reply lands, which follows the machine's load.
+const char* const kWaitingWindow = "CommunicateWnd";
+
+// The texts of the guide's shown dialogue lines, one after the other.
+void GuideLine(BWUIWidget* w, std::string* out)
+{
+    if (!w || !w->IsVisible()) {
+        return;
+    }
+    std::string text;
+    if (w->GetName().rfind("DlgContent", 0) == 0 && RoadShot::TextOf(w, &text)) {
+        *out += text + "\n";
+    }
+    EMArray* children = w->GetChildWidgets();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        GuideLine(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out);
+    }
 }
 
 } // namespace
@@ -281,11 +305,92 @@ void RoadRunner::BeforeFrame()
     }
 }
 
+void RoadRunner::NoteSeen()
+{
+    if (m_shotsDir.empty() || !GameControllerManager::HasInstance()) {
+        return;
+    }
+    std::vector<std::string> present;
+    std::string guide;
+    GameControllerManager::GetInstance()->VisitControllers([&](const std::string& name, BWUIController* c) {
+        if (!c || !c->IsOpened() || c->IsOpening() || c->IsClosing() || !c->GetWindow() ||
+            !IsShownUpToScreen(c->GetWindow())) {
+            return;
+        }
+        present.push_back(name);
+        if (name == kWaitingWindow) {
+            return;
+        }
+        if (std::find(m_present.begin(), m_present.end(), name) == m_present.end() &&
+            std::find(m_seenPending.begin(), m_seenPending.end(), name) == m_seenPending.end()) {
+            m_seenPending.push_back(name);
+        }
+        if (name == kGuideWindow) {
+            GuideLine(c->GetWindow(), &guide);
+        }
+    });
+    if (!guide.empty() && guide != m_guideLine &&
+        std::find(m_seenPending.begin(), m_seenPending.end(), kGuideWindow) == m_seenPending.end()) {
+        m_seenPending.push_back(kGuideWindow);
+    }
+    m_guideLine = guide;
+    m_present.swap(present);
+}
+
+bool RoadRunner::ScreensSettled()
+{
+    bool settled = true;
+    if (GameControllerManager::HasInstance()) {
+        GameControllerManager::GetInstance()->VisitControllers([&](const std::string&, BWUIController* c) {
+            if (c && (c->IsOpening() || c->IsClosing())) {
+                settled = false;
+            }
+        });
+    }
+    return settled;
+}
+
+bool RoadRunner::IsWaitingForReply()
+{
+    if (!GameControllerManager::HasInstance() || !GameControllerManager::GetInstance()->HasController(kWaitingWindow)) {
+        return false;
+    }
+    BWUIController* c = GameControllerManager::GetInstance()->GetController(kWaitingWindow);
+    return c && (c->IsOpening() || c->IsOpened()) && c->GetWindow() && IsShownUpToScreen(c->GetWindow());
+}
+
+void RoadRunner::WriteSeen()
+{
+    if (m_seenPending.empty()) {
+        return;
+    }
+    // Kept once no screen opens or closes any more (a window shrinking away under a new guide line
+    // is no frame a player reads), at the latest kSeenWaitFrames after it was noted; the frame
+    // after the one noted is drawn whole either way.
+    // The waiting indicator always goes (a reply or its time-out): the shot waits for it unbounded.
+    if (IsWaitingForReply() || (!ScreensSettled() && ++m_seenWait < kSeenWaitFrames)) {
+        return;
+    }
+    m_seenWait = 0;
+    for (const std::string& name : m_seenPending) {
+        if (std::find(m_present.begin(), m_present.end(), name) == m_present.end()) {
+            continue;
+        }
+        const std::string shot = "seen-" + std::to_string(++m_seenCount) + "-" + name;
+        if (!RoadShot::Write(m_shotsDir, shot)) {
+            BW_LOG_ERROR("road: the shot %s could not be kept", shot.c_str());
+        }
+    }
+    m_seenPending.clear();
+}
+
 void RoadRunner::AfterFrame()
 {
     if (IsFinished()) {
         return;
     }
+    WriteSeen();
+    NoteSeen();
     const RoadStep& s = m_steps[m_index];
     if (s.kind == RoadStep::kWait) {
         if (IsWindowPresent(s.text)) {

@@ -24,12 +24,21 @@ public:
     void BeforeFrame();
     void AfterFrame();
 
+    // With a shots folder, the run also keeps a frame for each one on which a screen's window first
+    // stood present in an opening, or the guide's line changed, once no screen opens or closes (at
+    // most a second later) and no reply is awaited: "seen-N-WINDOW" (N counts from 1 in the run), so
+    // what a player meets between the script's shots is there to be checked.
+    int GetSeenShots() const { return m_seenCount; }
+
     // Ends the run at the current step (a frame bound ran out first).
     void Stop(const std::string& reason);
 
     bool IsFinished() const { return m_failed || m_index >= m_steps.size(); }
     // After BeforeFrame: this frame's picture is kept (the step is a shot), so it is drawn whole.
-    bool KeepsThisFrame() const { return !IsFinished() && m_steps[m_index].kind == RoadStep::kShot; }
+    bool KeepsThisFrame() const
+    {
+        return !IsFinished() && (m_steps[m_index].kind == RoadStep::kShot || !m_seenPending.empty());
+    }
     bool IsFailed() const { return m_failed; }
     const std::string& GetError() const { return m_error; }
     size_t GetStepIndex() const { return m_index; }
@@ -60,6 +69,14 @@ private:
     void Fail(const RoadStep& step, const std::string& reason);
     void Next();
     bool Touch(int phase, float x, float y);
+    // The windows that became present, or the guide's window when its line changed, since the last
+    // frame (see GetSeenShots); the ones written before are remembered while they stay present.
+    void NoteSeen();
+    void WriteSeen();
+    // No screen is opening or closing.
+    static bool ScreensSettled();
+    // The waiting indicator shows: a reply is pending.
+    static bool IsWaitingForReply();
 
     std::vector<RoadStep> m_steps;
     size_t m_index = 0;
@@ -68,4 +85,11 @@ private:
     bool m_failed = false;
     std::string m_error;
     std::string m_shotsDir;
+    std::vector<std::string> m_present;
+    std::string m_guideLine;
+    std::vector<std::string> m_seenPending;
+    int m_seenCount = 0;
+    // Frames a noted shot has waited for the screens to settle, up to kSeenWaitFrames.
+    static constexpr int kSeenWaitFrames = 60;
+    int m_seenWait = 0;
 };

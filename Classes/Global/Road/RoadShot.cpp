@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BWLog.h"
+#include "BWRichLayout.h"
 #include "BWUIAnimation.h"
 #include "BWUIAtlasLabel.h"
 #include "BWUIButton.h"
@@ -25,12 +26,16 @@
 #include "BWUIToggleButton.h"
 #include "BWUIWebView.h"
 #include "BWUIWindow.h"
-#include "BWRichLayout.h"
+#include "BaseScene.h"
 #include "EMActionManager.h"
+#include "EMDirector.h"
 #include "EMLabelAtlas.h"
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
+#include "EMSprite.h"
 #include "EMTextureCache.h"
+#include "GuideLayer.h"
+#include "MaskLayer.h"
 #include "RoadRunner.h"
 
 using namespace ember;
@@ -241,6 +246,43 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
     out += pad + "]}";
 }
 
+// What the running scene draws over the windows: its black mask while a fade has not uncovered
+// the screen yet ("fade": the alpha it draws with), and the newbie guide's pointer ("guide": the
+// box of the control its hand points at, the hole through which touches pass, and the hand's).
+std::string DescribeScene()
+{
+    EMDirector* director = EMDirector::existingDirector();
+    BaseScene* scene = director ? dynamic_cast<BaseScene*>(director->getRunningScene()) : nullptr;
+    if (!scene) {
+        return std::string();
+    }
+    std::string out;
+    MaskLayer* mask = scene->GetMaskLayer();
+    if (mask && mask->isVisible() && mask->getOpacity() > 0) {
+        out += ", \"fade\": " + std::to_string(int(mask->getOpacity()));
+    }
+    GuideLayer* guide = scene->GetGuideLayer();
+    if (guide && guide->isVisible() && guide->GetMode() != GuideLayer::kModeNone) {
+        RoadBox target;
+        if (guide->GetMode() == GuideLayer::kModeRect) {
+            target = RoadShot::DesignBox(guide, EMBounds(guide->GetRectOrigin().x, guide->GetRectOrigin().y,
+                                                         guide->GetRectSize().width, guide->GetRectSize().height));
+        } else {
+            const float d = guide->GetCircleRadius() * 2;
+            target = RoadShot::DesignBox(guide, EMBounds(guide->GetCircleOrigin().x, guide->GetCircleOrigin().y, d, d));
+        }
+        out += ", \"guide\": {\"target\": " + RoadShot::BoxText(target);
+        EMSprite* hand = guide->GetHand();
+        EMLayerColor* indicator = guide->GetIndicator();
+        if (hand && indicator && indicator->isVisible()) {
+            const EMExtent& size = hand->getContentSize();
+            out += ", \"hand\": " + RoadShot::BoxText(RoadShot::DesignBox(hand, EMBounds(0, 0, size.width, size.height)));
+        }
+        out += "}";
+    }
+    return out;
+}
+
 } // namespace
 
 bool RoadShot::TextOf(BWUIWidget* w, std::string* text)
@@ -361,6 +403,7 @@ std::string RoadShot::DescribeWindows()
         }
     }
     out += "\n], \"overlay\": " + DescribeOverlay();
+    out += DescribeScene();
     const std::string map = DescribeMap();
     if (!map.empty()) {
         out += ", \"map\": " + map;

@@ -8,7 +8,9 @@
 // whose picture neither the texture cache nor the catalogue knows names it ("missing"), a widget
 // that draws over its box how much of what lies under it it hides ("cover": the alpha it draws
 // with), another widget below full opacity that opacity ("opacity", a fade's phase), and a widget
-// that clips what it holds to its box "clips". While the map scene runs, "map" holds the shown
+// that clips what it holds to its box "clips". The running scene's black mask while it still covers
+// the screen gives "fade" (its alpha), and the newbie guide's pointer "guide" (the "target" box its
+// hole and circle show, the "hand" box while the hand shows). While the map scene runs, "map" holds the shown
 // map: its id, its characters, its portals and a fight's fighters. Main thread only, with the
 // view's GL context.
 #pragma once

@@ -271,7 +271,7 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     const std::string p = "HeroStoneCopyWnd/HeroStoneCopyFrame/PanelHeroStoneCopy/";
     EXPECT_TRUE(Find(p.substr(0, p.size() - 1).c_str())->isVisible());
     EXPECT_FALSE(Find((p + "Label_Copy_Tip").c_str())->isVisible());
-    EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(Find((p + "Label_Num").c_str()))->GetText(), "0/10");
+    EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(Find((p + "Label_Num").c_str()))->GetText(), "Stones 0/10");
     Settle(1);
     auto* grid = dynamic_cast<BWUIGridView*>(Find((p + "AllCopies").c_str()));
     ASSERT_NE(grid, nullptr);

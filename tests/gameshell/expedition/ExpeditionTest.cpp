@@ -216,11 +216,11 @@ TEST_F(ExpeditionTest, ABoxAsksWithTheFirstDifficultyItsFightWasFoughtAt)
     EXPECT_TRUE(E<BWUIWidget>("GetAwardWnd")->isVisible());
     EXPECT_EQ(map->GetAwardMode(), 0u);
     EXPECT_EQ(CellImage(0), "comm_icon_silver.png");
-    EXPECT_EQ(CellNum(0), "x 250");
+    EXPECT_EQ(CellNum(0), "Silver x 250");
     EXPECT_EQ(CellImage(1), "icon_4001.png");
-    EXPECT_EQ(CellNum(1), "x 3");
+    EXPECT_EQ(CellNum(1), "Healing Herb x 3");
     EXPECT_EQ(CellImage(2), "icon_4002.png");
-    EXPECT_EQ(CellNum(2), "x 1");
+    EXPECT_EQ(CellNum(2), "Iron Ore x 1");
 
     // Confirm leads to the gold box, whose open asks for the chosen box.
     TapWidget(E<BWUIWidget>("GetAwardWnd/ConfirmBtn"));
@@ -243,10 +243,10 @@ TEST_F(ExpeditionTest, ABoxAsksWithTheFirstDifficultyItsFightWasFoughtAt)
     EXPECT_EQ(map->GetAwardMode(), 1u);
     EXPECT_TRUE(E<BWUIWidget>("GetAwardWnd")->isVisible());
     EXPECT_FALSE(E<BWUIWidget>("GetMoreAwardWnd")->isVisible());
-    EXPECT_EQ(CellNum(0), "x 5");
-    EXPECT_EQ(CellNum(1), "x 6");
+    EXPECT_EQ(CellNum(0), "Healing Herb x 5");
+    EXPECT_EQ(CellNum(1), "Iron Ore x 6");
     EXPECT_EQ(CellImage(2), "icon_4103.png");
-    EXPECT_EQ(CellNum(2), "x 7");
+    EXPECT_EQ(CellNum(2), "Guard Stone x 7");
 }
 
 TEST_F(ExpeditionTest, TheToolBarSlidesAwayOnceAndThePullBringsItBack)

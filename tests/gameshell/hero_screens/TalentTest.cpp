@@ -405,20 +405,20 @@ TEST_F(BuyTalentPointTest, TheCountStaysWithinWhatTheGoldBuysAndThePriceFollowsI
     // Limit 10, bought 3, gold for 4 more points at 10 each.
     ASSERT_NE(OpenBuy(3, 45), nullptr);
     EXPECT_EQ(Label(kBuy + "/Label_Tip"), "Limit 10, bought 3");
-    EXPECT_EQ(CountText(), "1/7");
+    EXPECT_EQ(CountText(), "Buy 1 of 7");
     EXPECT_EQ(PriceText(), "10");
     Press("/Panel_Operate/Btn_Max");
-    EXPECT_EQ(CountText(), "4/7");
+    EXPECT_EQ(CountText(), "Buy 4 of 7");
     EXPECT_EQ(PriceText(), "40");
     Press("/Panel_Operate/Btn_Incrase");
     PassToast();
-    EXPECT_EQ(CountText(), "4/7");
+    EXPECT_EQ(CountText(), "Buy 4 of 7");
     ASSERT_FALSE(ShownToasts().empty());
     EXPECT_EQ(ShownToasts().back(), "At the most");
     for (int i = 0; i < 4; ++i) {
         Press("/Panel_Operate/Btn_Decrase");
     }
-    EXPECT_EQ(CountText(), "1/7");
+    EXPECT_EQ(CountText(), "Buy 1 of 7");
 }
 
 TEST_F(BuyTalentPointTest, AddTenStopsAtTheMaximumAndPricesCrossTheirRanges)
@@ -429,11 +429,11 @@ TEST_F(BuyTalentPointTest, AddTenStopsAtTheMaximumAndPricesCrossTheirRanges)
     // 10 + 20 x 5 = 110: six points.
     EXPECT_EQ(buy->GetMaximumCount(), 6u);
     Press("/Panel_Operate/Btn_Add_10");
-    EXPECT_EQ(CountText(), "6/6");
+    EXPECT_EQ(CountText(), "Buy 6 of 6");
     Press("/Panel_Operate/Btn_Decrase");
     Press("/Panel_Operate/Btn_Decrase");
     Press("/Panel_Operate/Btn_Decrase");
-    EXPECT_EQ(CountText(), "3/6");
+    EXPECT_EQ(CountText(), "Buy 3 of 6");
     EXPECT_EQ(PriceText(), "50");
 }
 
@@ -450,7 +450,7 @@ TEST_F(BuyTalentPointTest, ConfirmSendsTheCountAndOnlyASuccessfulReplyCloses)
     Play(TalentMessageProcesser::kReplyType, Le({ { 4, 12010 }, { 4, 15003 } }));
     Settle();
     EXPECT_TRUE(buy->IsOpened());
-    EXPECT_EQ(CountText(), "2/7");
+    EXPECT_EQ(CountText(), "Buy 2 of 7");
     Play(TalentMessageProcesser::kReplyType, Le({ { 4, 12010 }, { 4, 10000 }, { 4, 25 }, { 4, 2 }, { 4, 5 }, { 4, 10 } }));
     Settle();
     EXPECT_FALSE(buy->IsOpened());

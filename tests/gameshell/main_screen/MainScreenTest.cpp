@@ -388,7 +388,7 @@ TEST_F(MainScreenTest, ChatLinesShowTheSenderAndTheTextAsTypedAndAnExpiredLastLi
         const char* text;
         std::string line;
     } cases[] = {
-        { 1, 9, "Ayla", 0, "hello", "<font color=\"FF00B050\">[W1]</font><font color=\"FFFFFFFF\">Me</font>:"
+        { 1, 9, "Ayla", 0, "hello", "<font color=\"FF00B050\">[W1]</font><font color=\"FF8A2A10\">Me</font>:"
                                     "<font color=\"FF773F1C\">hello</font>" },
         { 2, 5, "<b>", 3, "<img src='x.png'/>",
           "<font color=\"FFF79646\">[W2]</font> <img src=\"recharge_vip_3.png\" scale=\"0.8\" pos=\"0,-2\" /> "

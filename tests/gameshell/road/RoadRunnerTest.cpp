@@ -2,6 +2,7 @@
 // design points through the GL view (at the design size and at a wider one), text typed into the
 // focused overlay field, a shot's picture and tree (a password field gives only its mask), and
 // each failing step with its line.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -424,6 +425,30 @@ TEST_P(RoadRunnerTest, AShotMarksEveryWidgetAnActionMovesAndTheWidgetsUnderIt)
     EXPECT_TRUE(marked(RoadShot::DescribeWidget(Find(kBtnY)), "BtnY"));
     bg->stopAllActions();
     EXPECT_EQ(RoadShot::DescribeWidget(window).find("\"moving\""), std::string::npos);
+}
+
+TEST_P(RoadRunnerTest, AShotIsKeptWhereAWindowFirstShowsOnceNoScreenOpens)
+{
+    // A folder of this size's own: the seen shots' names are the run's.
+    const std::string dir = testing::TempDir() + ShotName("road_runner_seen") + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    runner.SetShotsDir(dir);
+    ASSERT_TRUE(runner.LoadText("idle 2\nwait MessageBoxWnd\nidle 5\n"));
+    Step();
+    box->Show("seen?", 1, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
+              nullptr, nullptr);
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    EXPECT_EQ(runner.GetSeenShots(), 1);
+    const std::string tree = ReadFile(dir + "seen-1-MessageBoxWnd.json");
+    EXPECT_NE(tree.find("\"name\": \"MessageBoxWnd\", \"kind\": \"Window\""), std::string::npos) << tree;
+    EXPECT_TRUE(std::filesystem::exists(dir + "seen-1-MessageBoxWnd.png"));
+    // Still shown: no second shot.
+    ASSERT_TRUE(runner.LoadText("idle 5\n"));
+    Run(10);
+    EXPECT_EQ(runner.GetSeenShots(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_P(RoadRunnerTest, EachFailingStepEndsTheRunWithItsLine)

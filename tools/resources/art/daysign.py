@@ -20,11 +20,11 @@ def _words(size, placed, colour):
     return img
 
 
-def _digits(chars, colour):
-    img = Image.new("RGBA", (14 * len(chars), 22), (0, 0, 0, 0))
+def _digits(chars, colour, size=18, cell=(14, 22)):
+    img = Image.new("RGBA", (cell[0] * len(chars), cell[1]), (0, 0, 0, 0))
     for i, c in enumerate(chars):
-        cell = _draw.centred_text(Image.new("RGBA", (14, 22), (0, 0, 0, 0)), c, 18, colour=colour)
-        img.paste(cell, (i * 14, 0), cell)
+        glyph = _draw.centred_text(Image.new("RGBA", cell, (0, 0, 0, 0)), c, size, colour=colour)
+        img.paste(glyph, (i * cell[0], 0), glyph)
     return img
 
 
@@ -36,15 +36,15 @@ def pictures():
     yield "daysign_tab_charge.png", _word((150, 46), "Recharge")
     yield "daysign_btn_rule.png", _draw.button((40, 40), (90, 110, 160), text="?")
     yield "daysign_icon.png", _pictogram.icon(40, (200, 80, 60), "sign", inset=0.06)
-    # The year's digits stand at 0 to 56 and the month's at 150 to 178 of the caption.
-    yield "daysign_month_word.png", _words((300, 56), (("Year", 60, 146), ("Month", 182, 296)), (200, 190, 170, 255))
+    # The year's digits stand at 0 to 72 and the month's at 152 to 188 of the caption.
+    yield "daysign_month_word.png", _words((300, 56), (("Year", 74, 150), ("Month", 190, 298)), (200, 190, 170, 255))
     yield "daysign_month_eng.png", _word((300, 56), "This month")
     yield "daysign_arrow.png", _draw.button((32, 48), (120, 100, 70), text="<")
     yield "daysign_day_bg.png", _draw.panel((60, 60), (90, 70, 50, 255), (170, 140, 90, 255), radius=8)
     stamp = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
     ImageDraw.Draw(stamp).line([(12, 30), (26, 46), (50, 14)], fill=(90, 220, 90, 255), width=7)
     yield "daysign_signed.png", stamp
-    # The signed days' digits stand at 122 to 178 and the month's days at 292 to 348.
+    # The signed days' digits stand at 123 to 177 and the month's days at 293 to 347.
     yield "daysign_count_word.png", _words((380, 56), (("Signed", 4, 120), ("of", 180, 290)), (200, 190, 170, 255))
     yield "daysign_row_bg.png", _draw.panel((380, 80), (70, 56, 42, 255), (120, 96, 70, 255), radius=10)
     yield "daysign_can_get_bg.png", _draw.panel((380, 80), (150, 110, 40, 200), (255, 220, 120, 255), radius=10)
@@ -55,6 +55,7 @@ def pictures():
     for level in range(1, 11):
         mark = _draw.panel((40, 24), (200, 40, 40, 255), (255, 220, 120, 255), radius=6, width=2)
         yield "daysign_vip_double_%d.png" % level, _draw.centred_text(mark, "V%d" % level, 14)
-    yield "daysign_digits.png", _digits("0123456789", (255, 240, 190, 255))
+    # Near the size of the 26-point words they stand beside (the year, the month, the signed days).
+    yield "daysign_digits.png", _digits("0123456789", (255, 240, 190, 255), 24, (18, 28))
     # The counts print as "/%d": the "/" is drawn as a times sign, so "/2" reads as two of the goods.
     yield "daysign_count_digits.png", _digits("\u00d70123456789", (255, 255, 255, 255))
