@@ -117,7 +117,9 @@ TEST_F(StoreTest, ABoughtOfferOpensNothingAndAnOpenOneBuysThroughTheDetail)
     const auto openPixel = Pixel(open.x + 70, open.y - 70);
     const auto soldPixel = Pixel(sold.x + 70, sold.y - 70);
     EXPECT_NEAR(openPixel[0], 0x5A, 3);
-    EXPECT_LT(soldPixel[0], 0x30);
+    // Dimmed well below the open face, still light enough that its sold mark reads.
+    EXPECT_LT(soldPixel[0] + 0x18, openPixel[0]);
+    EXPECT_GT(soldPixel[0], 0x20);
     TapWidget(CellPart(1, "BtnBuyObj"));
     Settle();
     EXPECT_FALSE(IsOpen("StoreDetailWnd"));
