@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "EMAffine2D.h"
+#include "EMGeometry.h"
 #include "EMObject.h"
 #include "EMTextureAtlasTypes.h"
 
