@@ -270,6 +270,16 @@ void NGDlgController::ShowNormal(const NgDlgRow& line)
         Show(P(right ? kRoleL : kRoleR), false);
     }
     L(kNormalText)->SetText(line.content.c_str());
+    // A line's posy lifts the box, portrait and name plate clear of what the screen keeps at its
+    // bottom (a map's tabs); the continue button stays over the whole screen.
+    if (BWUIPanel* normal = P(kNormal)) {
+        const float lift = float(line.posy) - normal->getPosition().y;
+        normal->setPosition(EMCoord(normal->getPosition().x, float(line.posy)));
+        if (BWUIWidget* button = FindWidgetAs<BWUIWidget>(
+                (std::string(kPrefix) + "/NormalDlg/BtnNormalDlgContinue").c_str())) {
+            button->setPosition(EMCoord(button->getPosition().x, button->getPosition().y - lift));
+        }
+    }
     Show(P(kNormal), true);
 }
 
