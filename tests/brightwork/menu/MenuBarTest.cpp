@@ -203,6 +203,45 @@ TEST_F(MenuBarTest, OpeningOvershootsThenRestsAndClosingIsLinear)
     EXPECT_EQ(listener.log, (Log{ "closed", "applied", "rest closed" }));
 }
 
+// Mid-slide an item crossing the group's edge would draw cut at the toggle: it shows once wholly inside.
+TEST_F(MenuBarTest, ItemsShowOnlyWhollyInsideTheGroupWhileSliding)
+{
+    BWUIMenuGroup* g = bar->GetMenuGroup(0);
+    BWUIMenuItem* a = item("A");
+    BWUIMenuItem* b = item("B");
+    g->AddMenuItem(a, 1);
+    g->AddMenuItem(b, 2);
+    const EMExtent& size = g->getContentSize();
+    const EMCoord low = g->convertToWorldSpace(EMCoord(0, 0));
+    const EMCoord high = g->convertToWorldSpace(EMCoord(size.width, size.height));
+    auto wholly = [&](BWUIMenuItem* m) {
+        const EMCoord p = m->convertToWorldSpace(EMCoord(0, 0));
+        const EMCoord q = m->convertToWorldSpace(EMCoord(m->getContentSize().width, m->getContentSize().height));
+        return p.x >= low.x - 0.5f && p.y >= low.y - 0.5f && q.x <= high.x + 0.5f && q.y <= high.y + 0.5f;
+    };
+    bar->OnToggleSelected();
+    start();
+    int hidden = 0;
+    int shown = 0;
+    for (int frame = 0; frame < 40 && !g->IsReady(); ++frame) {
+        step(0.02f);
+        g->visit();
+        for (BWUIMenuItem* m : { a, b }) {
+            if (g->IsReady()) {
+                break;
+            }
+            EXPECT_EQ(m->IsVisible(), wholly(m)) << m->GetName() << " at frame " << frame;
+            (m->IsVisible() ? shown : hidden) += 1;
+        }
+    }
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(shown, 0);
+    ASSERT_TRUE(g->IsReady());
+    g->visit();
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_TRUE(b->IsVisible());
+}
+
 TEST_F(MenuBarTest, ToggleChangesWhileMovingAreForcedBack)
 {
     BWUIMenuGroup* g = bar->GetMenuGroup(0);

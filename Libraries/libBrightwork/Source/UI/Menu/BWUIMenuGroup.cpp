@@ -156,6 +156,35 @@ void BWUIMenuGroup::LayoutContainer()
     m_container->setPosition(m_unfolded ? m_unfoldedPosition : m_foldedPosition);
 }
 
+void BWUIMenuGroup::visit()
+{
+    ShowItemsClearOfEdge();
+    BWUIPanel::visit();
+}
+
+void BWUIMenuGroup::ShowItemsClearOfEdge()
+{
+    // Mid-slide an item crossing the group's edge (the toggle's side) would show a cut icon and a label
+    // cut off at the toggle: it shows once wholly out. Settled, every item shows.
+    const EMExtent& size = getContentSize();
+    const EMCoord low = convertToWorldSpace(EMCoord(0, 0));
+    const EMCoord high = convertToWorldSpace(EMCoord(size.width, size.height));
+    const float slack = 0.5f;
+    for (auto& kv : m_items) {
+        BWUIMenuItem* item = kv.second;
+        bool show = true;
+        if (!m_ready) {
+            const EMExtent& box = item->getContentSize();
+            const EMCoord a = item->convertToWorldSpace(EMCoord(0, 0));
+            const EMCoord b = item->convertToWorldSpace(EMCoord(box.width, box.height));
+            show = a.x >= low.x - slack && a.y >= low.y - slack && b.x <= high.x + slack && b.y <= high.y + slack;
+        }
+        if (item->IsVisible() != show) {
+            item->SetVisible(show);
+        }
+    }
+}
+
 void BWUIMenuGroup::LayoutItems()
 {
     if (m_items.empty() || !m_delegate) {

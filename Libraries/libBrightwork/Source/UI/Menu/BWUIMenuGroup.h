@@ -43,6 +43,8 @@ public:
 
     // Place and size from the bar's corner, toggle and the group offset, then container and items.
     void Layout() override;
+    // Shows only the items wholly inside the group before drawing it.
+    void visit() override;
 
     void AddMenuItem(BWUIMenuItem* item, int identity);
     void SetGroupOffset(const EMCoord& offset);
@@ -77,6 +79,7 @@ private:
     void LayoutContainer();
     void LayoutItems();
     void SetItemsEnabled(bool on);
+    void ShowItemsClearOfEdge();
 
     // Owned by the container's child list.
     std::map<int, BWUIMenuItem*> m_items;
