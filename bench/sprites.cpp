@@ -178,6 +178,47 @@ unsigned drawBaselineFrame(std::vector<emVertexPCT_Quad>& quads, int count, int 
     return draws;
 }
 
+// The floor's state: `count` white quads, the shared index buffer and the program, the buffers
+// given back when it goes.
+struct BaselineFloor
+{
+    explicit BaselineFloor(int n)
+        : count(n)
+        , quads(static_cast<size_t>(n))
+    {
+        std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
+        for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
+            const uint16_t b = uint16_t(i * 4);
+            const uint16_t q[6] = { b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1) };
+            std::copy(q, q + 6, indices.begin() + i * 6);
+        }
+        const emRgba8 white = { 255, 255, 255, 255 };
+        for (emVertexPCT_Quad& q : quads) {
+            q.tl = { { 0, 0, 0 }, white, { 0, 0 } };
+            q.bl = { { 0, 0, 0 }, white, { 0, 1 } };
+            q.tr = { { 0, 0, 0 }, white, { 1, 0 } };
+            q.br = { { 0, 0, 0 }, white, { 1, 1 } };
+        }
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+    }
+    ~BaselineFloor() { glDeleteBuffers(2, buffers); }
+    BaselineFloor(const BaselineFloor&) = delete;
+    BaselineFloor& operator=(const BaselineFloor&) = delete;
+
+    unsigned draw(int frame, EMTexture2D* texture)
+    {
+        return drawBaselineFrame(quads, count, frame, buffers, program, texture);
+    }
+
+    int count;
+    std::vector<emVertexPCT_Quad> quads;
+    GLuint buffers[2] = { 0, 0 };
+    EMGLProgram* program = nullptr;
+};
+
 // The hand-written floor: the same quads in one array, moved in place, one buffer upload per frame,
 // chunks of 16384 quads with the attributes pointed at each chunk's first quad.
 void BM_BaselineVBO(benchmark::State& state)
@@ -189,32 +230,13 @@ void BM_BaselineVBO(benchmark::State& state)
     }
     const int count = int(state.range(0));
     EMTexture2D* texture = makeTexture();
-    std::vector<emVertexPCT_Quad> quads(static_cast<size_t>(count));
-    std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
-    for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
-        const uint16_t b = uint16_t(i * 4);
-        const uint16_t q[6] = { b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1) };
-        std::copy(q, q + 6, indices.begin() + i * 6);
-    }
-    const emRgba8 white = { 255, 255, 255, 255 };
-    for (emVertexPCT_Quad& q : quads) {
-        q.tl = { { 0, 0, 0 }, white, { 0, 0 } };
-        q.bl = { { 0, 0, 0 }, white, { 0, 1 } };
-        q.tr = { { 0, 0, 0 }, white, { 1, 0 } };
-        q.br = { { 0, 0, 0 }, white, { 1, 1 } };
-    }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    EMGLProgram* program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+    BaselineFloor baseline(count);
 
     int frame = 0;
     unsigned draws = 0;
     for (auto _ : state) {
-        draws = drawBaselineFrame(quads, count, ++frame, buffers, program, texture);
+        draws = baseline.draw(++frame, texture);
     }
-    glDeleteBuffers(2, buffers);
     state.counters["draws"] = draws;
 }
 
@@ -340,31 +362,12 @@ double engineRun(int count, bool baseline)
     }
     EMTexture2D* texture = makeTexture();
     if (baseline) {
-        std::vector<emVertexPCT_Quad> quads(static_cast<size_t>(count));
-        std::vector<uint16_t> indices(size_t(kEMMaxQuadsPerDraw) * 6);
-        for (uint32_t i = 0; i < kEMMaxQuadsPerDraw; ++i) {
-            const uint16_t b = uint16_t(i * 4);
-            const uint16_t q[6] = { b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1) };
-            std::copy(q, q + 6, indices.begin() + i * 6);
-        }
-        const emRgba8 white = { 255, 255, 255, 255 };
-        for (emVertexPCT_Quad& q : quads) {
-            q.tl = { { 0, 0, 0 }, white, { 0, 0 } };
-            q.bl = { { 0, 0, 0 }, white, { 0, 1 } };
-            q.tr = { { 0, 0, 0 }, white, { 1, 0 } };
-            q.br = { { 0, 0, 0 }, white, { 1, 1 } };
-        }
-        GLuint buffers[2];
-        glGenBuffers(2, buffers);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        EMGLProgram* program = EMShaderCache::sharedShaderCache()->programForKey(kEMShader_PositionTextureColor);
+        BaselineFloor hand(count);
         const auto begin = std::chrono::steady_clock::now();
         for (int frame = 1; frame <= kFrames; ++frame) {
-            drawBaselineFrame(quads, count, frame, buffers, program, texture);
+            hand.draw(frame, texture);
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        glDeleteBuffers(2, buffers);
         return ms / kFrames;
     }
     EMSpriteBatchNode* batch = EMSpriteBatchNode::create(texture, count);

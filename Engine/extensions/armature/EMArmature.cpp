@@ -25,6 +25,31 @@ namespace extension {
 
 namespace {
 const char* const kEmptyArmatureName = "new_armature";
+
+// The box around the bones' boxes; a zero box at the origin until the first one is taken in.
+struct BonesBox
+{
+    bool empty = true;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+
+    void add(const EMBounds& r)
+    {
+        if (empty) {
+            minX = r.getMinX();
+            minY = r.getMinY();
+            maxX = r.getMaxX();
+            maxY = r.getMaxY();
+            empty = false;
+        } else {
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+    }
+
+    EMBounds bounds() const { return EMBounds(minX, minY, maxX - minX, maxY - minY); }
+};
 }
 
 EMArmature* EMArmature::create()
@@ -331,35 +356,21 @@ EMAffine2D EMArmature::nodeToParentTransform()
 
 EMBounds EMArmature::boundingBox()
 {
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    bool first = true;
+    BonesBox all;
     EMArray* children = getChildren();
     for (uint32_t i = 0; children && i < children->count(); ++i) {
         EMBone* bone = dynamic_cast<EMBone*>(children->objectAtIndex(i));
         if (!bone)
             continue;
         const EMBounds r = bone->getDisplayManager()->getBoundingBox();
-        if (first) {
-            minX = r.getMinX();
-            minY = r.getMinY();
-            maxX = r.getMaxX();
-            maxY = r.getMaxY();
-            first = false;
-        } else {
-            minX = std::min(minX, r.getMinX());
-            minY = std::min(minY, r.getMinY());
-            maxX = std::max(maxX, r.getMaxX());
-            maxY = std::max(maxY, r.getMaxY());
-        }
+        all.add(r);
     }
-    const EMBounds box(minX, minY, maxX - minX, maxY - minY);
-    return EMBoundsApplyAffineTransform(box, nodeToParentTransform());
+    return EMBoundsApplyAffineTransform(all.bounds(), nodeToParentTransform());
 }
 
 bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
 {
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    bool first = true;
+    BonesBox all;
     EMTexture2D* shared = nullptr;
     bool several = false;
     EMArray* children = getChildren();
@@ -380,20 +391,9 @@ bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
         EMTexture2D* own = skin->getTexture();
         several = several || (shared && own != shared);
         shared = own;
-        if (first) {
-            minX = r.getMinX();
-            minY = r.getMinY();
-            maxX = r.getMaxX();
-            maxY = r.getMaxY();
-            first = false;
-        } else {
-            minX = std::min(minX, r.getMinX());
-            minY = std::min(minY, r.getMinY());
-            maxX = std::max(maxX, r.getMaxX());
-            maxY = std::max(maxY, r.getMaxY());
-        }
+        all.add(r);
     }
-    *box = EMBoundsApplyAffineTransform(EMBounds(minX, minY, maxX - minX, maxY - minY), nodeToParentTransform());
+    *box = EMBoundsApplyAffineTransform(all.bounds(), nodeToParentTransform());
     if (texture) {
         *texture = several ? nullptr : shared;
     }

@@ -25,6 +25,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "../UpdateFixture.h"
 #include "InstallCommit.h"
+#include "KillAtCall.h"
 
 #ifndef EM_SAMPLE_BUNDLE_DIR
 #error "EM_SAMPLE_BUNDLE_DIR names the build tree's bundle folder"
@@ -116,6 +117,18 @@ std::string RawList(const std::string& datas, const uint32_t words[5])
     std::string out = testpkg::buildResHash("{\"Datas\":{" + datas + "}}");
     for (int i = 0; i < 5; ++i) {
         testpkg::putLE32(out, 12 + 4 * i, words[i]);
+    }
+    return out;
+}
+
+// The files that a request for anything but the update query asked for.
+std::vector<std::string> Fetched(const HttpPeer& peer)
+{
+    std::vector<std::string> out;
+    for (const HttpPeer::Request& r : peer.requests()) {
+        if (r.path.rfind("/update", 0) != 0) {
+            out.push_back(r.path);
+        }
     }
     return out;
 }
@@ -242,6 +255,17 @@ struct UpdateSafetyTest : UpdateFixture
         EXPECT_EQ(Installed(), SetOf({config}, oldList));
         NextStartEnds(peer);
         EXPECT_EQ(Installed(), SetOf({config}, oldList));
+    }
+
+    // A run whose list from the server is refused: the list's failure box, not one file asked for,
+    // nothing of the list kept, and the old set through the next start.
+    void ListIsRefused(HttpPeer& peer)
+    {
+        const std::string out = RunQuietly();
+        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
+        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
+        EXPECT_FALSE(Exists("temp/res_hash"));
+        OldSetStaysThroughTheNextStart(peer);
     }
 
     File config, newConfig, big;
@@ -530,18 +554,6 @@ TEST_F(UpdateSafetyTest, ChangingTheShippedInterfacePackageMovesItIntoPlaceOnce)
 }
 
 
-// The files that a request for anything but the update query asked for.
-std::vector<std::string> Fetched(const HttpPeer& peer)
-{
-    std::vector<std::string> out;
-    for (const HttpPeer::Request& r : peer.requests()) {
-        if (r.path.rfind("/update", 0) != 0) {
-            out.push_back(r.path);
-        }
-    }
-    return out;
-}
-
 TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRefusedBeforeAnyFetch)
 {
     const File other{"other.png", "", "pkg/other.pkg", Bytes(600, 21)};
@@ -574,12 +586,7 @@ TEST_F(UpdateSafetyTest, AListThatNamesTheUpdatesOwnFilesOrContradictsItselfIsRe
         ASSERT_TRUE(peer.isListening());
         InstallOld({config});
         Serve(peer, 1, c.files);
-        const std::string out = RunQuietly();
-        // The list's failure box, and not one file asked for.
-        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
-        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
-        EXPECT_FALSE(Exists("temp/res_hash"));
-        OldSetStaysThroughTheNextStart(peer);
+        ListIsRefused(peer);
     }
 }
 
@@ -613,10 +620,7 @@ TEST_F(UpdateSafetyTest, SizesThatAddUpPastACountAreRefusedOrHeldAtTheBound)
         InstallOld({config});
         Serve(peer, 1, {newConfig});
         peer.answer("/res/res_hash", Ok(RawList(c.datas, kNewWords)));
-        const std::string out = RunQuietly();
-        EXPECT_EQ(delegate->Path(), "1 5 6") << out;
-        EXPECT_EQ(Fetched(peer), std::vector<std::string>{"/res/res_hash"});
-        OldSetStaysThroughTheNextStart(peer);
+        ListIsRefused(peer);
 
         // Installed already: the check's totals stop at the bound instead of wrapping.
         StartFresh();
@@ -906,28 +910,6 @@ TEST_F(StalledServerTest, AFileTricklingInFailsAfterAMinuteAsSilenceDoes)
 }
 
 
-// A system call that changes the file tree: each one a step at which a process may die.
-bool ChangesFiles(long call)
-{
-    switch (call) {
-    case SYS_rename:
-    case SYS_renameat:
-    case SYS_renameat2:
-    case SYS_link:
-    case SYS_linkat:
-    case SYS_unlink:
-    case SYS_unlinkat:
-    case SYS_mkdir:
-    case SYS_mkdirat:
-    case SYS_rmdir:
-    case SYS_fsync:
-    case SYS_fdatasync:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Runs this test again as a child process working in this test's folders, traced: from the child's
 // mark on, it is killed (SIGKILL) at the entry of its `step`-th call that changes files. -1 when
 // the child could not be run, 0 when it finished before that step, else the step it was killed at.
@@ -955,69 +937,29 @@ int RunKilledAt(const std::string& dir, const std::string& url, int step)
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    if (child < 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, __WALL) != child || !WIFSTOPPED(status)) {
-        return -1;
-    }
-    ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
-             reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
-    ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
-    std::map<pid_t, bool> inCall;
     bool marked = false;
     int seen = 0;
-    int killedAt = 0;
+    bool late = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (true) {
-        const pid_t t = ::waitpid(-1, &status, __WALL);
-        if (t < 0) {
-            break;
-        }
-        if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            inCall.erase(t);
-            if (t == child) {
-                break;
+    const CallsFollowed run = FollowCalls(
+        child,
+        [&](const user_regs_struct& regs) {
+            const long call = long(regs.orig_rax);
+            // The child's mark: kill(its own pid, 0) just before the run starts.
+            if (call == SYS_kill && pid_t(regs.rdi) == child && regs.rsi == 0) {
+                marked = true;
+                return false;
             }
-            continue;
-        }
-        if (!WIFSTOPPED(status)) {
-            continue;
-        }
-        const int sig = WSTOPSIG(status);
-        int deliver = 0;
-        if (sig == (SIGTRAP | 0x80)) {
-            const bool entering = !inCall[t];
-            inCall[t] = entering;
-            if (entering && killedAt == 0) {
-                user_regs_struct regs{};
-                ::ptrace(PTRACE_GETREGS, t, nullptr, &regs);
-                const long call = long(regs.orig_rax);
-                // The child's mark: kill(its own pid, 0) just before the run starts.
-                if (call == SYS_kill && pid_t(regs.rdi) == child && regs.rsi == 0) {
-                    marked = true;
-                } else if (marked && ChangesFiles(call) && ++seen == step) {
-                    ::kill(child, SIGKILL);
-                    killedAt = step;
-                }
-            }
-        } else if (sig == SIGTRAP || (sig == SIGSTOP && !inCall.count(t))) {
-            // A new thread's first stop, or a trace event: nothing to deliver.
-            inCall.emplace(t, false);
-        } else {
-            deliver = sig;
-        }
-        if (std::chrono::steady_clock::now() > deadline && killedAt == 0) {
-            ::kill(child, SIGKILL);
-            killedAt = -1;
-        }
-        ::ptrace(PTRACE_SYSCALL, t, nullptr, reinterpret_cast<void*>(long(deliver)));
+            return marked && ChangesFiles(call) && ++seen == step;
+        },
+        [&] { return late = std::chrono::steady_clock::now() > deadline; });
+    if (!run.followed) {
+        return -1;
     }
-    if (killedAt != 0) {
-        return killedAt;
+    if (run.killed) {
+        return late ? -1 : step;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 ? 0 : -1;
 }
 
 struct KilledInstallTest : UpdateSafetyTest

@@ -1,13 +1,14 @@
 """Runs the embedded servers on free ports inside the test process, with a plain blocking client
 that speaks the wire as the game client does."""
 import asyncio
+import base64
 import os
 import socket
 import struct
 import tempfile
 import threading
 
-from heroserver import codec
+from heroserver import codec, report
 from heroserver.server import Config, GameServers
 from heroserver.update import UpdateServer, UpdateService
 
@@ -81,6 +82,24 @@ class Client:
 
     def close(self):
         self.sock.close()
+
+
+def channel_servers(folder):
+    """Servers kept in `folder`, with channel settings written there that send the SDK's reports to a
+    closed port: the settings' path, the settings and the servers, not started yet."""
+    path = os.path.join(folder, "config", "lumo_sdk.plist")
+    settings = report.write_settings(path, "http://127.0.0.1:1/")
+    running = RunningServers(data_dir=os.path.join(folder, "data"))
+    running.config.lumo_settings = path
+    return path, settings, running
+
+
+def channel_body(settings, fields):
+    """A channel SDK request as the SDK sends it: the sorted fields DES-CBC encrypted with the
+    settings' data key and IV, in base64."""
+    text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
+    iv = bytes.fromhex(settings["IV"])
+    return base64.b64encode(report.des_cbc(text.encode(), settings["DataKey"], iv, True))
 
 
 def login_body(account, password, main=6, sub=1, device=3000):

@@ -4,10 +4,8 @@ wrong passwords for one name, or from one address, slow the next tries, which ar
 (the right password among them too) until their wait has passed, while other names and addresses go
 on; 1,000 idle links and a slow sender hold no thread of their own, a calm request beside them is
 answered, and they are closed once their time for a whole request has passed."""
-import base64
 import http.client
 import json
-import os
 import random
 import socket
 import statistics
@@ -16,9 +14,9 @@ import threading
 import time
 import unittest
 
-from heroserver import httpserver, report, user
+from heroserver import httpserver, user
 from heroserver.update import UpdateService
-from tests.support import RunningServers
+from tests.support import channel_body, channel_servers
 
 GUESSERS = 12
 
@@ -26,10 +24,7 @@ GUESSERS = 12
 class ChannelCase(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        self.settings_path = os.path.join(self.tmp.name, "config", "lumo_sdk.plist")
-        self.settings = report.write_settings(self.settings_path, "http://127.0.0.1:1/")
-        self.running = RunningServers(data_dir=os.path.join(self.tmp.name, "data"))
-        self.running.config.lumo_settings = self.settings_path
+        self.settings_path, self.settings, self.running = channel_servers(self.tmp.name)
         self.running.service = UpdateService(self.running.config)
         self.running.__enter__()
         self.port = self.running.config.http_port
@@ -39,9 +34,7 @@ class ChannelCase(unittest.TestCase):
         self.tmp.cleanup()
 
     def body(self, fields):
-        text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
-        iv = bytes.fromhex(self.settings["IV"])
-        return base64.b64encode(report.des_cbc(text.encode(), self.settings["DataKey"], iv, True))
+        return channel_body(self.settings, fields)
 
     def call(self, action, source="127.0.0.1", **fields):
         fields.setdefault("udid", "device-1")

@@ -16,16 +16,13 @@ import urllib.request
 from heroserver import codec, errors, report
 from heroserver.update import UpdateService
 
-from tests.support import Client, RunningServers
+from tests.support import Client, RunningServers, channel_body, channel_servers
 
 
 class UserServerTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        self.settings_path = os.path.join(self.tmp.name, "config", "lumo_sdk.plist")
-        self.settings = report.write_settings(self.settings_path, "http://127.0.0.1:1/")
-        self.running = RunningServers(data_dir=os.path.join(self.tmp.name, "data"))
-        self.running.config.lumo_settings = self.settings_path
+        self.settings_path, self.settings, self.running = channel_servers(self.tmp.name)
         self.running.config.lumo_svrver = "2.0"
         self.running.config.lumo_flag = 1
         self.running.config.lumo_messages = [{"msg_id": "m1", "msg_type": 1}]
@@ -39,9 +36,7 @@ class UserServerTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def body(self, fields):
-        text = "&".join("%s=%s" % (k, v) for k, v in sorted(fields.items()))
-        iv = bytes.fromhex(self.settings["IV"])
-        return base64.b64encode(report.des_cbc(text.encode(), self.settings["DataKey"], iv, True))
+        return channel_body(self.settings, fields)
 
     def post(self, path, data):
         req = urllib.request.Request(self.base + path, data=data, method="POST")
