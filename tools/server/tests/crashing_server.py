@@ -67,9 +67,9 @@ def _watch(msg_type, op):
 
 
 def main():
-    spec = os.environ.get("HEROSERVER_CRASH", "")
-    if spec:
-        msg_type, op, _Watch.at = (int(v) for v in spec.split(":"))
+    crash_at = os.environ.get("HEROSERVER_CRASH", "")
+    if crash_at:
+        msg_type, op, _Watch.at = (int(v) for v in crash_at.split(":"))
         _watch(msg_type, op)
     program.main(sys.argv[1:])
 
