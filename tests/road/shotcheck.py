@@ -18,8 +18,8 @@ player would see as broken:
   draws with), or an opaque box over the text or button, hides what lies under it; the guide's
   shade hides nothing (the guide points into the screen under it),
 - a text that reads against the pixels drawn around it at a contrast under 3:1 ("low contrast", read
-  from the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of its
-  box against the colour of its glyphs that stands out most), whatever moves or stands under it,
+  from the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of the
+  pixels around its box against the colour of its glyphs that stands out most), whatever moves or stands under it,
   unless an opaque box drawn later hides it or the scene's black mask still covers the frame ("fade"),
 - a figure with neither a caption, a unit nor an icon beside it ("no caption"); a window whose panel
   has room at its top for a title and shows none ("no title"); a title past the screen's edge or off
@@ -656,9 +656,13 @@ def contrast(a, b):
     return (hi + 0.05) / (lo + 0.05)
 
 
+# How far around a text's box (design points) its ground is read.
+RING = 2
+
+
 def box_contrast(image, box, shade=0):
     """The contrast of the text in a box (design points from the bottom left) against its ground:
-    the median colour of the box's pixels is the ground, the glyphs' colour the one of the pixels
+    the median colour of the pixels on a ring RING points around the box is the ground, the glyphs' colour the one of the pixels
     that stands out most from it (the few most distant left out: a stray edge of a neighbour). A
     black shade of that alpha over the box (the guide's) is taken out of the pixels first: the text
     is read as the screen under the shade draws it."""
@@ -669,11 +673,21 @@ def box_contrast(image, box, shade=0):
     left, top, right, bottom = max(0, left), max(0, top), min(w, right), min(h, bottom)
     if right - left < 2 or bottom - top < 2:
         return None
-    pixels = list(image.crop((left, top, right, bottom)).convert("RGB").getdata())
+    rgb = image.convert("RGB") if image.mode != "RGB" else image
+    pixels = list(rgb.crop((left, top, right, bottom)).getdata())
+    # The ground is read on a ring just outside the glyphs' box: bold glyphs in a tight box cover
+    # half its pixels, and the box's median is then a blend of glyph and ground.
+    ring = max(1, int(round(RING * kx)))
+    outer = (max(0, left - ring), max(0, top - ring), min(w, right + ring), min(h, bottom + ring))
+    around = [p for i, p in enumerate(rgb.crop(outer).getdata())
+              if not (left <= outer[0] + i % (outer[2] - outer[0]) < right and
+                      top <= outer[1] + i // (outer[2] - outer[0]) < bottom)]
     if 0 < shade < 255:
         k = 255.0 / (255 - shade)
         pixels = [tuple(min(255, int(v * k)) for v in p) for p in pixels]
-    ground = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
+        around = [tuple(min(255, int(v * k)) for v in p) for p in around]
+    base = around or pixels
+    ground = tuple(sorted(p[c] for p in base)[len(base) // 2] for c in range(3))
     lg = luminance(ground)
     ratios = sorted(contrast(luminance(p), lg) for p in pixels)
     return ratios[max(0, int(len(ratios) * 0.99) - 1)]

@@ -282,6 +282,18 @@ class ShotCheckTest(unittest.TestCase):
             with self.subTest(what):
                 image = picture(ground, ink, chat["textbox"])
                 self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image)])
+        # Bold glyphs in a tight box, smoothed at their edges, cover most of it: the ground is read
+        # around the box, not as the box's median (a blend of glyph and ground, against which even
+        # white on grass reads under 3:1).
+        grass, blend = (0x58, 0x9E, 0x4E), (0xAC, 0xCE, 0xA6)
+        bold = Image.new("RGB", (960, 640), grass)
+        draw = ImageDraw.Draw(bold)
+        box = chat["textbox"]
+        for x in range(box[0], box[0] + box[2]):
+            k = (x - box[0]) % 10
+            draw.line((x, 640 - box[1] - box[3], x, 639 - box[1]),
+                      fill=(0xFF, 0xFF, 0xFF) if k < 4 else blend if k < 7 else grass)
+        self.assertEqual([], shotcheck.check_tree(shot(main), bold))
         # A fighter standing under it is what the player reads the text against.
         doc = shot(main)
         doc["map"] = {"id": 9001, "fighters": [{"id": 11, "rect": [20, 90, 48, 96]}]}
