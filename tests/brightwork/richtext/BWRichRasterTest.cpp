@@ -277,3 +277,46 @@ TEST(BWRichRaster, MonochromeRingNeverCoversInk)
     delete ink;
     delete ring;
 }
+
+TEST(BWRichRaster, AWindowUnderTheDesignSizeDrawsFullerStrokes)
+{
+    // The same 6 pixels of a bordered text: 12 points in a window of half the design size, and 6
+    // points at the design size.
+    struct Ink {
+        long sum = 0;
+        int solid = 0;
+    };
+    auto inkOf = [](float scale, float size) {
+        BWRichFontFactory::GetInstance()->SetUIScale(scale);
+        BWRichFace* face = makeFace(kSans, size, {borderPass(), textPass({255, 255, 255, 255}, 1)});
+        Ink ink;
+        EXPECT_NE(face, nullptr);
+        if (!face) {
+            return ink;
+        }
+        EXPECT_EQ(face->GetPixelHeight(), 6u);
+        for (char c : std::string("Mail 60/60")) {
+            BWRichBitmap* bitmap = nullptr;
+            BWRichGlyphMetrics m;
+            if (c == ' ' || !face->RenderGlyph(uint16_t(c), &bitmap, m)) {
+                continue;
+            }
+            for (int y = 0; y < m.height; ++y) {
+                for (int x = 0; x < m.width; ++x) {
+                    // The text's own white over its dark ring.
+                    const BWRichColor c = colorAt(*bitmap, x, y);
+                    ink.sum += c.r;
+                    ink.solid += c.r >= 0xE0 && c.a >= 0xE0;
+                }
+            }
+            delete bitmap;
+        }
+        delete face;
+        return ink;
+    };
+    const Ink design = inkOf(1.0f, 6);
+    const Ink small = inkOf(0.5f, 12);
+    BWRichFontFactory::DestroyInstance();
+    EXPECT_GT(small.sum, design.sum * 5 / 4);
+    EXPECT_GT(small.solid, design.solid * 5 / 4);
+}

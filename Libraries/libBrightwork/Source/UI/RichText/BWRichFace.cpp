@@ -14,10 +14,15 @@
 #include "BWRichBitmap.h"
 #include "BWRichFontFactory.h"
 
+#include FT_OUTLINE_H
+
 NS_EM_BEGIN
 namespace brightwork {
 
 namespace {
+
+// Plain text this many pixels high or more is drawn bolder under the design size (RenderGlyph).
+const unsigned kPlainBoldPixels = 9;
 
 // A font file's bytes, mapped once for all its faces: a face of each size, colour and style opened
 // from the path would map the whole file again, and the pages it touches count once a mapping.
@@ -126,6 +131,8 @@ BWRichFace* BWRichFace::Create(FT_Library library, const std::string& path, long
     result->m_face = face;
     result->m_pixelWidth = pixelWidth;
     result->m_pixelHeight = pixelHeight;
+    // None at the design size and above.
+    result->m_smallScale = s < 1.0f ? 1.0f - s : 0.0f;
     return result;
 }
 
@@ -135,6 +142,7 @@ void BWRichFace::AddPass(const BWRichPassParams& params)
         m_renderer = new BWRichGlyphRenderer();
     }
     m_renderer->AddPass(params);
+    m_shaded = m_shaded || params.outline || params.offsetX || params.offsetY;
     unsigned margin = m_margin;
     if (params.outline) {
         margin = std::max<unsigned>(margin, static_cast<unsigned>((params.width + 64) / 64));
@@ -154,6 +162,15 @@ bool BWRichFace::RenderGlyph(uint16_t character, BWRichBitmap** bitmap, BWRichGl
         return false;
     }
     if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT) != 0) {
+        return false;
+    }
+    // Under the design size the strokes widen by a quarter of a pixel at half of it (to the right
+    // and up), so that they show the text's own colour, not a blur of it, and a ring or a shadow
+    // does not cover most of them. Plain text of under kPlainBoldPixels keeps its shape: its spaces
+    // are a pixel or two, and bolder glyphs would run its words together.
+    const FT_Pos embolden = m_shaded || m_pixelHeight >= kPlainBoldPixels ? static_cast<FT_Pos>(32.0f * m_smallScale) : 0;
+    if (embolden > 0 && m_face->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+        FT_Outline_EmboldenXY(&m_face->glyph->outline, embolden, embolden) != 0) {
         return false;
     }
     FT_Glyph glyph = nullptr;

@@ -49,6 +49,12 @@ private:
     unsigned m_pixelWidth = 0;
     unsigned m_pixelHeight = 0;
     unsigned m_margin = 0;
+    // How far under the design size the window draws (0 at it and above): there a glyph's strokes
+    // are thinner than a pixel and show only as a blur of the text's colour, so they are drawn
+    // wider (RenderGlyph).
+    float m_smallScale = 0.0f;
+    // Whether a ring or a shadow pass is drawn under the text.
+    bool m_shaded = false;
 };
 
 } // namespace brightwork
