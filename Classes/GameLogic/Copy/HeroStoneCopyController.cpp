@@ -224,15 +224,19 @@ BWUIWidget* HeroStoneCopyController::GetCell(BWUIGridView* grid, int row, int co
         return cell;
     }
     if (BWUIWidget* icon = FindChildAs<BWUIWidget>(cell, "Icon_Copy")) {
-        icon->SetSingleSpriteImage(record->tex.c_str());
+        // A boss node has its own picture; a plain fight shows the dungeon map's crossed swords.
+        icon->SetSingleSpriteImage(record->tex.empty() ? "copy_elite_1.png" : record->tex.c_str());
     }
     if (auto* chapter = FindChildAs<BWUIRichLabel>(cell, "Label_Chapter")) {
         chapter->SetText(language->GetFormatString(20500124u, unsigned(ChapterOf(node))).c_str());
     }
     if (auto* name = FindChildAs<BWUIRichLabel>(cell, "Label_Chapter_Name")) {
         std::string text = record->name;
-        if (node > kFirstElite) {
-            text += language->GetFormatString(20500181u);
+        // An elite node's name says it is one; a table name that already ends with the mark keeps
+        // it once.
+        const std::string mark = language->GetFormatString(20500181u);
+        if (node > kFirstElite && (text.size() < mark.size() || text.compare(text.size() - mark.size(), mark.size(), mark) != 0)) {
+            text += mark;
         }
         name->SetText(text.c_str());
     }
