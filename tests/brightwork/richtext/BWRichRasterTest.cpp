@@ -286,9 +286,10 @@ TEST(BWRichRaster, AWindowUnderTheDesignSizeDrawsFullerStrokes)
         long sum = 0;
         int solid = 0;
     };
-    auto inkOf = [](float scale, float size) {
+    auto inkOf = [](float scale, float size, bool border = true) {
         BWRichFontFactory::GetInstance()->SetUIScale(scale);
-        BWRichFace* face = makeFace(kSans, size, {borderPass(), textPass({255, 255, 255, 255}, 1)});
+        BWRichFace* face = border ? makeFace(kSans, size, {borderPass(), textPass({255, 255, 255, 255}, 1)})
+                                  : makeFace(kSans, size, {textPass({255, 255, 255, 255}, 0)});
         Ink ink;
         EXPECT_NE(face, nullptr);
         if (!face) {
@@ -305,7 +306,7 @@ TEST(BWRichRaster, AWindowUnderTheDesignSizeDrawsFullerStrokes)
                 for (int x = 0; x < m.width; ++x) {
                     // The text's own white over its dark ring.
                     const BWRichColor c = colorAt(*bitmap, x, y);
-                    ink.sum += c.r;
+                    ink.sum += c.r * c.a / 255;
                     ink.solid += c.r >= 0xE0 && c.a >= 0xE0;
                 }
             }
@@ -316,7 +317,11 @@ TEST(BWRichRaster, AWindowUnderTheDesignSizeDrawsFullerStrokes)
     };
     const Ink design = inkOf(1.0f, 6);
     const Ink small = inkOf(0.5f, 12);
+    // Plain text that small keeps its shape: its spaces are a pixel or two.
+    const Ink plainDesign = inkOf(1.0f, 6, false);
+    const Ink plainSmall = inkOf(0.5f, 12, false);
     BWRichFontFactory::DestroyInstance();
     EXPECT_GT(small.sum, design.sum * 5 / 4);
     EXPECT_GT(small.solid, design.solid * 5 / 4);
+    EXPECT_EQ(plainSmall.sum, plainDesign.sum);
 }
