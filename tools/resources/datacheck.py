@@ -636,6 +636,13 @@ def check_classes(folder):
         listed = [_number(heroes[hero], "skill_%d" % k) for k in range(1, 5)] if hero in heroes else []
         if _opened_skills(tables, hero, first) and not any(listed):
             problems.append("hero.xml hero %d lists no skill_1 to skill_4, so its skill table is empty" % hero)
+        # A locked skill of the table quotes the class whose row names it; with none it reads
+        # "Opens at class " and no rise ever opens it.
+        named = {_number(r, "skill_id") for r in rows}
+        for skill in listed:
+            if skill and opens.get(skill, 0) > first and skill not in named:
+                problems.append("hero.xml hero %d lists skill %d, which opens at class %d, but no class row of "
+                                "the hero names it" % (hero, skill, opens[skill]))
         # A class's grade is its step within its colour, which the names print as "+grade": a
         # colour's first class has none (green's names print no step at all).
         steps = {}

@@ -155,6 +155,11 @@ void NetworkProcesser::Shared::Park(int32_t seen)
         retryCount = 0;
     }
     std::unique_lock<std::mutex> lock(stateLock);
+    // A state set since the loop read it came with its handover, which must not be dropped: the
+    // loop reads both again.
+    if (state != seen) {
+        return;
+    }
     // Dropped here: the main thread may destroy the network layer and the player data once parked.
     handover = Handover();
     // Emptied under the lock: the wake-up that announced this state 0 was written under it too, and

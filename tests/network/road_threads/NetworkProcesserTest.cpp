@@ -55,6 +55,23 @@ TEST_F(NetworkProcesserTest, WithoutACentreAddressItRetriesEveryThreeSeconds)
     EXPECT_TRUE(processer.SetState(0));
 }
 
+// A state set while the new thread is still on its way to its first park keeps its address: the
+// park once dropped the handover that had just come with it, and that connect went nowhere.
+TEST_F(NetworkProcesserTest, AStateSetRightAfterTheStartConnects)
+{
+    UseTestClock();
+    PutServerFile(peer.GetPort());
+    for (int round = 1; round <= 40; ++round) {
+        NetworkProcesser processer;
+        ASSERT_TRUE(processer.Start());
+        ASSERT_TRUE(processer.SetState(1));
+        ASSERT_TRUE(FramesUntil(processer, [&] { return processer.GetState() == 5; })) << round;
+        EXPECT_TRUE(posted.retries.empty()) << round;
+        EXPECT_TRUE(processer.SetState(0));
+    }
+    EXPECT_EQ(peer.GetConnectionCount(), 40);
+}
+
 TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
 {
     UseTestClock();
@@ -73,8 +90,8 @@ TEST_F(NetworkProcesserTest, ASuccessEmptiesBothQueuesBeforeTheFirstRequest)
     Network* network = Network::GetInstance();
 
     // The record is answered the moment it lands: the first request outlives the connect's clear.
+    // (A repeated state is refused in the retry test: here the connect may already have ended.)
     ASSERT_TRUE(gameMain->ConnectCenterServer());
-    EXPECT_FALSE(gameMain->ConnectCenterServer());
     ASSERT_TRUE(UpdatesUntil(processer, [&] { return network->GetReceivedCount() == 1; }));
     EXPECT_TRUE(Waiting()->IsWaiting(kCommunicateConnect));
     EXPECT_EQ(TypesOf(peer), (std::vector<uint16_t>{ 100 }));

@@ -49,10 +49,15 @@ class DataCheckTest(unittest.TestCase):
             # would quote the first class's colour.
             ("config/hero_class.xml", 'item_6="5006" skill_id="1001"', 'item_6="5006" skill_id="1002"',
              "hero_class.xml hero 100001 class 1: skill 1002 opens at class 2, after this one"),
-            # The sage's four skills at its one class (its passive one among them: the battle record
+            # The sage's four skills at its first class (its passive one among them: the battle record
             # counts it), and the wolf's one, without their rotation.
-            ("config/hero_fight_order.xml", 'hero_id="100401" hero_skill_nums="4"', 'hero_id="100401" hero_skill_nums="5"',
+            ("config/hero_fight_order.xml", 'hero_id="100401" hero_skill_nums="4"', 'hero_id="100401" hero_skill_nums="3"',
              "hero_class.xml hero 100401 class 1: its 4 skills have no hero_fight_order.xml row"),
+            # The sage's Whirlwind with no class to open it: its table would read "Opens at class ".
+            ("config/hero_class.xml",
+             '<c hero_id="100401" class="2" grade="0" colour="2" item_2="5002" item_5="5005" skill_id="1002" '
+             'class_price_type="6" class_price_data="1500" border_texture="comm_frame_hero_1_0.png"/>', '',
+             "hero.xml hero 100401 lists skill 1002, which opens at class 2, but no class row of the hero names it"),
             ("config/hero_fight_order.xml", 'hero_id="200101" hero_skill_nums="1"', 'hero_id="200101" hero_skill_nums="2"',
              "tbl_monster.xml monster 1 (hero 200101 class 1): its 1 skills have no hero_fight_order.xml row"),
             ("config/hero.xml", 'skill_0="1004" skill_1="1004"', 'skill_0="1004"',
