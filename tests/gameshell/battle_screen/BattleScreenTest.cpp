@@ -98,7 +98,7 @@ TEST_F(BattleScreenTest, EveryPathOfTheScreenAndOfItsCellsResolves)
         "BattleInfoWnd/TimeLeft", "BattleInfoWnd/TimeLeft/Time", "BattleInfoWnd/TimeLeft/TimeLeftProgress",
         "BattleInfoWnd/Round", "BattleInfoWnd/SilverInfo", "BattleInfoWnd/SilverInfo/Silver", "BattleInfoWnd/AwardInfo",
         "BattleInfoWnd/AwardInfo/Award", "BattleInfoWnd/AwardrIcon", "BattleInfoWnd/BtnNext", "BattleInfoWnd/BtnPause",
-        "BattleInfoWnd/BtnWriteReport", "BattleInfoWnd/BtnPassBattle", "BattleInfoWnd/BtnShowSkillName", "PauseWnd",
+        "BattleInfoWnd/BtnWriteReport", "BattleInfoWnd/BtnPassBattle", "BattleInfoWnd/BtnShowSkillName", "PauseWnd", "PauseWnd/Title",
         "PauseWnd/BtnSound", "PauseWnd/WordSound", "PauseWnd/BtnResume", "PauseWnd/BtnBack2Map", "WinWnd",
         "WinWnd/Star_1", "WinWnd/Star_2", "WinWnd/Star_3", "WinWnd/WinLight_1", "WinWnd/BigYellowBar/ExpPanel/EXPNum",
         "WinWnd/BigYellowBar/ExpPanel/EXP", "WinWnd/BigYellowBar/Silver", "WinWnd/BigYellowBar/ExpPanel/EXPProgress",
