@@ -16,7 +16,8 @@ player would see as broken:
   window"), and a close button of one window that a button of a window over it covers ("close
   covered"): a popup over the whole screen with a shade of half or more ("cover", the alpha it
   draws with), or an opaque box over the text or button, hides what lies under it; the guide's
-  shade hides nothing (the guide points into the screen under it),
+  shade hides nothing (the guide points into the screen under it); a toast stands over every window
+  for its few seconds, so what it lies over is no finding (its own text is read as any other),
 - a text that reads against the pixels drawn around it at a contrast under 3:1 ("low contrast", read
   from the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of the
   pixels around its box against the colour of its glyphs that stands out most), whatever moves or stands under it,
@@ -280,6 +281,7 @@ def check_tree(doc, image=None):
 # shade: the guide points into the screen under it, which the player reads and uses.
 HIDING_SHADE = 0x80
 GUIDE_WINDOW = "NGDlgWnd"
+TOAST_WINDOW = "ToastWnd"
 # A box this opaque hides what lies wholly under it.
 OPAQUE = 0xF8
 # The least contrast of a text against what is drawn behind it.
@@ -319,7 +321,10 @@ def across_windows(doc, shown):
                   n.tree.get("rect", [0, 0, 0, 0])[2] > 0]
         for j in range(i + 1, len(shown)):
             over_nodes, over_texts = shown[j]
-            for a, text, box in texts:
+            # The toasts' window stands over every window, a notice shown before a window opened
+            # included, until its toasts have faded: what lies under a toast is covered for seconds.
+            toast = bool(over_nodes) and over_nodes[0].path == TOAST_WINDOW
+            for a, text, box in texts if not toast else ():
                 if not seen_under(shown, i, j, box):
                     continue
                 hit = next((b for b, _, over in over_texts if min(intersect(box, over)) > SLACK), None)
@@ -362,6 +367,8 @@ TITLE_SPAN = 200
 TITLE = re.compile(r"title", re.I)
 # The names of the panels a win's or a chest's awards are listed on.
 AWARD = re.compile(r"award|reward|drop|bonus|prize", re.I)
+# A gain of nothing shown as a figure ("+0", "EXP+0"): a result that pays nothing shows no row.
+ZERO_GAIN = re.compile(r"^[A-Za-z ]*\+\s*0$")
 
 
 def gaps(a, b):
@@ -510,15 +517,67 @@ def meaning_findings(doc, shown):
                 findings.append((n.path, "title off: %r at %s lies off its panel %s" % (text, box, panel.tree["rect"])))
         findings += award_findings(nodes)
         findings += closes_covered(shown, k)
+        for n, text, box in texts:
+            if ZERO_GAIN.match(text):
+                findings.append((n.path, "zero gain: %r tells of a reward of nothing" % text))
+        findings += empty_ground(nodes, texts)
     findings += guide_findings(doc, shown)
     return findings
 
 
+def clipped_texts(tree, clip=None):
+    """(glyph box, clipping box) of the texts a tree holds that show inside a clipping panel or list,
+    whether the clip lets them show or not."""
+    if not tree.get("visible", False) or tree.get("opacity", 255) == 0:
+        return []
+    out = [(tree["textbox"], clip)] if clip is not None and tree.get("kind") in TEXT_KINDS and \
+        plain_text(tree.get("text")) and tree.get("textbox") else []
+    rect = tree.get("rect", [0, 0, 0, 0])
+    if (tree.get("kind") in VIEW_KINDS or tree.get("clips")) and rect[2] > 0 and rect[3] > 0:
+        clip = rect
+    for child in tree.get("children", ()):
+        out += clipped_texts(child, clip)
+    return out
+
+
+def empty_ground(nodes, texts):
+    """A window, not over the whole screen, that draws one ground and nothing on it while its text
+    stands beside the band that clips it: a strip left standing after its line has scrolled out (a
+    line still rising into its band stands under the band, not beside it)."""
+    if texts or not nodes:
+        return []
+    drawn = [n for n in nodes if n.tree.get("cover", 0) > 0 and n.tree.get("rect", [0, 0, 0, 0])[2] > 0 and
+             n.tree.get("rect", [0, 0, 0, 0])[3] > 0]
+    # Anything but a bare panel draws on its own (a turning mark, a picture, a bar).
+    own = [n for n in nodes if n.kind not in ("Window", "Frame", "Panel") and n not in drawn]
+    if len(drawn) != 1 or own or full_screen(drawn[0].tree["rect"]) or drawn[0].kind in BUTTON_KINDS:
+        return []
+    if not any(box[0] + box[2] <= clip[0] or box[0] >= clip[0] + clip[2] for box, clip in clipped_texts(nodes[0].tree)):
+        return []
+    return [(drawn[0].path, "empty ground: %s shows nothing on it" % drawn[0].path.split("/")[-1])]
+
+
+def award_lines_unnamed(node):
+    """The lines of an award text (named as one) that show a picture and a count but no word."""
+    out = []
+    for line in re.split(r"<br\s*/?>", node.tree.get("text") or "", flags=re.I):
+        if "<img" not in line.lower():
+            continue
+        words = re.sub(r"\bX\d+\b|\d+", " ", plain_text(line) or "")
+        if not LETTERS.search(words):
+            out.append(line.strip())
+    return out
+
+
 def award_findings(nodes):
-    """Award panels (named as awards, with a picture of their own) whose list shows no cell, and
-    award cells whose icon shows neither a name nor a way to its tip (a button)."""
+    """Award panels (named as awards, with a picture of their own) whose list shows no cell, award
+    cells whose icon shows neither a name nor a way to its tip (a button), and award texts whose
+    pictured lines name nothing."""
     findings = []
     for n in nodes:
+        if n.kind in TEXT_KINDS and AWARD.search(n.tree.get("name", "")) and shown_text(n):
+            for line in award_lines_unnamed(n):
+                findings.append((n.path, "award unnamed: %r shows a picture and a count, no name" % line))
         if not AWARD.search(n.tree.get("name", "")) or n.kind in TEXT_KINDS + BUTTON_KINDS or \
                 any(AWARD.search(m.tree.get("name", "")) and n.path.startswith(m.path + "/") for m in nodes):
             continue

@@ -1,6 +1,7 @@
 """The shot check's rules on small trees of the form `shot NAME` writes."""
 import json
 import os
+import re
 import tempfile
 import unittest
 
@@ -59,6 +60,20 @@ class ShotCheckTest(unittest.TestCase):
             ("a list clips the cells outside it", [widget("list", "GridView", (0, 0, 100, 100), children=[
                 label("a", "One", (0, 200, 40, 20), (0, 200, 40, 20)),
                 label("b", "Two", (0, 205, 40, 20), (0, 205, 40, 20))])], []),
+            ("a strip's ground left standing once its text has scrolled out of its band",
+             [widget("Ground", rect=(280, 564, 400, 36), cover=255),
+              widget("Band", rect=(294, 570, 372, 24), clips=True, children=[
+                  label("Text", "Sage was drawn!", (-44, 570, 338, 18), (-44, 570, 338, 18))])], ["empty ground"]),
+            ("the strip with its text rising into its band", [widget("Ground", rect=(280, 564, 400, 36), cover=255),
+                                                              widget("Band", rect=(294, 570, 372, 24), clips=True, children=[
+                                                                  label("Text", "Sage was drawn!", (294, 546, 338, 18),
+                                                                        (294, 546, 338, 18))])], []),
+            ("the strip with its text in its band", [widget("Ground", rect=(280, 564, 400, 36), cover=255),
+                                                     widget("Band", rect=(294, 570, 372, 24), clips=True, children=[
+                                                         label("Text", "Sage was drawn!", (300, 570, 338, 18),
+                                                               (300, 570, 338, 18))])], []),
+            ("a waiting box with its turning mark", [widget("Box", rect=(420, 260, 120, 120), cover=192, children=[
+                widget("Mark", "Animation", (472, 312, 16, 16))])], []),
         )
         for what, children, want in cases:
             with self.subTest(what):
@@ -232,6 +247,13 @@ class ShotCheckTest(unittest.TestCase):
             ("its button over the close under it", over(widget("BtnGo", "Button", (880, 560, 60, 60))), ["close covered"]),
             ("two closes side by side", over(widget("BtnClose", "Button", (850, 580, 44, 44))), []),
             ("a continue button over the whole screen", over(widget("BtnContinue", "Button", (0, 0, 960, 640))), []),
+            # A toast shown before the window under it opened stands over it until it fades.
+            ("a toast over a text", widget("ToastWnd", "Window", (0, 0, 960, 640), children=[
+                widget("ToastBg", rect=(290, 450, 380, 28), cover=0xC0),
+                label("ToastText", "Bought 60 strength", (290, 450, 380, 28), (420, 455, 120, 18))]), []),
+            ("a toast's texts over each other", widget("ToastWnd", "Window", (0, 0, 960, 640), children=[
+                label("ToastText", "Bought 60 strength", (290, 450, 380, 28), (420, 455, 120, 18)),
+                label("ToastText", "Bought 60 strength", (290, 460, 380, 28), (420, 465, 120, 18))]), ["overlap"]),
         )
         for what, window, want in cases:
             with self.subTest(what):
@@ -375,6 +397,13 @@ class ShotCheckTest(unittest.TestCase):
             name = at(doc, "CopyWnd/CopyFrame/CopyMapWnd/TitleBkg/Name")
             move(name, 892 - name["rect"][0], 590 - name["rect"][1])
 
+        def zero_gain(path):
+            return lambda doc: at(doc, path).update(text="+0")
+
+        def award_text_without_names(doc):
+            award = at(doc, "ArenaWnd/ArenaFrame/Panel_Windows/Panel_Window_Mask/left_bg/award")
+            award["text"] = re.sub(r"/>\s*[^<]*?\s*(X\d+)", r"/>  \1", award["text"])
+
         enchant_title = "EnchantWnd/EnchantFrame/Title"
         cases = (
             # (the kept shot, what breaks it, the finding)
@@ -389,6 +418,8 @@ class ShotCheckTest(unittest.TestCase):
             ("guide_copy", portrait_over_the_close, "close under a panel"),
             ("guide_copy", darker_guide_bubble_over_the_title, "under another window"),
             ("guide_copy", text_over_the_close, "overlap"),
+            ("battle_won", zero_gain("BattleWnd/BattleFrame/WinWnd/BigYellowBar/ExpPanel/EXPNum"), "zero gain"),
+            ("progress_ten_arena", award_text_without_names, "award unnamed"),
         )
         kept = {}
         for name, breaks, want in cases:

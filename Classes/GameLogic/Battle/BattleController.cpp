@@ -227,6 +227,9 @@ void BattleController::_FindWidgets()
     m_expText = Find<BWUIRichLabel>("WinWnd/BigYellowBar/ExpPanel/EXP");
     m_winSilver = Find<BWUIRichLabel>("WinWnd/BigYellowBar/Silver");
     m_expProgress = Find<BWUIProgressView>("WinWnd/BigYellowBar/ExpPanel/EXPProgress");
+    m_yellowBar = Find<BWUIWidget>("WinWnd/BigYellowBar");
+    m_expPanel = Find<BWUIWidget>("WinWnd/BigYellowBar/ExpPanel");
+    m_silverIcon = Find<BWUIWidget>("WinWnd/BigYellowBar/SilverIcon");
     m_btnReplay = Find<BWUIButton>("WinWnd/BtnReplay");
     m_btnNextStage = Find<BWUIButton>("WinWnd/BtnNextStage");
     m_resultGrid = Find<BWUIGridView>("WinWnd/HeroBkg/ResultHeroGrid");

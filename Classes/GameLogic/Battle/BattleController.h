@@ -190,6 +190,9 @@ private:
     ember::brightwork::BWUIRichLabel* m_expText = nullptr;
     ember::brightwork::BWUIRichLabel* m_winSilver = nullptr;
     ember::brightwork::BWUIProgressView* m_expProgress = nullptr;
+    ember::brightwork::BWUIWidget* m_yellowBar = nullptr;
+    ember::brightwork::BWUIWidget* m_expPanel = nullptr;
+    ember::brightwork::BWUIWidget* m_silverIcon = nullptr;
     ember::brightwork::BWUIButton* m_btnReplay = nullptr;
     ember::brightwork::BWUIButton* m_btnNextStage = nullptr;
     ember::brightwork::BWUIGridView* m_resultGrid = nullptr;

@@ -188,6 +188,14 @@ void BattleController::OnBattleWin()
         m_expText->SetText("EXP");
     }
     SetText(m_winSilver, "%lld", battle->GetSilverGained());
+    // A result that paid no experience or no silver (the arena's and the expedition's pay goods or
+    // nothing at the fight) shows no row for it rather than a "+0" that reads as a lost reward.
+    const bool paidExp = gained != 0;
+    const bool paidSilver = battle->GetSilverGained() != 0;
+    Show(m_expPanel, paidExp);
+    Show(m_winSilver, paidSilver);
+    Show(m_silverIcon, paidSilver);
+    Show(m_yellowBar, paidExp || paidSilver);
     if (m_expProgress) {
         DropPlayerExpAnimator();
         m_playerExpAnimator = ProgressAuto::create(m_expProgress);
@@ -363,9 +371,13 @@ void BattleController::StartExpAnimations()
         }
         m_resultAnimators[i]->SetProgress(level, start, gained, m_heroLevels, 1.0f);
         m_resultAnimators[i]->Start();
+        // A hero the result paid nothing shows no experience line: "EXP+0" would read as a loss.
+        const bool paid = gainedEntry != battle->GetHeroExpGained().end();
+        m_expBars[i]->SetVisible(paid);
         for (BWUIRichLabel* label : m_expLabels) {
             if (label->GetUserInt64A() == static_cast<int64_t>(id)) {
                 SetText(label, gained < 0 ? "EXP%lld" : "EXP+%lld", gained);
+                label->SetVisible(paid);
             }
         }
     }

@@ -23,6 +23,7 @@ void BroadcastController::_FindWidgets()
 {
     m_text = FindWidgetAs<ember::brightwork::BWUIRichLabel>("BroadcastWnd/BroadcastFrame/BroadcastBg/BroadcastText");
     m_background = FindWidgetAs<ember::brightwork::BWUIPanel>("BroadcastWnd/BroadcastFrame/BroadcastBg");
+    m_ground = FindWidgetAs<ember::brightwork::BWUIPanel>("BroadcastWnd/BroadcastFrame/BroadcastGround");
 }
 
 void BroadcastController::_OnInit()
@@ -50,13 +51,21 @@ void BroadcastController::ShowBroadcast()
     }
 }
 
+void BroadcastController::ShowStrip(bool on)
+{
+    m_background->SetVisible(on);
+    m_text->SetVisible(on);
+    if (m_ground) {
+        m_ground->SetVisible(on);
+    }
+}
+
 void BroadcastController::Reset()
 {
     m_restTime = 0.0f;
     m_endTime = 0.0f;
     m_active = m_risen = m_rested = m_scrolled = m_finished = false;
-    m_background->SetVisible(false);
-    m_text->SetVisible(false);
+    ShowStrip(false);
     m_text->setPosition(m_startPoint);
 }
 
@@ -75,8 +84,7 @@ void BroadcastController::Update(float dt)
             return;
         }
         m_active = true;
-        m_background->SetVisible(true);
-        m_text->SetVisible(true);
+        ShowStrip(true);
         m_text->setPosition(m_startPoint);
         m_text->SetText(line.c_str());
         return;
@@ -99,6 +107,11 @@ void BroadcastController::Update(float dt)
         const float x = at.x - 1.0f;
         m_text->setPosition(EMCoord(x, 0.0f));
         m_scrolled = x <= -m_text->GetSize().width;
+        // The text has left the band: the strip's ground would stand empty over the screen for the
+        // closing rest, so the whole strip hides until the next line.
+        if (m_scrolled) {
+            ShowStrip(false);
+        }
     } else if (!m_finished) {
         m_text->setPosition(EMCoord(-m_text->GetSize().width, 0.0f));
         m_endTime += dt;

@@ -32,10 +32,13 @@ public:
 
 private:
     void Reset();
+    // The ground, its band and the text show together, only while a line is on the strip.
+    void ShowStrip(bool on);
 
     ember::brightwork::BWUIEventWedge<BroadcastController> m_wedge;
     ember::brightwork::BWUIRichLabel* m_text = nullptr;
     ember::brightwork::BWUIPanel* m_background = nullptr;
+    ember::brightwork::BWUIPanel* m_ground = nullptr;
     bool m_active = false;
     bool m_risen = false;
     bool m_rested = false;

@@ -543,6 +543,13 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
         const BattleDropEntry gain = k < m_sweepCount ? battle->GetSweepGains()[k] : BattleDropEntry();
         SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Exp"), Format("+%d", gain.exp));
         SetLabelText(FindChildAs<BWUIRichLabel>(cell, "Silver"), Format("+%d", gain.silver));
+        // The closing row lists the extra goods alone: it pays no experience or silver, so it shows
+        // no "+0" figures for them.
+        for (const char* part : { "Exp", "ExpMark", "Silver", "SilverMark" }) {
+            if (BWUIWidget* w = FindChildAs<BWUIWidget>(cell, part)) {
+                w->setVisible(k < m_sweepCount);
+            }
+        }
         return;
     }
     for (const char* part : { "TitleBkg", "Dscp", "ImgBox", "Img", "NumBkg", "ColorPanel", "AwardBkg", "BtnLookInfo" }) {
@@ -556,7 +563,7 @@ void CopyController::FillRushCell(BWUIWidget* cell, int section, int index, bool
     if (it == drops.end() || it->second.empty()) {
         for (BWUIWidget* w : { award, FindChildAs<BWUIWidget>(cell, "Dscp") }) {
             if (w) {
-                w->setVisible(true);
+                w->setVisible(k < m_sweepCount);
             }
         }
         if (revealing && award) {

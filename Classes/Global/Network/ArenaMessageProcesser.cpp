@@ -8,6 +8,7 @@
 #include "BWBundle.h"
 #include "BWLog.h"
 #include "BWNotificationCenter.h"
+#include "BWRichParser.h"
 #include "BackPackData.h"
 #include "BattleInfoData.h"
 #include "BattleMessageProcesser.h"
@@ -214,8 +215,11 @@ std::string ArenaMessageProcesser::BuildAwardText(const std::vector<std::pair<ui
             continue;
         }
         char line[kAwardLineRoom];
-        const int length = std::snprintf(line, sizeof(line), "  %d.    <img src='%s' scale='0.4'/>  X%d <br/>",
-                                         static_cast<int>(i + 1), row->tex.c_str(), static_cast<int>(awards[i].second));
+        // Each line names its goods beside the icon: a picture and a count alone do not say what is paid.
+        const std::string name = ember::brightwork::BWRichParser::EscapeText(row->name);
+        const int length = std::snprintf(line, sizeof(line), "  %d.    <img src='%s' scale='0.4'/>  %s X%d <br/>",
+                                         static_cast<int>(i + 1), row->tex.c_str(), name.c_str(),
+                                         static_cast<int>(awards[i].second));
         // A cut line would break its tag: it is left out, and the next keeps its own number.
         if (length < 0 || static_cast<size_t>(length) >= sizeof(line)) {
             BW_LOG_WARN("Arena Award Line %d Of Goods %u Is Too Long.", static_cast<int>(i + 1), awards[i].first);

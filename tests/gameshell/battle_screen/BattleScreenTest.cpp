@@ -98,7 +98,7 @@ TEST_F(BattleScreenTest, EveryPathOfTheScreenAndOfItsCellsResolves)
         "BattleInfoWnd/TimeLeft", "BattleInfoWnd/TimeLeft/Time", "BattleInfoWnd/TimeLeft/TimeLeftProgress",
         "BattleInfoWnd/Round", "BattleInfoWnd/SilverInfo", "BattleInfoWnd/SilverInfo/Silver", "BattleInfoWnd/AwardInfo",
         "BattleInfoWnd/AwardInfo/Award", "BattleInfoWnd/AwardrIcon", "BattleInfoWnd/BtnNext", "BattleInfoWnd/BtnPause",
-        "BattleInfoWnd/BtnWriteReport", "BattleInfoWnd/BtnPassBattle", "BattleInfoWnd/BtnShowSkillName", "PauseWnd",
+        "BattleInfoWnd/BtnWriteReport", "BattleInfoWnd/BtnPassBattle", "BattleInfoWnd/BtnShowSkillName", "PauseWnd", "PauseWnd/Title",
         "PauseWnd/BtnSound", "PauseWnd/WordSound", "PauseWnd/BtnResume", "PauseWnd/BtnBack2Map", "WinWnd",
         "WinWnd/Star_1", "WinWnd/Star_2", "WinWnd/Star_3", "WinWnd/WinLight_1", "WinWnd/BigYellowBar/ExpPanel/EXPNum",
         "WinWnd/BigYellowBar/ExpPanel/EXP", "WinWnd/BigYellowBar/Silver", "WinWnd/BigYellowBar/ExpPanel/EXPProgress",
@@ -438,6 +438,50 @@ TEST_F(BattleScreenTest, AReplaysResultCellsAreTheStartsOwnHeroesWithWhatTheResu
     }
     EXPECT_EQ(nullptr, grid->CellAtIndex(5));
     BattleHeroManager::GetInstance()->SetReplay(false);
+}
+
+TEST_F(BattleScreenTest, AWinThatPaysNoExperienceOrSilverShowsNoRowForThem)
+{
+    PutLevels("<l level=\"1\" exp=\"100\" hero_exp=\"100\"/><l level=\"2\" exp=\"200\" hero_exp=\"200\"/>");
+    struct Case
+    {
+        int32_t exp;
+        int32_t silver;
+        bool heroPaid;
+    };
+    // An arena or expedition win (nothing of either), a trial's (both), and silver alone.
+    const Case cases[] = { { 0, 0, false }, { 30, 100, true }, { 0, 40, false } };
+    BattleController* battle = Start();
+    ASSERT_NE(nullptr, battle);
+    for (const Case& c : cases) {
+        BattleInfoData* info = DynamicData::GetInstance()->GetData<BattleInfoData>();
+        info->ClearResult();
+        info->SetPlayerLevelBefore(1);
+        info->SetPlayerExpGained(c.exp);
+        info->SetSilverGained(c.silver);
+        if (c.heroPaid) {
+            info->SetHeroLevelBefore(1, 1);
+            info->SetHeroExpGained(1, 20);
+        }
+        battle->SetStars(3);
+        Post("on_battle_win");
+        for (int i = 0; i < 60; ++i) {
+            Frame(0.05f);
+        }
+        const std::string at = std::to_string(c.exp) + "/" + std::to_string(c.silver);
+        EXPECT_EQ(c.exp != 0 || c.silver != 0, B<BWUIWidget>("WinWnd/BigYellowBar")->IsVisible()) << at;
+        EXPECT_EQ(c.exp != 0, B<BWUIWidget>("WinWnd/BigYellowBar/ExpPanel")->IsVisible()) << at;
+        EXPECT_EQ(c.silver != 0, B<BWUIWidget>("WinWnd/BigYellowBar/Silver")->IsVisible()) << at;
+        EXPECT_EQ(c.silver != 0, B<BWUIWidget>("WinWnd/BigYellowBar/SilverIcon")->IsVisible()) << at;
+        // Hero 1 shows its line only when the result paid it; hero 2 never was.
+        BWUIWidget* first = B<BWUIGridView>("WinWnd/HeroBkg/ResultHeroGrid")->CellAtIndex(0);
+        BWUIWidget* second = B<BWUIGridView>("WinWnd/HeroBkg/ResultHeroGrid")->CellAtIndex(1);
+        ASSERT_NE(nullptr, first) << at;
+        ASSERT_NE(nullptr, second) << at;
+        EXPECT_EQ(c.heroPaid, first->FindWidgetByName("Exp")->IsVisible()) << at;
+        EXPECT_EQ(c.heroPaid, first->FindWidgetByName("ExpCell")->IsVisible()) << at;
+        EXPECT_FALSE(second->FindWidgetByName("Exp")->IsVisible()) << at;
+    }
 }
 
 TEST_F(BattleScreenTest, NoStarsNeverReloadTheResultCells)

@@ -207,6 +207,29 @@ TEST_F(CopyNodeTest, ThreeSweepsRevealOneAfterAnotherThenTheClosingSection)
     EXPECT_TRUE(CloseEnabled());
     // Three sweep sections and the closing one.
     EXPECT_EQ(copy->GetSectionCount(grid), 4);
+    // The reveal ends on the closing section, which lists goods alone: its title shows no figures
+    // of experience or silver, where a sweep's title shows what that sweep paid.
+    int closing = 0;
+    BWUIWidget* container = grid->FindWidgetByName("ScrollViewContainer");
+    ASSERT_NE(container, nullptr);
+    EMArray* cells = container->GetChildWidgets();
+    for (uint32_t i = 0; cells && i < cells->count(); ++i) {
+        auto* cell = dynamic_cast<BWUIWidget*>(cells->objectAtIndex(i));
+        BWUIWidget* title = cell ? cell->FindWidgetByName("TitleBkg") : nullptr;
+        if (!cell->isVisible() || !title || !title->isVisible()) {
+            continue;
+        }
+        auto* exp = dynamic_cast<BWUIRichLabel*>(cell->FindWidgetByName("Exp"));
+        ASSERT_NE(exp, nullptr);
+        if (!exp->isVisible()) {
+            ++closing;
+            EXPECT_FALSE(cell->FindWidgetByName("Silver")->isVisible());
+            EXPECT_FALSE(cell->FindWidgetByName("SilverMark")->isVisible());
+        } else {
+            EXPECT_NE(exp->GetText(), "+0");
+        }
+    }
+    EXPECT_EQ(closing, 1);
     TapWidget(C<BWUIWidget>("RushWnd/Bkg/InfoBkg/BtnClose"));
     Frame(0);
     EXPECT_FALSE(C<BWUIWidget>("RushWnd")->isVisible());

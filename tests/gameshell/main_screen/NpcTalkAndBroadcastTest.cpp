@@ -212,16 +212,26 @@ TEST_F(BroadcastTest, ALineQueuedInTheLastRestKeepsTheStripOpen)
         Frame(0.1f);
         return strip->GetText()->GetSize().width;
     }();
-    // Into the ending rest: the text stands at minus its width.
+    ember::brightwork::BWUIWidget* ground =
+        ember::brightwork::BWUISystem::GetInstance()->FindWidget("BroadcastWnd/BroadcastFrame/BroadcastGround");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->IsVisible());
+    EXPECT_TRUE(strip->GetText()->IsVisible());
+    // Into the ending rest: the text stands at minus its width, out of its band, and the strip shows
+    // nothing, not its empty ground, while the window stays open for the rest.
     for (int i = 0; i < 20000 && strip->GetText()->getPosition().x > -width; ++i) {
         Frame(0.1f);
     }
     Frame(0.1f);
+    EXPECT_TRUE(strip->IsOpened());
+    EXPECT_FALSE(ground->IsVisible());
+    EXPECT_FALSE(strip->GetText()->IsVisible());
     Frame(1.0f);
     system->AddBroadcast("late");
     int frames = 0;
     EXPECT_EQ(NextShown(0.5f, frames), "late");
     EXPECT_TRUE(strip->IsOpened());
+    EXPECT_TRUE(ground->IsVisible());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ struct ArenaMessages : ActivityFixture
     void SetUp() override
     {
         ActivityFixture::SetUp();
-        Put("obj.xml", "<r><o obj_id=\"601\" name=\"A\" type=\"1\" tex=\"a.png\"/><o obj_id=\"603\" name=\"C\" type=\"1\" "
+        Put("obj.xml", "<r><o obj_id=\"601\" name=\"A\" type=\"1\" tex=\"a.png\"/><o obj_id=\"603\" name=\"C&lt;1&gt;\" type=\"1\" "
                        "tex=\"c.png\"/><o obj_id=\"604\" name=\"D\" type=\"1\" tex=\"" + std::string(70, 'd') +
                            ".png\"/></r>");
         // The battle fixture's goods carry no icons: this table replaces them.
@@ -97,8 +97,8 @@ TEST_F(ArenaMessages, InfoBuildsTheAwardTextFromKnownGoodsAndPostsAfterAnError)
                     .U32(6).bytes);
     EXPECT_EQ(arena->GetCurrentRank(), 7u);
     EXPECT_EQ(arena->GetBestRank(), 3u);
-    EXPECT_EQ(arena->GetAwardText(), "  1.    <img src='a.png' scale='0.4'/>  X2 <br/>"
-                                     "  3.    <img src='c.png' scale='0.4'/>  X4 <br/>");
+    EXPECT_EQ(arena->GetAwardText(), "  1.    <img src='a.png' scale='0.4'/>  A X2 <br/>"
+                                     "  3.    <img src='c.png' scale='0.4'/>  C&lt;1&gt; X4 <br/>");
     EXPECT_EQ(arena->GetTargetCount(), 2u);
     EXPECT_EQ(arena->GetRemainChallengeTimes(), 5u);
     EXPECT_EQ(arena->GetDefencePower(), 800u);
@@ -117,7 +117,7 @@ TEST_F(ArenaMessages, AwardTextStopsBeforeItsRoom)
     const std::string text = ArenaMessageProcesser::BuildAwardText(awards);
     // Every line is whole, and one more would not have fitted.
     EXPECT_LT(text.size(), ArenaMessageProcesser::kAwardTextRoom);
-    EXPECT_GE(text.size() + 48, ArenaMessageProcesser::kAwardTextRoom);
+    EXPECT_GE(text.size() + 51, ArenaMessageProcesser::kAwardTextRoom);
     EXPECT_EQ(text.compare(text.size() - 5, 5, "<br/>"), 0);
     EXPECT_EQ(text.find("  40."), std::string::npos);
 }
