@@ -280,7 +280,7 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(elite->FindWidgetByName("Label_Chapter"))->GetText(),
               GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(20500124u, 2u));
     EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(elite->FindWidgetByName("Label_Chapter_Name"))->GetText(),
-              "Pack Leader (Elite)" + Text(20500181));
+              "Pack Leader" + Text(20500181));
 
     // One further than the furthest node: toast, nothing opens.
     TapWidget(grid->CellAtIndex(0)->FindWidgetByName("Btn_Copy_Item"));
