@@ -688,6 +688,23 @@ def check_skill_names(folder):
     return problems
 
 
+# The language text the drop lists and the stone window put after an elite node's name.
+ELITE_MARK_TEXT = "20500181"
+
+
+def check_elite_names(folder):
+    """An elite node's name is its own: the screens that list elite beside normal nodes add the elite
+    mark after it, so a name that already ends with the mark would read it twice."""
+    mark = ""
+    path = os.path.join(folder, "Language.xml")
+    if os.path.exists(path):
+        mark = next((s.get("VALUE", "") for s in _root(path) if s.get("ID") == ELITE_MARK_TEXT), "").strip()
+    if not mark:
+        return []
+    return ["elite_copy_node.xml: node %s is named %r, and the screens add %r after it" % (row.get("id"), row.get("name"), mark)
+            for row in _rows(folder, "elite_copy_node.xml") if row.get("name", "").strip().endswith(mark)]
+
+
 def _sheet_frames(folder):
     frames = set()
     for path in glob.glob(os.path.join(folder, "armature", "*.plist")):
@@ -913,6 +930,7 @@ def art_pictures():
 def check(folder, pictures, sounds=None):
     sounds = made_sounds() if sounds is None else sounds
     return (check_files(folder) + check_tables(folder) + check_references(folder) + check_classes(folder) + check_skill_names(folder) +
+            check_elite_names(folder) +
             check_pictures(folder, pictures) + check_sounds(folder, sounds) +
             check_bones(folder) + check_tabs(folder) + check_guides(folder))
 

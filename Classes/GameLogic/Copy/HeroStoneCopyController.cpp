@@ -232,11 +232,9 @@ BWUIWidget* HeroStoneCopyController::GetCell(BWUIGridView* grid, int row, int co
     }
     if (auto* name = FindChildAs<BWUIRichLabel>(cell, "Label_Chapter_Name")) {
         std::string text = record->name;
-        // An elite node's name says it is one; a table name that already ends with the mark keeps
-        // it once.
-        const std::string mark = language->GetFormatString(20500181u);
-        if (node > kFirstElite && (text.size() < mark.size() || text.compare(text.size() - mark.size(), mark.size(), mark) != 0)) {
-            text += mark;
+        // An elite node's name says it is one (the data check keeps the mark out of the tables).
+        if (node > kFirstElite) {
+            text += language->GetFormatString(20500181u);
         }
         name->SetText(text.c_str());
     }

@@ -650,7 +650,7 @@ TEST_F(ActivityTest, EliteRowsFillTheirPanelsByPlayerCountAndEscapeNames)
     BWUIWidget* first = CellPart(table->CellAtIndex(0), "player_2_1");
     EXPECT_EQ(Rich(CellPart(first, "name")), BWRichParser::EscapeText("<b>Kessa</b>"));
     EXPECT_NE(Rich(CellPart(first, "name")), "<b>Kessa</b>");
-    EXPECT_EQ(Rich(CellPart(first, "dscp")), Format(20100400u, 1u, "Pack Leader (Elite)"));
+    EXPECT_EQ(Rich(CellPart(first, "dscp")), Format(20100400u, 1u, "Pack Leader"));
     // A node text that is no number leaves the layout's text.
     EXPECT_EQ(Rich(CellPart(CellPart(table->CellAtIndex(0), "player_2_2"), "dscp")), "");
     EXPECT_TRUE(Shown(CellPart(first, "mask")));

@@ -280,12 +280,7 @@ TEST_F(ActivityDungeonTest, StoneRowsShowTheirChaptersAndTheFurthestNodeOpensThe
     EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(elite->FindWidgetByName("Label_Chapter"))->GetText(),
               GameConfig::GetInstance()->GetConfig<LanguageConfig>()->GetFormatString(20500124u, 2u));
     EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(elite->FindWidgetByName("Label_Chapter_Name"))->GetText(),
-              "Pack Leader (Elite)");
-    // A node whose table name lacks the mark gets it.
-    BWUIWidget* first = grid->CellAtIndex(0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(dynamic_cast<BWUIRichLabel*>(first->FindWidgetByName("Label_Chapter_Name"))->GetText(),
-              GameConfig::GetInstance()->GetConfig<CopyConfig>()->GetCopyNode(10205)->name);
+              "Pack Leader" + Text(20500181));
     // A plain fight's row (the den mouth, no picture of its own) shows the map's crossed swords.
     BWUIWidget* plain = grid->CellAtIndex(2);
     ASSERT_NE(plain, nullptr);

@@ -122,6 +122,62 @@ TEST_F(CopyMapTest, TheMapOpensOnTheChapterOfTheFurthestNode)
     }
 }
 
+// The finished first chapter's arrow past the last open page says why the next chapter is shut, or
+// offers to travel where it lies; it never turns to a page that is not there.
+TEST_F(CopyMapTest, TheArrowPastTheLastOpenChapterSaysWhyOrWhereTheNextOneIs)
+{
+    LanguageConfig* language = GameConfig::GetInstance()->GetConfig<LanguageConfig>();
+    struct Case
+    {
+        const char* name;
+        uint32_t level;
+        std::string toast;
+        std::string box;
+    };
+    const Case cases[] = {
+        { "below chapter 2's level", 4, language->GetFormatString(20500194u, 5u), "" },
+        { "its level reached, on another map", 5, "", language->GetFormatString(20500193u, "Redrock") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data<CopyInfoData>()->_Clear();
+        GameMapManager::GetInstance()->SetShownMapId(1001);
+        LeadingActor* actor = CharacterManager::GetInstance()->GetLeadingActor();
+        if (!actor) {
+            actor = MakeActor({});
+        }
+        actor->SetLevel(c.level);
+        for (uint32_t node = 10001; node <= 10005; ++node) {
+            Pass(node, 2, node == 10005);
+        }
+        CopyController* copy = OpenCopy();
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->GetPageCount(), 1u);
+        ASSERT_TRUE(C<BWUIWidget>("CopyMapWnd/BtnVipNext")->isVisible());
+        const size_t toasts = ShownToasts().size();
+        TapWidget(C<BWUIWidget>("CopyMapWnd/BtnVipNext"));
+        Settle(2);
+        EXPECT_EQ(C<BWUIPageGridView>("CopyMapWnd/CopyMapGrid")->GetCurrentPage(), 0);
+        if (!c.toast.empty()) {
+            ASSERT_GT(ShownToasts().size(), toasts);
+            EXPECT_EQ(ShownToasts().back(), c.toast);
+        }
+        EXPECT_EQ(BoxText(), c.box);
+        // Not now: the box closes and the map stays.
+        if (c.box.empty()) {
+            Calm();
+        } else {
+            ASSERT_NE(Boxes(), nullptr);
+            EXPECT_TRUE(Boxes()->Answer(1));
+            Settle(3);
+            EXPECT_EQ(BoxText(), "");
+        }
+        GameControllerManager::GetInstance()->CloseController("CopyWnd");
+        Settle(2);
+        GameControllerManager::GetInstance()->RemoveUnusedController();
+    }
+}
+
 TEST_F(CopyMapTest, WithoutProgressOnlyTheFirstNodeIsColouredOpenAndLit)
 {
     MakeActor({});

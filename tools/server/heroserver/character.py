@@ -163,6 +163,8 @@ def npc_talk(ctx, session, body):
 SCREEN_FUNCTIONS = {9: 1, 11: 2, 27: 3, 28: 4, 12: 5, 25: 6, 22: 7, 49: 8, 23: 9, 41: 10, 32: 11, 44: 13, 69: 14,
                     72: 15}
 SYSTEM_TEXT, TOAST = 203, 1
+# "Opens at level %s.": a talk's refusal names the level the function opens at.
+OPENS_AT_LEVEL_TEXT = 20000157
 
 
 def _talk_function(ctx, session, function):
@@ -179,7 +181,10 @@ def _talk_function(ctx, session, function):
         func = SCREEN_FUNCTIONS.get(controller)
         if func and not functions.is_open(player.figures(ctx, session), func):
             log.info("talk option %r refused: function %d is not open", function, func)
-            return [(SYSTEM_TEXT, struct.pack("<II", TOAST, 20000000 + errors.FUNCTION_LOCKED) + b"\0")]
+            level = next((lv for number, lv in player.function_levels() if number == func), None)
+            if level is None:
+                return [(SYSTEM_TEXT, struct.pack("<II", TOAST, 20000000 + errors.FUNCTION_LOCKED) + b"\0")]
+            return [(SYSTEM_TEXT, struct.pack("<II", TOAST, OPENS_AT_LEVEL_TEXT) + b"%d\0" % level)]
         if 0 <= controller <= LAST_CONTROLLER_TYPE:
             return [(SYSTEM_OPERATE, struct.pack("<II", OPEN_SCREEN, controller) + b'{"data":[]}\0')]
         log.warning("talk function %r names no window", function)

@@ -83,6 +83,9 @@ class DataCheckTest(unittest.TestCase):
             ("base_data.xml", 'value="gold_coin.wav"', 'value="coins.wav"', "COMMON_GOLD_COIN=coins.wav is made by no sound"),
             ("config/hero.xml", 'name="Bramble Wolf" gender="1"', 'name="Bramble Wolf" gender="0"',
              "hero 200101 has gender '0', so no blow on it sounds"),
+            # The stone window would read "Pack Leader (Elite) (Elite)".
+            ("config/elite_copy_node.xml", 'name="Pack Leader"', 'name="Pack Leader (Elite)"',
+             "elite_copy_node.xml: node 20112 is named 'Pack Leader (Elite)', and the screens add '(Elite)' after it"),
             ("base_data.xml", 'key="MARKET_MAP_ID" value="1005"', 'key="MARKET_MAP_ID" value="1999"',
              "MARKET_MAP_ID=1999 names no map"),
             ("config/obj.xml", 'obj_id="101" name="Gold"', 'obj_id="199" name="Gold"',

@@ -8,7 +8,7 @@ import types
 import unittest
 from unittest import mock
 
-from heroserver import codec, errors, task
+from heroserver import character, codec, errors, task
 from heroserver.player import figures, item_record, set_figures, switches_at
 from heroserver.store import Store
 from tests.support import RunningServers
@@ -102,9 +102,10 @@ class KeeperTalkTest(unittest.TestCase):
             talk = game.request(700, struct.pack("<I", 4))
             self.assertEqual(talk[0], 702)
             self.assertIn(struct.pack("<I", 2) + b"Show me the arena\0open_window:32\0Farewell\0close\0", talk[1])
-            # At level 1 the arena is shut: a toast with the refusal's text, no screen.
+            # At level 1 the arena is shut: a toast naming the level it opens at (function_open.xml's
+            # 8), no screen.
             self.assertEqual(game.request(701, struct.pack("<I", 2) + codec.text("open_window:32", 64)),
-                             (203, struct.pack("<II", 1, 20000000 + errors.FUNCTION_LOCKED) + b"\0"))
+                             (203, struct.pack("<II", 1, character.OPENS_AT_LEVEL_TEXT) + b"8\0"))
             ctx = servers.servers.context
             session = next(s for s in ctx.sessions if s.character_id is not None)
             f = figures(ctx, session)
