@@ -119,8 +119,10 @@ def record(build, script, client, cores, shader_cache=None, memory=None):
             env["MESA_SHADER_CACHE_DIR"] = shader_cache
         with tempfile.TemporaryFile(dir=world.tmp) as err:
             size = road.window_size(script)
+            # The server keeps the client's clock, as in a road: a fight's claim is judged by it.
             client_run = subprocess.Popen(["taskset", "-c", cores, client or world.client, "--script", played,
-                                           "--shots", shots, "--frame-times", times]
+                                           "--shots", shots, "--frame-times", times,
+                                           "--clock-file", world.next_clock_file()]
                                           + (["--size", size] if size else []), env=env,
                                           stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
             deadline = time.monotonic() + PLAY_SECONDS

@@ -553,6 +553,11 @@ class Road:
                 self.start_server()
         return pending
 
+    def next_clock_file(self):
+        """The clock file of the next client run, whose frames move the server's clock on."""
+        self.client_runs += 1
+        return os.path.join(self.clock_dir, "client-%d" % self.client_runs)
+
     def run_clients(self, runs, size=None, server_steps=()):
         """Each (script, shots, environment or None for the run's own) played by its own client at
         once; [(status, standard output, standard error)] in the same order. Their output goes to
@@ -565,8 +570,7 @@ class Road:
                 command = [self.client, "--script", script, "--shots", shots] + (["--size", size] if size else [])
                 if index == 0:
                     # The first client's frames are the server's clock (clients at once play alike).
-                    self.client_runs += 1
-                    command += ["--clock-file", os.path.join(self.clock_dir, "client-%d" % self.client_runs)]
+                    command += ["--clock-file", self.next_clock_file()]
                 out = tempfile.TemporaryFile(dir=self.tmp)
                 err = tempfile.TemporaryFile(dir=self.tmp)
                 started.append((subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
