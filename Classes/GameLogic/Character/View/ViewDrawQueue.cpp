@@ -33,11 +33,15 @@ ViewDrawQueue::~ViewDrawQueue()
 bool ViewDrawQueue::Add(ember::EMNode* part, const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer,
                         const void* key, const ember::EMBounds& box)
 {
-    ember::mkMat4 projection;
-    ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
-    ember::mkMat4 mvp;
-    ember::mkMat4Multiply(&mvp, &projection, &modelView);
-    const float* m = mvp.mat;
+    // A view's parts come one after another under one matrix: its product is kept for them.
+    if (!m_mvpKnown || std::memcmp(modelView.mat, m_lastModelView.mat, sizeof modelView.mat) != 0) {
+        ember::mkMat4 projection;
+        ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
+        ember::mkMat4Multiply(&m_lastMvp, &projection, &modelView);
+        m_lastModelView = modelView;
+        m_mvpKnown = true;
+    }
+    const float* m = m_lastMvp.mat;
     float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
     const float xs[2] = { box.getMinX(), box.getMaxX() };
     const float ys[2] = { box.getMinY(), box.getMaxY() };
@@ -121,6 +125,8 @@ bool ViewDrawQueue::Accepts(const ember::mkMat4& modelView)
 
 void ViewDrawQueue::Flush()
 {
+    // The projection may change before the next parts come.
+    m_mvpKnown = false;
     if (m_parts.empty()) {
         return;
     }

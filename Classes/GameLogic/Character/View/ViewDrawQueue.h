@@ -79,6 +79,10 @@ private:
     // The layer's matrix the parts were queued under; parts queued under another are drawn alone.
     ember::mkMat4 m_base;
     bool m_oneBase = true;
+    // The last part's matrix and its product with the projection.
+    ember::mkMat4 m_lastModelView;
+    ember::mkMat4 m_lastMvp;
+    bool m_mvpKnown = false;
     // The batch being gathered: its quads, program, blend and sampling.
     std::vector<ember::emVertexPCT_Quad> m_batchQuads;
     ember::EMNode* m_batchFirst = nullptr;
