@@ -131,9 +131,20 @@ void ViewDrawQueue::Flush()
         return;
     }
     ember::mkGLMatrixMode(ember::MK_GL_MODELVIEW);
+    // The batches' quads are gathered first and stored in one buffer, drawn a range a group.
+    m_batchQuads.clear();
+    for (size_t g = 0; g < m_groupCount; ++g) {
+        Group& group = m_groups[g];
+        group.batched = false;
+        if (group.key && group.parts.size() > 1 && m_oneBase) {
+            GatherBatch(group);
+        }
+    }
+    const bool stored = StoreBatches();
     for (size_t g = 0; g < m_groupCount; ++g) {
         const Group& group = m_groups[g];
-        if (group.key && group.parts.size() > 1 && m_oneBase && DrawBatched(group)) {
+        if (group.batched && stored) {
+            DrawBatch(group);
             continue;
         }
         for (uint32_t index : group.parts) {
@@ -146,6 +157,10 @@ void ViewDrawQueue::Flush()
         }
     }
     m_parts.clear();
+    if (m_batch) {
+        // The batch keeps no picture alive past the frame.
+        m_batch->setTexture(nullptr);
+    }
     // The groups keep their storage for the next frame's.
     m_groupCount = 0;
     m_lastGroupOfKey.clear();
@@ -317,61 +332,82 @@ void ViewDrawQueue::Place(const ember::emVertexPCT_Quad& quad, const ember::EMAf
     m_batchQuads.push_back(placed);
 }
 
-bool ViewDrawQueue::DrawBatched(const Group& group)
+bool ViewDrawQueue::GatherBatch(Group& group)
 {
-    m_batchQuads.clear();
+    const size_t start = m_batchQuads.size();
     m_batchFirst = nullptr;
     m_batchExact = -1;
     m_batchColor = 0;
     for (uint32_t index : group.parts) {
         if (!AppendQuads(m_parts[index], group.key)) {
+            m_batchQuads.resize(start);
             return false;
         }
     }
-    // The parts' own visits leave their arrival order settled.
-    for (uint32_t index : group.parts) {
-        m_parts[index].node->setOrderOfArrival(0);
-    }
-    if (m_batchQuads.empty() || !m_batchFirst) {
+    group.batched = true;
+    group.start = uint32_t(start);
+    group.count = uint32_t(m_batchQuads.size() - start);
+    group.first = m_batchFirst;
+    group.kind = m_batchKind;
+    group.blend = m_batchBlend;
+    group.exact = m_batchExact;
+    group.color = m_batchColor;
+    return true;
+}
+
+bool ViewDrawQueue::StoreBatches()
+{
+    const uint32_t count = uint32_t(m_batchQuads.size());
+    if (count == 0) {
         return true;
     }
-    ember::EMTexture2D* texture = static_cast<ember::EMTexture2D*>(const_cast<void*>(group.key));
-    const uint32_t count = uint32_t(m_batchQuads.size());
     if (!m_batch) {
-        m_batch = ember::EMTextureAtlas::create(texture, count);
-        if (!m_batch) {
+        m_batch = new ember::EMTextureAtlas();
+        if (!m_batch->initWithTexture(nullptr, count)) {
+            m_batch->release();
+            m_batch = nullptr;
             return false;
         }
-        m_batch->retain();
     }
     if (m_batch->getCapacity() < count && !m_batch->resizeCapacity(count)) {
         return false;
     }
-    m_batch->setTexture(texture);
     m_batch->removeAllQuads();
     std::memcpy(m_batch->getQuads(), m_batchQuads.data(), size_t(count) * sizeof(ember::emVertexPCT_Quad));
     m_batch->addTotalQuads(count);
+    // Every group's quads go up with the first draw.
     m_batch->setDirty(true);
+    return true;
+}
+
+void ViewDrawQueue::DrawBatch(const Group& group)
+{
+    // The parts' own visits leave their arrival order settled.
+    for (uint32_t index : group.parts) {
+        m_parts[index].node->setOrderOfArrival(0);
+    }
+    if (group.count == 0 || !group.first) {
+        return;
+    }
+    ember::EMTexture2D* texture = static_cast<ember::EMTexture2D*>(const_cast<void*>(group.key));
     ember::mkGLPushMatrix();
     ember::mkGLLoadIdentity();
     ember::mkGLMultMatrix(&m_base);
-    ember::emGLEnable(m_batchFirst->getGLServerState());
-    ember::EMGLProgram* program = m_batchFirst->getShaderProgram();
+    ember::emGLEnable(group.first->getGLServerState());
+    ember::EMGLProgram* program = group.first->getShaderProgram();
     program->use();
     program->setBuiltinUniforms();
-    ember::emGLBlendFunc(m_batchBlend.src, m_batchBlend.dst);
-    if (ember::EMAtlasNode* glyphs = dynamic_cast<ember::EMAtlasNode*>(m_batchFirst)) {
-        const float color[4] = { float(m_batchColor >> 24) / 255.0f, float((m_batchColor >> 16) & 0xFF) / 255.0f,
-                                 float((m_batchColor >> 8) & 0xFF) / 255.0f, float(m_batchColor & 0xFF) / 255.0f };
-        program->setUniformFloat4v(glyphs->getColorUniform(), color, 1);
+    ember::emGLBlendFunc(group.blend.src, group.blend.dst);
+    if (group.kind == Kind::kGlyphs) {
+        const float color[4] = { float(group.color >> 24) / 255.0f, float((group.color >> 16) & 0xFF) / 255.0f,
+                                 float((group.color >> 8) & 0xFF) / 255.0f, float(group.color & 0xFF) / 255.0f };
+        program->setUniformFloat4v(static_cast<ember::EMAtlasNode*>(group.first)->getColorUniform(), color, 1);
     }
-    if (m_batchExact >= 0) {
+    if (group.exact >= 0) {
         ember::emGLBindTexture2D(texture->getName());
-        texture->setExactDraw(m_batchExact == 1);
+        texture->setExactDraw(group.exact == 1);
     }
-    m_batch->drawQuads();
+    m_batch->setTexture(texture);
+    m_batch->drawNumberOfQuads(group.count, group.start);
     ember::mkGLPopMatrix();
-    // The batch keeps no picture alive past its draw.
-    m_batch->setTexture(nullptr);
-    return true;
 }

@@ -2,9 +2,9 @@
 // changes no pixel: each part of a view (shadow, figure, name) is visited on its own under the
 // matrix its view's visit would give it, and a part goes ahead of earlier parts only where it covers
 // none of their pixels, so that the parts of one picture (the shadows, one figure sheet, one glyph
-// page) follow one another and the GL state does not change between them. The figures and pictures
-// of one group are drawn as one batch of quads, placed in the layer's space here instead of by a
-// matrix each. Main thread only.
+// page) follow one another and the GL state does not change between them. The parts of one group
+// are then one draw: their quads are placed in the layer's space here instead of by a matrix each,
+// since the software rasteriser's cost is mostly per draw. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -55,22 +55,35 @@ private:
         ember::mkMat4 modelView;
         ember::EMAffine2D toLayer;
     };
+    enum class Kind { kPicture, kFigure, kGlyphs };
     struct Group
     {
-        const void* key;
+        const void* key = nullptr;
         std::vector<uint32_t> parts;
+        // A group drawn as one batch: its quads' range in the batch, and the draw state they share.
+        bool batched = false;
+        uint32_t start = 0;
+        uint32_t count = 0;
+        ember::EMNode* first = nullptr;
+        Kind kind = Kind::kPicture;
+        ember::emBlendPair blend = { 0, 0 };
+        int exact = -1;
+        uint32_t color = 0;
     };
 
-    // Draws the group's parts as one batch when each is a plain picture or a one-sheet figure of the
-    // same program, blend and sampling; false (nothing drawn) when one is not.
-    bool DrawBatched(const Group& group);
+    // Gathers the group's quads into m_batchQuads when each part is a plain picture, a one-sheet
+    // figure or a name's glyphs of the same program, blend, sampling and colour; false (nothing
+    // gathered, the parts are visited) when one is not.
+    bool GatherBatch(Group& group);
+    // The gathered quads into the batch's store; false when it cannot hold them.
+    bool StoreBatches();
+    void DrawBatch(const Group& group);
     // Appends the part's quads, in the layer's space, to m_batchQuads; false for a part a batch
     // cannot take.
     bool AppendQuads(const Part& part, const void* key);
     // A name's glyph quads, each page's shifted to a whole pixel as its own draw shifts it.
     bool AppendLabelQuads(const Part& part, ember::brightwork::BWRichLabel* label, const ember::EMAffine2D& toLayer,
                           const void* key);
-    enum class Kind { kPicture, kFigure, kGlyphs };
     // True when the node's draw state is the batch's (the first node gives it).
     bool JoinBatch(ember::EMNode* node, Kind kind, const ember::emBlendPair& blend);
     void Place(const ember::emVertexPCT_Quad& quad, const ember::EMAffine2D& t);
