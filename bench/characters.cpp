@@ -372,7 +372,9 @@ void BM_ShownCrowd(benchmark::State& state)
     state.counters["ms_20000"] = best[3].frame * 1e3;
     state.counters["update_ms_2000"] = best[2].update * 1e3;
     state.counters["update_ms_20000"] = best[3].update * 1e3;
+    state.counters["draws_200"] = best[1].draws;
     state.counters["draws_2000"] = best[2].draws;
+    state.counters["draws_20000"] = best[3].draws;
     state.counters["growth_200_2000"] = best[2].frame / best[1].frame;
     state.counters["growth_2000_20000"] = best[3].frame / best[2].frame;
     state.counters["growth_goal"] = 12;

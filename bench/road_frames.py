@@ -26,7 +26,11 @@ same load; each row then shows both and their ratio.
 Resident memory: the client's peak (VmHWM) over each play of bench/main_screen.road, which ends on
 the main screen, beside the peak of an empty-scene program (bench_frame's empty director frame on
 the same surface and driver) measured in the same rounds; the goal is at most twice as much. The
-EGL hello (bench/reference: a context, a clear and a swap, no engine) is printed beside them."""
+EGL hello (bench/reference: a context, a clear and a swap, no engine) is printed beside them, for
+reference only. Below the row, what held the main screen's peak: the client's resident pages by the
+kind of mapping they lie in (its heap and anonymous memory, where the driver keeps the textures and
+buffers and the engine its caches; the GL driver's code and data; the client program; the other
+libraries; mapped files), as read when its peak last rose."""
 import argparse
 import json
 import os
@@ -87,13 +91,49 @@ def peak_resident_kb(pid):
     return 0
 
 
-def record(build, script, client, cores, shader_cache=None, memory=None):
+# Mappings of the GL driver: the rasteriser, its compiler and the dispatch libraries.
+DRIVER_MAPPINGS = ("_dri.so", "libLLVM", "libgallium", "libEGL", "libGLES", "libglapi", "libGLdispatch")
+
+
+def resident_by_kind(pid, client):
+    """The process's resident kB by the kind of mapping they lie in, from /proc/PID/smaps; {} once
+    it has gone."""
+    kinds = {}
+    kind = None
+    try:
+        with open("/proc/%d/smaps" % pid, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                words = line.split()
+                if not words:
+                    continue
+                if re.match(r"^[0-9a-f]+-[0-9a-f]+$", words[0]):
+                    path = words[5] if len(words) > 5 else ""
+                    if not path or path.startswith("[heap]") or path.startswith("[anon"):
+                        kind = "heap and anonymous"
+                    elif path.startswith("["):
+                        kind = "stacks and kernel pages"
+                    elif any(name in path for name in DRIVER_MAPPINGS):
+                        kind = "GL driver code and data"
+                    elif os.path.realpath(path) == client:
+                        kind = "client program"
+                    elif ".so" in os.path.basename(path):
+                        kind = "other libraries"
+                    else:
+                        kind = "mapped files"
+                elif words[0] == "Rss:" and kind:
+                    kinds[kind] = kinds.get(kind, 0) + int(words[1])
+    except (OSError, ValueError, IndexError):
+        return {}
+    return kinds
+
+
+def record(build, script, client, cores, shader_cache=None, memory=None, holders=None):
     """One play of the script by the client, in a world of its own (a new character, a first start),
     its "server stop" / "server start" lines taken by the harness as the road tests take them: the
     script's lines and one (ms, script line, [screen events]) a frame. The GL driver keeps the
     shaders it compiled in `shader_cache` when given (shared by the plays that name it), else in
     the world's own new cache folder. `memory`, a list, receives the client's peak resident kB as
-    last read while it ran."""
+    last read while it ran, and `holders` its resident kB by kind of mapping when that peak rose."""
     world = road.Road(build)
     world.channel_settings = road.wants_channel_settings(script)
     # A road that continues another starts from that road's saved end, as road.py starts it.
@@ -127,12 +167,19 @@ def record(build, script, client, cores, shader_cache=None, memory=None):
                                           stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
             deadline = time.monotonic() + PLAY_SECONDS
             peak = 0
+            held = {}
+            client_path = os.path.realpath(client or world.client)
             while client_run.poll() is None and time.monotonic() < deadline:
                 pending = world.act_on_server(shots, pending)
-                peak = max(peak, peak_resident_kb(client_run.pid))
+                now = peak_resident_kb(client_run.pid)
+                if now > peak and holders is not None:
+                    held = resident_by_kind(client_run.pid, client_path) or held
+                peak = max(peak, now)
                 time.sleep(0.05)
             if memory is not None:
                 memory.append(peak)
+            if holders is not None and held:
+                holders.append(held)
             if client_run.poll() is None:
                 client_run.kill()
                 client_run.wait()
@@ -152,9 +199,9 @@ def record(build, script, client, cores, shader_cache=None, memory=None):
         world.close(False)
 
 
-def play(build, script, client, cores, memory=None):
+def play(build, script, client, cores, memory=None, holders=None):
     """The frame times of each measured step of one play of the script: {name: [ms, ...]}."""
-    lines, frames = record(build, script, client, cores, memory=memory)
+    lines, frames = record(build, script, client, cores, memory=memory, holders=holders)
     steps = measured_steps(lines)
     by_line = {line: [] for _, line in steps}
     for ms, line, _ in frames:
@@ -191,17 +238,32 @@ def empty_scene(build, cores):
     return float(case["real_time"]) * scale
 
 
-def empty_scene_peak_kb(build, cores, program="bench_frame", arguments=("--benchmark_filter=BM_EmptySceneFrame$",)):
-    """The peak resident kB of the empty-scene program: bench_frame's empty director frame alone."""
+def empty_scene_peak_kb(build, cores, program="bench_frame", arguments=("--benchmark_filter=BM_EmptySceneFrame$",),
+                        holders=None):
+    """The peak resident kB of the empty-scene program: bench_frame's empty director frame alone;
+    `holders`, a list, receives its resident kB by kind of mapping when its peak last rose."""
     bench = os.path.join(build, "bench", program)
     if not os.path.exists(bench):
         return 0
     run = subprocess.Popen(["taskset", "-c", cores, bench] + list(arguments),
                            env=dict(os.environ, LP_NUM_THREADS="2"), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(run.pid, 0)
-    run.returncode = os.waitstatus_to_exitcode(status)
-    return usage.ru_maxrss if run.returncode == 0 else 0
+    peak = 0
+    held = {}
+    while holders is not None and run.poll() is None:
+        now = peak_resident_kb(run.pid)
+        if now > peak:
+            held = resident_by_kind(run.pid, os.path.realpath(bench)) or held
+        peak = max(peak, now)
+        time.sleep(0.02)
+    _, status, usage = os.wait4(run.pid, 0) if run.returncode is None else (0, 0, None)
+    if usage is not None:
+        run.returncode = os.waitstatus_to_exitcode(status)
+    if holders is not None and held:
+        holders.append(held)
+    if run.returncode != 0:
+        return 0
+    return usage.ru_maxrss if usage is not None else peak
 
 
 def battle_frames(build, cores):
@@ -254,15 +316,18 @@ def main(argv=None):
         order = []
         # kB: the empty-scene program's peaks, and each client's on the main screen.
         empty_memory = []
+        empty_holders = []
         hello_memory = []
         main_memory = [[] for _ in clients]
+        main_holders = [[] for _ in clients]
         for _ in range(rounds):
-            empty_memory.append(empty_scene_peak_kb(args.build, args.cores))
+            empty_memory.append(empty_scene_peak_kb(args.build, args.cores, holders=empty_holders))
             hello_memory.append(empty_scene_peak_kb(args.build, args.cores, "egl_hello", ()))
             for script in scripts:
                 for index, client in enumerate(clients):
                     main_screen = os.path.basename(script) == "main_screen.road"
-                    played = play(args.build, script, client, args.cores, main_memory[index] if main_screen else None)
+                    played = play(args.build, script, client, args.cores, main_memory[index] if main_screen else None,
+                                  main_holders[index] if main_screen else None)
                     for name, values in played.items():
                         if name not in frames:
                             frames[name] = [[] for _ in clients]
@@ -304,10 +369,17 @@ def main(argv=None):
                 continue
             main_kb = statistics.median(peaks)
             print("%-44s %8.1f MB against the empty scene's %.1f MB: ratio %.2f (goal <= %.1f); "
-                  "the EGL hello's %.1f MB: ratio %.2f"
+                  "the EGL hello's %.1f MB: ratio %.2f (no goal)"
                   % ("VmHWM on the main screen" + (" (against)" if index else ""), main_kb / 1024.0,
                      empty_kb / 1024.0, main_kb / empty_kb, GOAL_MEMORY_RATIO, hello_kb / 1024.0,
                      main_kb / hello_kb if hello_kb else 0))
+            held = main_holders[index]
+            if held:
+                def mb(kind, peaks):
+                    return statistics.median([h.get(kind, 0) for h in peaks]) / 1024.0 if peaks else 0.0
+                kinds = sorted({k for h in held for k in h}, key=lambda k: -mb(k, held))
+                print("%-44s %s" % ("  held at its peak (resident by mapping)", "; ".join(
+                    "%s %.1f MB (empty scene %.1f)" % (k, mb(k, held), mb(k, empty_holders)) for k in kinds)))
     except road.RoadError as e:
         print("road_frames: %s" % e, file=sys.stderr)
         return 1

@@ -36,6 +36,8 @@ public:
     virtual void setQuadsToDraw(unsigned int quadsToDraw) { m_quadsToDraw = quadsToDraw; }
     virtual void updateAtlasValues() {}
     EMTexture2D* getTexture() override;
+    // The location of its program's colour.
+    GLint getColorUniform() const { return m_uniformColor; }
     void setTexture(EMTexture2D* texture) override;
 
     int getItemsPerRow() const { return m_itemsPerRow; }

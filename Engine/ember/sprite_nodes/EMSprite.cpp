@@ -757,6 +757,12 @@ bool DrawsOneToOne(const emVertexPCT_Quad& quad, const WindowQuad& q, EMTexture2
 
 } // namespace
 
+bool EMSprite::drawsOneToOne()
+{
+    WindowQuad corners{};
+    return m_texture && ToWindow(m_quad, &corners) && DrawsOneToOne(m_quad, corners, m_texture);
+}
+
 void EMSprite::draw()
 {
     if (m_hslMode) {
@@ -785,8 +791,7 @@ void EMSprite::draw()
     }
     emGLBindTexture2D(m_texture ? m_texture->getName() : 0);
     if (m_texture) {
-        WindowQuad corners{};
-        m_texture->setExactDraw(ToWindow(m_quad, &corners) && DrawsOneToOne(m_quad, corners, m_texture));
+        m_texture->setExactDraw(drawsOneToOne());
     }
     emGLEnableVertexAttribs(kEMVertexAttribFlag_PosColorTex);
 

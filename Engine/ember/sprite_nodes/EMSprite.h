@@ -123,6 +123,9 @@ public:
     void setLightness(float offset);
     float getLightness() const { return m_lightnessOffset; }
     bool isHslMode() const { return m_hslMode; }
+    // True when the quad, drawn under the current matrices, lands on whole window pixels one texel a
+    // pixel: the draw then samples the nearest texel, as a draw that gathers the quad with others must.
+    bool drawsOneToOne();
 
 protected:
     void updateColor();

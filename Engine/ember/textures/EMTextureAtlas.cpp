@@ -297,7 +297,8 @@ void EMTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start)
     emGLBindTexture2D(m_texture->getName());
 
     if (m_dirty) {
-        const size_t bytes = size_t(start + n) * kQuadBytes;
+        // Every stored quad goes up: a later draw of another range finds its quads in the buffer.
+        const size_t bytes = size_t(start + n > m_totalQuads ? start + n : m_totalQuads) * kQuadBytes;
         glBindBuffer(GL_ARRAY_BUFFER, m_buffersVBO[0]);
         const emGLExtensions& ext = emGLGetExtensions();
         if (ext.hasMapBuffer()) {

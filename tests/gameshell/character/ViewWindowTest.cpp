@@ -97,41 +97,62 @@ TEST_F(ViewWindowTest, TheMapLayerDrawsItsViewsPartsOfOnePictureTogetherAndEvery
     AddFile("7_0_stand.ExportJson", "{}");
     DefineArmature("6_0_stand", "6_0_stand", "six_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
     DefineArmature("7_0_stand", "7_0_stand", "seven_f.png", 0x20C0FFC0, 0, 12, true, 12, 20);
-    MapInteractiveLayer* layer = MapInteractiveLayer::create();
-    ASSERT_NE(nullptr, layer);
     // Apart, overlapping by their figures, their names over another's figure, one half off the
-    // window, one wholly off it; a plain sprite between them draws in its place.
+    // window, one wholly off it; a plain sprite between them draws in its place. Some stand off whole
+    // pixels (their shadows then sample between texels), one name is another colour.
     struct Place
     {
         uint32_t viewId;
         float x, y;
         int z;
+        bool gold;
     };
-    const Place places[] = { { 6, 10, 4, 60 }, { 7, 54, 4, 60 }, { 6, 18, 10, 54 }, { 7, 30, 14, 50 },
-                             { 6, 34, 40, 24 }, { 7, 40, 44, 20 }, { 6, 62, 30, 34 }, { 7, 300, 20, 44 } };
-    for (const Place& p : places) {
-        CharacterView* view = CharacterManager::GetInstance()->CreateView(p.viewId);
-        ASSERT_NE(nullptr, view);
-        view->SetNameText(p.viewId == 6 ? "Ash" : "Wren", ember::emRgba8{ 238, 238, 238, 255 }, 0);
-        view->setPosition(ember::EMCoord(p.x, p.y));
-        ASSERT_NE(nullptr, view->GetArmature());
-        view->GetArmature()->update(chartest::kFrame);
-        layer->addChild(view, p.z);
-    }
-    ember::EMSprite* marker = ember::EMSprite::createFromTexture(ember::test::EMTestSolidTexture(8, 8, 0, 255, 0, 255));
-    ASSERT_NE(nullptr, marker);
-    marker->setPosition(ember::EMCoord(36, 30));
-    layer->addChild(marker, 40);
-    for (int round = 0; round < 2; ++round) {
-        unsigned plainDraws = 0;
-        unsigned queuedDraws = 0;
-        const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
-        const unsigned plainBinds = ember::test::EMTestGL::callCount("glBindTexture");
-        const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
-        const unsigned queuedBinds = ember::test::EMTestGL::callCount("glBindTexture");
-        EXPECT_TRUE(plain == queued) << "round " << round;
-        EXPECT_EQ(plainDraws, queuedDraws) << "round " << round;
-        EXPECT_LT(queuedBinds, plainBinds) << "round " << round;
-        EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; }));
+    const Place places[] = { { 6, 10, 4, 60, false },   { 7, 54, 4, 60, false },    { 6, 18, 10, 54, false },
+                             { 7, 30, 14, 50, false },  { 6, 34, 40, 24, false },   { 7, 40, 44, 20, false },
+                             { 6, 62, 30, 34, false },  { 7, 300, 20, 44, false },  { 6, 12.5f, 52, 10, false },
+                             { 7, 50.25f, 50, 8, true }, { 6, 24, 56.5f, 6, false }, { 7, 56, 58, 4, false } };
+    // The layer as a map places it: on whole pixels, between them, and scaled as a smaller window
+    // shows the design.
+    struct Layer
+    {
+        const char* what;
+        float x, y, scale;
+    };
+    const Layer layers[] = { { "whole pixels", 0, 0, 1 }, { "between pixels", 0.5f, -0.25f, 1 },
+                             { "scaled", 1, 0, 0.75f } };
+    for (const Layer& setup : layers) {
+        MapInteractiveLayer* layer = MapInteractiveLayer::create();
+        ASSERT_NE(nullptr, layer);
+        layer->setPosition(ember::EMCoord(setup.x, setup.y));
+        layer->setScale(setup.scale);
+        for (const Place& p : places) {
+            CharacterView* view = CharacterManager::GetInstance()->CreateView(p.viewId);
+            ASSERT_NE(nullptr, view);
+            const ember::emRgba8 colour = p.gold ? ember::emRgba8{ 250, 200, 40, 255 } : ember::emRgba8{ 238, 238, 238, 255 };
+            view->SetNameText(p.viewId == 6 ? "Ash" : "Wren", colour, 0);
+            view->setPosition(ember::EMCoord(p.x, p.y));
+            ASSERT_NE(nullptr, view->GetArmature());
+            view->GetArmature()->update(chartest::kFrame);
+            layer->addChild(view, p.z);
+        }
+        ember::EMSprite* marker =
+            ember::EMSprite::createFromTexture(ember::test::EMTestSolidTexture(8, 8, 0, 255, 0, 255));
+        ASSERT_NE(nullptr, marker);
+        marker->setPosition(ember::EMCoord(36, 30));
+        layer->addChild(marker, 40);
+        for (int round = 0; round < 2; ++round) {
+            unsigned plainDraws = 0;
+            unsigned queuedDraws = 0;
+            const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
+            const unsigned plainBinds = ember::test::EMTestGL::callCount("glBindTexture");
+            const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
+            const unsigned queuedBinds = ember::test::EMTestGL::callCount("glBindTexture");
+            EXPECT_TRUE(plain == queued) << setup.what << ", round " << round;
+            // The parts of one picture that follow one another are one draw.
+            EXPECT_LT(queuedDraws, plainDraws) << setup.what << ", round " << round;
+            EXPECT_LT(queuedBinds, plainBinds) << setup.what << ", round " << round;
+            EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; })) << setup.what;
+        }
+        layer->removeAllChildrenWithCleanup(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "CharacterView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -117,6 +118,9 @@ bool CharacterView::PartBox(ember::EMNode* child, ember::EMBounds* box, const vo
         *picture = m_shadow->getTexture();
         return true;
     }
+    if (child == m_nameLabel && NameQuadsBox(box, picture)) {
+        return true;
+    }
     if (child == m_nameLabel) {
         *box = m_nameLabel->boundingBox();
         box->origin.x -= kLabelMargin;
@@ -136,6 +140,50 @@ bool CharacterView::PartBox(ember::EMNode* child, ember::EMBounds* box, const vo
         return false;
     }
     *picture = sheet;
+    return true;
+}
+
+bool CharacterView::NameQuadsBox(ember::EMBounds* box, const void** picture)
+{
+    // Its pages' own draws move their glyphs under a pixel, to a whole one.
+    const float kShiftMargin = 2.0f;
+    ember::EMArray* pages = m_nameLabel->getChildren();
+    if (m_nameLabel->IsRenderPending() || !pages || pages->count() == 0) {
+        return false;
+    }
+    float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
+    ember::EMTexture2D* shared = nullptr;
+    bool several = false;
+    for (uint32_t i = 0; i < pages->count(); ++i) {
+        ember::EMNode* node = static_cast<ember::EMNode*>(pages->objectAtIndex(i));
+        ember::brightwork::BWRichAtlas* page = dynamic_cast<ember::brightwork::BWRichAtlas*>(node);
+        if (!page || (node->getChildren() && node->getChildren()->count() > 0)) {
+            return false;
+        }
+        several = several || (shared && page->getTexture() != shared);
+        shared = page->getTexture();
+        if (!page->isVisible()) {
+            continue;
+        }
+        // What its draw would lay out first.
+        page->updateAtlasValues();
+        const ember::EMBounds& quads = page->GetQuadsBox();
+        if (quads.size.width <= 0 && quads.size.height <= 0) {
+            continue;
+        }
+        const ember::EMBounds r = ember::EMBoundsApplyAffineTransform(quads, page->nodeToParentTransform());
+        minX = std::min(minX, r.getMinX());
+        minY = std::min(minY, r.getMinY());
+        maxX = std::max(maxX, r.getMaxX());
+        maxY = std::max(maxY, r.getMaxY());
+    }
+    ember::EMBounds own(0, 0, 0, 0);
+    if (minX <= maxX) {
+        own = ember::EMBounds(minX - kShiftMargin, minY - kShiftMargin, maxX - minX + 2 * kShiftMargin,
+                              maxY - minY + 2 * kShiftMargin);
+    }
+    *box = ember::EMBoundsApplyAffineTransform(own, m_nameLabel->nodeToParentTransform());
+    *picture = several ? nullptr : shared;
     return true;
 }
 
@@ -177,7 +225,7 @@ bool CharacterView::QueueParts(ViewDrawQueue& queue)
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        queue.Add(parts[i].part, placed, parts[i].picture, parts[i].box);
+        queue.Add(parts[i].part, placed, nodeToParentTransform(), parts[i].picture, parts[i].box);
     }
     setOrderOfArrival(0);
     return true;

@@ -131,6 +131,8 @@ private:
     // The box of what the part draws, in the view's space, and the picture it draws from (null
     // when it has several); false for a part the view cannot bound.
     bool PartBox(ember::EMNode* child, ember::EMBounds* box, const void** picture);
+    // The name's box from its glyph quads, once its pages are made; false before.
+    bool NameQuadsBox(ember::EMBounds* box, const void** picture);
     const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
     void ApplyMotion();
     void PlaceLabel();

@@ -130,12 +130,17 @@ EMCoord OffWholePixel()
 
 } // namespace
 
+EMCoord BWRichAtlas::GetPixelOffset() const
+{
+    return OffWholePixel();
+}
+
 void BWRichAtlas::draw()
 {
     if (m_dirty) {
         updateAtlasValues();
     }
-    const EMCoord off = OffWholePixel();
+    const EMCoord off = GetPixelOffset();
     if (off.x == 0.0f && off.y == 0.0f) {
         EMAtlasNode::draw();
         return;
@@ -152,6 +157,7 @@ void BWRichAtlas::updateAtlasValues()
         return;
     }
     m_dirty = false;
+    m_quadsBox = EMBounds(0, 0, 0, 0);
     const uint32_t count = static_cast<uint32_t>(m_elements.size());
     if (m_textureAtlas->getCapacity() < count && !m_textureAtlas->resizeCapacity(count)) {
         BW_LOG_ERROR("rich label: an atlas cannot grow to %u quads", count);
@@ -182,6 +188,7 @@ void BWRichAtlas::updateAtlasValues()
     const emRgba8 color = { m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity };
     // Written in place: the store is dirty from here and counts every quad written.
     emVertexPCT_Quad* quads = m_textureAtlas->getQuads();
+    float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
     for (uint32_t i = 0; i < count; ++i) {
         emVertexPCT_Quad& quad = quads[i];
         BWRichElement* e = m_elements[i];
@@ -206,7 +213,12 @@ void BWRichAtlas::updateAtlasValues()
         quad.bl = { { px, py, 0.0f }, color, { u0, v1 } };
         quad.tr = { { px + w, py + h, 0.0f }, color, { u1, v0 } };
         quad.br = { { px + w, py, 0.0f }, color, { u1, v1 } };
+        minX = std::min(minX, std::min(px, px + w));
+        maxX = std::max(maxX, std::max(px, px + w));
+        minY = std::min(minY, std::min(py, py + h));
+        maxY = std::max(maxY, std::max(py, py + h));
     }
+    m_quadsBox = count ? EMBounds(minX, minY, maxX - minX, maxY - minY) : EMBounds(0, 0, 0, 0);
     if (m_textureAtlas->getTotalQuads() < count) {
         m_textureAtlas->addTotalQuads(count - m_textureAtlas->getTotalQuads());
     }

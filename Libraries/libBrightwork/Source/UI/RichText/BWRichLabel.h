@@ -58,6 +58,12 @@ public:
     void SetAtlasTexture(EMTexture2D* texture);
     void draw() override;
     void updateAtlasValues() override;
+    // How far its draw moves its quads, in its own units, under the current matrices: to a whole
+    // window pixel.
+    EMCoord GetPixelOffset() const;
+    // The box of the quads it draws, in its own units, as the last update of its quads left them.
+    const EMBounds& GetQuadsBox() const { return m_quadsBox; }
+    bool IsDirty() const { return m_dirty; }
     const std::vector<BWRichElement*>& GetElements() const { return m_elements; }
 
 private:
@@ -65,6 +71,7 @@ private:
 
     std::vector<BWRichElement*> m_elements;
     bool m_dirty = true;
+    EMBounds m_quadsBox = EMBounds(0, 0, 0, 0);
 };
 
 class BWRichLabel : public EMNode
@@ -81,6 +88,8 @@ public:
     bool init() override;
     // Atlases are made while the roots render, so that runs before the children draw.
     void visit() override;
+    // True until the next visit has made the atlases for the current text.
+    bool IsRenderPending() const { return m_renderPending; }
 
     void SetText(const char* text);
     void ClearText();
