@@ -61,6 +61,10 @@ slowly the machine lets it play. --slow-client N holds the client (SIGSTOP) N ti
 plays, in turns of 50 ms: its frames come N + 1 times slower on the wall, and the kept shots must
 still match.
 
+A kept text with count-downs ("MM:SS") matches one that differs only in them, each by at most two
+seconds: the frames a road waits on each reply vary by a few between runs, and a count-down read
+later moves by a second where they cross one.
+
 A shot's "map" part (the map scene's id, characters and portals) is kept as the map's id alone and
 compared where the kept shot holds one: where characters stand and which motion each plays follows
 the clock of the server's answers."""
@@ -763,11 +767,43 @@ def anchored(kept, new, axis):
     return abs((new[axis] * 2 + new[axis + 2]) - (start * 2 + size)) <= 2
 
 
+# A count-down in a text ("MM:SS" standing alone; not a clock time's "HH:MM:SS"). The server's timers
+# keep the client's frames, but how many frames a road waits on each reply varies by a few between
+# runs, and each whole second those few frames cross moves a count-down read later by one.
+COUNT_DOWN = re.compile(r"(?<![\d:])(\d{2}):(\d{2})(?![\d:])")
+COUNT_DOWN_SLACK_SECONDS = 2
+
+
+def same_but_count_downs(kept, new):
+    """Whether two texts are the same but for their count-downs, each pair at most
+    COUNT_DOWN_SLACK_SECONDS apart."""
+    if COUNT_DOWN.sub("\0", kept) != COUNT_DOWN.sub("\0", new):
+        return False
+    seconds = lambda m: int(m[0]) * 60 + int(m[1])
+    pairs = list(zip(COUNT_DOWN.findall(kept), COUNT_DOWN.findall(new)))
+    return bool(pairs) and all(abs(seconds(a) - seconds(b)) <= COUNT_DOWN_SLACK_SECONDS for a, b in pairs)
+
+
+def with_new_text(kept, new):
+    """The kept widget with the new one's text, its box following the text (its width, and its
+    height with the glyphs it holds) where it stays at its start or its centre on each axis, as do
+    its glyphs' box and its line count."""
+    kept = dict(kept, text=new["text"])
+    if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
+            len(kept["rect"]) == 4 and len(new["rect"]) == 4 and \
+            all(anchored(kept["rect"], new["rect"], axis) for axis in (0, 1)):
+        kept["rect"] = new["rect"]
+    for key in ("textbox", "lines"):
+        if key in kept and key in new:
+            kept[key] = new[key]
+    return kept
+
+
 def same_tree(kept, new):
     """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
-    itself (a random name): any text matches it, and the size of its widget follows the text (its
-    width, and its height with the glyphs it holds), kept at its start or its centre on each axis, as
-    do its glyphs' box and its line count. A
+    itself (a random name, a fight's date): any text matches it, its widget's box, glyphs' box and
+    line count following the text (with_new_text). A text with count-downs matches one that differs
+    only in them, each by at most COUNT_DOWN_SLACK_SECONDS, its boxes following it too. A
     widget either tree marks "moving" (an action runs on it or above it) is compared by its name,
     kind, text and visibility, not by where it stands: the action began on the frame a server's
     reply landed on, which follows the machine's load."""
@@ -782,15 +818,10 @@ def same_tree(kept, new):
                 if key in kept and key in new:
                     kept[key] = new[key]
         if kept.get("text") == "*" and "text" in new:
-            kept = dict(kept, text=new["text"])
-            if isinstance(kept.get("rect"), list) and isinstance(new.get("rect"), list) and \
-                    len(kept["rect"]) == 4 and len(new["rect"]) == 4 and \
-                    all(anchored(kept["rect"], new["rect"], axis) for axis in (0, 1)):
-                kept["rect"] = new["rect"]
-            # Where the text's glyphs lie and how many lines they take follow the text as well.
-            for key in ("textbox", "lines"):
-                if key in kept and key in new:
-                    kept[key] = new[key]
+            kept = with_new_text(kept, new)
+        elif isinstance(kept.get("text"), str) and isinstance(new.get("text"), str) and \
+                kept["text"] != new["text"] and same_but_count_downs(kept["text"], new["text"]):
+            kept = with_new_text(kept, new)
         return kept.keys() == new.keys() and all(same_tree(kept[k], new[k]) for k in kept)
     if isinstance(kept, list) and isinstance(new, list):
         return len(kept) == len(new) and all(same_tree(a, b) for a, b in zip(kept, new))

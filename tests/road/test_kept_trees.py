@@ -1,9 +1,9 @@
 """How road.py compares a new shot's tree with the kept one: the map part is kept as the map's id
 alone and compared where the kept shot holds one, so a road proves which map a portal led to
 without holding the clock-driven places and motions of the characters on it; a kept text "*" lets
-the text, its widget's size, its glyphs' box and its line count follow the run; a widget either tree
-marks "moving" is compared without its place, and no probe is read or kept on one; a refreshed tree
-is written as the client writes it."""
+the text, its widget's size, its glyphs' box and its line count follow the run; a count-down
+("MM:SS") in a text may be two seconds off; a widget either tree marks "moving" is compared without
+its place, and no probe is read or kept on one; a refreshed tree is written as the client writes it."""
 import json
 import os
 import tempfile
@@ -69,6 +69,32 @@ class WildTextTest(unittest.TestCase):
         # A kept text that is not "*" is compared with its box.
         fixed = dict(kept, text="Tip")
         self.assertFalse(road.same_tree(fixed, dict(fixed, textbox=[518, 530, 238, 12])))
+
+    def test_a_count_down_may_be_two_seconds_off_and_nothing_else(self):
+        kept = {"name": "BuyText", "kind": "RichLabel", "rect": [525, 52, 264, 17],
+                "text": "No skill point left. Next point in 01:22", "lines": 1, "textbox": [525, 52, 261, 17]}
+        cases = [
+            # (the new text, same)
+            ("No skill point left. Next point in 01:21", True),
+            ("No skill point left. Next point in 01:24", True),
+            ("No skill point left. Next point in 01:19", False),
+            ("No skill point left. Next point in 02:22", False),
+            ("No skill point left. Next point in 01:22 01:22", False),
+            ("Skill points: 1   (next in 01:22)", False),
+            ("No skill point left. Next point in", False),
+        ]
+        for text, same in cases:
+            with self.subTest(text=text):
+                self.assertEqual(same, road.same_tree(kept, dict(kept, text=text, textbox=[525, 52, 259, 17])))
+        # Across a minute, and several in one text.
+        self.assertTrue(road.same_but_count_downs("00:59 and 10:00", "01:00 and 09:58"))
+        self.assertFalse(road.same_but_count_downs("00:59 and 10:00", "01:00 and 09:57"))
+        # A clock time or a date is no count-down: it is compared as it stands.
+        self.assertFalse(road.same_but_count_downs("2023-11-14 22:19:29", "2023-11-14 22:19:30"))
+        self.assertFalse(road.same_tree(dict(kept, text="2023-11-14 22:19:29"), dict(kept, text="2023-11-14 22:19:30")))
+        # Its box stays where the layout anchors it.
+        self.assertFalse(road.same_tree(kept, dict(kept, text="No skill point left. Next point in 01:21",
+                                                   rect=[530, 52, 260, 17])))
 
     def test_a_refresh_keeps_the_stars_when_a_widget_is_added_beside_them(self):
         def card(*children):
