@@ -245,20 +245,20 @@ def _rival_heroes(party_cfgs, rival):
     return (turned([c for c in roster if c not in party_cfgs]) + turned([c for c in roster if c in party_cfgs]))
 
 
-def matched_party(ctx, owner, hero_ids=None, shift=0, count=3, rival=0):
+def matched_party(ctx, owner, hero_ids=None, shift=0, count=3, rival=None):
     """An opponent matched to the owner's party: [cfg, star, class, level, database id] of each hero
     of hero_ids the owner has (or, without them, of its `count` strongest by level, star and class),
-    the level moved by shift and at least 1. The opponent fields other heroes than the party's
-    (_rival_heroes, by the rival's number) at the stars and classes of the heroes it is matched to
-    (as far as their tables go) with their bonuses (party_fighters), so mostly its levels make it
-    weaker or stronger."""
+    the level moved by shift and at least 1. With a rival's number the opponent fields other heroes
+    than the party's (_rival_heroes) at the stars and classes of the heroes it is matched to (as far
+    as their tables go), else those heroes themselves; either way with their bonuses
+    (party_fighters), so mostly its levels make it weaker or stronger."""
     from . import hero as heroes
     owned = {int(i): h for i, h in heroes.heroes(ctx, owner)["heroes"].items()}
     if hero_ids:
         picked = [i for i in hero_ids if i in owned]
     else:
         picked = sorted(owned, key=lambda i: (-owned[i]["level"], -owned[i]["star"], -owned[i]["class"], i))[:count]
-    others = _rival_heroes({owned[i]["cfg"] for i in picked}, rival)
+    others = _rival_heroes({owned[i]["cfg"] for i in picked}, rival) if rival is not None else []
     out = []
     for n, i in enumerate(picked):
         cfg = others[n] if n < len(others) else owned[i]["cfg"]

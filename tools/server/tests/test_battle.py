@@ -529,29 +529,19 @@ class BattleTest(unittest.TestCase):
             # Three difficulties of each fight node, nodes 1, 3 and 5, each before any fight matched
             # to the player's three strongest heroes (the two-star archer first): two levels below the
             # party at node 1's first difficulty, a level more a difficulty and a fight node further
-            # on, never below level 1. Each opponent fields other heroes at their stars: the Sage and
-            # the Iron Guard the party lacks first, then one of the party's heroes, the opponent's
-            # turn of both lists by its node and difficulty.
-            def strongest(level, turn=1):
-                lacked, own = [100301, 100401], [100001, 100101, 100201]
-                fielded = (lacked[turn % 2:] + lacked[:turn % 2] + own[turn % 3:] + own[:turn % 3])[:3]
-                return [(cfg, star, level) for cfg, star in zip(fielded, (2, 1, 1))]
+            # on, never below level 1.
+            def strongest(level):
+                return [(100201, 2, level), (100001, 1, level), (100101, 1, level)]
             levels = {(n, d): max(1, 1 + i + d - 3) for i, n in enumerate((1, 3, 5)) for d in (1, 2, 3)}
             self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
-                             b"".join(opponent(d, 0, strongest(levels[n, d], i + d), node=n)
-                                      for i, n in enumerate((1, 3, 5)) for d in (1, 2, 3)))
+                             b"".join(opponent(d, 0, strongest(levels[n, d]), node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
             # The fight meets the party the difficulty screen showed, not one matched again to the
-            # fight's two heroes: matched to the three strongest, with their runes.
+            # fight's two heroes: the three strongest, mirrored with their runes.
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             t, body = game.receive()
             self.assertEqual(struct.unpack_from("<III", body), (19006, errors.OK, 1))
             start = fr.read_start(body)
-            self.assertEqual([(f["camp"], f["cfg"], f["grade"], f["level"]) for f in start["fighters"]],
-                             [(1, cfg, 2 if cfg == 100201 else 1, 1) for _hid, cfg in OWN] +
-                             [(2, cfg, star, level) for cfg, star, level in strongest(1)])
-            ids = [f["id"] for f in start["fighters"]]
-            self.assertEqual(len(set(ids)), len(ids))
-            first = start["fighters"][2]
+            fr.check_fighters(self, start, OWN, [(0, cfg) for cfg, _star, _level in strongest(1)], mirrored=True)
             self.assertEqual((t, [f["id"] for f in start["fighters"][2:]], start["rest"]),
                              (19002, [((1 << 8 | 1) << 32) | i for i in (1, 2, 3)], struct.pack("<IIII", 60, 1, 1, 1)))
             # Another difficulty waits while this one is fought; the award node waits for the win.
@@ -559,14 +549,14 @@ class BattleTest(unittest.TestCase):
                              (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
-            # Lost, the opponent's first fighter (the Sage) left at 30 %: the next fight meets it at 30 %
-            # of its life.
+            # Lost, the opponent's first fighter (the archer) left at 30 %: the next fight meets it at 30 %
+            # of its 416.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
             t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             wounded = fr.read_start(body)["fighters"][2]
-            self.assertEqual((wounded["life"], wounded["max_life"]), (first["max_life"] * 3 // 10, first["max_life"]))
+            self.assertEqual((wounded["life"], wounded["max_life"]), (124, 416))
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
