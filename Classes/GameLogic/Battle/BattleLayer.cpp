@@ -554,6 +554,9 @@ void BattleLayer::WaitHeroesLeave(float)
             m_carriedHeroes.push_back(hero->GetInfo());
         }
     }
+    // The next wave's map releases these fighters when it loads, and the wave's start builds its
+    // own from the carried records: until then a tap on a hero cell must find no fighter here.
+    m_heroes.clear();
     RemoveNodes(m_awardChests);
     for (ember::EMSprite* drop : m_healDrops) {
         drop->removeFromParentAndCleanup(true);

@@ -352,6 +352,9 @@ TEST_F(WaveTest, TheSurvivorsRunOffAndComeBackInTheNextWaveWithoutTheRowlessOne)
     ASSERT_EQ(2u, layer->GetCarriedHeroes().size());
     EXPECT_EQ(85u, layer->GetCarriedHeroes()[0].GetHp());
     EXPECT_EQ(90u, layer->GetRemainingSeconds());
+    // Handed over: the layer holds none of the fighters the next wave's map is about to release (a
+    // big-skill tap in between once read a released one).
+    EXPECT_TRUE(layer->GetHeroes().empty());
     // The next wave's map clears the fighters; the carried hero without its row stays out.
     PutHeroRows({ HeroFields() });
     CharacterManager::GetInstance()->ClearKind(CharacterKindBattleHero);

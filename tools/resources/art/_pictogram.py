@@ -265,13 +265,20 @@ def face(p, skin=(236, 196, 160, 255), hair=(90, 60, 40, 255), beard=False, hood
         p.arc((38, 54, 62, 70), 20, 160, width=3)
 
 
-def _wolf(p):
-    grey = (140, 140, 150, 255)
-    p.poly([(14, 10), (36, 30), (64, 30), (86, 10), (84, 50), (66, 82), (50, 92), (34, 82), (16, 50)], grey)
-    p.poly([(36, 60), (64, 60), (50, 90)], (210, 210, 215, 255))
+def _wolf(p, fur=(140, 140, 150, 255), muzzle=(210, 210, 215, 255)):
+    p.poly([(14, 10), (36, 30), (64, 30), (86, 10), (84, 50), (66, 82), (50, 92), (34, 82), (16, 50)], fur)
+    p.poly([(36, 60), (64, 60), (50, 90)], muzzle)
     p.poly([(30, 42), (42, 46), (32, 50)], GOLD, width=2)
     p.poly([(70, 42), (58, 46), (68, 50)], GOLD, width=2)
     p.ellipse((44, 78, 56, 88), DARK, width=1)
+
+
+def _howl(p):
+    # The howler's open muzzle and the rings of its cry.
+    p.poly([(12, 62), (46, 40), (50, 56), (20, 76)], (70, 80, 95, 255))
+    p.poly([(14, 80), (48, 62), (44, 74), (22, 90)], (200, 205, 215, 255))
+    for r in (14, 26, 38):
+        p.arc((58 - r, 56 - r, 58 + r, 56 + r), -50, 50, width=5)
 
 
 def _herb(p):
@@ -651,7 +658,9 @@ SYMBOLS = {
     "store": _store, "setting": _gear, "task": _scroll, "rank": _trophy, "arena": _crossed_swords,
     "expedition": _flag, "ranknew": _crown, "copy": _cave, "sign": _calendar, "pray": _pray, "midas": _coins,
     "activity": _gift, "monthcard": _card, "mail": _envelope, "chat": _bubble, "role": _person,
-    "sword": lambda p: _sword(p, 45, 50, 50, 80), "wolf": _wolf, "herb": _herb, "ore": _ore,
+    "sword": lambda p: _sword(p, 45, 50, 50, 80), "wolf": _wolf,
+    "howler": lambda p: _wolf(p, (75, 85, 100, 255), (225, 225, 230, 255)), "howl": _howl,
+    "draught": lambda p: _potion(p, (90, 200, 90, 255)), "herb": _herb, "ore": _ore,
     "stone_wanderer": lambda p: _stone(p, (200, 120, 170, 255)), "stone_archer": lambda p: _stone(p, (120, 190, 110, 255)),
     "stone_guard": lambda p: _stone(p, (170, 170, 180, 255)), "tonic": _potion, "dust": _dust, "crystal": _crystal,
     "cap": _cap, "vest": _vest, "boot": _boot, "ticket": _ticket, "silver": _silver, "gold": _gold, "coin_game": _coin_game, "book_small": lambda p: _book(p, GREEN),

@@ -69,12 +69,13 @@ for _view_id, _robe in NPC_STANDS.items():
 # The battle looks (hero.xml view_id): the motions a fighter plays, by the names the battle asks for
 # ("%d_0_%s" of the view id and the skill's start motion, run, wait, hit, dead). Names another
 # export already ships keep that one.
-BATTLE_VIEW_IDS = (1001, 1002, 1003, 1004, SAGE_VIEW_ID, 2001)
+BATTLE_VIEW_IDS = (1001, 1002, 1003, 1004, SAGE_VIEW_ID, 2001, 2101)
 BATTLE_MOTIONS = ("attack", "run", "wait", "hit", "dead")
 BATTLE_SHIPPED = ("1003_0_run", "1004_0_run", "1004_0_wait", "1005_0_run", "1005_0_wait")
-WOLF_VIEW_ID = 2001
-# The Bramble Wolf's grey-brown coat: back, flank, belly.
-WOLF_FUR = ((85, 72, 60), (128, 112, 96), (185, 170, 150))
+# The den's wolves by view id, each in its coat (back, flank, belly): the Bramble Wolf's grey-brown
+# and the Den Howler's dark slate with a pale belly.
+WOLF_FURS = {2001: ((85, 72, 60), (128, 112, 96), (185, 170, 150)),
+             2101: ((45, 52, 64), (80, 92, 110), (200, 205, 215))}
 # The frame of an attack whose "fire" event launches the skill, of the movement's frames.
 FIRE_FRAME, ATTACK_FRAMES = 8, 15
 
@@ -335,9 +336,9 @@ def _paw(draw, at, colour):
     draw.ellipse((x - 2.5, y - 2, x + 2.5, y + 1), fill=colour)
 
 
-def wolf(motion):
-    """The Bramble Wolf on four legs, snout, ears and tail, facing right (the battle mirrors its side)."""
-    back, flank, belly = (_rgba(c) for c in WOLF_FUR)
+def wolf(motion, fur=WOLF_FURS[2001]):
+    """A den wolf on four legs, snout, ears and tail, facing right (the battle mirrors its side)."""
+    back, flank, belly = (_rgba(c) for c in fur)
     image = Image.new("RGBA", FIGURE_SIZE, (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     if motion == "dead":
@@ -411,7 +412,7 @@ def wolf(motion):
 def battle_figure(view_id, motion):
     """A fighter facing right (the side the battle mirrors): its look's colours, the motion told by
     the pose (weapon swung or bow drawn to strike, leaning to run, knocked back, lying dead)."""
-    return wolf(motion) if view_id == WOLF_VIEW_ID else person(LOOKS[view_id], motion)
+    return wolf(motion, WOLF_FURS[view_id]) if view_id in WOLF_FURS else person(LOOKS[view_id], motion)
 
 
 # The placeholder shown while a look's export loads: any figure may stand in its place, so it is a

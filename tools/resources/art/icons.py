@@ -3,23 +3,26 @@ icon per record of the sample tables."""
 from . import _draw, _pictogram
 
 _HEROES = {100001: (170, 90, 140), 100101: (80, 110, 180), 100201: (90, 150, 80), 100301: (140, 140, 150),
-           100401: (150, 110, 200), 200101: (120, 90, 60)}
+           100401: (150, 110, 200), 200101: (120, 90, 60), 200201: (70, 90, 120)}
+# The two wolves of the den, each with its own head: the bramble wolf's grey and the howler's slate.
+_BEASTS = {200101: "wolf", 200201: "howler"}
 # Each goods icon is a picture of the thing: the herb, the ore, the three hero stones, the tonic,
-# the sword, the cap, the vest, the boots and the class pieces, the tome and its page.
+# the sword, the cap, the vest, the boots and the class pieces, the tome and its page, and the heal
+# drop's green draught.
 _ITEMS = {4001: ((80, 140, 80), "herb"), 4002: ((110, 110, 120), "ore"), 4101: ((90, 80, 130), "stone_wanderer"),
           4102: ((70, 110, 80), "stone_archer"), 4103: ((100, 100, 110), "stone_guard"), 4201: ((120, 80, 150), "tonic"),
           5001: ((170, 120, 60), "sword"), 5002: ((130, 90, 60), "cap"), 5003: ((150, 110, 70), "vest"), 5004: ((120, 90, 60), "boot"),
           5005: ((200, 150, 60), "crystal"), 5006: ((140, 110, 60), "star"), 6001: ((110, 80, 160), "book_great"),
-          6101: ((190, 170, 130), "book_small")}
+          6101: ((190, 170, 130), "book_small"), 4401: ((170, 60, 60), "draught")}
 # A face of its own for each hero; the wolf is the sample monster.
 _LOOKS = {100001: dict(hair=(200, 170, 90, 255)), 100101: dict(hair=(60, 40, 30, 255), beard=True),
           100201: dict(hood=(60, 110, 60, 255)), 100301: dict(hair=(120, 120, 130, 255), beard=True),
           100401: dict(hood=(110, 70, 160, 255))}
 # Each skill icon shows its blow: Slash's sword, Whirlwind's axe, Aimed Shot's arrows, Ward's
-# shield, Piercing Arrow's one arrow through a line of foes and the wolf's bite.
+# shield, Piercing Arrow's one arrow through a line of foes, the wolf's bite and the howler's cry.
 _SKILLS = {1001: ((200, 80, 60), "sword"), 1002: ((220, 120, 50), "axe"), 1003: ((90, 160, 80), "arrows"),
            1004: ((110, 130, 190), "shield"), 1005: ((70, 140, 150), "pierce"), 1006: ((150, 110, 190), "wit"),
-           2001: ((130, 90, 60), "bite")}
+           2001: ((130, 90, 60), "bite"), 2002: ((70, 90, 120), "howl")}
 # The Rune of Might's stone bears an arrow up, the Rune of Stone's a square; Might's talent is a
 # fist, Bulwark's a wall.
 _RUNES = {1: "rune_might", 2: "rune_stone"}
@@ -46,11 +49,11 @@ def pictures():
             yield "avatar_%d.png" % hero, _pictogram.hero_face(96, colour, _LOOKS[hero])
             yield "bust_%d.png" % hero, _pictogram.hero_face(200, colour, _LOOKS[hero])
         else:
-            yield "avatar_%d.png" % hero, _pictogram.icon(96, colour, "wolf", inset=0.06)
-            yield "bust_%d.png" % hero, _pictogram.icon(200, colour, "wolf", inset=0.06)
+            yield "avatar_%d.png" % hero, _pictogram.icon(96, colour, _BEASTS[hero], inset=0.06)
+            yield "bust_%d.png" % hero, _pictogram.icon(200, colour, _BEASTS[hero], inset=0.06)
         # The card shows the hero's face (the wolf's head) over its colour.
         card = _draw.vertical_gradient((240, 360), colour, (20, 20, 30))
-        card.alpha_composite(_pictogram.portrait(220, _LOOKS[hero]) if hero in _LOOKS else _pictogram.symbol("wolf", 220),
+        card.alpha_composite(_pictogram.portrait(220, _LOOKS[hero]) if hero in _LOOKS else _pictogram.symbol(_BEASTS[hero], 220),
                              (10, 50))
         yield "hero_card_%d.png" % hero, card
     for bust, (colour, look) in _NPC_BUSTS.items():

@@ -135,10 +135,10 @@ def _targets(ctx, session, players):
 # The arena's standing rivals, so that the first player of a server has someone to challenge and to
 # climb past: while a server has one player they are its targets, and their ranks live in that
 # player's arena state ("rivals", one rank a rival; a state from before it ranks them behind the
-# player). Each fields a party matched to the player's (battle.matched_party): the heroes the
-# player sends against it, mirrored some levels below them, one level less a rank further down;
-# what the hub and the detail show of it mirrors the player's defence (its strongest three before
-# one is set). (nick, levels below the player's party.)
+# player). Each fields a party matched to the player's (battle.matched_party): other heroes than
+# those the player sends against it, each rival its own, at their stars and classes some levels
+# below them, one level less a rank further down; what the hub and the detail show of it is matched
+# to the player's defence (its strongest three before one is set). (nick, levels below the player's party.)
 RIVALS = (("Oswin Reed", 1), ("Mara Flint", 2), ("Kell Stone", 3))
 RIVAL_HIGH = 0x5000
 
@@ -156,14 +156,14 @@ def _rival_ranks(lone):
 def _rivals_of(lone, ctx=None, character_id=None):
     """(id, nick, level, rank, defence) of the rivals in rank order; with the lone player's id, the
     level (the player's, less the rival's levels) and the defence as [cfg, star, class, level,
-    mirrored hero] (battle.matched_party), else 0 and []."""
+    matched hero] (battle.matched_party), else 0 and []."""
     found = []
     for i, ((nick, below), rank) in enumerate(zip(RIVALS, _rival_ranks(lone))):
         level, defence = 0, []
         if ctx is not None:
             owner = _owner(character_id)
             level = max(1, figures(ctx, owner)["level"] - below)
-            defence = battle.matched_party(ctx, owner, lone.get("defence"), -below)
+            defence = battle.matched_party(ctx, owner, lone.get("defence"), -below, rival=i)
         found.append((rival_id(i), nick, level, rank, defence))
     return sorted(found, key=lambda r: r[3])
 
@@ -194,7 +194,7 @@ def _rival_target(rival):
 def _rival_fighters(ctx, session, rival, hero_ids):
     """(fighter id, record) of a rival's party against the challenge's heroes, camp 2."""
     rid, below = rival[0], RIVALS[(rival[0] & 0xFFFF) - 1][1]
-    party = battle.matched_party(ctx, session, [h for h in hero_ids if h], -below)
+    party = battle.matched_party(ctx, session, [h for h in hero_ids if h], -below, rival=(rid & 0xFFFF) - 1)
     ids = [((RIVAL_HIGH + (rid & 0xFFFF)) << 32) | (0x100 + place) for place in range(1, len(party) + 1)]
     return battle.party_fighters(ctx, session, party, ids)
 

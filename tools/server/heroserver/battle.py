@@ -67,8 +67,27 @@ def node_refusal(ctx, session, node_id, row):
     return 0
 
 
-def node_items(row):
+# An obj.xml type of a heal drop: it lies on the field where a foe falls and heals the weakest hero
+# when tapped or at the wave's end; it is used up there and never reaches the backpack.
+HEAL_DROP = 6
+
+
+def _heal_drop(goods):
+    return any(u32(o, "obj_id") == goods and u32(o, "type") == HEAL_DROP for o in rows("obj.xml"))
+
+
+def _listed(row):
     return [g for g in (u32(row, "item_%d" % i) for i in range(1, 7)) if g]
+
+
+def node_items(row):
+    """The goods a won fight or a sweep of the node pays: its listed items but the heal drops."""
+    return [g for g in _listed(row) if not _heal_drop(g)]
+
+
+def heal_drops(row):
+    """The heal drops the node's fight lays on the field."""
+    return [g for g in _listed(row) if _heal_drop(g)]
 
 
 def _progress(ctx, session):
@@ -214,24 +233,51 @@ def owned_fighters(ctx, owner, hero_ids, camp, fighter_id=None):
     return out
 
 
-def matched_party(ctx, owner, hero_ids=None, shift=0, count=3):
+def _rival_heroes(party_cfgs, rival):
+    """The heroes a rival fields in place of a party of party_cfgs: the player heroes of hero.xml
+    (none a monster of tbl_monster.xml), those the party lacks first, each list turned by the
+    rival's number so that two rivals differ."""
+    monsters = {u32(m, "hero_id") for m in rows("tbl_monster.xml")}
+    roster = sorted(u32(h, "hero_id") for h in rows("hero.xml") if u32(h, "hero_id") not in monsters)
+
+    def turned(cfgs):
+        return cfgs[rival % len(cfgs):] + cfgs[:rival % len(cfgs)] if cfgs else []
+    return (turned([c for c in roster if c not in party_cfgs]) + turned([c for c in roster if c in party_cfgs]))
+
+
+def matched_party(ctx, owner, hero_ids=None, shift=0, count=3, rival=None):
     """An opponent matched to the owner's party: [cfg, star, class, level, database id] of each hero
     of hero_ids the owner has (or, without them, of its `count` strongest by level, star and class),
-    the level moved by shift and at least 1. The opponent fights with the figures of the heroes it
-    mirrors (party_fighters), so only its levels make it weaker or stronger."""
+    the level moved by shift and at least 1. With a rival's number the opponent fields other heroes
+    than the party's (_rival_heroes) at the stars and classes of the heroes it is matched to (as far
+    as their tables go), else those heroes themselves; either way with their bonuses
+    (party_fighters), so mostly its levels make it weaker or stronger."""
     from . import hero as heroes
     owned = {int(i): h for i, h in heroes.heroes(ctx, owner)["heroes"].items()}
     if hero_ids:
         picked = [i for i in hero_ids if i in owned]
     else:
         picked = sorted(owned, key=lambda i: (-owned[i]["level"], -owned[i]["star"], -owned[i]["class"], i))[:count]
-    return [[owned[i]["cfg"], owned[i]["star"], owned[i]["class"], max(1, owned[i]["level"] + shift), i]
-            for i in picked]
+    others = _rival_heroes({owned[i]["cfg"] for i in picked}, rival) if rival is not None else []
+    out = []
+    for n, i in enumerate(picked):
+        cfg = others[n] if n < len(others) else owned[i]["cfg"]
+        out.append([cfg, _highest(cfg, "hero_star.xml", "star", owned[i]["star"]),
+                    _highest(cfg, "hero_class.xml", "class", owned[i]["class"]), max(1, owned[i]["level"] + shift), i])
+    return out
+
+
+def _highest(cfg, table, key, wanted):
+    """The hero's highest step of the table's key up to wanted (its lowest when none is), so a
+    fielded hero never stands at a star or class its tables lack."""
+    steps = sorted(u32(r, key) for r in rows(table) if u32(r, "hero_id") == cfg)
+    below = [s for s in steps if s <= wanted]
+    return below[-1] if below else (steps[0] if steps else wanted)
 
 
 def party_fighters(ctx, owner, party, fighter_ids, lives=None):
     """(fighter id, record) of a matched party in camp 2 with the bonuses of the owner's heroes it
-    mirrors; lives as monster_fighters takes them."""
+    is matched to; lives as monster_fighters takes them."""
     bonus = hero_bonuses(ctx, owner)
     out = []
     for fid, (cfg, star, klass, level, source) in zip(fighter_ids, party):
@@ -283,10 +329,14 @@ def battle_start(code, own, foes, formation_type, hero_ids):
 
 
 def drops(enemies, row):
-    """One 8014 per enemy; the last carries the node's goods, which the won fight brings."""
+    """One 8014 per enemy; the last carries the node's goods, which the won fight brings, and each
+    wave's first enemy one of the node's heal drops, so the party meets one in every wave."""
     pushes = []
-    for i, (fid, _monster, _wave) in enumerate(enemies):
+    heals = heal_drops(row)
+    for i, (fid, _monster, wave) in enumerate(enemies):
         items = node_items(row) if i == len(enemies) - 1 else []
+        if heals and (i == 0 or enemies[i - 1][2] != wave):
+            items = [heals[wave % len(heals)]] + items
         pushes.append((BATTLE_MESSAGE, struct.pack("<IQI", 8014, fid, len(items)) +
                        b"".join(struct.pack("<II", g, 1) for g in items)))
     return pushes

@@ -182,14 +182,16 @@ class ArenaTest(unittest.TestCase):
             me, _, game = enter(servers, "arena_lone", "pw", "Lea", register=True, keep_game=True)
             game.send(313)
             game_data(game)
-            # Each rival's defence mirrors her three strongest heroes (no defence of hers is set: the
-            # two-star archer first) some levels below them, never below level 1; its level is hers less
-            # as many.
-            strongest = [(100201, 2, 1), (100001, 1, 1), (100101, 1, 1)]
+            # Each rival's defence is matched to her three strongest heroes (no defence of hers is set:
+            # the two-star archer first) some levels below them, never below level 1, at their stars and
+            # classes; its level is hers less as many. A rival fields other heroes: the Iron Guard and
+            # the Sage she lacks first, each rival its own turn of them.
+            strongest = [(2, 1), (1, 1), (1, 1)]
+            fielded = [(100301, 100401, 100001), (100401, 100301, 100101), (100301, 100401, 100201)]
 
             def rivals_at(level):
                 return [(arena.rival_id(i), nick, max(1, level - below),
-                         [(c, s, k, max(1, 1 - below)) for c, s, k in strongest])
+                         [(c, s, k, max(1, 1 - below)) for c, (s, k) in zip(fielded[i], strongest)])
                         for i, (nick, below) in enumerate(arena.RIVALS)]
             rivals = rivals_at(1)
             power = [sum(hero.power({"cfg": c, "star": s, "class": k, "level": lv}) for c, s, k, lv in d)
@@ -223,14 +225,14 @@ class ArenaTest(unittest.TestCase):
                       codec.text(nick, 32) + struct.pack("<IQIII", level, 3, 0, power[2], len(defence)) +
                       b"".join(struct.pack("<I8sI", c, bytes(8), k) for c, _s, k, _lv in defence))
             self.assertEqual(game.request(14001, struct.pack("<IQ", 14020, rid)), (14002, detail))
-            # A challenge of the first: her hero against its mirror one level below, at least 1, fighter
-            # ids apart from hers.
+            # A challenge of the first: her Wayfarer against another hero (the Wanderer, the first she
+            # does not send) one level below, at least 1, fighter ids apart from hers.
             challenge = struct.pack("<I", 14007) + struct.pack("<5Q", fr.FIRST, 0, 0, 0, 0)
             t, body = game.request(14001, challenge + struct.pack("<Q", rivals[0][0]))
             self.assertEqual(struct.unpack_from("<II", body), (14008, errors.OK))
             start = fr.read_start(body)
             self.assertEqual([(f["camp"], f["cfg"], f["level"]) for f in start["fighters"]],
-                             [(1, 100001, 1), (2, 100001, 1)])
+                             [(1, 100001, 1), (2, 100101, 1)])
             self.assertNotEqual(start["fighters"][0]["id"], start["fighters"][1]["id"])
             self.assertEqual(start["fighters"][1]["skills"], [(1001, 1)])
             # The won result: she takes the first rival's rank 1 and it her 4; one win and the fight, three

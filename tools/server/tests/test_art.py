@@ -173,13 +173,12 @@ class FigureTest(unittest.TestCase):
         self.assertEqual(len(set(mains.values())), len(mains), mains)
 
     def test_the_wolf_stands_on_four_legs_and_people_upright(self):
-        wolf = self.characters.WOLF_VIEW_ID
         for view_id in self.characters.BATTLE_VIEW_IDS:
             with self.subTest(view=view_id):
                 cells = _opaque("%u_0_wait.png" % view_id)[0]
                 width = max(x for x, _ in cells) - min(x for x, _ in cells) + 1
                 height = max(y for _, y in cells) - min(y for _, y in cells) + 1
-                if view_id == wolf:
+                if view_id in self.characters.WOLF_FURS:
                     self.assertGreater(width, height)
                     # Four paws on the ground: four runs of opaque pixels along the bottom row.
                     bottom = sorted(x for x, y in cells if y == max(y for _, y in cells))
@@ -193,17 +192,17 @@ class FigureTest(unittest.TestCase):
         # nearly so running and knocked back, its paws on the people's feet row, and covers almost as
         # much of its picture as a person does; it still stays wider than tall (above).
         w, h = self.characters.FIGURE_SIZE
-        wolf = self.characters.WOLF_VIEW_ID
-        for motion in ("wait", "run", "hit"):
-            with self.subTest(motion=motion):
-                cells = _opaque("%u_0_%s.png" % (wolf, motion))[0]
-                top, bottom = min(y for _, y in cells), max(y for _, y in cells)
-                self.assertEqual(bottom, h - 2)
-                self.assertGreaterEqual(bottom - top + 1, 0.43 * h)
-        wait = _opaque("%u_0_wait.png" % wolf)[0]
-        self.assertLessEqual(min(y for _, y in wait), h // 2)
         person = _opaque("%u_0_wait.png" % self.characters.BATTLE_VIEW_IDS[0])[0]
-        self.assertGreaterEqual(len(wait), 0.85 * len(person))
+        for wolf in self.characters.WOLF_FURS:
+            for motion in ("wait", "run", "hit"):
+                with self.subTest(view=wolf, motion=motion):
+                    cells = _opaque("%u_0_%s.png" % (wolf, motion))[0]
+                    top, bottom = min(y for _, y in cells), max(y for _, y in cells)
+                    self.assertEqual(bottom, h - 2)
+                    self.assertGreaterEqual(bottom - top + 1, 0.43 * h)
+            wait = _opaque("%u_0_wait.png" % wolf)[0]
+            self.assertLessEqual(min(y for _, y in wait), h // 2)
+            self.assertGreaterEqual(len(wait), 0.85 * len(person))
 
     def test_every_hero_has_a_view_of_its_own(self):
         # A hero shows its view's figure in battle, the showcase and the draw: two heroes on one view

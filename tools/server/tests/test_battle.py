@@ -413,6 +413,24 @@ class BattleTest(unittest.TestCase):
             for link in links + [game]:
                 link.close()
 
+    def test_heal_drops_lie_in_every_wave_and_are_never_paid(self):
+        # The elite pack leader (the hard trial) lists the Healing Draught among its drops: the first
+        # enemy of each of its two waves lays one, the last enemy carries the goods the win pays, and
+        # neither the win nor a sweep pays the draught.
+        row = battle._node(20112)
+        enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
+        self.assertEqual((battle.node_items(row), battle.heal_drops(row)), ([4103, 4102], [4401]))
+        firsts = {i for i, (_fid, _m, wave) in enumerate(enemies) if i == 0 or enemies[i - 1][2] != wave}
+        self.assertEqual(firsts, {0, 3})
+        for i, (_t, body) in enumerate(battle.drops(enemies, row)):
+            op, fid, count = struct.unpack_from("<IQI", body)
+            goods = [struct.unpack_from("<II", body, 16 + 8 * k) for k in range(count)]
+            want = ([(4401, 1)] if i in firsts else []) + ([(4103, 1), (4102, 1)] if i == len(enemies) - 1 else [])
+            self.assertEqual((op, fid, goods), (8014, enemies[i][0], want))
+        # A node without a heal drop lays none.
+        plain = battle._node(10002)
+        self.assertEqual(battle.heal_drops(plain), [])
+
     def test_refusals(self):
         with RunningServers() as servers:
             character_id, _, game = enter(servers, "battle_b", "pw", "Cid", register=True, keep_game=True)
