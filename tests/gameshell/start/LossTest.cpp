@@ -95,7 +95,10 @@ TEST_P(LossTest, ByKindAndScene)
     DropLink();
     game->Update();
     EXPECT_TRUE(game->IsConnectionLostLatched());
-    EXPECT_EQ(c.state, State());
+    // A reconnect's state, or connected once more: the network thread may have ended the
+    // reconnect to a listening peer before this reads it.
+    const int32_t state = State();
+    EXPECT_TRUE(state == c.state || (c.state != 0 && state == 5)) << state;
     EXPECT_EQ(c.boxes, BoxCount());
     EXPECT_EQ(c.reLogin, game->GetNetworkProcesser().IsReLogin());
     EXPECT_EQ(c.boxes ? 1 : 0, channel->logouts);
