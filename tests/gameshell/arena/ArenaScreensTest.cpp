@@ -73,6 +73,20 @@ struct ArenaScreens : ArenaFixture
         PutHeroes({ { 101, 1, 1, 1, 1, 7 }, { 102, 1, 1, 1, 1, 7 } });
     }
 
+    // The rows as the fight log's reply stores them, then the reply's notification.
+    void ShowFightRecords(std::initializer_list<FightRow> rows)
+    {
+        for (const FightRow& r : rows) {
+            ArenaFightRecord record;
+            const auto bytes = Record(r);
+            ASSERT_EQ(bytes.size(), ArenaFightRecord::kRecordSize);
+            std::copy(bytes.begin(), bytes.end(), record.bytes);
+            arena->AddFightRecord(record);
+        }
+        ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
+        Settle(3);
+    }
+
     static BWUIWidget* Cell(const char* grid, int i)
     {
         auto* g = dynamic_cast<BWUIGridView*>(Find(grid));
@@ -145,12 +159,7 @@ TEST_F(ArenaScreens, AnEmptyFightLogSaysSoAndAFilledOneDoesNot)
     ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
     Settle(3);
     EXPECT_TRUE(Find(none)->IsVisible());
-    ArenaFightRecord record;
-    const auto bytes = Record(FightRow{ 1, 0, 0, 5, 500, 77, 0 });
-    std::copy(bytes.begin(), bytes.end(), record.bytes);
-    arena->AddFightRecord(record);
-    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
-    Settle(3);
+    ShowFightRecords({ FightRow{ 1, 0, 0, 5, 500, 77, 0 } });
     EXPECT_FALSE(Find(none)->IsVisible());
 }
 
@@ -161,16 +170,9 @@ TEST_F(ArenaScreens, FightLogTellsEachFightFromThePlayersSide)
     // 77 is the player. Row 0: a defence the attacker lost (direction 0 from the attacker's side);
     // row 1: the player's own attack, lost, down 3, revenge offered to the player itself; row 2: no
     // revenge id; row 3: revenge on the attacker.
-    for (const FightRow& r : { FightRow{ 1, 0, 0, 5, 500, 77, 0 }, FightRow{ 2, 0, 0, -3, 77, 600, 77 },
-                               FightRow{ 3, 1, 1, 0, 600, 77, 0 }, FightRow{ 4, 1, 1, 2, 601, 77, 601 } }) {
-        ArenaFightRecord record;
-        const auto bytes = Record(r);
-        ASSERT_EQ(bytes.size(), ArenaFightRecord::kRecordSize);
-        std::copy(bytes.begin(), bytes.end(), record.bytes);
-        arena->AddFightRecord(record);
-    }
-    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
-    Settle(3);
+    ShowFightRecords({ FightRow{ 1, 0, 0, 5, 500, 77, 0 }, FightRow{ 2, 0, 0, -3, 77, 600, 77 },
+                       FightRow{ 3, 1, 1, 0, 600, 77, 0 }, FightRow{ 4, 1, 1, 2, 601, 77, 601 } });
+    ASSERT_FALSE(HasFatalFailure());
     const char* grid = "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask/FightRecordGridView";
     auto look = [&](int i, const char* name) {
         BWUIWidget* w = Child<BWUIWidget>(Cell(grid, i), name);
@@ -355,12 +357,7 @@ TEST_F(ArenaScreens, RevengeAndTheDetailsFightOpenTheFormationForTheirScreens)
     arena->SetRemainChallengeTimes(2);
     Cooling(0);
     ASSERT_NE(OpenScreen<ArenaFightRecordController>("ArenaFightRecord", nullptr), nullptr);
-    ArenaFightRecord record;
-    const auto bytes = Record(FightRow{ 41, 1, 1, 2, 601, 77, 601 });
-    std::copy(bytes.begin(), bytes.end(), record.bytes);
-    arena->AddFightRecord(record);
-    ember::brightwork::BWNotificationCenter::GetInstance()->PostNotification("on_arena_fight_record_data_back_success");
-    Settle(3);
+    ShowFightRecords({ FightRow{ 41, 1, 1, 2, 601, 77, 601 } });
     const char* grid = "ArenaFightRecordWnd/ArenaFightRecordFrame/Panel_Windows/Panel_Window_Mask/FightRecordGridView";
     TapWidget(Child<BWUIButton>(Cell(grid, 0), "revenge"));
     ASSERT_TRUE(WaitFor([] { return !maintest::Opened().empty(); }));
