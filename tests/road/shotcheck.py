@@ -35,7 +35,8 @@ player would see as broken:
   text shades the whole fight (a fighter's own floating names and numbers are the battle's, not a
   window's, and are not read here: the rule below reads them),
 - on a shown battle, two texts floating over the fighters (numbers, skill names) drawn over each
-  other ("overlap"), and one not faded that reads against what lies behind it at under 3:1 ("low
+  other ("overlap"), one drawn over the shown life bar of a fighter it does not belong to ("over a
+  life bar": a fighter's own numbers fly through its own bar), and one not faded that reads against what lies behind it at under 3:1 ("low
   contrast"), unless a window's box lies over it.
 
 Only what shows counts: a widget and all its parents visible and not faded out ("opacity" 0), and
@@ -197,8 +198,9 @@ def shown_floating(doc):
 
 
 def check_floating(doc, image=None):
-    """Texts floating over the fighters drawn over each other, and those not faded that read
-    against their ground at under MIN_CONTRAST where no window's box lies over them."""
+    """Texts floating over the fighters drawn over each other or over another fighter's life bar, and
+    those not faded that read against their ground at under MIN_CONTRAST where no window's box lies
+    over them."""
     findings = []
     texts = shown_floating(doc)
     for i, (fighter, text_a, box_a, _) in enumerate(texts):
@@ -207,6 +209,14 @@ def check_floating(doc, image=None):
             if w > SLACK and h > SLACK:
                 findings.append(("battle/fighter %s" % fighter, "overlap: floating %r and %r at %s and %s" %
                                  (text_a, text_b, box_a, box_b)))
+    bars = [(f.get("id"), f["lifebar"]) for f in (doc.get("map") or {}).get("fighters", ()) or ()
+            if f.get("visible", True) and isinstance(f.get("lifebar"), list) and len(f["lifebar"]) == 4]
+    for fighter, text, box, _ in texts:
+        for owner, bar in bars:
+            w, h = intersect(box, bar)
+            if owner != fighter and w > SLACK and h > SLACK:
+                findings.append(("battle/fighter %s" % fighter, "over a life bar: floating %r at %s over fighter %s's "
+                                 "bar at %s" % (text, box, owner, bar)))
     if image is None:
         return findings
     covers = [n.tree.get("rect", [0, 0, 0, 0]) for window in doc.get("windows", ()) for n in shown_nodes(window)

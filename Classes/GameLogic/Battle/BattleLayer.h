@@ -232,6 +232,9 @@ private:
     void AddFloatingText(BattleHero* hero, ember::EMNode* text, bool name);
     // The top edge of the screen in the layer's space.
     float ScreenTop();
+    // The life bars that show over the fighters, in the layer's space: the floating texts keep off
+    // the other fighters' bars.
+    std::vector<FloatingTexts::Box> ShownLifeBars();
     void SetFighterPaused(BattleHero* hero, bool paused);
     // The states the expedition's result carries, in its wire form.
     std::vector<ExpeditionHeroState> WireStates(const std::vector<ExpeditionState>& states) const;

@@ -4,6 +4,7 @@
 #include "BattleLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "BWLog.h"
@@ -335,7 +336,7 @@ void BattleLayer::AddFloatingText(BattleHero* hero, ember::EMNode* text, bool na
     }
     m_floatingTexts.Add(hero->GetDbId(), text, name);
     // The new text may already meet another: apart before the frame is drawn.
-    m_floatingTexts.Arrange(ScreenTop());
+    m_floatingTexts.Arrange(ScreenTop(), ShownLifeBars());
     ember::EMScheduler* scheduler = getScheduler();
     if (scheduler && !scheduler->isScheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts), this)) {
         schedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
@@ -349,9 +350,29 @@ float BattleLayer::ScreenTop()
     return convertToNodeSpace(EMCoord(0, top)).y;
 }
 
+std::vector<FloatingTexts::Box> BattleLayer::ShownLifeBars()
+{
+    std::vector<FloatingTexts::Box> bars;
+    for (BattleHero* hero : m_heroes) {
+        CharacterView* view = hero->GetView();
+        ember::EMNode* box = view ? view->getChildByTag(kLifeBoxTag) : nullptr;
+        if (!box || !view->isVisible() || !box->isVisible()) {
+            continue;
+        }
+        // The box's corners in the layer's space: the view may be scaled or turned to face left.
+        const ember::EMBounds own = box->boundingBox();
+        const EMCoord a = convertToNodeSpace(view->convertToWorldSpace(own.origin));
+        const EMCoord b = convertToNodeSpace(
+            view->convertToWorldSpace(EMCoord(own.origin.x + own.size.width, own.origin.y + own.size.height)));
+        bars.push_back(FloatingTexts::Box{
+            hero->GetDbId(), ember::EMBounds(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)) });
+    }
+    return bars;
+}
+
 void BattleLayer::ArrangeFloatingTexts(float)
 {
-    if (!m_floatingTexts.Arrange(ScreenTop())) {
+    if (!m_floatingTexts.Arrange(ScreenTop(), ShownLifeBars())) {
         unschedule(schedule_selector(BattleLayer::ArrangeFloatingTexts));
     }
 }

@@ -17,6 +17,11 @@ bool SideBySide(const EMBounds& a, const EMBounds& b)
     return std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) > std::max(a.origin.x, b.origin.x);
 }
 
+bool Meets(const EMBounds& box, const EMBounds& other, float gap)
+{
+    return SideBySide(box, other) && Bottom(box) < Top(other) + gap && Top(box) + gap > Bottom(other);
+}
+
 } // namespace
 
 FloatingTexts::~FloatingTexts()
@@ -57,38 +62,48 @@ std::vector<FloatingTexts::Entry>::iterator FloatingTexts::Drop(std::vector<Entr
     return m_entries.erase(it);
 }
 
-std::vector<float> FloatingTexts::Lifts(const std::vector<EMBounds>& boxes, float gap)
+std::vector<float> FloatingTexts::Lifts(const std::vector<Box>& texts, const std::vector<Box>& lifeBars, float gap)
 {
-    std::vector<size_t> order(boxes.size());
+    std::vector<size_t> order(texts.size());
     std::iota(order.begin(), order.end(), size_t(0));
     // Bottom up; of two at one height the newer is placed first and keeps its place.
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return Bottom(boxes[a]) < Bottom(boxes[b]) || (Bottom(boxes[a]) == Bottom(boxes[b]) && a > b);
+        const float ya = Bottom(texts[a].bounds);
+        const float yb = Bottom(texts[b].bounds);
+        return ya < yb || (ya == yb && a > b);
     });
-    std::vector<float> lifts(boxes.size(), 0.0f);
-    std::vector<size_t> placed;
+    std::vector<float> lifts(texts.size(), 0.0f);
+    std::vector<EMBounds> placed;
     for (size_t i : order) {
-        EMBounds box = boxes[i];
-        // Each rise can only meet a box placed higher up, so this ends within the placed count.
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (size_t p : placed) {
-                EMBounds other = boxes[p];
-                other.origin.y += lifts[p];
-                if (!SideBySide(box, other) || Bottom(box) >= Top(other) + gap || Top(box) + gap <= Bottom(other)) {
-                    continue;
-                }
-                box.origin.y = Top(other) + gap;
-                moved = true;
+        EMBounds box = texts[i].bounds;
+        // What this text must stay clear of: the texts placed so far and the other fighters' bars,
+        // which never move. A fighter's own numbers fly through its own bar.
+        std::vector<const EMBounds*> fixed;
+        for (const EMBounds& p : placed) {
+            fixed.push_back(&p);
+        }
+        for (const Box& bar : lifeBars) {
+            if (bar.fighterId != texts[i].fighterId) {
+                fixed.push_back(&bar.bounds);
             }
         }
-        lifts[i] = box.origin.y - boxes[i].origin.y;
-        placed.push_back(i);
+        // Each rise can only meet a box higher up, so this ends within the count of boxes.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const EMBounds* other : fixed) {
+                if (Meets(box, *other, gap)) {
+                    box.origin.y = Top(*other) + gap;
+                    moved = true;
+                }
+            }
+        }
+        lifts[i] = box.origin.y - texts[i].bounds.origin.y;
+        placed.push_back(box);
     }
     return lifts;
 }
 
-bool FloatingTexts::Arrange(float ceiling)
+bool FloatingTexts::Arrange(float ceiling, const std::vector<Box>& lifeBars)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->text->getParent()) {
@@ -98,23 +113,27 @@ bool FloatingTexts::Arrange(float ceiling)
         it->text->release();
         it = m_entries.erase(it);
     }
-    std::vector<EMBounds> boxes;
+    // Each placed afresh from where its flight has taken it, so a lift lasts only while what it
+    // clears is there: a stack sinks back as its lower texts leave rather than grow into a tower.
+    std::vector<Box> flights;
     for (const Entry& e : m_entries) {
-        boxes.push_back(e.text->boundingBox());
+        EMBounds box = e.text->boundingBox();
+        box.origin.y -= e.lift;
+        flights.push_back(Box{ e.fighterId, box });
     }
-    const std::vector<float> lifts = Lifts(boxes);
+    const std::vector<float> lifts = Lifts(flights, lifeBars);
     std::vector<ember::EMNode*> gone;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (lifts[i] <= 0.0f) {
+        Entry& e = m_entries[i];
+        if (lifts[i] > 0.0f && (lifts[i] > kMaxRise || Top(flights[i].bounds) + lifts[i] > ceiling)) {
+            gone.push_back(e.text);
             continue;
         }
-        ember::EMNode* text = m_entries[i].text;
-        if (Top(boxes[i]) + lifts[i] > ceiling) {
-            gone.push_back(text);
-            continue;
+        if (lifts[i] != e.lift) {
+            // The texts' moves stack, so the new lift stays under the rest of the flight.
+            e.text->setPositionY(e.text->getPositionY() - e.lift + lifts[i]);
+            e.lift = lifts[i];
         }
-        // The texts' moves stack, so the lift stays under the rest of the flight.
-        text->setPositionY(text->getPositionY() + lifts[i]);
     }
     for (ember::EMNode* text : gone) {
         auto it = std::find_if(m_entries.begin(), m_entries.end(), [text](const Entry& e) { return e.text == text; });

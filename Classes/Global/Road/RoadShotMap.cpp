@@ -1,9 +1,9 @@
 // The map part of a road shot: the shown map's id, the characters standing on it (the leading actor,
 // the other players, the NPCs) with the look their view shows and the label over it, and the
 // portals with the box a touch hits, and during a fight its fighters of both camps with their life,
-// mana, state and the box their figure covers and the texts floating over them, all in design
-// points from the bottom left. Read from
-// the character manager and the map manager the game runs on, so a road checks what a player sees.
+// mana, state, the box their figure covers and their shown life bar, and the texts floating over
+// them, all in design points from the bottom left. Read from the character manager and the map
+// manager the game runs on, so a road checks what a player sees.
 #include "RoadShot.h"
 
 #include <cmath>
@@ -84,6 +84,12 @@ void DescribeFighter(BattleHero* hero, std::string& out)
                "]";
         out += std::string(", \"visible\": ") + (view->isVisible() ? "true" : "false");
         out += ", \"rect\": " + ScreenBox(view, HitRect(view->GetArmatureBox().size, view));
+        // The life box over the figure, where it shows: floating texts must keep off the others'.
+        EMNode* box = view->getChildByTag(0);
+        if (box && view->isVisible() && box->isVisible()) {
+            const EMExtent& size = box->getContentSize();
+            out += ", \"lifebar\": " + ScreenBox(box, EMBounds(0, 0, size.width, size.height));
+        }
     }
     out += "}";
 }

@@ -1,11 +1,13 @@
-// The texts that float over the fighters: the placement rule that keeps them apart (a table of
-// boxes), a quick run of hits on one fighter read as a column with its plates under it, at most six
-// at once and all gone after their flight, two fighters' texts at one spot apart too, and skill
-// names shown only while the layer's show-skill-name switch is on, one a fighter; the last wave's
-// chests flying to the chest counter at the win.
+// The texts that float over the fighters: the placement rule that keeps them apart and off the other
+// fighters' life bars (a table of boxes), a quick run of hits on one fighter read as a short stack
+// with its plates under it, at most three at once and all gone after their flight, two fighters'
+// texts at one spot apart too, hits on a column of wolves each by its wolf and off the others'
+// bars, and skill names shown only while the layer's show-skill-name switch is on, one a fighter;
+// the last wave's chests flying to the chest counter at the win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "BattleFixture.h"
 #include "BWUIRichLabel.h"
@@ -26,42 +28,60 @@ bool Meet(const EMBounds& a, const EMBounds& b, float gap)
     return w > 0 && h > -gap + 0.001f;
 }
 
-TEST(FloatingTextsRule, EachTextRisesClearOfTheOnesBelowIt)
+TEST(FloatingTextsRule, EachTextRisesClearOfTheOnesBelowItAndTheOtherFightersBars)
 {
+    using Box = FloatingTexts::Box;
     struct Case
     {
         const char* what;
-        std::vector<EMBounds> boxes;
+        std::vector<Box> texts;
+        std::vector<Box> bars;
         std::vector<float> lifts;
     };
     const float g = FloatingTexts::kGap;
     const Case cases[] = {
-        { "one text stays", { { 0, 0, 40, 20 } }, { 0 } },
-        { "one above the other with room", { { 0, 0, 40, 20 }, { 0, 30, 40, 20 } }, { 0, 0 } },
-        { "side by side", { { 0, 0, 40, 20 }, { 40, 5, 40, 20 } }, { 0, 0 } },
-        { "at one spot the newer stays, the older rises", { { 0, 0, 40, 20 }, { 0, 0, 40, 20 } }, { 20 + g, 0 } },
-        { "a column of three", { { 0, 0, 40, 20 }, { 0, 10, 40, 20 }, { 5, 12, 40, 20 } },
+        { "one text stays", { { 1, { 0, 0, 40, 20 } } }, {}, { 0 } },
+        { "one above the other with room", { { 1, { 0, 0, 40, 20 } }, { 1, { 0, 30, 40, 20 } } }, {}, { 0, 0 } },
+        { "side by side", { { 1, { 0, 0, 40, 20 } }, { 1, { 40, 5, 40, 20 } } }, {}, { 0, 0 } },
+        { "at one spot the newer stays, the older rises", { { 1, { 0, 0, 40, 20 } }, { 1, { 0, 0, 40, 20 } } }, {},
+          { 20 + g, 0 } },
+        { "a column of three", { { 1, { 0, 0, 40, 20 } }, { 1, { 0, 10, 40, 20 } }, { 1, { 5, 12, 40, 20 } } }, {},
           { 0, 10 + g, 2 * (20 + g) - 12 } },
-        { "a name over a rising number", { { 0, 100, 60, 24 }, { 10, 90, 40, 17 } }, { 7 + g, 0 } },
-        { "a lifted text lifts the one it then meets", { { 0, 0, 40, 20 }, { 0, 5, 40, 20 }, { 0, 45, 40, 10 } },
-          { 0, 15 + g, 1 + g } },
+        { "a name over a rising number", { { 1, { 0, 100, 60, 24 } }, { 1, { 10, 90, 40, 17 } } }, {}, { 7 + g, 0 } },
+        { "a lifted text lifts the one it then meets",
+          { { 1, { 0, 0, 40, 20 } }, { 1, { 0, 5, 40, 20 } }, { 1, { 0, 45, 40, 10 } } }, {}, { 0, 15 + g, 1 + g } },
+        { "two fighters' texts at one spot", { { 1, { 0, 0, 40, 20 } }, { 2, { 0, 0, 40, 20 } } }, {}, { 20 + g, 0 } },
+        { "under another fighter's bar it rises above the bar", { { 1, { 0, 0, 40, 20 } } }, { { 2, { 10, 15, 80, 10 } } },
+          { 25 + g } },
+        { "its own fighter's bar it flies through", { { 1, { 0, 0, 40, 20 } } }, { { 1, { 10, 15, 80, 10 } } }, { 0 } },
+        { "a bar beside the text", { { 1, { 0, 0, 40, 20 } } }, { { 2, { 40, 5, 80, 10 } } }, { 0 } },
+        { "over the bars of a column of three, each 30 above the last",
+          { { 1, { 0, 0, 40, 20 } } }, { { 2, { 0, 10, 80, 10 } }, { 3, { 0, 40, 80, 10 } }, { 4, { 0, 70, 80, 10 } } },
+          { 80 + g } },
+        { "a text and a bar with room between", { { 1, { 0, 0, 40, 20 } } }, { { 2, { 0, 20 + g, 80, 10 } } }, { 0 } },
+        { "over a bar into a text already there, then over that",
+          { { 1, { 0, 0, 40, 20 } }, { 1, { 0, 30, 40, 20 } } }, { { 2, { 0, 15, 80, 10 } } },
+          { 25 + g, 25 + g + 20 + g - 30 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<float> lifts = FloatingTexts::Lifts(c.boxes);
+        const std::vector<float> lifts = FloatingTexts::Lifts(c.texts, c.bars);
         ASSERT_EQ(c.lifts.size(), lifts.size());
         for (size_t i = 0; i < lifts.size(); ++i) {
             EXPECT_FLOAT_EQ(c.lifts[i], lifts[i]) << i;
         }
-        // Whatever the case, no two lifted boxes meet, and none goes down.
+        // Whatever the case, no two lifted texts meet, none meets another fighter's bar, and none goes down.
         for (size_t i = 0; i < lifts.size(); ++i) {
             EXPECT_GE(lifts[i], 0.0f);
+            EMBounds a = c.texts[i].bounds;
+            a.origin.y += lifts[i];
             for (size_t j = i + 1; j < lifts.size(); ++j) {
-                EMBounds a = c.boxes[i];
-                EMBounds b = c.boxes[j];
-                a.origin.y += lifts[i];
+                EMBounds b = c.texts[j].bounds;
                 b.origin.y += lifts[j];
                 EXPECT_FALSE(Meet(a, b, g)) << i << " and " << j;
+            }
+            for (const Box& bar : c.bars) {
+                EXPECT_TRUE(bar.fighterId == c.texts[i].fighterId || !Meet(a, bar.bounds, g)) << i;
             }
         }
     }
@@ -108,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowTheTop)
+TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostThreeAndBelowTheTop)
 {
     ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2) }));
     BattleLayer* layer = Layer();
@@ -116,6 +136,8 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
     layer->onEnter();
     BattleHero* wolf = Hero(11);
     ASSERT_NE(nullptr, wolf);
+    // Only the wolf's own bar is near: the hero stands far off.
+    Hero(1)->GetView()->setPosition(ember::EMCoord(-2000, 0));
     const float top = layer->convertToNodeSpace(ember::EMCoord(0, 640 - BattleLayer::kHudTopRow)).y;
     struct Case
     {
@@ -123,19 +145,21 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
         float y;
         bool topped;
     };
-    // Low on the screen the column holds six; high up it meets the HUD's top row, where its oldest leave.
-    const Case cases[] = { { "low", 120.0f, false }, { "high", top - 260.0f, true } };
+    // Low on the screen the stack holds three; high up it meets the HUD's top row, where its oldest leave.
+    const Case cases[] = { { "low", 120.0f, false }, { "high", top - 200.0f, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         wolf->GetView()->setPositionY(c.y);
         for (int hit = 0; hit < 9; ++hit) {
             SCOPED_TRACE(hit);
             layer->ShowHpNumber(wolf, BloodEffect::create(), wolf->GetView()->getPosition(), -(40 + hit), 1);
+            ember::EMNode* newest = layer->GetFloatingTexts().GetEntries().back().text;
             Frame(0.05f);
             const std::vector<EMBounds> boxes = Boxes(11);
+            EXPECT_EQ(layer, newest->getParent()) << "the newest number shows";
             if (c.topped) {
                 ASSERT_LE(boxes.size(), FloatingTexts::kMaxPerFighter);
-                ASSERT_GE(boxes.size(), std::min<size_t>(hit + 1, 3u));
+                ASSERT_GE(boxes.size(), std::min<size_t>(hit + 1, 2u));
             } else {
                 ASSERT_EQ(std::min<size_t>(hit + 1, FloatingTexts::kMaxPerFighter), boxes.size());
             }
@@ -146,7 +170,7 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
                 }
             }
         }
-        // The next case starts from an empty column.
+        // The next case starts from an empty stack.
         for (int i = 0; i < 30 && !Boxes(11).empty(); ++i) {
             Frame(0.05f);
         }
@@ -179,6 +203,55 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostSixAndBelowThe
     EXPECT_FALSE(Scheduled(schedule_selector(BattleLayer::ArrangeFloatingTexts)));
 }
 
+TEST_F(FloatingTextsTest, HitsOnAColumnOfWolvesStayByEachWolfAndOffTheOthersBars)
+{
+    // Three wolves of one column, each 30 points above the one in front, and a hero in front of them:
+    // the numbers of the wolves behind rise through the bars of those in front.
+    ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2), Strong(12, 2), Strong(13, 2) }));
+    BattleLayer* layer = Layer();
+    layer->onEnter();
+    const uint64_t ids[] = { 1, 11, 12, 13 };
+    const ember::EMCoord places[] = { { 420, 160 }, { 500, 250 }, { 500, 220 }, { 500, 190 } };
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_NE(nullptr, Hero(ids[k]));
+        Hero(ids[k])->GetView()->setPosition(places[k]);
+    }
+    // The shown life bars in the layer's space.
+    auto bar = [&](uint64_t id) {
+        CharacterView* view = Hero(id)->GetView();
+        const EMBounds own = view->getChildByTag(0)->boundingBox();
+        const ember::EMCoord a = layer->convertToNodeSpace(view->convertToWorldSpace(own.origin));
+        const ember::EMCoord b = layer->convertToNodeSpace(
+            view->convertToWorldSpace(ember::EMCoord(own.origin.x + own.size.width, own.origin.y + own.size.height)));
+        return EMBounds(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    for (int hit = 0; hit < 24; ++hit) {
+        SCOPED_TRACE(hit);
+        BattleHero* target = Hero(ids[hit % 4]);
+        layer->ShowHpNumber(target, BloodEffect::create(), target->GetView()->getPosition(), -(100 + hit), 1);
+        ember::EMNode* newest = layer->GetFloatingTexts().GetEntries().back().text;
+        Frame(0.05f);
+        EXPECT_EQ(layer, newest->getParent()) << "the newest number shows";
+        const std::vector<FloatingTexts::Entry>& entries = layer->GetFloatingTexts().GetEntries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const EMBounds a = entries[i].text->boundingBox();
+            // By its own fighter: no higher than its flight's end with a stack of three over it.
+            const float flightEnd = Hero(entries[i].fighterId)->GetView()->getPositionY() + 175.0f;
+            EXPECT_LE(a.origin.y, flightEnd + FloatingTexts::kMaxRise) << entries[i].fighterId;
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                EXPECT_FALSE(Meet(a, entries[j].text->boundingBox(), FloatingTexts::kGap - 0.5f)) << i << " and " << j;
+            }
+            for (uint64_t id : ids) {
+                EXPECT_TRUE(id == entries[i].fighterId || !Meet(a, bar(id), FloatingTexts::kGap - 0.5f))
+                    << "a number of " << entries[i].fighterId << " over the bar of " << id;
+            }
+        }
+        for (uint64_t id : ids) {
+            EXPECT_LE(Boxes(id).size(), FloatingTexts::kMaxPerFighter);
+        }
+    }
+}
+
 TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnOneAFighter)
 {
     ASSERT_NE(nullptr, Begin({ Strong(1, 1), Strong(11, 2) }));
@@ -200,7 +273,8 @@ TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnOneAFighter)
         layer->ShowHpNumber(hero, BloodEffect::create(), hero->GetView()->getPosition(), -5, 11);
         Frame(0.1f);
     }
-    // Each new name took the place of the last: one name and the three numbers.
+    // Each new name took the place of the last: one name and the two newest numbers, the oldest
+    // having left for the third.
     EXPECT_EQ(nullptr, names[0]->getParent());
     EXPECT_EQ(nullptr, names[1]->getParent());
     EXPECT_EQ(layer, names[2]->getParent());
@@ -208,7 +282,7 @@ TEST_F(FloatingTextsTest, ASkillNameShowsOnlyWhileTheSwitchIsOnOneAFighter)
         name->release();
     }
     const std::vector<EMBounds> boxes = Boxes(1);
-    ASSERT_EQ(4u, boxes.size());
+    ASSERT_EQ(FloatingTexts::kMaxPerFighter, boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             EXPECT_FALSE(Meet(boxes[i], boxes[j], FloatingTexts::kGap - 0.5f)) << i << " and " << j;
