@@ -115,6 +115,14 @@ protected:
         return f;
     }
 
+    // A blow of the value on the fighter, its number shown where the battle shows it: rising from
+    // the figure's chest to over its life box.
+    static void Hit(BattleHero* hero, int32_t value)
+    {
+        hero->StorePendingDamage(1, 1, value);
+        BattleHeroManager::GetInstance()->ShowNumber(hero, 0, 0, 1, 1);
+    }
+
     // The boxes of the fighter's live texts, oldest first.
     static std::vector<EMBounds> Boxes(uint64_t fighter)
     {
@@ -146,13 +154,13 @@ TEST_F(FloatingTextsTest, AQuickRunOfHitsStandsApartOnPlatesAtMostThreeAndBelowT
         bool topped;
     };
     // Low on the screen the stack holds three; high up it meets the HUD's top row, where its oldest leave.
-    const Case cases[] = { { "low", 120.0f, false }, { "high", top - 200.0f, true } };
+    const Case cases[] = { { "low", 120.0f, false }, { "high", top - 230.0f, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         wolf->GetView()->setPositionY(c.y);
         for (int hit = 0; hit < 9; ++hit) {
             SCOPED_TRACE(hit);
-            layer->ShowHpNumber(wolf, BloodEffect::create(), wolf->GetView()->getPosition(), -(40 + hit), 1);
+            Hit(wolf, -(40 + hit));
             ember::EMNode* newest = layer->GetFloatingTexts().GetEntries().back().text;
             Frame(0.05f);
             const std::vector<EMBounds> boxes = Boxes(11);
@@ -215,6 +223,8 @@ TEST_F(FloatingTextsTest, HitsOnAColumnOfWolvesStayByEachWolfAndOffTheOthersBars
     for (size_t k = 0; k < 4; ++k) {
         ASSERT_NE(nullptr, Hero(ids[k]));
         Hero(ids[k])->GetView()->setPosition(places[k]);
+        // Each is hit, so each shows its life box, as the tick shows those whose bars move.
+        Hero(ids[k])->GetView()->getChildByTag(0)->setVisible(true);
     }
     // The shown life bars in the layer's space.
     auto bar = [&](uint64_t id) {
@@ -228,7 +238,7 @@ TEST_F(FloatingTextsTest, HitsOnAColumnOfWolvesStayByEachWolfAndOffTheOthersBars
     for (int hit = 0; hit < 24; ++hit) {
         SCOPED_TRACE(hit);
         BattleHero* target = Hero(ids[hit % 4]);
-        layer->ShowHpNumber(target, BloodEffect::create(), target->GetView()->getPosition(), -(100 + hit), 1);
+        Hit(target, -(100 + hit));
         ember::EMNode* newest = layer->GetFloatingTexts().GetEntries().back().text;
         Frame(0.05f);
         EXPECT_EQ(layer, newest->getParent()) << "the newest number shows";
@@ -243,7 +253,9 @@ TEST_F(FloatingTextsTest, HitsOnAColumnOfWolvesStayByEachWolfAndOffTheOthersBars
             }
             for (uint64_t id : ids) {
                 EXPECT_TRUE(id == entries[i].fighterId || !Meet(a, bar(id), FloatingTexts::kGap - 0.5f))
-                    << "a number of " << entries[i].fighterId << " over the bar of " << id;
+                    << "a number of " << entries[i].fighterId << " at (" << a.origin.x << ", " << a.origin.y << ", "
+                    << a.size.width << ", " << a.size.height << ") over the bar of " << id << " at (" << bar(id).origin.x
+                    << ", " << bar(id).origin.y << ", " << bar(id).size.width << ", " << bar(id).size.height << ")";
             }
         }
         for (uint64_t id : ids) {
