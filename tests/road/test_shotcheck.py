@@ -436,6 +436,51 @@ class ShotCheckTest(unittest.TestCase):
         guide_on_the_node(doc)
         self.assertEqual([], shotcheck.check_tree(doc))
 
+    def test_broken_copies_of_a_fight_shot_are_caught(self):
+        # A shot of the guide's fight as the client wrote it, map part and all (a kept tree keeps the
+        # map's id alone): two wolves, one fallen, with their life bars shown and three numbers
+        # floating. Each case moves one number; the shot as written passes.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "shots", "guide_fight_blow.json"),
+                  encoding="utf-8") as f:
+            kept = f.read()
+
+        def number(doc, fighter, text):
+            return next(t for t in doc["map"]["floating"] if t["fighter"] == fighter and t["text"] == text)
+
+        def bar(doc, fighter):
+            return next(f["lifebar"] for f in doc["map"]["fighters"] if f["id"] == fighter)
+
+        def onto_bar(fighter, text, owner, dx=0, dy=-10):
+            def breaks(doc):
+                box, under = number(doc, fighter, text)["textbox"], bar(doc, owner)
+                box[0], box[1] = under[0] + dx, under[1] + dy
+            return breaks
+
+        def onto_number(fighter, text, other_fighter, other_text):
+            def breaks(doc):
+                box, under = number(doc, fighter, text)["textbox"], number(doc, other_fighter, other_text)["textbox"]
+                box[0], box[1] = under[0] + 10, under[1] + 10
+            return breaks
+
+        def bar_hidden(doc):
+            onto_bar(11, "-108", 12)(doc)
+            next(f for f in doc["map"]["fighters"] if f["id"] == 12)["visible"] = False
+
+        cases = (
+            # (what, how it breaks, the findings)
+            ("as written", lambda doc: None, []),
+            ("a wolf's number over the other wolf's bar", onto_bar(12, "-30", 11), ["over a life bar"]),
+            ("a fallen wolf's fading number over the other's bar", onto_bar(11, "-108", 12), ["over a life bar"]),
+            ("a number flying through its own wolf's bar", onto_bar(12, "-30", 12, 20, -30), []),
+            ("the other wolf's bar hidden with its figure", bar_hidden, []),
+            ("two wolves' numbers over each other", onto_number(11, "-108", 12, "-30"), ["overlap"]),
+        )
+        for what, breaks, want in cases:
+            with self.subTest(what):
+                doc = json.loads(kept)
+                breaks(doc)
+                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(doc)])
+
     def test_the_command_reads_a_folder_and_fails_on_a_finding(self):
         with tempfile.TemporaryDirectory() as folder:
             good = shot(widget("Wnd", "Window", children=[label("a", "Rank", (0, 0, 50, 20), (0, 0, 50, 20))]))
