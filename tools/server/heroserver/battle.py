@@ -7,7 +7,9 @@ and every formation (8009).
 Progress per node: the stars earned (the best kept) and the fights of the day (word 0 of the record).
 The fighters are the player's own heroes and the waves' monsters (fighters.py); a won fight gives
 the node's experience to the player and to each of its heroes, whose records the result carries."""
+import itertools
 import logging
+import math
 import struct
 
 from . import codec, errors, fighters
@@ -265,6 +267,73 @@ def matched_party(ctx, owner, hero_ids=None, shift=0, count=3, rival=None):
         out.append([cfg, _highest(cfg, "hero_star.xml", "star", owned[i]["star"]),
                     _highest(cfg, "hero_class.xml", "class", owned[i]["class"]), max(1, owned[i]["level"] + shift), i])
     return out
+
+
+# The levels a warden may stand at above the hero it stands for, when its own tables make it weaker.
+WARDEN_LEVELS_ABOVE = 3
+
+
+def _warden_fighter(cfg, star, klass, level):
+    """_fighter of the hero's record, its skills with the blows its fight order turns through (a
+    hero whose one record skill deals nothing, the Iron Guard's Ward, strikes with the others)."""
+    skills = fighters.skills_of(cfg, klass)
+    f = _fighter(fighters.record(0, cfg, 2, 0, level, star, klass, skills))
+    order = next((o for o in rows("hero_fight_order.xml")
+                  if u32(o, "hero_id") == cfg and u32(o, "hero_skill_nums") == len(skills)), None)
+    known = {s for s, _lv in skills}
+    for key in ("skill_1", "skill_2", "skill_3", "skill_4", "replace_skill_id") if order is not None else ():
+        if u32(order, key) and u32(order, key) not in known:
+            known.add(u32(order, key))
+            f["skills"].append((u32(order, key), 1))
+    return f
+
+
+def _duel(caster, target, table):
+    """Seconds the caster's best blows take to fell the target (infinite when they deal nothing)."""
+    rate = damage_ceiling([caster], [target], table)
+    return target["life"] / rate if rate else float("inf")
+
+
+def _even_level(cfg, star, klass, against, table):
+    """The level at which the hero cfg holds out against the fighter `against` and fells it about as
+    fast as `against` would a fighter of its own kind: each hero's tables grow its life, armour and
+    attack at their own pace, so the same level is not the same fight. (level, how far off: the sum
+    of the two times' log ratios.)"""
+    mirror = _duel(against, against, table)
+    best = None
+    for level in range(1, max(1, against["level"]) + WARDEN_LEVELS_ABOVE + 1):
+        own = _warden_fighter(cfg, star, klass, level)
+        off = sum(abs(math.log(t / mirror)) if 0 < t < float("inf") and 0 < mirror < float("inf") else float("inf")
+                  for t in (_duel(against, own, table), _duel(own, against, table)))
+        if best is None or off < best[1]:
+            best = (level, off)
+    return best
+
+
+def warden_party(ctx, owner, hero_ids=None, shift=0, count=3):
+    """An expedition warden: matched_party's heroes replaced by heroes the party lacks, none of the
+    party's own while the roster has others. Each place takes the lacking hero and the level at
+    which it holds out and strikes nearest to the party hero it stands for at its matched level
+    (_even_level, from the tables alone: the bonuses it takes are that hero's), every lacking hero
+    fielded once at least. A party of every hero meets itself."""
+    mirrored = matched_party(ctx, owner, hero_ids, shift, count)
+    lacked = [c for c in _rival_heroes({p[0] for p in mirrored}, 0) if c not in {p[0] for p in mirrored}]
+    if not lacked:
+        return mirrored
+    table = _skill_rows()
+    choices = []
+    for p in mirrored:
+        stand = _warden_fighter(p[0], p[1], p[2], p[3])
+        place = {}
+        for cfg in lacked:
+            star, klass = _highest(cfg, "hero_star.xml", "star", p[1]), _highest(cfg, "hero_class.xml", "class", p[2])
+            level, off = _even_level(cfg, star, klass, stand, table)
+            place[cfg] = ([cfg, star, klass, level, p[4]], off)
+        choices.append(place)
+    fielded = [c for c in itertools.product(lacked, repeat=len(mirrored))
+               if len(set(c)) == min(len(lacked), len(mirrored))]
+    best = min(fielded, key=lambda c: sum(choices[n][cfg][1] for n, cfg in enumerate(c)))
+    return [choices[n][cfg][0] for n, cfg in enumerate(best)]
 
 
 def _highest(cfg, table, key, wanted):
