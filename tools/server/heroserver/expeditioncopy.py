@@ -59,12 +59,13 @@ def _shift(node_id, difficulty):
     return (nodes.index(node_id) if node_id in nodes else 0) + difficulty - 3
 
 
-def _match(ctx, session, key, opponent, hero_ids=None):
-    """Matches an opponent not yet fought to the party (hero_ids: the fight's formation)."""
+def _match(ctx, session, key, opponent, hero_ids=None, kept=None):
+    """Matches an opponent not yet fought to the party (hero_ids: the fight's formation; kept: the
+    fighters warden_party built for the opponents matched before it)."""
     node_id, difficulty = (int(v) for v in key.split("/"))
     if opponent["state"] != 0 and opponent.get("party"):
         return
-    party = battle.warden_party(ctx, session, hero_ids, _shift(node_id, difficulty))
+    party = battle.warden_party(ctx, session, hero_ids, _shift(node_id, difficulty), kept=kept)
     opponent["party"] = party
     opponent["heroes"] = [[fid, FULL, 0] for fid in _fighter_ids(node_id, difficulty, len(party))]
 
@@ -101,8 +102,9 @@ def _sorted_keys(opponents):
 @game_data(720)
 def opponents(ctx, session):
     stored = _state(ctx, session)
+    kept = {}
     for key, opponent in stored["opponents"].items():
-        _match(ctx, session, key, opponent, battle.formation_heroes(ctx, session, FORMATION_TYPE))
+        _match(ctx, session, key, opponent, battle.formation_heroes(ctx, session, FORMATION_TYPE), kept)
     _save(ctx, session, stored)
     keys = _sorted_keys(stored["opponents"])
     return [(EXPEDITION_MESSAGE, struct.pack("<III", 19004, errors.OK, len(keys)) +

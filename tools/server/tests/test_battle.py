@@ -198,6 +198,9 @@ class BattleTest(unittest.TestCase):
         self.assertLess(fastest, battle.fastest_win(lone))
         self.assertLess(fastest, battle.fastest_win(long_fight))
         self.assertGreater(fastest, 2.6 + battle.REPORT_DELAY_SECONDS)
+        # The Iron Guard's one record skill, Ward, deals nothing; the Slash its fight order swings counts.
+        guarded = fight(10002, OWN[:1] + [(fr.FIRST + 3, 100301)])
+        self.assertLess(battle.fastest_win(guarded), battle.fastest_win(lone))
         at = lambda seconds: 100.0 + seconds
         cases = [("an honest win", two, 3, at(18.0), ""),
                  ("a win paused 180 s", two, 3, at(203.0), ""),
@@ -412,6 +415,81 @@ class BattleTest(unittest.TestCase):
             self.assertEqual(store.state(character, battle.PROGRESS)["20111"]["today"], battle.ELITE_ATTEMPTS)
             for link in links + [game]:
                 link.close()
+
+    def test_iron_guard_wins_judged_by_the_blows_it_swings(self):
+        """The Iron Guard's record lists only Ward, which deals nothing, while its fight order swings
+        Slash: over the wire, a win with it in the party as soon as the party's slashes fell the waves
+        is paid, and a claim sooner than its fight could end is refused and changes nothing stored."""
+        from heroserver import hero, player
+        now = [1000.0]
+        clock = mock.patch.object(battle, "clock", lambda: now[0])
+        clock.start()
+        self.addCleanup(clock.stop)
+        pack = struct.pack
+        slash = next(s for s in battle.rows("skill.xml") if battle.u32(s, "skill_id") == 1001)
+        with RunningServers() as servers:
+            character, _, game = enter(servers, "guard_claims", "pw", "Ida", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            ctx, store = servers.servers.context, servers.servers.context.store
+            me = type("Owner", (), {"character_id": character})()
+            # The ten guard stones the pack leader's drops bring in play (the progression test walks
+            # that road): the Iron Guard recruited over the wire.
+            player.add_goods(ctx, me, 4103, 10)
+            game.send(7000, pack("<II", 7011, 100301))
+            self.assertEqual(struct.unpack_from("<II", game.receive()[1]), (7012, errors.OK))
+            drain(game)
+            guard = next(int(i) for i, h in hero.heroes(ctx, me)["heroes"].items() if h["cfg"] == 100301)
+
+            def slashing(start):
+                """Seconds the party's slashes alone take to fell every enemy, by the client's damage
+                rule (a skill the record lacks grows nothing), with no walk-in or report: a fight can
+                end no sooner unless a big skill helps."""
+                fielded = start["fighters"]
+                rate = 0.0
+                for f in (f for f in fielded if f["camp"] == 1):
+                    level = dict(f["skills"]).get(1001)
+                    growth = int(slash.get("damage")) + int(slash.get("damage_growup")) * (level - 1) if level else 0
+                    wolf = next(e for e in fielded if e["camp"] == 2)
+                    rate += int(growth + 0.99 ** wolf["phy_def"] * f["phy_atk"]) * 1000.0 / f["blow"]
+                return sum(e["life"] for e in fielded if e["camp"] == 2) / rate
+
+            def kept():
+                f = store.state(character, "figures")
+                # The stars each node holds: its fights of the day count as they start, claimed or not.
+                return ({k: f[k] for k in ("silver", "exp", "level")},
+                        {n: e["stars"] for n, e in store.state(character, battle.PROGRESS, {}).items() if e.get("stars")},
+                        {i: (h["level"], h["exp"]) for i, h in hero.heroes(ctx, me)["heroes"].items()})
+
+            def claim(node, party, when):
+                game.send(8000, pack("<II", 8010, node) + pack("<5Q", *(party + [0] * (5 - len(party)))))
+                t, body = game.receive()
+                self.assertEqual((t, struct.unpack_from("<II", body)), (8001, (8011, errors.OK)))
+                drain(game)
+                now[0] += when(fr.read_start(body))
+                game.send(8000, pack("<IIII", 8012, 1, node, 3))
+                t, body = game.receive()
+                drain(game)
+                return struct.unpack_from("<I", body, 4)[0]
+
+            cases = [
+                # (what, node, party, seconds after the start, its result, paid)
+                ("the Iron Guard alone, as soon as its slashes fell the wolves", 10001, [guard], slashing,
+                 errors.OK, True),
+                ("the Iron Guard beside the Wayfarer, sooner than their fight could end", 10002, [guard, HERO_A],
+                 lambda start: slashing(start) / 4, errors.CLAIM_REFUSED, False),
+                ("the Iron Guard alone, sooner than its fight could end", 10002, [guard],
+                 lambda start: slashing(start) / 4, errors.CLAIM_REFUSED, False),
+                ("the Iron Guard beside the Wayfarer, as soon as their slashes fell the wolves", 10002,
+                 [guard, HERO_A], slashing, errors.OK, True),
+            ]
+            for what, node, party, when, result, paid in cases:
+                with self.subTest(what):
+                    before = kept()
+                    self.assertEqual(claim(node, party, when), result)
+                    self.assertEqual(kept() != before, paid)
+            self.assertEqual(kept()[1], {"10001": 3, "10002": 3})
+            game.close()
 
     def test_heal_drops_lie_in_every_wave_and_are_never_paid(self):
         # The elite pack leader (the hard trial) lists the Healing Draught among its drops: the first
