@@ -15,8 +15,8 @@ log = logging.getLogger("heroserver.activitycopy")
 
 MODES = {100: (101, 102), 200: (201, 202, 203)}
 # (difficulty, node id, level needed) of every activity dungeon: the easy one the party wins after
-# the opening guide; the hard one, the elite pack leader's two waves, opens early and outclasses a
-# party of first-level heroes (it is for heroes of some levels more).
+# the opening guide; the hard one, the elite pack leader's two waves, opens early, and a party of
+# first-level heroes wins it only by casting its big skills (it falls in the second wave without).
 DIFFICULTIES = ((1, 20111, 1), (2, 20112, 3))
 COOLING_TYPE = 8
 # The first of the record's two closing words: attempts left today.

@@ -7,7 +7,9 @@ and every formation (8009).
 Progress per node: the stars earned (the best kept) and the fights of the day (word 0 of the record).
 The fighters are the player's own heroes and the waves' monsters (fighters.py); a won fight gives
 the node's experience to the player and to each of its heroes, whose records the result carries."""
+import itertools
 import logging
+import math
 import struct
 
 from . import codec, errors, fighters
@@ -267,6 +269,72 @@ def matched_party(ctx, owner, hero_ids=None, shift=0, count=3, rival=None):
     return out
 
 
+# The levels a warden may stand at above the hero it stands for, when its own tables make it weaker.
+WARDEN_LEVELS_ABOVE = 3
+
+
+def _warden_fighter(cfg, star, klass, level, kept):
+    """_fighter of the hero's record at the level, with the skills its hero screens give it. kept:
+    the fighters built so far by (cfg, star, class, level) and their skills by (cfg, class), which the
+    level searches of wardens share: a record reads its tables anew, and a login matches nine wardens
+    over the same few heroes."""
+    if (cfg, klass) not in kept:
+        kept[cfg, klass] = fighters.skills_of(cfg, klass)
+    if (cfg, star, klass, level) not in kept:
+        kept[cfg, star, klass, level] = _fighter(fighters.record(0, cfg, 2, 0, level, star, klass, kept[cfg, klass]))
+    return kept[cfg, star, klass, level]
+
+
+def _duel(caster, target, table):
+    """Seconds the caster's best blows take to fell the target (infinite when they deal nothing)."""
+    rate = damage_ceiling([caster], [target], table)
+    return target["life"] / rate if rate else float("inf")
+
+
+def _even_level(cfg, star, klass, against, table, kept):
+    """The level at which the hero cfg holds out against the fighter `against` and fells it about as
+    fast as `against` would a fighter of its own kind: each hero's tables grow its life, armour and
+    attack at their own pace, so the same level is not the same fight. (level, how far off: the sum
+    of the two times' log ratios.)"""
+    mirror = _duel(against, against, table)
+    best = None
+    for level in range(1, max(1, against["level"]) + WARDEN_LEVELS_ABOVE + 1):
+        own = _warden_fighter(cfg, star, klass, level, kept)
+        off = sum(abs(math.log(t / mirror)) if 0 < t < float("inf") and 0 < mirror < float("inf") else float("inf")
+                  for t in (_duel(against, own, table), _duel(own, against, table)))
+        if best is None or off < best[1]:
+            best = (level, off)
+    return best
+
+
+def warden_party(ctx, owner, hero_ids=None, shift=0, count=3, kept=None):
+    """An expedition warden: matched_party's heroes replaced by heroes the party lacks, none of the
+    party's own while the roster has others. Each place takes the lacking hero and the level at
+    which it holds out and strikes nearest to the party hero it stands for at its matched level
+    (_even_level, from the tables alone: the bonuses it takes are that hero's), every lacking hero
+    fielded once at least. A party of every hero meets itself. kept: _warden_fighter's, for the
+    wardens matched together to share."""
+    mirrored = matched_party(ctx, owner, hero_ids, shift, count)
+    lacked = [c for c in _rival_heroes({p[0] for p in mirrored}, 0) if c not in {p[0] for p in mirrored}]
+    if not lacked:
+        return mirrored
+    table = _skill_rows()
+    kept = {} if kept is None else kept
+    choices = []
+    for p in mirrored:
+        stand = _warden_fighter(p[0], p[1], p[2], p[3], kept)
+        place = {}
+        for cfg in lacked:
+            star, klass = _highest(cfg, "hero_star.xml", "star", p[1]), _highest(cfg, "hero_class.xml", "class", p[2])
+            level, off = _even_level(cfg, star, klass, stand, table, kept)
+            place[cfg] = ([cfg, star, klass, level, p[4]], off)
+        choices.append(place)
+    fielded = [c for c in itertools.product(lacked, repeat=len(mirrored))
+               if len(set(c)) == min(len(lacked), len(mirrored))]
+    best = min(fielded, key=lambda c: sum(choices[n][cfg][1] for n, cfg in enumerate(c)))
+    return [choices[n][cfg][0] for n, cfg in enumerate(best)]
+
+
 def _highest(cfg, table, key, wanted):
     """The hero's highest step of the table's key up to wanted (its lowest when none is), so a
     fielded hero never stands at a star or class its tables lack."""
@@ -368,7 +436,8 @@ GUARDED_KINDS = ("dungeon", "elite", "activity", "hero trial", "expedition", "ar
 
 
 def _fighter(record):
-    """The figures of a battle hero record the judge reads."""
+    """The figures of a battle hero record the judge reads, its skills those it strikes with
+    (fight_skills)."""
     w = lambda at: struct.unpack_from("<I", record, at)[0]
     s = lambda at: struct.unpack_from("<i", record, at)[0]
     count = w(140)
@@ -376,7 +445,24 @@ def _fighter(record):
               if 144 + 8 * i + 8 <= len(record)]
     return {"cfg": w(12), "wave": w(20), "life": w(24), "full": w(28), "level": s(8),
             "attack": (w(68), w(72)), "defence": (s(76), s(80)), "ignore": (s(108), s(112)),
-            "speed": w(92), "interval": w(96), "skills": skills}
+            "speed": w(92), "interval": w(96), "skills": fight_skills(w(12), skills)}
+
+
+def fight_skills(cfg, skills):
+    """(skill id, level) of what a fighter of hero cfg with the record's skills swings: those, and
+    the ones its fight order (hero_fight_order.xml, by the record's skill count) turns through,
+    which the client casts whether the record lists them or not (the Iron Guard's one record skill,
+    Ward, deals nothing: it strikes with Slash). One the record lacks counts at level 1, more than
+    the client deals with it (no growth), so a bound from them is never short."""
+    order = next((o for o in rows("hero_fight_order.xml")
+                  if u32(o, "hero_id") == cfg and u32(o, "hero_skill_nums") == len(skills)), None)
+    out = list(skills)
+    known = {s for s, _lv in skills}
+    for key in ("skill_1", "skill_2", "skill_3", "skill_4", "replace_skill_id") if order is not None else ():
+        if u32(order, key) and u32(order, key) not in known:
+            known.add(u32(order, key))
+            out.append((u32(order, key), 1))
+    return out
 
 
 def _skill_rows():

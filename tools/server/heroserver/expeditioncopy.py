@@ -2,9 +2,10 @@
 under 19002): a fight (19005 -> 19006), its end (19007 -> 19008), opening an award node's box, which
 pays (19009 -> 19010), and buying its gold box for the gold the box quotes (19011 -> 19012). After the login: the opponents (19004) and the two figures
 (19013). Every fight node of "expedition_copy.xml" (node_class 1) has an opponent per difficulty 1 to
-3, a player's party matched to the player's own (battle.matched_party): the heroes of the player's
+3, a warden matched to the player's party (battle.warden_party): the heroes of the player's
 formation, or its strongest three before a fight, two levels below at the first node's first difficulty
-and one level more a difficulty and a fight node further on. An opponent not yet fought is matched
+and one level more a difficulty and a fight node further on, each fielded as a hero the party lacks
+at the level where that hero's fight comes nearest to the one it stands for. An opponent not yet fought is matched
 anew at each login, so it keeps up with the party from one login to the next; the difficulty screen
 shows that match (19004) and asks nothing when it opens, so the fight meets the same party and is
 not matched again. Once fought an opponent keeps its heroes and their wounds. An award node (node_class 2) is opened once its super_copy_node's
@@ -58,12 +59,13 @@ def _shift(node_id, difficulty):
     return (nodes.index(node_id) if node_id in nodes else 0) + difficulty - 3
 
 
-def _match(ctx, session, key, opponent, hero_ids=None):
-    """Matches an opponent not yet fought to the party (hero_ids: the fight's formation)."""
+def _match(ctx, session, key, opponent, hero_ids=None, kept=None):
+    """Matches an opponent not yet fought to the party (hero_ids: the fight's formation; kept: the
+    fighters warden_party built for the opponents matched before it)."""
     node_id, difficulty = (int(v) for v in key.split("/"))
     if opponent["state"] != 0 and opponent.get("party"):
         return
-    party = battle.matched_party(ctx, session, hero_ids, _shift(node_id, difficulty))
+    party = battle.warden_party(ctx, session, hero_ids, _shift(node_id, difficulty), kept=kept)
     opponent["party"] = party
     opponent["heroes"] = [[fid, FULL, 0] for fid in _fighter_ids(node_id, difficulty, len(party))]
 
@@ -100,8 +102,9 @@ def _sorted_keys(opponents):
 @game_data(720)
 def opponents(ctx, session):
     stored = _state(ctx, session)
+    kept = {}
     for key, opponent in stored["opponents"].items():
-        _match(ctx, session, key, opponent, battle.formation_heroes(ctx, session, FORMATION_TYPE))
+        _match(ctx, session, key, opponent, battle.formation_heroes(ctx, session, FORMATION_TYPE), kept)
     _save(ctx, session, stored)
     keys = _sorted_keys(stored["opponents"])
     return [(EXPEDITION_MESSAGE, struct.pack("<III", 19004, errors.OK, len(keys)) +

@@ -198,6 +198,9 @@ class BattleTest(unittest.TestCase):
         self.assertLess(fastest, battle.fastest_win(lone))
         self.assertLess(fastest, battle.fastest_win(long_fight))
         self.assertGreater(fastest, 2.6 + battle.REPORT_DELAY_SECONDS)
+        # The Iron Guard's one record skill, Ward, deals nothing; the Slash its fight order swings counts.
+        guarded = fight(10002, OWN[:1] + [(fr.FIRST + 3, 100301)])
+        self.assertLess(battle.fastest_win(guarded), battle.fastest_win(lone))
         at = lambda seconds: 100.0 + seconds
         cases = [("an honest win", two, 3, at(18.0), ""),
                  ("a win paused 180 s", two, 3, at(203.0), ""),
@@ -413,6 +416,81 @@ class BattleTest(unittest.TestCase):
             for link in links + [game]:
                 link.close()
 
+    def test_iron_guard_wins_judged_by_the_blows_it_swings(self):
+        """The Iron Guard's record lists only Ward, which deals nothing, while its fight order swings
+        Slash: over the wire, a win with it in the party as soon as the party's slashes fell the waves
+        is paid, and a claim sooner than its fight could end is refused and changes nothing stored."""
+        from heroserver import hero, player
+        now = [1000.0]
+        clock = mock.patch.object(battle, "clock", lambda: now[0])
+        clock.start()
+        self.addCleanup(clock.stop)
+        pack = struct.pack
+        slash = next(s for s in battle.rows("skill.xml") if battle.u32(s, "skill_id") == 1001)
+        with RunningServers() as servers:
+            character, _, game = enter(servers, "guard_claims", "pw", "Ida", register=True, keep_game=True)
+            game.send(313)
+            game_data(game)
+            ctx, store = servers.servers.context, servers.servers.context.store
+            me = type("Owner", (), {"character_id": character})()
+            # The ten guard stones the pack leader's drops bring in play (the progression test walks
+            # that road): the Iron Guard recruited over the wire.
+            player.add_goods(ctx, me, 4103, 10)
+            game.send(7000, pack("<II", 7011, 100301))
+            self.assertEqual(struct.unpack_from("<II", game.receive()[1]), (7012, errors.OK))
+            drain(game)
+            guard = next(int(i) for i, h in hero.heroes(ctx, me)["heroes"].items() if h["cfg"] == 100301)
+
+            def slashing(start):
+                """Seconds the party's slashes alone take to fell every enemy, by the client's damage
+                rule (a skill the record lacks grows nothing), with no walk-in or report: a fight can
+                end no sooner unless a big skill helps."""
+                fielded = start["fighters"]
+                rate = 0.0
+                for f in (f for f in fielded if f["camp"] == 1):
+                    level = dict(f["skills"]).get(1001)
+                    growth = int(slash.get("damage")) + int(slash.get("damage_growup")) * (level - 1) if level else 0
+                    wolf = next(e for e in fielded if e["camp"] == 2)
+                    rate += int(growth + 0.99 ** wolf["phy_def"] * f["phy_atk"]) * 1000.0 / f["blow"]
+                return sum(e["life"] for e in fielded if e["camp"] == 2) / rate
+
+            def kept():
+                f = store.state(character, "figures")
+                # The stars each node holds: its fights of the day count as they start, claimed or not.
+                return ({k: f[k] for k in ("silver", "exp", "level")},
+                        {n: e["stars"] for n, e in store.state(character, battle.PROGRESS, {}).items() if e.get("stars")},
+                        {i: (h["level"], h["exp"]) for i, h in hero.heroes(ctx, me)["heroes"].items()})
+
+            def claim(node, party, when):
+                game.send(8000, pack("<II", 8010, node) + pack("<5Q", *(party + [0] * (5 - len(party)))))
+                t, body = game.receive()
+                self.assertEqual((t, struct.unpack_from("<II", body)), (8001, (8011, errors.OK)))
+                drain(game)
+                now[0] += when(fr.read_start(body))
+                game.send(8000, pack("<IIII", 8012, 1, node, 3))
+                t, body = game.receive()
+                drain(game)
+                return struct.unpack_from("<I", body, 4)[0]
+
+            cases = [
+                # (what, node, party, seconds after the start, its result, paid)
+                ("the Iron Guard alone, as soon as its slashes fell the wolves", 10001, [guard], slashing,
+                 errors.OK, True),
+                ("the Iron Guard beside the Wayfarer, sooner than their fight could end", 10002, [guard, HERO_A],
+                 lambda start: slashing(start) / 4, errors.CLAIM_REFUSED, False),
+                ("the Iron Guard alone, sooner than its fight could end", 10002, [guard],
+                 lambda start: slashing(start) / 4, errors.CLAIM_REFUSED, False),
+                ("the Iron Guard beside the Wayfarer, as soon as their slashes fell the wolves", 10002,
+                 [guard, HERO_A], slashing, errors.OK, True),
+            ]
+            for what, node, party, when, result, paid in cases:
+                with self.subTest(what):
+                    before = kept()
+                    self.assertEqual(claim(node, party, when), result)
+                    self.assertEqual(kept() != before, paid)
+            self.assertEqual(kept()[1], {"10001": 3, "10002": 3})
+            game.close()
+
     def test_heal_drops_lie_in_every_wave_and_are_never_paid(self):
         # The elite pack leader (the hard trial) lists the Healing Draught among its drops: the first
         # enemy of each of its two waves lays one, the last enemy carries the goods the win pays, and
@@ -516,47 +594,67 @@ class BattleTest(unittest.TestCase):
             _, bodies = game_data(game)
             open_functions(servers, character_id)
 
-            def opponent(d, state, party, hp=10000, node=1):
-                # The difficulty screen's form: hero id, class, star, health; the party's power as
-                # the hero cards count it (5 a level, 100 a star above the first).
-                heroes = b"".join(struct.pack("<IIII", cfg, 1, star, hp if i == 0 else 10000)
-                                  for i, (cfg, star, level) in enumerate(party))
-                power = sum(5 * level + 100 * (star - 1) for _cfg, star, level in party)
-                return (struct.pack("<5I", node, d, power, 10 * d, max(level for _c, _s, level in party)) +
-                        codec.text("expedition_avatar_%d.png" % d, 64) + codec.text("Warden %d-%d" % (node, d), 64) +
-                        struct.pack("<II", state, len(party)) + heroes)
+            def wardens(body):
+                """{(node, difficulty): (state, level, [(cfg, class, star, health)])} of a 19004."""
+                out, at = {}, 12
+                for _ in range(struct.unpack_from("<I", body, 8)[0]):
+                    node, d, _power, _coin, level = struct.unpack_from("<5I", body, at)
+                    state, count = struct.unpack_from("<II", body, at + 20 + 128)
+                    at += 28 + 128
+                    out[node, d] = (state, level, [struct.unpack_from("<IIII", body, at + 16 * i) for i in range(count)])
+                    at += 16 * count
+                return out
 
             # Three difficulties of each fight node, nodes 1, 3 and 5, each before any fight matched
-            # to the player's three strongest heroes (the two-star archer first): two levels below the
-            # party at node 1's first difficulty, a level more a difficulty and a fight node further
-            # on, never below level 1.
-            def strongest(level):
-                return [(100201, 2, level), (100001, 1, level), (100101, 1, level)]
-            levels = {(n, d): max(1, 1 + i + d - 3) for i, n in enumerate((1, 3, 5)) for d in (1, 2, 3)}
-            self.assertEqual(bodies[19004], struct.pack("<III", 19004, errors.OK, 9) +
-                             b"".join(opponent(d, 0, strongest(levels[n, d]), node=n) for n in (1, 3, 5) for d in (1, 2, 3)))
-            # The fight meets the party the difficulty screen showed, not one matched again to the
-            # fight's two heroes: the three strongest, mirrored with their runes.
+            # to the player's three strongest heroes (the Wayfarer, the Wanderer and the two-star
+            # archer): a warden of three fields heroes the party lacks (the Iron Guard and the Sage,
+            # at the stars their tables have), none of the party's, and grows with the stage: of
+            # wardens of the same heroes none stands lower than one of an easier stage (a node
+            # further on, a difficulty higher), and the hardest above the easiest.
+            party = {100001, 100101, 100201}
+            shown = wardens(bodies[19004])
+            self.assertEqual(sorted(shown), [(n, d) for n in (1, 3, 5) for d in (1, 2, 3)])
+            for key, (state, _level, heroes) in shown.items():
+                self.assertEqual((state, len(heroes)), (0, 3), key)
+                self.assertFalse({h[0] for h in heroes} & party, key)
+                self.assertTrue({h[0] for h in heroes} <= {100301, 100401}, key)
+                self.assertEqual([h[3] for h in heroes], [10000] * 3, key)
+            by_party = {}
+            for key in sorted(shown, key=lambda k: ((1, 3, 5).index(k[0]) + k[1], k)):
+                by_party.setdefault(tuple(h[0] for h in shown[key][2]), []).append(shown[key][1])
+            for levels in by_party.values():
+                self.assertEqual(levels, sorted(levels))
+            self.assertLess(shown[1, 1][1], shown[5, 3][1])
+            # The fight meets the warden the difficulty screen showed, not one matched again to the
+            # fight's two heroes, with the runes of the heroes it stands for; the store keeps the
+            # party it fields as its fighters are sent.
             game.send(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             t, body = game.receive()
             self.assertEqual(struct.unpack_from("<III", body), (19006, errors.OK, 1))
             start = fr.read_start(body)
-            fr.check_fighters(self, start, OWN, [(0, cfg) for cfg, _star, _level in strongest(1)], mirrored=True)
-            self.assertEqual((t, [f["id"] for f in start["fighters"][2:]], start["rest"]),
+            foes = start["fighters"][2:]
+            self.assertEqual([(f["camp"], f["cfg"], f["grade"]) for f in foes], [(2, h[0], h[2]) for h in shown[1, 1][2]])
+            self.assertEqual(max(f["level"] for f in foes), shown[1, 1][1])
+            stored = servers.servers.context.store.state(character_id, "expedition")["opponents"]["1/1"]
+            self.assertEqual([(p[0], p[1], p[3]) for p in stored["party"]], [(f["cfg"], f["grade"], f["level"]) for f in foes])
+            self.assertEqual((t, [f["id"] for f in foes], start["rest"]),
                              (19002, [((1 << 8 | 1) << 32) | i for i in (1, 2, 3)], struct.pack("<IIII", 60, 1, 1, 1)))
+            first = foes[0]
             # Another difficulty waits while this one is fought; the award node waits for the win.
             self.assertEqual(game.request(19001, struct.pack("<III", 19005, 1, 2) + heroes_body()),
                              (19002, struct.pack("<II", 19006, errors.ACTIVITY_CLOSED)))
             self.assertEqual(game.request(19001, struct.pack("<III", 19009, 2, 1)),
                              (19002, struct.pack("<II", 19010, errors.ACTIVITY_CLOSED)))
-            # Lost, the opponent's first fighter (the archer) left at 30 %: the next fight meets it at 30 %
-            # of its 416.
+            # Lost, the opponent's first fighter left at 30 %: stored as judged, the next fight meets it at
+            # 30 % of its life.
             lost = (struct.pack("<5I", 19007, 1, 1, 0, 1) + struct.pack("<QII", HERO_A, 0, 0) +
                     struct.pack("<III", 1, 3000, 500))
             self.assertEqual(game.request(19001, lost)[1][:20], struct.pack("<5I", 19008, errors.OK, 0, 0, 0))
             t, body = game.request(19001, struct.pack("<III", 19005, 1, 1) + heroes_body())
             wounded = fr.read_start(body)["fighters"][2]
-            self.assertEqual((wounded["life"], wounded["max_life"]), (124, 416))
+            self.assertEqual((wounded["cfg"], wounded["life"], wounded["max_life"]),
+                             (first["cfg"], first["max_life"] * 3 // 10, first["max_life"]))
+            self.assertEqual(servers.servers.context.store.state(character_id, "expedition")["opponents"]["1/1"]["heroes"][0][1:], [3000, 500])
             # Won with 3 stars: one own hero state, the opponent's fighter left at 30 % and 5 % mana.
             result = (struct.pack("<5I", 19007, 1, 1, 3, 1) + struct.pack("<QII", HERO_A, 8000, 100) +
                       struct.pack("<III", 1, 3000, 500))
@@ -583,8 +681,8 @@ class BattleTest(unittest.TestCase):
             game.send(313)
             _, bodies = game_data(game)
             # The beaten opponent keeps the party it fought with and its wounds.
-            beaten = opponent(1, 2, strongest(1), 3000)
-            self.assertEqual(bodies[19004][12:12 + len(beaten)], beaten)
+            self.assertEqual(wardens(bodies[19004])[1, 1],
+                             (2, shown[1, 1][1], [shown[1, 1][2][0][:3] + (3000,)] + shown[1, 1][2][1:]))
             # The furthest node passed is the award node; one award taken.
             self.assertEqual(bodies[19013], struct.pack("<III", 19013, 2, 1))
             game.close()

@@ -32,8 +32,8 @@ class DataCheckTest(unittest.TestCase):
     def test_a_broken_copy_names_its_fault(self):
         cases = [
             ("config/hero.xml", 'skill_0="1003"', 'skill_0="9999"', "hero.xml: skill_0=9999 names no row of skill.xml"),
-            ("config/copy_node.xml", 'start_wave="5" end_wave="5"', 'start_wave="5" end_wave="9"',
-             "fights wave 7, which copy_wave.xml lacks"),
+            ("config/copy_node.xml", 'start_wave="5" end_wave="5"', 'start_wave="5" end_wave="10"',
+             "fights wave 9, which copy_wave.xml lacks"),
             ("config/copy_wave.xml", 'enemy_1="2"', 'enemy_1="77"', "enemy_1=77 names no row of tbl_monster.xml"),
             ("config/task_cfg.xml", 'obj="4001"', 'obj="4999"', "task_cfg.xml: obj=4999 names no row of obj.xml"),
             ("config/task_cfg.xml", 'target_data="3001"', 'target_data="3002"', "targets 3002, no row of npc.xml"),
