@@ -43,8 +43,9 @@ A widget the tree marks "moving" (an action runs on it or above it) is compared 
 leave it: the client writes that place as its "settled" box and text box (a loop's where it began),
 where the frame draws it elsewhere, and a kept tree holds only that place, without "moving". No probe
 is read or kept on a moving widget, where it is drawn nor where it settles: where it is drawn follows
-the frame the action began on, which follows when a server reply landed. --reply-delay-ms N has the server hold each frame's replies a
-random 0..N ms, as a far or loaded server would: the kept shots must still match.
+the frame the action began on, which follows when a server reply landed. --reply-delay-ms N has the
+server hold each frame's replies a random 0..N ms, as a far or loaded server would: the kept shots
+must still match.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
