@@ -39,10 +39,13 @@ BUILD/road/all.png). The keys the check reads ("textbox", "lines", "missing") ar
 with the kept trees of other roads. A line "# size WxH" plays the script in a window of that size;
 a line "# no channel settings" plays it with no channel SDK settings in the client's folders.
 
-A widget the tree marks "moving" (an action runs on it or above it) is compared without its place,
-and no probe is read or kept on one: where it stands follows the frame the action began on, which
-follows when a server reply landed. --reply-delay-ms N has the server hold each frame's replies a
-random 0..N ms, as a far or loaded server would: the kept shots must still match.
+A widget the tree marks "moving" (an action runs on it or above it) is compared where its actions
+leave it: the client writes that place as its "settled" box and text box (a loop's where it began),
+where the frame draws it elsewhere, and a kept tree holds only that place, without "moving". No probe
+is read or kept on a moving widget, where it is drawn nor where it settles: where it is drawn follows
+the frame the action began on, which follows when a server reply landed. --reply-delay-ms N has the
+server hold each frame's replies a random 0..N ms, as a far or loaded server would: the kept shots
+must still match.
 
 --malformed checks that the client refuses a malformed script before it starts (status 2 and
 "LINE: reason" on standard error).
@@ -799,24 +802,38 @@ def with_new_text(kept, new):
     return kept
 
 
+def settled_node(node):
+    """The widget where its actions leave it: its "settled" place (box, text box, line count) in
+    place of the one the frame drew, without "moving" (whether an action still ran when the shot
+    was taken follows when a server's reply landed, not what the shot shows)."""
+    if "settled" not in node and "moving" not in node:
+        return node
+    node = dict(node)
+    node.pop("moving", None)
+    place = node.pop("settled", None)
+    if isinstance(place, dict):
+        node.update(place)
+    return node
+
+
+def settled_tree(tree):
+    """The tree with every widget where its actions leave it (settled_node), as a kept tree holds it."""
+    if isinstance(tree, dict):
+        return {k: settled_tree(v) for k, v in settled_node(tree).items()}
+    if isinstance(tree, list):
+        return [settled_tree(v) for v in tree]
+    return tree
+
+
 def same_tree(kept, new):
-    """Whether a shot's tree matches the kept one. A kept text "*" stands for a text the run picks
-    itself (a random name, a fight's date): any text matches it, its widget's box, glyphs' box and
-    line count following the text (with_new_text). A text with count-downs matches one that differs
-    only in them, each by at most COUNT_DOWN_SLACK_SECONDS, its boxes following it too. A
-    widget either tree marks "moving" (an action runs on it or above it) is compared by its name,
-    kind, text and visibility, not by where it stands: the action began on the frame a server's
-    reply landed on, which follows the machine's load."""
+    """Whether a shot's tree matches the kept one, every widget where it stands once its actions end
+    (settled_node): a widget that moves is compared by its place as any other. A kept text "*"
+    stands for a text the run picks itself (a random name, a fight's date): any text matches it, its
+    widget's box, glyphs' box and line count following the text (with_new_text). A text with
+    count-downs matches one that differs only in them, each by at most COUNT_DOWN_SLACK_SECONDS, its
+    boxes following it too."""
     if isinstance(kept, dict) and isinstance(new, dict):
-        if kept.get("moving") or new.get("moving"):
-            kept, new = dict(kept), dict(new)
-            kept.pop("moving", None)
-            new.pop("moving", None)
-            if "rect" in kept and "rect" in new:
-                kept["rect"] = new["rect"]
-            for key in ("textbox", "lines"):
-                if key in kept and key in new:
-                    kept[key] = new[key]
+        kept, new = settled_node(kept), settled_node(new)
         if kept.get("text") == "*" and "text" in new:
             kept = with_new_text(kept, new)
         elif isinstance(kept.get("text"), str) and isinstance(new.get("text"), str) and \
@@ -835,15 +852,17 @@ MOVING_MARGIN = 2
 
 
 def moving_boxes(tree):
-    """The boxes of the widgets the tree marks "moving", each grown by MOVING_MARGIN points."""
+    """The boxes of the widgets the tree marks "moving", where the frame drew each and where it
+    settles, each grown by MOVING_MARGIN points."""
     boxes = []
 
     def walk(node):
         if isinstance(node, dict):
-            rect = node.get("rect")
-            if node.get("moving") and isinstance(rect, list) and len(rect) == 4 and rect[2] > 0 and rect[3] > 0:
-                m = MOVING_MARGIN
-                boxes.append((rect[0] - m, rect[1] - m, rect[0] + rect[2] + m, rect[1] + rect[3] + m))
+            settled = node.get("settled") if isinstance(node.get("settled"), dict) else {}
+            for rect in (node.get("rect"), settled.get("rect")) if node.get("moving") else ():
+                if isinstance(rect, list) and len(rect) == 4 and rect[2] > 0 and rect[3] > 0:
+                    m = MOVING_MARGIN
+                    boxes.append((rect[0] - m, rect[1] - m, rect[0] + rect[2] + m, rect[1] + rect[3] + m))
             for value in node.values():
                 walk(value)
         elif isinstance(node, list):
@@ -983,7 +1002,8 @@ def refresh(name, shots, kept):
         with open(kept_json, encoding="utf-8") as f:
             old_tree = json.load(f)
     with open(new_json, encoding="utf-8") as f:
-        new_tree = json.load(f)
+        drawn_tree = json.load(f)
+    new_tree = settled_tree(drawn_tree)
     if isinstance(new_tree, dict) and isinstance(new_tree.get("map"), dict):
         new_tree = kept_map_part(new_tree, {"id": None})
     if old_tree is not None:
@@ -995,7 +1015,7 @@ def refresh(name, shots, kept):
     if os.path.exists(probes_path):
         points = [(x, y) for x, y, _ in read_probes(probes_path)] or DEFAULT_PROBES
     # A point on a moving widget would keep that widget's phase at this run's shot.
-    moving = moving_boxes(new_tree)
+    moving = moving_boxes(drawn_tree)
     dropped = [p for p in points if on_moving(moving, *p)]
     for x, y in dropped:
         print("road: %s: the probe at %g,%g lies on a moving widget and is left out" % (name, x, y))

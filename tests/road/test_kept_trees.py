@@ -2,8 +2,9 @@
 alone and compared where the kept shot holds one, so a road proves which map a portal led to
 without holding the clock-driven places and motions of the characters on it; a kept text "*" lets
 the text, its widget's size, its glyphs' box and its line count follow the run; a count-down
-("MM:SS") in a text may be two seconds off; a widget either tree marks "moving" is compared without
-its place, and no probe is read or kept on one; a refreshed tree is written as the client writes it."""
+("MM:SS") in a text may be two seconds off; a widget either tree marks "moving" is compared where
+its actions leave it (its "settled" place), and no probe is read or kept on one where it is drawn or
+where it settles; a refreshed tree is written as the client writes it, each widget where it settles."""
 import json
 import os
 import tempfile
@@ -116,28 +117,88 @@ class WildTextTest(unittest.TestCase):
                 self.assertEqual(want, [c.get("text") for c in new["children"]])
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def find(tree, name):
+    """The first widget of the tree with the name, depth first."""
+    if isinstance(tree, dict):
+        if tree.get("name") == name:
+            return tree
+        tree = tree.get("windows", tree.get("children", []))
+    for node in tree if isinstance(tree, list) else ():
+        found = find(node, name)
+        if found is not None:
+            return found
+    return None
+
+
+def shifted(box, dx):
+    return [box[0] + dx] + box[1:]
+
+
 class MovingTest(unittest.TestCase):
     LIGHT = {"name": "PanelLightR", "kind": "Panel", "rect": [272, 312, 416, 416], "visible": True,
              "children": [{"name": "Ray", "kind": "ImageView", "rect": [300, 340, 20, 20], "visible": True}]}
 
-    def test_a_moving_widget_is_compared_without_its_place(self):
+    def test_a_moving_widget_is_compared_where_its_actions_leave_it(self):
         turned = {"rect": [273, 313, 414, 414], "children": [dict(self.LIGHT["children"][0], rect=[301, 341, 20, 20])]}
+        settled = {"settled": {"rect": self.LIGHT["rect"]}}
+        ray_settled = dict(turned["children"][0], moving=True, settled={"rect": [300, 340, 20, 20]})
         cases = [
             # (the kept widget's changes, the new widget's changes, same)
             ({}, turned, False),
+            # Drawn turned on this frame, settling where the kept one stands.
+            ({}, dict(turned, moving=True, **settled), False),
+            ({}, dict(turned, moving=True, children=[ray_settled], **settled), True),
+            # Drawn where it settles (no "settled"), or no longer moving.
+            ({}, {"moving": True}, True),
+            ({"moving": True}, {}, True),
+            # Moving in both runs, both drawn elsewhere: the place still counts.
             ({"moving": True}, dict(turned, moving=True), False),
             ({"moving": True, "children": [dict(self.LIGHT["children"][0], moving=True)]},
-             dict(turned, moving=True, children=[dict(turned["children"][0], moving=True)]), True),
-            # Marked in one run only (the action ended before the other run's shot).
-            ({"moving": True, "children": [dict(self.LIGHT["children"][0], moving=True)]},
-             {"rect": [273, 313, 414, 414]}, True),
-            # Its name, text and visibility still count.
+             dict(turned, moving=True, children=[dict(turned["children"][0], moving=True)]), False),
+            # Settling elsewhere than the kept place.
+            ({}, {"moving": True, "settled": {"rect": [372, 312, 416, 416]}}, False),
+            # Its name, text and visibility count as ever.
             ({"moving": True}, {"moving": True, "visible": False}, False),
             ({"moving": True}, {"moving": True, "name": "PanelLightL"}, False),
         ]
         for kept, new, same in cases:
             with self.subTest(kept=kept, new=new):
                 self.assertEqual(same, road.same_tree(dict(self.LIGHT, **kept), dict(self.LIGHT, **new)))
+
+    def test_a_moving_label_shifted_300_points_is_caught_on_a_real_shot(self):
+        with open(os.path.join(HERE, "economy_strength.json"), encoding="utf-8") as f:
+            kept = road.settled_tree(json.load(f))
+        for name in ("Gold", "next_recover_time", "BtnCopyCircle"):
+            label = find(kept, name)
+            self.assertIsNotNone(label, name)
+            cases = [
+                # (the new widget's changes, same)
+                ({"moving": True}, True),
+                ({"moving": True, "rect": shifted(label["rect"], 300)}, False),
+                ({"rect": shifted(label["rect"], 300)}, False),
+                # Drawn 300 points off on this frame, where its move is still under way, and settling
+                # where the kept one stands.
+                ({"moving": True, "rect": shifted(label["rect"], 300), "settled": {"rect": label["rect"]}}, True),
+                ({"moving": True, "settled": {"rect": shifted(label["rect"], 300)}}, False),
+            ]
+            for changes, same in cases:
+                with self.subTest(name=name, changes=changes):
+                    new = json.loads(json.dumps(kept))
+                    find(new, name).update(changes)
+                    self.assertEqual(same, road.same_tree(road.without_check_keys(kept), road.without_check_keys(new)))
+
+    def test_a_refresh_keeps_each_widget_where_it_settles(self):
+        tree = shot()
+        ray = dict(self.LIGHT["children"][0], moving=True, rect=[301, 341, 20, 20],
+                   settled={"rect": [300, 340, 20, 20], "lines": 1, "textbox": [300, 340, 10, 10]})
+        tree["windows"][0]["children"] = [dict(self.LIGHT, moving=True, children=[ray])]
+        want = shot()
+        want["windows"][0]["children"] = [dict(self.LIGHT, children=[dict(self.LIGHT["children"][0], lines=1,
+                                                                          textbox=[300, 340, 10, 10])])]
+        self.assertEqual(want, road.settled_tree(tree))
 
     def test_probes_on_a_moving_widget_are_neither_read_nor_kept(self):
         tree = shot()
@@ -148,6 +209,11 @@ class MovingTest(unittest.TestCase):
             with self.subTest(x=x, y=y):
                 self.assertEqual(on, road.on_moving(boxes, x, y))
         self.assertEqual([], road.moving_boxes(shot()))
+        # Where it settles counts as where it is drawn: a run whose action has ended draws it there.
+        tree["windows"][0]["children"] = [dict(self.LIGHT, moving=True, settled={"rect": [0, 0, 100, 100]})]
+        boxes = road.moving_boxes(tree)
+        self.assertTrue(road.on_moving(boxes, 50, 50))
+        self.assertTrue(road.on_moving(boxes, 480, 520))
 
     def test_a_refresh_keeps_no_probe_on_a_moving_widget(self):
         from PIL import Image
@@ -164,7 +230,7 @@ class MovingTest(unittest.TestCase):
             points = [(x, y) for x, y, _ in road.read_probes(os.path.join(kept, "light.probes"))]
             self.assertEqual([(240, 160), (720, 160), (240, 480), (720, 480)], points)
             with open(os.path.join(kept, "light.json"), encoding="utf-8") as f:
-                self.assertEqual(tree, json.load(f))
+                self.assertEqual(road.settled_tree(tree), json.load(f))
 
 
 class TreeTextTest(unittest.TestCase):

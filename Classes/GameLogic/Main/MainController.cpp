@@ -485,8 +485,10 @@ void MainController::StartCopyCircle()
     if (!m_copyCircle) {
         return;
     }
-    // One turn per 1.3 s however often the screen opens: the earlier turn stops first.
+    // One turn per 1.3 s however often the screen opens: the earlier turn stops first, and the new
+    // one starts upright, so where the ring stands between turns does not follow when it last opened.
     m_copyCircle->stopAllActions();
+    m_copyCircle->setRotation(0.0f);
     m_copyCircle->setIgnoreAnchorPointForPosition(false);
     m_copyCircle->setAnchorPoint(EMCoord(0.5f, 0.55f));
     m_copyCircle->runAction(ember::EMRepeatForever::create(ember::EMRotateBy::create(1.3f, 360.0f)));

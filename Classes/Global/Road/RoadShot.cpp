@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "BWLog.h"
@@ -179,22 +181,121 @@ bool MovedFromAbove(EMNode* node)
     return false;
 }
 
-void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
+// Where a widget stands: its "rect" and, for a label, what its text covers (", \"lines\": N,
+// \"textbox\": [...]").
+struct Place
+{
+    RoadBox box;
+    std::string rect;
+    std::string text;
+};
+
+Place PlaceOf(BWUIWidget* w)
+{
+    Place place;
+    const EMExtent& size = w->GetSize();
+    place.box = RoadShot::DesignBox(w, EMBounds(0, 0, size.width, size.height));
+    const long x = Round(place.box.left);
+    const long y = Round(place.box.bottom);
+    place.rect = "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(Round(place.box.right) - x) +
+                 ", " + std::to_string(Round(place.box.top) - y) + "]";
+    if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
+        DescribeRichText(label, place.box.left, place.box.bottom, place.box.right - place.box.left,
+                         place.box.top - place.box.bottom, place.text);
+    } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
+        DescribeAtlasText(atlas, place.text);
+    }
+    return place;
+}
+
+// Where the widgets a running action moves stand once their actions end (a loop's at its base, where
+// it began): what the tree compares, since where they stand on the shot's frame follows the frame
+// their action began on. Found by putting every node an action runs on, in the windows and above
+// them, where its actions leave it, reading the boxes, and putting each back.
+class SettledPlaces
+{
+public:
+    explicit SettledPlaces(const std::vector<BWUIWidget*>& windows)
+    {
+        std::unordered_set<EMNode*> seen;
+        for (BWUIWidget* w : windows) {
+            for (EMNode* p = w->getParent(); p; p = p->getParent()) {
+                Collect(p, seen);
+            }
+            CollectTree(w, seen);
+        }
+        if (m_moved.empty()) {
+            return;
+        }
+        for (const Moved& m : m_moved) {
+            m.settled.applyTo(m.node);
+        }
+        for (BWUIWidget* w : windows) {
+            Read(w, MovedFromAbove(w));
+        }
+        for (auto it = m_moved.rbegin(); it != m_moved.rend(); ++it) {
+            it->drawn.applyTo(it->node);
+        }
+    }
+
+    // The widget's settled place, or null where no action moves it.
+    const Place* Of(BWUIWidget* w) const
+    {
+        auto it = m_places.find(w);
+        return it == m_places.end() ? nullptr : &it->second;
+    }
+
+private:
+    struct Moved
+    {
+        EMNode* node;
+        EMNodePlace drawn;
+        EMNodePlace settled;
+    };
+
+    void Collect(EMNode* node, std::unordered_set<EMNode*>& seen)
+    {
+        if (!seen.insert(node).second || !HasRunningAction(node)) {
+            return;
+        }
+        m_moved.push_back({ node, EMNodePlace::of(node), node->getActionManager()->settledPlaceOf(node) });
+    }
+
+    void CollectTree(EMNode* node, std::unordered_set<EMNode*>& seen)
+    {
+        Collect(node, seen);
+        EMArray* children = node->getNodeChildren();
+        for (uint32_t i = 0; children && i < children->count(); ++i) {
+            CollectTree(static_cast<EMNode*>(children->objectAtIndex(i)), seen);
+        }
+    }
+
+    void Read(BWUIWidget* w, bool moving)
+    {
+        moving = moving || HasRunningAction(w);
+        if (moving) {
+            m_places.emplace(w, PlaceOf(w));
+        }
+        EMArray* children = w->GetChildWidgets();
+        for (uint32_t i = 0; children && i < children->count(); ++i) {
+            Read(static_cast<BWUIWidget*>(children->objectAtIndex(i)), moving);
+        }
+    }
+
+    std::vector<Moved> m_moved;
+    std::unordered_map<BWUIWidget*, Place> m_places;
+};
+
+void Describe(BWUIWidget* w, std::string& out, int depth, bool moving, const SettledPlaces* settled)
 {
     moving = moving || HasRunningAction(w);
-    const EMExtent& size = w->GetSize();
-    const RoadBox box = RoadShot::DesignBox(w, EMBounds(0, 0, size.width, size.height));
-    const long x = Round(box.left);
-    const long y = Round(box.bottom);
-    const long right = Round(box.right);
-    const long top = Round(box.top);
+    const Place place = PlaceOf(w);
     const std::string pad(size_t(depth) * 2, ' ');
     out += pad + "{\"name\": ";
     AppendEscaped(out, w->GetName());
     out += ", \"kind\": ";
     AppendEscaped(out, RoadShot::KindOf(w));
-    out += ", \"rect\": [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(right - x) + ", " +
-           std::to_string(top - y) + "]";
+    out += ", \"rect\": " + place.rect;
     out += std::string(", \"visible\": ") + (w->IsVisible() ? "true" : "false");
     // How much of what lies under its box the widget hides: the alpha its quad draws with (a colour
     // widget's opacity is its colour's alpha), or a picture's opacity; and the opacity of another
@@ -212,6 +313,11 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
     }
     if (moving) {
         out += ", \"moving\": true";
+        // Where it stands once its actions end, where that is not where this frame draws it.
+        const Place* end = settled ? settled->Of(w) : nullptr;
+        if (end && (end->rect != place.rect || end->text != place.text)) {
+            out += ", \"settled\": {\"rect\": " + end->rect + end->text + "}";
+        }
     }
     const std::string missing = MissingPicture(w);
     if (!missing.empty()) {
@@ -227,11 +333,7 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
         out += ", \"text\": ";
         AppendEscaped(out, text);
     }
-    if (BWUIRichLabel* label = dynamic_cast<BWUIRichLabel*>(w)) {
-        DescribeRichText(label, box.left, box.bottom, box.right - box.left, box.top - box.bottom, out);
-    } else if (BWUIAtlasLabel* atlas = dynamic_cast<BWUIAtlasLabel*>(w)) {
-        DescribeAtlasText(atlas, out);
-    }
+    out += place.text;
     EMArray* children = w->GetChildWidgets();
     const uint32_t count = children ? children->count() : 0;
     if (count == 0) {
@@ -240,7 +342,7 @@ void Describe(BWUIWidget* w, std::string& out, int depth, bool moving)
     }
     out += ", \"children\": [\n";
     for (uint32_t i = 0; i < count; ++i) {
-        Describe(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out, depth + 1, moving);
+        Describe(static_cast<BWUIWidget*>(children->objectAtIndex(i)), out, depth + 1, moving, settled);
         out += i + 1 < count ? ",\n" : "\n";
     }
     out += pad + "]}";
@@ -364,7 +466,8 @@ std::string RoadShot::DescribeWidget(BWUIWidget* widget)
 {
     std::string out;
     if (widget && BWUISystem::HasInstance()) {
-        Describe(widget, out, 0, MovedFromAbove(widget));
+        const SettledPlaces settled({ widget });
+        Describe(widget, out, 0, MovedFromAbove(widget), &settled);
     }
     return out;
 }
@@ -387,20 +490,22 @@ std::string RoadShot::DescribeWindows()
     const EMExtent& design = BWUISystem::GetDesignSize();
     std::string out = "{\"size\": [" + std::to_string(Round(design.width)) + ", " +
                       std::to_string(Round(design.height)) + "], \"windows\": [\n";
-    bool first = true;
+    std::vector<BWUIWidget*> shown;
     for (BWUIScreen* s : screens) {
         EMArray* windows = s->GetChildWidgets();
         for (uint32_t i = 0; windows && i < windows->count(); ++i) {
             BWUIWidget* w = static_cast<BWUIWidget*>(windows->objectAtIndex(i));
-            if (!RoadRunner::IsShownUpToScreen(w)) {
-                continue;
+            if (RoadRunner::IsShownUpToScreen(w)) {
+                shown.push_back(w);
             }
-            if (!first) {
-                out += ",\n";
-            }
-            first = false;
-            Describe(w, out, 1, MovedFromAbove(w));
         }
+    }
+    const SettledPlaces settled(shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i > 0) {
+            out += ",\n";
+        }
+        Describe(shown[i], out, 1, MovedFromAbove(shown[i]), &settled);
     }
     out += "\n], \"overlay\": " + DescribeOverlay();
     out += DescribeScene();

@@ -2,7 +2,9 @@
 // JSON document {"size": [W, H], "windows": [...]}, windows bottom first in z order, each widget
 // with its name, kind, rectangle in design points (x, y from the bottom left, width, height, whole
 // points), visible flag, "moving" where an action runs on it or on a node above it (its geometry
-// then depends on the frame the action began on), children in child order and, for a label or a
+// then depends on the frame the action began on) with, where they leave it elsewhere than this
+// frame draws it, "settled": its box (and a label's text box and lines) once those actions end (a
+// loop's where it began), children in child order and, for a label or a
 // text field, its text; a password field gives its mask, never its text. For the shot check a
 // label also gives the box its text covers ("textbox", and a rich label its "lines"), a widget
 // whose picture neither the texture cache nor the catalogue knows names it ("missing"), a widget

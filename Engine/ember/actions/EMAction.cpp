@@ -6,6 +6,26 @@
 
 NS_EM_BEGIN
 
+EMNodePlace EMNodePlace::of(EMNode* node)
+{
+    EMNodePlace place;
+    place.position = node->getPosition();
+    place.scaleX = node->getScaleX();
+    place.scaleY = node->getScaleY();
+    place.rotationX = node->getRotationX();
+    place.rotationY = node->getRotationY();
+    return place;
+}
+
+void EMNodePlace::applyTo(EMNode* node) const
+{
+    node->setPosition(position);
+    node->setScaleX(scaleX);
+    node->setScaleY(scaleY);
+    node->setRotationX(rotationX);
+    node->setRotationY(rotationY);
+}
+
 EMAction* EMAction::create()
 {
     EMAction* action = new EMAction();

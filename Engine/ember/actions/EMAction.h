@@ -15,6 +15,26 @@ enum {
     kEMActionTagInvalid = -1,
 };
 
+// Where a node stands, as far as actions move it: position, scale and rotation.
+struct EMNodePlace
+{
+    EMCoord position;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+
+    static EMNodePlace of(EMNode* node);
+    void applyTo(EMNode* node) const;
+};
+
+// The parts of a place an action changes.
+enum {
+    kEMPlacePosition = 1,
+    kEMPlaceScale = 2,
+    kEMPlaceRotation = 4,
+};
+
 class EMAction : public EMObject
 {
 public:
@@ -34,6 +54,11 @@ public:
     virtual void stop();
     // Advances by dt seconds of frame time. Empty here.
     virtual void step(float dt) {}
+    // Moves PLACE to where the action leaves its target when it ends, without running it: from
+    // where it has put the target so far when STARTED (PLACE then holds where the target stands),
+    // else as if it started from PLACE. One that never ends puts back the place its target had when
+    // it began. Gives the kEMPlace parts it changes; none here.
+    virtual unsigned settle(EMNodePlace& place, bool started) const { return 0; }
 
     // The node the action was last started on; the manager files the action under it.
     EMNode* getStartTarget() const { return m_startTarget; }

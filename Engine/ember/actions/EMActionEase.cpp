@@ -75,6 +75,12 @@ void EMActionEase::stop()
     EMActionInterval::stop();
 }
 
+unsigned EMActionEase::settle(EMNodePlace& place, bool started) const
+{
+    // Every curve ends where its inner action does.
+    return m_pInner->settle(place, started);
+}
+
 void EMActionEase::update(float t)
 {
     m_pInner->update(t);

@@ -22,6 +22,7 @@ public:
     void startWithTarget(EMNode* target) override;
     void stop() override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     // Null when the inner action has no reverse (for every ease).
     EMActionInterval* reverse() override;
     virtual EMActionInterval* getInnerAction();

@@ -156,6 +156,27 @@ uint32_t EMActionManager::numberOfRunningActionsInTarget(const EMNode* target) c
     return element && element->actions ? element->actions->count : 0;
 }
 
+std::vector<EMAction*> EMActionManager::runningActionsOf(const EMNode* target) const
+{
+    std::vector<EMAction*> out;
+    const emActionTargetEntry* element = find(target);
+    if (element && element->actions) {
+        for (uint32_t i = 0; i < element->actions->count; ++i) {
+            out.push_back(static_cast<EMAction*>(element->actions->items[i]));
+        }
+    }
+    return out;
+}
+
+EMNodePlace EMActionManager::settledPlaceOf(EMNode* target) const
+{
+    EMNodePlace place = EMNodePlace::of(target);
+    for (EMAction* action : runningActionsOf(target)) {
+        action->settle(place, true);
+    }
+    return place;
+}
+
 void EMActionManager::pauseTarget(EMNode* target)
 {
     if (emActionTargetEntry* element = find(target)) {

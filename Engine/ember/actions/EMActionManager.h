@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+#include "EMAction.h"
 #include "EMObject.h"
 
 NS_EM_BEGIN
@@ -51,6 +53,11 @@ public:
     void pauseTarget(EMNode* target);
     void resumeTarget(EMNode* target);
     uint32_t numberOfRunningActionsInTarget(const EMNode* target) const;
+    // The target's running actions in the order they were added (not retained).
+    std::vector<EMAction*> runningActionsOf(const EMNode* target) const;
+    // Where the target's running actions leave it when they end, each settled in turn from where
+    // it stands now (one that never ends: its parts where it began); the target is not changed.
+    EMNodePlace settledPlaceOf(EMNode* target) const;
     // The autoreleased set of the targets it paused (not those paused before).
     EMSet* pauseAllRunningActions();
     void resumeTargets(EMSet* targetsToResume);

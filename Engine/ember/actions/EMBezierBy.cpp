@@ -48,6 +48,13 @@ void EMBezierBy::update(float t)
     emStackedMove(target, m_startPosition, m_previousPosition, EMCoord(x, y));
 }
 
+unsigned EMBezierBy::settle(EMNodePlace& place, bool started) const
+{
+    place.position = started ? emStackedEnd(place.position, m_startPosition, m_previousPosition, m_path.endPosition)
+                             : place.position + m_path.endPosition;
+    return kEMPlacePosition;
+}
+
 EMActionInterval* EMBezierBy::reverse()
 {
     emBezierPath path;

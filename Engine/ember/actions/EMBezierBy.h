@@ -25,6 +25,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 private:

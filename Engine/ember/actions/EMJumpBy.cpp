@@ -51,6 +51,14 @@ void EMJumpBy::update(float t)
     emStackedMove(target, m_startPosition, m_previousPosition, EMCoord(x, y));
 }
 
+unsigned EMJumpBy::settle(EMNodePlace& place, bool started) const
+{
+    // Every hop lands back on the straight path: the end is the delta's.
+    place.position = started ? emStackedEnd(place.position, m_startPosition, m_previousPosition, m_delta)
+                             : place.position + m_delta;
+    return kEMPlacePosition;
+}
+
 EMActionInterval* EMJumpBy::reverse()
 {
     return EMJumpBy::create(getDuration(), -m_delta, m_height, m_jumps);
@@ -86,6 +94,15 @@ void EMJumpTo::startWithTarget(EMNode* target)
 {
     EMJumpBy::startWithTarget(target);
     m_delta = m_endPosition - m_startPosition;
+}
+
+unsigned EMJumpTo::settle(EMNodePlace& place, bool started) const
+{
+    if (started) {
+        return EMJumpBy::settle(place, true);
+    }
+    place.position = m_endPosition;
+    return kEMPlacePosition;
 }
 
 NS_EM_END

@@ -17,6 +17,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 protected:
@@ -38,6 +39,7 @@ public:
 
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
 
 private:
     EMCoord m_endPosition;

@@ -13,6 +13,12 @@ void emStackedMove(EMNode* target, EMCoord& startPosition, EMCoord& previousPosi
     previousPosition = position;
 }
 
+EMCoord emStackedEnd(const EMCoord& current, const EMCoord& startPosition, const EMCoord& previousPosition,
+                     const EMCoord& offset)
+{
+    return startPosition + (current - previousPosition) + offset;
+}
+
 EMMoveBy* EMMoveBy::create(float duration, const EMCoord& delta)
 {
     EMMoveBy* action = new EMMoveBy();
@@ -52,6 +58,13 @@ void EMMoveBy::update(float t)
     emStackedMove(target, m_startPosition, m_previousPosition, m_positionDelta * t);
 }
 
+unsigned EMMoveBy::settle(EMNodePlace& place, bool started) const
+{
+    place.position = started ? emStackedEnd(place.position, m_startPosition, m_previousPosition, m_positionDelta)
+                             : place.position + m_positionDelta;
+    return kEMPlacePosition;
+}
+
 EMActionInterval* EMMoveBy::reverse()
 {
     return EMMoveBy::create(getDuration(), -m_positionDelta);
@@ -86,6 +99,15 @@ void EMMoveTo::startWithTarget(EMNode* target)
 {
     EMMoveBy::startWithTarget(target);
     m_positionDelta = m_endPosition - target->getPosition();
+}
+
+unsigned EMMoveTo::settle(EMNodePlace& place, bool started) const
+{
+    if (started) {
+        return EMMoveBy::settle(place, true);
+    }
+    place.position = m_endPosition;
+    return kEMPlacePosition;
 }
 
 NS_EM_END

@@ -11,6 +11,9 @@ NS_EM_BEGIN
 // The stacking rule shared by every moving action: adds what moved the node since the last
 // update to the base, places the node at base + offset and remembers where it put it.
 void emStackedMove(EMNode* target, EMCoord& startPosition, EMCoord& previousPosition, const EMCoord& offset);
+// Where the stacking rule puts a node standing at CURRENT once the offset is OFFSET.
+EMCoord emStackedEnd(const EMCoord& current, const EMCoord& startPosition, const EMCoord& previousPosition,
+                     const EMCoord& offset);
 
 class EMMoveBy : public EMActionInterval
 {
@@ -22,6 +25,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 protected:
@@ -39,6 +43,7 @@ public:
 
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
 
 private:
     EMCoord m_endPosition;

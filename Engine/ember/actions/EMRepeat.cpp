@@ -94,6 +94,20 @@ void EMRepeat::update(float t)
     m_innerAction->update((t - (m_nextDt - span)) / span);
 }
 
+unsigned EMRepeat::settle(EMNodePlace& place, bool started) const
+{
+    unsigned parts = 0;
+    uint32_t left = m_times;
+    if (started) {
+        parts = m_innerAction->settle(place, true);
+        left = m_total < m_times ? m_times - m_total - 1 : 0;
+    }
+    for (uint32_t i = 0; i < left; ++i) {
+        parts |= m_innerAction->settle(place, false);
+    }
+    return parts;
+}
+
 EMActionInterval* EMRepeat::reverse()
 {
     EMFiniteTimeAction* inner = m_innerAction->reverse();
@@ -140,6 +154,9 @@ EMObject* EMRepeatForever::copyWithZone(EMCopyContext* context)
 void EMRepeatForever::startWithTarget(EMNode* target)
 {
     EMActionInterval::startWithTarget(target);
+    if (target) {
+        m_base = EMNodePlace::of(target);
+    }
     m_innerAction->startWithTarget(target);
 }
 
@@ -153,6 +170,27 @@ void EMRepeatForever::step(float dt)
         m_innerAction->step(0.0f);
         m_innerAction->step(overshoot);
     }
+}
+
+unsigned EMRepeatForever::settle(EMNodePlace& place, bool started) const
+{
+    // No end: the parts the loop changes go back to where its target stood when it began.
+    EMNodePlace scratch = place;
+    const unsigned parts = m_innerAction->settle(scratch, false);
+    if (started) {
+        if (parts & kEMPlacePosition) {
+            place.position = m_base.position;
+        }
+        if (parts & kEMPlaceScale) {
+            place.scaleX = m_base.scaleX;
+            place.scaleY = m_base.scaleY;
+        }
+        if (parts & kEMPlaceRotation) {
+            place.rotationX = m_base.rotationX;
+            place.rotationY = m_base.rotationY;
+        }
+    }
+    return parts;
 }
 
 EMActionInterval* EMRepeatForever::reverse()

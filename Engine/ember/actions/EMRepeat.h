@@ -21,6 +21,7 @@ public:
     void startWithTarget(EMNode* target) override;
     void stop() override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 private:
@@ -50,10 +51,13 @@ public:
     // Stopping it leaves the inner action as it is.
     void stop() override { EMAction::stop(); }
     void update(float t) override {}
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 private:
     EMActionInterval* m_innerAction = nullptr;
+    // Where the target stood when the loop began.
+    EMNodePlace m_base;
 };
 
 NS_EM_END

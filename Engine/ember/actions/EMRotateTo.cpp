@@ -64,6 +64,18 @@ void EMRotateTo::update(float t)
     target->setRotationY(m_startAngleY + m_diffAngleY * t);
 }
 
+unsigned EMRotateTo::settle(EMNodePlace& place, bool started) const
+{
+    float startX = m_startAngleX, diffX = m_diffAngleX, startY = m_startAngleY, diffY = m_diffAngleY;
+    if (!started) {
+        rotateToAxis(place.rotationX, m_dstAngleX, startX, diffX);
+        rotateToAxis(place.rotationY, m_dstAngleY, startY, diffY);
+    }
+    place.rotationX = startX + diffX;
+    place.rotationY = startY + diffY;
+    return kEMPlaceRotation;
+}
+
 EMRotateBy* EMRotateBy::create(float duration, float angle)
 {
     return create(duration, angle, angle);
@@ -109,6 +121,13 @@ void EMRotateBy::update(float t)
     }
     target->setRotationX(m_startAngleX + m_angleX * t);
     target->setRotationY(m_startAngleY + m_angleY * t);
+}
+
+unsigned EMRotateBy::settle(EMNodePlace& place, bool started) const
+{
+    place.rotationX = (started ? m_startAngleX : place.rotationX) + m_angleX;
+    place.rotationY = (started ? m_startAngleY : place.rotationY) + m_angleY;
+    return kEMPlaceRotation;
 }
 
 EMActionInterval* EMRotateBy::reverse()

@@ -16,6 +16,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
 
 private:
     float m_dstAngleX = 0.0f;
@@ -37,6 +38,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 private:

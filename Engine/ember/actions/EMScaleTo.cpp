@@ -53,6 +53,13 @@ void EMScaleTo::update(float t)
     target->setScaleY(m_startScaleY + m_deltaY * t);
 }
 
+unsigned EMScaleTo::settle(EMNodePlace& place, bool started) const
+{
+    place.scaleX = started ? m_startScaleX + m_deltaX : m_endScaleX;
+    place.scaleY = started ? m_startScaleY + m_deltaY : m_endScaleY;
+    return kEMPlaceScale;
+}
+
 EMScaleBy* EMScaleBy::create(float duration, float factor)
 {
     return create(duration, factor, factor);
@@ -78,6 +85,16 @@ void EMScaleBy::startWithTarget(EMNode* target)
     EMScaleTo::startWithTarget(target);
     m_deltaX = m_startScaleX * m_endScaleX - m_startScaleX;
     m_deltaY = m_startScaleY * m_endScaleY - m_startScaleY;
+}
+
+unsigned EMScaleBy::settle(EMNodePlace& place, bool started) const
+{
+    if (started) {
+        return EMScaleTo::settle(place, true);
+    }
+    place.scaleX *= m_endScaleX;
+    place.scaleY *= m_endScaleY;
+    return kEMPlaceScale;
 }
 
 EMActionInterval* EMScaleBy::reverse()

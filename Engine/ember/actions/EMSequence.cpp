@@ -112,6 +112,17 @@ void EMSequence::update(float t)
     m_last = found;
 }
 
+unsigned EMSequence::settle(EMNodePlace& place, bool started) const
+{
+    // The part under way settles from where it has put the target, the one after it from there.
+    if (started && m_last == 1) {
+        EMNodePlace before = place;
+        return m_actions[1]->settle(place, true) | m_actions[0]->settle(before, false);
+    }
+    unsigned parts = m_actions[0]->settle(place, started && m_last == 0);
+    return parts | m_actions[1]->settle(place, false);
+}
+
 EMActionInterval* EMSequence::reverse()
 {
     EMFiniteTimeAction* second = m_actions[1]->reverse();

@@ -26,6 +26,7 @@ public:
     void startWithTarget(EMNode* target) override;
     void stop() override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     EMActionInterval* reverse() override;
 
 private:

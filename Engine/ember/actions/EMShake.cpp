@@ -66,6 +66,15 @@ void EMShake::update(float t)
     target->setPosition(EMCoord(x, y));
 }
 
+unsigned EMShake::settle(EMNodePlace& place, bool started) const
+{
+    // The end puts the node back where the shake found it.
+    if (started) {
+        place.position = EMCoord(m_startX, m_startY);
+    }
+    return kEMPlacePosition;
+}
+
 void EMShake::stop()
 {
     if (EMNode* target = getTarget()) {

@@ -19,6 +19,7 @@ public:
     EMObject* copyWithZone(EMCopyContext* context) override;
     void startWithTarget(EMNode* target) override;
     void update(float t) override;
+    unsigned settle(EMNodePlace& place, bool started) const override;
     // Puts the node back. Removing the action without a stop leaves the node where the last
     // update put it.
     void stop() override;

@@ -97,6 +97,12 @@ void EMSpawn::update(float t)
     m_instantsRun = true;
 }
 
+unsigned EMSpawn::settle(EMNodePlace& place, bool started) const
+{
+    unsigned parts = m_one->settle(place, started);
+    return parts | m_two->settle(place, started);
+}
+
 EMActionInterval* EMSpawn::reverse()
 {
     EMFiniteTimeAction* one = m_one->reverse();
