@@ -303,10 +303,13 @@ void EMArmature::prefetchUpdate(int stage) const
     // need the list's own line first, and a crowd's figures have few.
     if (stage == 2) {
         emPrefetchSpan(&m_armatureData, &m_keptTopBones[kKeptTopBones]);
+        // The children list the drawn box is taken over, a level a stage.
+        __builtin_prefetch(&m_children);
         return;
     }
     const uint32_t bones = std::min(m_topBoneCount, kKeptTopBones);
     if (stage == 1) {
+        __builtin_prefetch(m_children);
         if (m_animation)
             m_animation->prefetchClock();
         for (uint32_t i = 0; i < bones; ++i)
@@ -317,15 +320,23 @@ void EMArmature::prefetchUpdate(int stage) const
         m_animation->prefetchTweens();
     for (uint32_t i = 0; i < bones; ++i)
         m_keptTopBones[i]->prefetchDisplay();
+    if (m_children)
+        __builtin_prefetch(m_children->getData());
 }
 
 void EMArmature::update(float dt)
 {
-    // What it reads was asked for by the scheduler's walk (prefetchUpdate) targets ahead of it.
+    // What it reads was asked for by the scheduler's walk (prefetchUpdate) targets ahead of it; the
+    // children's items, for the drawn box at the end, arrive while the bones update.
+    if (m_children && m_children->getData())
+        __builtin_prefetch(m_children->getData()->items);
     m_animation->update(dt);
     // Count and bones read anew each step: an update may change the list (the copy follows it).
     for (uint32_t i = 0; i < m_topBoneCount; ++i)
         topBone(i)->update(dt);
+    // Here, while the skins the bones moved are still in the cache.
+    if (m_drawnBoxStale)
+        keepDrawnBounds();
     // Written only when set: an unmoved armature's line stays clean, and is not written back.
     if (m_armatureTransformDirty)
         m_armatureTransformDirty = false;
@@ -370,34 +381,72 @@ EMBounds EMArmature::boundingBox()
 
 bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
 {
+    if (m_drawnBoxStale)
+        keepDrawnBounds();
+    if (!m_drawnBoxBounded)
+        return false;
+    *box = EMBoundsApplyAffineTransform(m_drawnBox, nodeToParentTransform());
+    if (texture) {
+        *texture = m_drawnTexture;
+    }
+    return true;
+}
+
+void EMArmature::keepDrawnBounds()
+{
+    m_drawnBoxStale = false;
+    m_drawnBoxBounded = false;
     BonesBox all;
     EMTexture2D* shared = nullptr;
     bool several = false;
     EMArray* children = getChildren();
+    if (m_childKindsStale) {
+        // Only a change of the children can add one that is not a bone: checked once a change.
+        m_childKindsStale = false;
+        m_childrenAllBones = true;
+        for (uint32_t i = 0; children && i < children->count(); ++i)
+            m_childrenAllBones = m_childrenAllBones && dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
+    }
+    if (!m_childrenAllBones)
+        return;
     for (uint32_t i = 0; children && i < children->count(); ++i) {
-        EMBone* bone = dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
-        if (!bone)
-            return false;
-        EMNode* display = bone->getDisplayManager()->getDisplayRenderNode();
+        EMBone* bone = static_cast<EMBone*>(children->objectAtIndex(i));
+        EMNode* display = bone->getDisplayManagerCurrentNode();
         if (!display)
             continue;
         if (bone->getDisplayRenderNodeType() != DISPLAY_SPRITE)
-            return false;
+            return;
         EMSkin* skin = static_cast<EMSkin*>(display);
         // A hidden skin's quad is emptied: it draws nothing.
-        if (!skin->isVisible())
+        if (!skin->isShown())
             continue;
         const EMBounds r = skin->getDrawnBounds();
-        EMTexture2D* own = skin->getTexture();
+        EMTexture2D* own = skin->getDrawnTexture();
         several = several || (shared && own != shared);
         shared = own;
         all.add(r);
     }
-    *box = EMBoundsApplyAffineTransform(all.bounds(), nodeToParentTransform());
-    if (texture) {
-        *texture = several ? nullptr : shared;
-    }
-    return true;
+    m_drawnBox = all.bounds();
+    m_drawnTexture = several ? nullptr : shared;
+    m_drawnBoxBounded = true;
+}
+
+void EMArmature::addChild(EMNode* child, int zOrder, int tag)
+{
+    EMNode::addChild(child, zOrder, tag);
+    m_drawnBoxStale = m_childKindsStale = true;
+}
+
+void EMArmature::removeChild(EMNode* child, bool cleanup)
+{
+    EMNode::removeChild(child, cleanup);
+    m_drawnBoxStale = m_childKindsStale = true;
+}
+
+void EMArmature::removeAllChildrenWithCleanup(bool cleanup)
+{
+    EMNode::removeAllChildrenWithCleanup(cleanup);
+    m_drawnBoxStale = m_childKindsStale = true;
 }
 
 void EMArmature::updateOffsetPoint()
