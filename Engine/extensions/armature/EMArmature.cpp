@@ -303,13 +303,10 @@ void EMArmature::prefetchUpdate(int stage) const
     // need the list's own line first, and a crowd's figures have few.
     if (stage == 2) {
         emPrefetchSpan(&m_armatureData, &m_keptTopBones[kKeptTopBones]);
-        // The children list the drawn box is taken over, a level a stage.
-        __builtin_prefetch(&m_children);
         return;
     }
     const uint32_t bones = std::min(m_topBoneCount, kKeptTopBones);
     if (stage == 1) {
-        __builtin_prefetch(m_children);
         if (m_animation)
             m_animation->prefetchClock();
         for (uint32_t i = 0; i < bones; ++i)
@@ -320,16 +317,11 @@ void EMArmature::prefetchUpdate(int stage) const
         m_animation->prefetchTweens();
     for (uint32_t i = 0; i < bones; ++i)
         m_keptTopBones[i]->prefetchDisplay();
-    if (m_children)
-        __builtin_prefetch(m_children->getData());
 }
 
 void EMArmature::update(float dt)
 {
-    // What it reads was asked for by the scheduler's walk (prefetchUpdate) targets ahead of it; the
-    // children's items, for the drawn box at the end, arrive while the bones update.
-    if (m_children && m_children->getData())
-        __builtin_prefetch(m_children->getData()->items);
+    // What it reads was asked for by the scheduler's walk (prefetchUpdate) targets ahead of it.
     m_animation->update(dt);
     // Count and bones read anew each step: an update may change the list (the copy follows it).
     for (uint32_t i = 0; i < m_topBoneCount; ++i)
@@ -406,11 +398,18 @@ void EMArmature::keepDrawnBounds()
         m_childrenAllBones = true;
         for (uint32_t i = 0; children && i < children->count(); ++i)
             m_childrenAllBones = m_childrenAllBones && dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
+        m_childCount = children ? children->count() : 0;
     }
     if (!m_childrenAllBones)
         return;
-    for (uint32_t i = 0; children && i < children->count(); ++i) {
-        EMBone* bone = static_cast<EMBone*>(children->objectAtIndex(i));
+    // A crowd's figure: its bones are its kept top bones, none with bones of its own. They are walked
+    // in place of the children list, whose lines the update does not read.
+    bool topOnly = m_childCount == m_topBoneCount && m_topBoneCount <= kKeptTopBones;
+    for (uint32_t i = 0; topOnly && i < m_topBoneCount; ++i)
+        topOnly = !m_keptTopBones[i]->getChildBones();
+    const uint32_t count = topOnly ? m_topBoneCount : (children ? children->count() : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        EMBone* bone = topOnly ? m_keptTopBones[i] : static_cast<EMBone*>(children->objectAtIndex(i));
         EMNode* display = bone->getDisplayManagerCurrentNode();
         if (!display)
             continue;

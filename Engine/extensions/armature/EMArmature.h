@@ -131,9 +131,10 @@ protected:
     EMTexture2D* m_drawnTexture = nullptr;
     bool m_drawnBoxStale = true;
     bool m_drawnBoxBounded = false;
-    // Whether every child is a bone, taken anew after a change of the children.
+    // Whether every child is a bone, and how many there are, taken anew after a change of the children.
     bool m_childKindsStale = true;
     bool m_childrenAllBones = false;
+    uint32_t m_childCount = 0;
     EMNode* m_batchNode = nullptr;
     std::string m_name;
     EMTextureAtlas* m_textureAtlas = nullptr;
