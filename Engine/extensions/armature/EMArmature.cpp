@@ -326,6 +326,9 @@ void EMArmature::update(float dt)
     // Count and bones read anew each step: an update may change the list (the copy follows it).
     for (uint32_t i = 0; i < m_topBoneCount; ++i)
         topBone(i)->update(dt);
+    // Here, while the skins the bones moved are still in the cache.
+    if (m_drawnBoxStale)
+        keepDrawnBounds();
     // Written only when set: an unmoved armature's line stays clean, and is not written back.
     if (m_armatureTransformDirty)
         m_armatureTransformDirty = false;
@@ -370,34 +373,79 @@ EMBounds EMArmature::boundingBox()
 
 bool EMArmature::getDrawnBounds(EMBounds* box, EMTexture2D** texture)
 {
+    if (m_drawnBoxStale)
+        keepDrawnBounds();
+    if (!m_drawnBoxBounded)
+        return false;
+    *box = EMBoundsApplyAffineTransform(m_drawnBox, nodeToParentTransform());
+    if (texture) {
+        *texture = m_drawnTexture;
+    }
+    return true;
+}
+
+void EMArmature::keepDrawnBounds()
+{
+    m_drawnBoxStale = false;
+    m_drawnBoxBounded = false;
     BonesBox all;
     EMTexture2D* shared = nullptr;
     bool several = false;
     EMArray* children = getChildren();
-    for (uint32_t i = 0; children && i < children->count(); ++i) {
-        EMBone* bone = dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
-        if (!bone)
-            return false;
-        EMNode* display = bone->getDisplayManager()->getDisplayRenderNode();
+    if (m_childKindsStale) {
+        // Only a change of the children can add one that is not a bone: checked once a change.
+        m_childKindsStale = false;
+        m_childrenAllBones = true;
+        for (uint32_t i = 0; children && i < children->count(); ++i)
+            m_childrenAllBones = m_childrenAllBones && dynamic_cast<EMBone*>(static_cast<EMNode*>(children->objectAtIndex(i)));
+        m_childCount = children ? children->count() : 0;
+    }
+    if (!m_childrenAllBones)
+        return;
+    // A crowd's figure: its bones are its kept top bones, none with bones of its own. They are walked
+    // in place of the children list, whose lines the update does not read.
+    bool topOnly = m_childCount == m_topBoneCount && m_topBoneCount <= kKeptTopBones;
+    for (uint32_t i = 0; topOnly && i < m_topBoneCount; ++i)
+        topOnly = !m_keptTopBones[i]->getChildBones();
+    const uint32_t count = topOnly ? m_topBoneCount : (children ? children->count() : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        EMBone* bone = topOnly ? m_keptTopBones[i] : static_cast<EMBone*>(children->objectAtIndex(i));
+        EMNode* display = bone->getDisplayManagerCurrentNode();
         if (!display)
             continue;
         if (bone->getDisplayRenderNodeType() != DISPLAY_SPRITE)
-            return false;
+            return;
         EMSkin* skin = static_cast<EMSkin*>(display);
         // A hidden skin's quad is emptied: it draws nothing.
-        if (!skin->isVisible())
+        if (!skin->isShown())
             continue;
         const EMBounds r = skin->getDrawnBounds();
-        EMTexture2D* own = skin->getTexture();
+        EMTexture2D* own = skin->getDrawnTexture();
         several = several || (shared && own != shared);
         shared = own;
         all.add(r);
     }
-    *box = EMBoundsApplyAffineTransform(all.bounds(), nodeToParentTransform());
-    if (texture) {
-        *texture = several ? nullptr : shared;
-    }
-    return true;
+    m_drawnBox = all.bounds();
+    m_drawnTexture = several ? nullptr : shared;
+    m_drawnBoxBounded = true;
+}
+
+void EMArmature::addChild(EMNode* child, int zOrder, int tag)
+{
+    EMNode::addChild(child, zOrder, tag);
+    m_drawnBoxStale = m_childKindsStale = true;
+}
+
+void EMArmature::removeChild(EMNode* child, bool cleanup)
+{
+    EMNode::removeChild(child, cleanup);
+    m_drawnBoxStale = m_childKindsStale = true;
+}
+
+void EMArmature::removeAllChildrenWithCleanup(bool cleanup)
+{
+    EMNode::removeAllChildrenWithCleanup(cleanup);
+    m_drawnBoxStale = m_childKindsStale = true;
 }
 
 void EMArmature::updateOffsetPoint()

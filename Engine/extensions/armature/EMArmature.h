@@ -9,6 +9,7 @@
 #include "EMDatas.h"
 #include "EMDictionary.h"
 #include "EMNodeRGBA.h"
+#include "EMPrefetch.h"
 #include "EMTextureAtlas.h"
 #include "emColorTypes.h"
 
@@ -40,6 +41,12 @@ public:
     void draw() override;
     void visit() override;
     EMAffine2D nodeToParentTransform() override;
+    // A child that is not a bone changes what getDrawnBounds can bound.
+    using EMNode::addChild;
+    using EMNode::removeChild;
+    void addChild(EMNode* child, int zOrder, int tag) override;
+    void removeChild(EMNode* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     virtual bool init(const char* name);
     virtual bool init(const char* name, EMBone* parentBone);
@@ -52,7 +59,18 @@ public:
     // after the last update); false when it shows something else (a child armature, particles),
     // whose extent the box would not hold.
     // `texture`, when given, receives the one texture every skin draws from (null for several).
+    // The box in the bones' space is kept from the update that moved them (or the first ask after a
+    // change): a crowd's visibility walk reads it and the transform, never the bones.
     bool getDrawnBounds(EMBounds* box, EMTexture2D** texture = nullptr);
+    // What the kept box rests on changed (a skin's transform, frame, picture or visibility, a bone's
+    // display, the bones or children): it is taken anew at the end of the update or the next ask.
+    void invalidateDrawnBounds() { m_drawnBoxStale = true; }
+    // Asks memory for what getDrawnBounds reads: the node's transform and the kept box.
+    void prefetchDrawnBounds() const
+    {
+        emPrefetchSpan(this, &m_orderOfArrival + 1);
+        emPrefetchSpan(&m_drawnBox, &m_drawnBoxBounded + 1);
+    }
     virtual void updateOffsetPoint();
     void setBlendFunc(emBlendPair blendFunc) override { m_blendFunc = blendFunc; }
     emBlendPair getBlendFunc() override { return m_blendFunc; }
@@ -86,6 +104,8 @@ protected:
     void drawSetup();
     // Draws the gathered quads of the current atlas and empties it.
     void flushTextureAtlas();
+    // Takes the kept drawn box from the skins as they stand.
+    void keepDrawnBounds();
     // Copies the top bone list's count and first bones beside it; called after every change to it.
     void keepTopBones();
     EMBone* topBone(uint32_t index) const
@@ -105,6 +125,16 @@ protected:
     // them in this line instead of the list's own, one more miss an armature in a crowd.
     uint32_t m_topBoneCount = 0;
     EMBone* m_keptTopBones[kKeptTopBones] = {};
+    // The drawn box in the bones' space, the one texture of its skins (null for several), and
+    // whether it could be taken (every child a bone that shows a skin or nothing).
+    EMBounds m_drawnBox;
+    EMTexture2D* m_drawnTexture = nullptr;
+    bool m_drawnBoxStale = true;
+    bool m_drawnBoxBounded = false;
+    // Whether every child is a bone, and how many there are, taken anew after a change of the children.
+    bool m_childKindsStale = true;
+    bool m_childrenAllBones = false;
+    uint32_t m_childCount = 0;
     EMNode* m_batchNode = nullptr;
     std::string m_name;
     EMTextureAtlas* m_textureAtlas = nullptr;

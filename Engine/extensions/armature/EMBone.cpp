@@ -102,8 +102,11 @@ void EMBone::setBoneData(EMBoneData* boneData)
 
 void EMBone::setArmature(EMArmature* armature)
 {
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
     m_armature = armature;
     if (armature) {
+        armature->invalidateDrawnBounds();
         m_tween->setAnimation(armature->getAnimation());
         m_dataVersion = armature->getArmatureData() ? armature->getArmatureData()->version : 0.0f;
         m_armatureParentBone = armature->getParentBone();
@@ -383,6 +386,8 @@ void EMBone::keepDisplay()
     m_displayNode = m_displayManager ? m_displayManager->getDisplayRenderNode() : nullptr;
     m_displayNodeType = m_displayManager ? m_displayManager->getDisplayRenderNodeType() : DISPLAY_NONE;
     m_displayDetector = m_displayManager ? m_displayManager->getCurrentColliderDetector() : nullptr;
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
 }
 
 void EMBone::changeDisplayWithIndex(int index, bool force)

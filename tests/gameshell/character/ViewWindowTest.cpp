@@ -1,6 +1,7 @@
 // A character view wholly off the window is neither visited nor drawn; one that reaches into it by any
 // of its parts (figure, shadow, name) draws what a full visit draws, pixel for pixel, read back from
-// the surface.
+// the surface; a figure that moves into the window, by its own transform or its motion, is drawn on
+// the frame it reaches it.
 #include "CharacterFixture.h"
 
 #include "BWRichLabel.h"
@@ -12,6 +13,8 @@
 #include "TargetedTouchArmature.h"
 
 #include <GLES2/gl2.h>
+
+#include <functional>
 
 using chartest::CharacterFixture;
 
@@ -155,4 +158,58 @@ TEST_F(ViewWindowTest, TheMapLayerDrawsItsViewsPartsOfOnePictureTogetherAndEvery
         }
         layer->removeAllChildrenWithCleanup(true);
     }
+}
+
+TEST_F(ViewWindowTest, AFigureMovingIntoTheWindowIsDrawnOnTheFrameItReachesIt)
+{
+    AddPng("shadow.png", 24, 12, 0x4060A0C0);
+    AddFile("6_0_stand.ExportJson", "{}");
+    DefineArmature("6_0_stand", "6_0_stand", "stand_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
+    // Its motion carries the figure 80 pixels right over its ten frames, away from its shadow and name.
+    ember::extension::EMFrameData* last = ember::extension::EMArmatureDataManager::sharedArmatureDataManager()
+                                              ->getAnimationData("6_0_stand")
+                                              ->getMovement("m")
+                                              ->getMovementBoneData("6_0_stand")
+                                              ->getFrameData(1);
+    ASSERT_NE(nullptr, last);
+    last->x = 80;
+    CharacterView* view = CharacterManager::GetInstance()->CreateView(6);
+    ASSERT_NE(nullptr, view);
+    view->SetNameText("Edge", ember::emRgba8{ 238, 238, 238, 255 }, 0);
+    TargetedTouchArmature* armature = view->GetArmature();
+    ASSERT_NE(nullptr, armature);
+    armature->update(chartest::kFrame);
+    // Figure, shadow and name wholly left of the window.
+    view->setPosition(ember::EMCoord(-50, 20));
+    const ember::EMCoord home = armature->getPosition();
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> move;
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= 12; ++i) {
+        steps.push_back({ "the figure's own transform", [=] { armature->setPosition(home + ember::EMCoord(8.0f * i, 0)); } });
+    }
+    steps.push_back({ "the figure back", [=] { armature->setPosition(home); } });
+    for (int i = 1; i <= 10; ++i) {
+        steps.push_back({ "its motion's frames", [=] { armature->update(chartest::kFrame); } });
+    }
+    int drawnSteps = 0;
+    int hiddenSteps = 0;
+    for (size_t s = 0; s < steps.size(); ++s) {
+        steps[s].move();
+        unsigned culledDraws = 0;
+        unsigned fullDraws = 0;
+        const std::vector<uint8_t> culled = Drawn([&] { view->visit(); }, &culledDraws);
+        const std::vector<uint8_t> full = Drawn([&] { view->ember::EMNode::visit(); }, &fullDraws);
+        EXPECT_TRUE(culled == full) << steps[s].what << ", step " << s;
+        const bool anyLit = std::any_of(full.begin(), full.end(), [](uint8_t b) { return b != 0; });
+        EXPECT_EQ(anyLit, culledDraws > 0) << steps[s].what << ", step " << s;
+        (anyLit ? drawnSteps : hiddenSteps) += 1;
+    }
+    // Both moves start off the window and end in it.
+    EXPECT_GE(drawnSteps, 8);
+    EXPECT_GE(hiddenSteps, 6);
 }

@@ -11,6 +11,8 @@
 #include "Character.h"
 #include "CharacterManager.h"
 #include "EMClock.h"
+#include "EMPrefetch.h"
+#include "emArrayStorage.h"
 #include "EMAtlasNode.h"
 #include "EMResourceManager.h"
 #include "EMSprite.h"
@@ -107,6 +109,41 @@ void CharacterView::visit()
         return;
     }
     EMNode::visit();
+}
+
+void CharacterView::PrefetchParts(int stage) const
+{
+    // A node's visit reads most of its base's fields: its lines are asked for whole.
+    auto node = [](const ember::EMNode* n) {
+        if (n) {
+            ember::extension::emPrefetchLines(n, sizeof(ember::EMNode));
+        }
+    };
+    if (stage == 0) {
+        node(this);
+        ember::extension::emPrefetchSpan(&m_delegate, &m_model + 1);
+        return;
+    }
+    if (stage == 1) {
+        node(m_shadow);
+        node(m_nameLabel);
+        __builtin_prefetch(m_children);
+        __builtin_prefetch(m_model);
+        return;
+    }
+    if (m_children) {
+        const ember::emArray* data = m_children->getData();
+        __builtin_prefetch(data);
+        if (data) {
+            __builtin_prefetch(data->items);
+        }
+    }
+    if (m_nameLabel) {
+        __builtin_prefetch(m_nameLabel->getNodeChildren());
+    }
+    if (TargetedTouchArmature* armature = m_model ? m_model->GetArmature() : nullptr) {
+        armature->prefetchDrawnBounds();
+    }
 }
 
 bool CharacterView::PartBox(ember::EMNode* child, ember::EMBounds* box, const void** picture)

@@ -54,6 +54,11 @@ public:
     // give them. False, with nothing queued, when it holds a part it cannot bound or the matrix is
     // not affine: the caller visits it then, after the queue's parts.
     bool QueueParts(ViewDrawQueue& queue);
+    // Asks memory for what QueueParts reads, a stage at a time as a walk over many views comes nearer
+    // (each stage reads only what the one before asked for): 0 the view's own lines, 1 its parts'
+    // and its children list's, 2 the list's items and the figure's transform and kept box.
+    static constexpr int kPrefetchStages = 3;
+    void PrefetchParts(int stage) const;
 
     // Model callbacks.
     void OnArmatureAdded(ember::extension::EMArmature* armature) override;

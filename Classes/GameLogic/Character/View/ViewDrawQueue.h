@@ -47,7 +47,7 @@ public:
 
 private:
     // The window in clip space, cut into cells: the cell of a part's pixels says which group drew there last.
-    static constexpr int kCells = 96;
+    static constexpr int kCells = 256;
 
     struct Part
     {

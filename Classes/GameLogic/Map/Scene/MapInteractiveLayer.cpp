@@ -29,30 +29,94 @@ void MapInteractiveLayer::visit()
     ember::mkGLPushMatrix();
     transform();
     sortAllChildren();
-    uint32_t i = 0;
-    for (; i < children->count(); ++i) {
-        ember::EMNode* child = static_cast<ember::EMNode*>(children->objectAtIndex(i));
-        if (child->getZOrder() >= 0) {
-            break;
-        }
-        VisitChild(child);
+    for (Ahead& a : m_ahead) {
+        a = Ahead();
     }
-    m_drawQueue.Flush();
-    draw();
-    for (; i < children->count(); ++i) {
-        VisitChild(static_cast<ember::EMNode*>(children->objectAtIndex(i)));
+    // The look ahead starts before the first child, so the first ones are asked for too.
+    for (int64_t k = -int64_t(kAhead); k < 0; ++k) {
+        LookAhead(children, k);
+    }
+    bool drawn = false;
+    for (uint32_t i = 0; i < children->count(); ++i) {
+        LookAhead(children, i);
+        ember::EMNode* child = static_cast<ember::EMNode*>(children->objectAtIndex(i));
+        if (!drawn && child->getZOrder() >= 0) {
+            m_drawQueue.Flush();
+            draw();
+            drawn = true;
+        }
+        VisitChild(child, ViewAt(child, i));
+    }
+    if (!drawn) {
+        m_drawQueue.Flush();
+        draw();
     }
     m_drawQueue.Flush();
     setOrderOfArrival(0);
+    for (Ahead& a : m_ahead) {
+        a = Ahead();
+    }
     ember::mkGLPopMatrix();
 }
 
-void MapInteractiveLayer::VisitChild(ember::EMNode* child)
+void MapInteractiveLayer::LookAhead(ember::EMArray* children, int64_t index)
+{
+    // How far ahead of the visit each step is taken, farthest first.
+    const uint32_t kLine = kAhead, kType = 8, kStage[CharacterView::kPrefetchStages] = { 6, 4, 2 };
+    const int64_t count = children->count();
+    auto at = [&](int64_t i) { return static_cast<ember::EMNode*>(children->objectAtIndex(uint32_t(i))); };
+    if (index + kLine < count && index + kLine >= 0) {
+        __builtin_prefetch(at(index + kLine));
+    }
+    if (index + kType < count && index + kType >= 0) {
+        ember::EMNode* child = at(index + kType);
+        Ahead& a = m_ahead[uint64_t(index + kType) % kAhead];
+        a.child = child;
+        a.view = dynamic_cast<CharacterView*>(child);
+        a.changes = m_childChanges;
+    }
+    for (int stage = 0; stage < CharacterView::kPrefetchStages; ++stage) {
+        const int64_t i = index + kStage[stage];
+        if (i < 0 || i >= count) {
+            continue;
+        }
+        const Ahead& a = m_ahead[uint64_t(i) % kAhead];
+        if (a.view && a.child == at(i) && a.changes == m_childChanges) {
+            a.view->PrefetchParts(stage);
+        }
+    }
+}
+
+CharacterView* MapInteractiveLayer::ViewAt(ember::EMNode* child, uint32_t index)
+{
+    // A child's visit may have changed the list: the look ahead's answer holds only for its child.
+    const Ahead& a = m_ahead[index % kAhead];
+    return a.child == child && a.changes == m_childChanges ? a.view : dynamic_cast<CharacterView*>(child);
+}
+
+void MapInteractiveLayer::addChild(ember::EMNode* child, int zOrder, int tag)
+{
+    ParallaxLayer::addChild(child, zOrder, tag);
+    ++m_childChanges;
+}
+
+void MapInteractiveLayer::removeChild(ember::EMNode* child, bool cleanup)
+{
+    ParallaxLayer::removeChild(child, cleanup);
+    ++m_childChanges;
+}
+
+void MapInteractiveLayer::removeAllChildrenWithCleanup(bool cleanup)
+{
+    ParallaxLayer::removeAllChildrenWithCleanup(cleanup);
+    ++m_childChanges;
+}
+
+void MapInteractiveLayer::VisitChild(ember::EMNode* child, CharacterView* view)
 {
     if (!child) {
         return;
     }
-    CharacterView* view = dynamic_cast<CharacterView*>(child);
     if (view && view->QueueParts(m_drawQueue)) {
         return;
     }

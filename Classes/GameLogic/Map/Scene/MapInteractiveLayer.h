@@ -6,9 +6,13 @@
 #include "MapLayers.h"
 #include "ViewDrawQueue.h"
 
+#include <cstdint>
+
 namespace ember {
+class EMArray;
 class EMNode;
 }
+class CharacterView;
 
 // The phases of a touch on the map: the location in GL coordinates and the layer it fell on (the
 // receiver converts into the layer's space when it needs map coordinates).
@@ -39,6 +43,12 @@ public:
     // The visit of a node, except that the characters' views side by side give their parts to one
     // queue, which draws the parts of one picture together where no pixel changes by it.
     void visit() override;
+    // Each change of the children ends what the walk's look ahead knew of them.
+    using ember::EMNode::addChild;
+    using ember::EMNode::removeChild;
+    void addChild(ember::EMNode* child, int zOrder, int tag) override;
+    void removeChild(ember::EMNode* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     bool emTouchBegan(ember::EMTouch* touch, ember::EMEvent* event) override;
     void emTouchMoved(ember::EMTouch* touch, ember::EMEvent* event) override;
@@ -46,9 +56,27 @@ public:
     void emTouchCancelled(ember::EMTouch* touch, ember::EMEvent* event) override;
 
 private:
-    void VisitChild(ember::EMNode* child);
+    // `view` is the child as a character view, or null.
+    void VisitChild(ember::EMNode* child, CharacterView* view);
+    // The walk's look ahead at child `index`: its first line asked for far ahead, its type taken
+    // nearer (kept in m_ahead), then a view's prefetch stages nearer still. A crowd's views are
+    // each a few cache misses; asked for ahead, they arrive together instead of one after another.
+    void LookAhead(ember::EMArray* children, int64_t index);
+    // The child at `index` as a character view, from the look ahead when it saw that child.
+    CharacterView* ViewAt(ember::EMNode* child, uint32_t index);
+
+    static constexpr uint32_t kAhead = 16;
+    struct Ahead
+    {
+        ember::EMNode* child = nullptr;
+        CharacterView* view = nullptr;
+        // m_childChanges when it was taken: a child of the same address since is another node.
+        uint32_t changes = 0;
+    };
 
     MapInteractiveDelegate* m_delegate = nullptr;
     bool m_touchEnabled = false;
     ViewDrawQueue m_drawQueue;
+    Ahead m_ahead[kAhead];
+    uint32_t m_childChanges = 0;
 };

@@ -69,12 +69,60 @@ void EMSkin::setBone(EMBone* bone)
     }
 }
 
+void EMSkin::setTextureRect(const EMBounds& rect, bool rotated, const EMExtent& untrimmedSize)
+{
+    EMSprite::setTextureRect(rect, rotated, untrimmedSize);
+    keepQuadRect();
+}
+
+void EMSkin::setVertexRect(const EMBounds& rect)
+{
+    EMSprite::setVertexRect(rect);
+    keepQuadRect();
+}
+
+void EMSkin::keepQuadRect()
+{
+    // The corners transformQuadPositions places.
+    m_quadX1 = m_offsetPosition.x;
+    m_quadY1 = m_offsetPosition.y;
+    m_quadX2 = m_quadX1 + m_rect.size.width;
+    m_quadY2 = m_quadY1 + m_rect.size.height;
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
+}
+
+void EMSkin::setTexture(EMTexture2D* texture)
+{
+    EMSprite::setTexture(texture);
+    m_drawnTexture = m_texture;
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
+}
+
+EMAffine2D EMSkin::nodeToParentTransform()
+{
+    // A skin moved by hand has its transform rebuilt here, away from its bone's.
+    if (m_transformDirty && m_armature)
+        m_armature->invalidateDrawnBounds();
+    return EMSprite::nodeToParentTransform();
+}
+
+void EMSkin::setVisible(bool visible)
+{
+    EMSprite::setVisible(visible);
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
+}
+
 void EMSkin::updateArmatureTransform()
 {
     // The node's cached transform holds the skin in armature space from here on.
     m_transform = m_bone ? EMAffine2DConcat(m_skinTransform, m_bone->getNodeToArmatureTransform()) : m_skinTransform;
     m_transformDirty = false;
     m_inverseDirty = true;
+    if (m_armature)
+        m_armature->invalidateDrawnBounds();
 }
 
 void EMSkin::updateTransform()
@@ -93,10 +141,10 @@ EMBounds EMSkin::getDrawnBounds() const
 {
     // The corners transformQuadPositions gives the quad under the same transform.
     const EMAffine2D& t = m_transform;
-    const float x1 = m_offsetPosition.x;
-    const float y1 = m_offsetPosition.y;
-    const float x2 = x1 + m_rect.size.width;
-    const float y2 = y1 + m_rect.size.height;
+    const float x1 = m_quadX1;
+    const float y1 = m_quadY1;
+    const float x2 = m_quadX2;
+    const float y2 = m_quadY2;
     const float xs[4] = { t.a * x1 + t.c * y1, t.a * x2 + t.c * y1, t.a * x1 + t.c * y2, t.a * x2 + t.c * y2 };
     const float ys[4] = { t.b * x1 + t.d * y1, t.b * x2 + t.d * y1, t.b * x1 + t.d * y2, t.b * x2 + t.d * y2 };
     const float minX = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
