@@ -704,7 +704,7 @@ def keep_seen_shots(shots, run):
         number = int(name.split("-")[1])
         if number >= 1000:
             continue
-        for ext in (".json", ".png"):
+        for ext in (".json", ".png", ".ground.png"):
             path = os.path.join(shots, name + ext)
             if os.path.exists(path):
                 os.replace(path, os.path.join(shots, "seen-%d-%s%s" % (run * 1000 + number, name.split("-", 2)[2], ext)))

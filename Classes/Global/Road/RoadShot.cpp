@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BWLog.h"
+#include "BWRichLabel.h"
 #include "BWRichLayout.h"
 #include "BWUIAnimation.h"
 #include "BWUIAtlasLabel.h"
@@ -28,12 +29,15 @@
 #include "BWUIWindow.h"
 #include "BaseScene.h"
 #include "EMActionManager.h"
+#include "EAGLView.h"
 #include "EMDirector.h"
+#include "EMGL.h"
 #include "EMLabelAtlas.h"
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "EMSprite.h"
 #include "EMTextureCache.h"
+#include "mathkit.h"
 #include "GuideLayer.h"
 #include "MaskLayer.h"
 #include "RoadRunner.h"
@@ -412,11 +416,109 @@ std::string RoadShot::DescribeWindows()
     return out;
 }
 
+namespace {
+
+// Every shown node under NODE that draws text: a rich label (a widget's, a button's title), an
+// engine label (a character's name, a fight's floating numbers).
+void CollectShownTexts(EMNode* node, std::vector<EMNode*>& out)
+{
+    if (!node || !node->isVisible()) {
+        return;
+    }
+    if (dynamic_cast<BWRichLabel*>(node) || dynamic_cast<EMLabelProtocol*>(node)) {
+        out.push_back(node);
+        return;
+    }
+    if (EMArray* children = node->getNodeChildren()) {
+        for (uint32_t i = 0; i < children->count(); ++i) {
+            CollectShownTexts(static_cast<EMNode*>(children->objectAtIndex(i)), out);
+        }
+    }
+}
+
+} // namespace
+
+bool RoadShot::WriteGround(const std::string& path)
+{
+    EMDirector* director = EMDirector::existingDirector();
+    EMScene* scene = director ? director->getRunningScene() : nullptr;
+    if (!scene) {
+        BW_LOG_ERROR("road shot %s: no running scene to draw", path.c_str());
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        w = view->getWidth();
+        h = view->getHeight();
+    } else {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        w = viewport[0] + viewport[2];
+        h = viewport[1] + viewport[3];
+    }
+    if (w <= 0 || h <= 0) {
+        BW_LOG_ERROR("road shot %s: no frame to draw", path.c_str());
+        return false;
+    }
+    // A framebuffer of its own (with the stencil the clipping panels draw into): the frame's own
+    // picture stays as drawn for every other shot of this frame.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint buffers[2] = { 0, 0 };
+    GLuint framebuffer = 0;
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+        BW_LOG_ERROR("road shot %s: no framebuffer for the ground (%dx%d)", path.c_str(), w, h);
+    } else {
+        // The same frame's scene as the director drew it, its texts hidden for this one visit: no
+        // scheduler pass, no scene switch, so the next frame is the one it would have been.
+        std::vector<EMNode*> texts;
+        CollectShownTexts(scene, texts);
+        CollectShownTexts(director->getNotificationNode(), texts);
+        for (EMNode* n : texts) {
+            n->setVisible(false);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        mkGLPushMatrix();
+        scene->visit();
+        if (EMNode* notification = director->getNotificationNode()) {
+            notification->visit();
+        }
+        mkGLPopMatrix();
+        for (EMNode* n : texts) {
+            n->setVisible(true);
+        }
+        ok = emSaveFrameBufferPNG(path.c_str());
+        if (!ok) {
+            BW_LOG_ERROR("road shot %s: the ground could not be written", path.c_str());
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, buffers);
+    return ok;
+}
+
 bool RoadShot::Write(const std::string& dir, const std::string& name)
 {
     const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
     if (!emSaveFrameBufferPNG((base + ".png").c_str())) {
         BW_LOG_ERROR("road shot %s: the picture could not be written", base.c_str());
+        return false;
+    }
+    if (!WriteGround(base + ".ground.png")) {
         return false;
     }
     std::ofstream json(base + ".json", std::ios::binary | std::ios::trunc);
