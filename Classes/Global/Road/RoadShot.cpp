@@ -33,6 +33,7 @@
 #include "EMDirector.h"
 #include "EMGL.h"
 #include "EMLabelAtlas.h"
+#include "EMLabelBMFont.h"
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "EMSprite.h"
@@ -418,23 +419,54 @@ std::string RoadShot::DescribeWindows()
 
 namespace {
 
-// Every shown node under NODE that draws text: a rich label (a widget's, a button's title), an
-// engine label (a character's name, a fight's floating numbers).
-void CollectShownTexts(EMNode* node, std::vector<EMNode*>& out)
+// The shown texts under NODE, hidden for the ground's one visit: a rich label or a font label,
+// whose children are its glyphs and pictures, hidden whole; a sprite's or an atlas's text (a
+// character's name, a fight's floating numbers and skill names), which may stand on a plate it
+// holds as a child (the plate is the text's ground), draws itself as nothing (a blend that keeps
+// what lies under it) while its children draw.
+struct HiddenTexts
 {
-    if (!node || !node->isVisible()) {
-        return;
-    }
-    if (dynamic_cast<BWRichLabel*>(node) || dynamic_cast<EMLabelProtocol*>(node)) {
-        out.push_back(node);
-        return;
-    }
-    if (EMArray* children = node->getNodeChildren()) {
-        for (uint32_t i = 0; i < children->count(); ++i) {
-            CollectShownTexts(static_cast<EMNode*>(children->objectAtIndex(i)), out);
+    std::vector<EMNode*> hidden;
+    std::vector<std::pair<EMTextureProtocol*, emBlendPair>> blended;
+
+    void Collect(EMNode* node)
+    {
+        if (!node || !node->isVisible()) {
+            return;
+        }
+        if (dynamic_cast<BWRichLabel*>(node) || dynamic_cast<EMLabelBMFont*>(node)) {
+            hidden.push_back(node);
+            return;
+        }
+        EMTextureProtocol* blend = dynamic_cast<EMTextureProtocol*>(node);
+        if (blend && dynamic_cast<EMLabelProtocol*>(node)) {
+            blended.emplace_back(blend, blend->getBlendFunc());
+        }
+        if (EMArray* children = node->getNodeChildren()) {
+            for (uint32_t i = 0; i < children->count(); ++i) {
+                Collect(static_cast<EMNode*>(children->objectAtIndex(i)));
+            }
         }
     }
-}
+    void Hide()
+    {
+        for (EMNode* n : hidden) {
+            n->setVisible(false);
+        }
+        for (auto& b : blended) {
+            b.first->setBlendFunc(emBlendPair{ GL_ZERO, GL_ONE });
+        }
+    }
+    void Show()
+    {
+        for (EMNode* n : hidden) {
+            n->setVisible(true);
+        }
+        for (auto& b : blended) {
+            b.first->setBlendFunc(b.second);
+        }
+    }
+};
 
 } // namespace
 
@@ -484,12 +516,10 @@ bool RoadShot::WriteGround(const std::string& path)
     } else {
         // The same frame's scene as the director drew it, its texts hidden for this one visit: no
         // scheduler pass, no scene switch, so the next frame is the one it would have been.
-        std::vector<EMNode*> texts;
-        CollectShownTexts(scene, texts);
-        CollectShownTexts(director->getNotificationNode(), texts);
-        for (EMNode* n : texts) {
-            n->setVisible(false);
-        }
+        HiddenTexts texts;
+        texts.Collect(scene);
+        texts.Collect(director->getNotificationNode());
+        texts.Hide();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         mkGLPushMatrix();
         scene->visit();
@@ -497,9 +527,7 @@ bool RoadShot::WriteGround(const std::string& path)
             notification->visit();
         }
         mkGLPopMatrix();
-        for (EMNode* n : texts) {
-            n->setVisible(true);
-        }
+        texts.Show();
         ok = emSaveFrameBufferPNG(path.c_str());
         if (!ok) {
             BW_LOG_ERROR("road shot %s: the ground could not be written", path.c_str());

@@ -13,6 +13,8 @@
 #include "BWUITextField.h"
 #include "../common/CommonFixture.h"
 #include "EMImage.h"
+#include "EMLabelTTF.h"
+#include "EMLayerColor.h"
 #include "EMRepeat.h"
 #include "EMRotateTo.h"
 #include "EMTouchDelegate.h"
@@ -424,6 +426,19 @@ TEST_P(RoadRunnerTest, AShotsGroundIsTheSameFrameWithoutItsTextsAndLeavesTheFram
     BWUIWidget* bg = Find("MessageBoxWnd/MessageBoxFrame/bg");
     ASSERT_NE(bg, nullptr);
     bg->runAction(EMRepeatForever::create(EMRotateBy::create(8.0f, 10.0f)));
+    // A fight's floating name on the dark plate it holds: the plate is the text's ground.
+    EMLabelTTF* name = EMLabelTTF::create("Bite", "Arial", 20);
+    ASSERT_NE(name, nullptr);
+    name->setColor(emRgb8{ 255, 0, 0 });
+    name->setAnchorPoint(EMCoord(0, 0));
+    name->setPosition(EMCoord(20, 20));
+    const EMExtent nameSize = name->getContentSize();
+    ASSERT_GT(nameSize.width, 10);
+    EMLayerColor* plate = EMLayerColor::create(emc4(20, 16, 12, 255), nameSize.width + 8, nameSize.height + 4);
+    plate->setPosition(EMCoord(-4, -2));
+    name->addChild(plate, -1);
+    scene->addChild(name, 300000);
+    const emBlendPair nameBlend = name->getBlendFunc();
     Frame(1.0f / 60);
     Draw();
     const int w = GetParam().first;
@@ -448,6 +463,8 @@ TEST_P(RoadRunnerTest, AShotsGroundIsTheSameFrameWithoutItsTextsAndLeavesTheFram
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->GetRichLabel(), nullptr);
     EXPECT_TRUE(title->GetRichLabel()->isVisible());
+    EXPECT_EQ(name->getBlendFunc().src, nameBlend.src);
+    EXPECT_EQ(name->getBlendFunc().dst, nameBlend.dst);
     Draw();
     EXPECT_TRUE(frame() == drawn);
     // The shot's picture and its ground, read back: the same but for the texts' glyphs, which the
@@ -471,11 +488,19 @@ TEST_P(RoadRunnerTest, AShotsGroundIsTheSameFrameWithoutItsTextsAndLeavesTheFram
     const float ox = ui->GetUIOrigin().x;
     const float oy = ui->GetUIOrigin().y;
     int inText = 0;
+    int inName = 0;
     int outside = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t at = (size_t(y) * size_t(w) + size_t(x)) * 4;
             if (std::equal(&picture[at], &picture[at] + 3, &ground[at])) {
+                continue;
+            }
+            // The floating name, GL rows from the bottom: its glyphs go, its plate stays.
+            const int gy = h - 1 - y;
+            if (x >= 20 && x < 20 + int(nameSize.width) && gy >= 20 && gy < 20 + int(nameSize.height)) {
+                ++inName;
+                EXPECT_TRUE(ground[at] == 20 && ground[at + 1] == 16 && ground[at + 2] == 12) << x << "," << gy;
                 continue;
             }
             // Design points from the bottom left, two points of rounding around each box.
@@ -489,10 +514,12 @@ TEST_P(RoadRunnerTest, AShotsGroundIsTheSameFrameWithoutItsTextsAndLeavesTheFram
         }
     }
     EXPECT_GT(inText, 50);
+    EXPECT_GT(inName, 20);
     EXPECT_EQ(outside, 0);
     // The picture is the frame as drawn (GL rows run bottom up).
     EXPECT_TRUE(std::equal(&picture[0], &picture[0] + 4 * size_t(w), &drawn[size_t(h - 1) * size_t(w) * 4]));
     bg->stopAllActions();
+    name->removeFromParentAndCleanup(true);
 }
 
 TEST_P(RoadRunnerTest, AShotMarksEveryWidgetAnActionMovesAndTheWidgetsUnderIt)
