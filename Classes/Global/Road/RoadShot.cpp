@@ -528,7 +528,7 @@ bool RoadShot::WriteGround(const std::string& path)
         }
         mkGLPopMatrix();
         texts.Show();
-        ok = emSaveFrameBufferPNG(path.c_str());
+        ok = emSaveFrameBufferPNG(path.c_str(), true);
         if (!ok) {
             BW_LOG_ERROR("road shot %s: the ground could not be written", path.c_str());
         }
