@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -493,23 +494,40 @@ bool RoadShot::WriteGround(const std::string& path)
         BW_LOG_ERROR("road shot %s: no frame to draw", path.c_str());
         return false;
     }
-    // A framebuffer of its own (with the stencil the clipping panels draw into): the frame's own
-    // picture stays as drawn for every other shot of this frame.
+    // A framebuffer of its own: the frame's own picture stays as drawn for every other shot of this
+    // frame. Its colour is a BGRA texture where the driver takes one, and it has no depth or
+    // stencil, as the headless surface's own framebuffer: the software rasteriser then reuses the
+    // pipelines it built for the frame (another format costs it half a second to build them anew).
+    // No screen clips by stencil.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GLuint buffers[2] = { 0, 0 };
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    GLuint buffer = 0;
+    GLuint colour = 0;
     GLuint framebuffer = 0;
-    glGenRenderbuffers(2, buffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (bgra) {
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    } else {
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    if (bgra) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!ok) {
         BW_LOG_ERROR("road shot %s: no framebuffer for the ground (%dx%d)", path.c_str(), w, h);
@@ -520,7 +538,7 @@ bool RoadShot::WriteGround(const std::string& path)
         texts.Collect(scene);
         texts.Collect(director->getNotificationNode());
         texts.Hide();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         mkGLPushMatrix();
         scene->visit();
         if (EMNode* notification = director->getNotificationNode()) {
@@ -535,7 +553,12 @@ bool RoadShot::WriteGround(const std::string& path)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(2, buffers);
+    if (buffer) {
+        glDeleteRenderbuffers(1, &buffer);
+    }
+    if (colour) {
+        glDeleteTextures(1, &colour);
+    }
     return ok;
 }
 
