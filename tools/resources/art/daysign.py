@@ -13,7 +13,7 @@ def _word(size, text, colour=(255, 230, 170, 255)):
 # The captions' words and the digits standing between them are drawn at one size, in cells wide
 # enough that a bold digit keeps it (a narrower cell has the digit drawn smaller to fit).
 WORDS_SIZE = 26
-DIGIT_CELL = (24, 32)
+DIGIT_CELL = (22, 32)
 
 
 def _words(size, placed, colour):
@@ -43,15 +43,15 @@ def pictures():
     yield "daysign_tab_charge.png", _word((150, 46), "Recharge")
     yield "daysign_btn_rule.png", _draw.button((40, 40), (90, 110, 160), text="?")
     yield "daysign_icon.png", _pictogram.icon(40, (200, 80, 60), "sign", inset=0.06)
-    # The year's digits stand at 0 to 96 and the month's at 172 to 220 of the caption.
-    yield "daysign_month_word.png", _words((360, 56), (("Year", 96, 172), ("Month", 220, 356)), (200, 190, 170, 255))
+    # The year's digits stand at 0 to 88 and the month's at 164 to 208 of the caption.
+    yield "daysign_month_word.png", _words((320, 56), (("Year", 88, 164), ("Month", 208, 316)), (200, 190, 170, 255))
     yield "daysign_month_eng.png", _word((300, 56), "This month")
     yield "daysign_arrow.png", _draw.button((32, 48), (120, 100, 70), text="<")
     yield "daysign_day_bg.png", _draw.panel((60, 60), (90, 70, 50, 255), (170, 140, 90, 255), radius=8)
     stamp = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
     ImageDraw.Draw(stamp).line([(12, 30), (26, 46), (50, 14)], fill=(90, 220, 90, 255), width=7)
     yield "daysign_signed.png", stamp
-    # The signed days' digits stand at 114 to 186 and the month's days at 284 to 356.
+    # The signed days' digits stand at 117 to 183 and the month's days at 287 to 353.
     yield "daysign_count_word.png", _words((380, 56), (("Signed", 4, 120), ("of", 180, 290)), (200, 190, 170, 255))
     yield "daysign_row_bg.png", _draw.panel((380, 80), (70, 56, 42, 255), (120, 96, 70, 255), radius=10)
     yield "daysign_can_get_bg.png", _draw.panel((380, 80), (150, 110, 40, 200), (255, 220, 120, 255), radius=10)
