@@ -28,7 +28,8 @@ what the server's store must hold after the run ("KIND PATH VALUE" lines, read_s
 every run the server's whole log is read for the run's tokens and keys (log_secrets): none may be there.
 
 Every shot a script names is first read by the shot check (tests/road/shotcheck.py: texts at no
-size, texts that do not fit, missing pictures, texts over each other) on the tree the client wrote,
+size, texts that do not fit, missing pictures, texts over each other, texts against the frame the
+client drew without them, NAME.ground.png) on the tree the client wrote,
 and any finding fails the run, before a comparison or a --refresh; so is every shot the client kept
 by itself on the frame after a window first showed or the guide's line changed (seen-N-WINDOW), which
 is checked, never kept. A script with the line
@@ -707,7 +708,7 @@ def keep_seen_shots(shots, run):
         number = int(name.split("-")[1])
         if number >= 1000:
             continue
-        for ext in (".json", ".png"):
+        for ext in (".json", ".png", ".ground.png"):
             path = os.path.join(shots, name + ext)
             if os.path.exists(path):
                 os.replace(path, os.path.join(shots, "seen-%d-%s%s" % (run * 1000 + number, name.split("-", 2)[2], ext)))

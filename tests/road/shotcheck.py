@@ -18,9 +18,12 @@ player would see as broken:
   draws with), or an opaque box over the text or button, hides what lies under it; the guide's
   shade hides nothing (the guide points into the screen under it); a toast stands over every window
   for its few seconds, so what it lies over is no finding (its own text is read as any other),
-- a text that reads against the pixels drawn around it at a contrast under 3:1 ("low contrast", read
-  from the shot's picture NAME.png beside NAME.json, where there is one: the colour of most of the
-  pixels around its box against the colour of its glyphs that stands out most), whatever moves or stands under it,
+- a text that reads against the pixels drawn behind it at a contrast under 3:1 ("low contrast", read
+  from the shot's picture NAME.png beside NAME.json, where there is one: each pixel its glyphs draw
+  against the same pixel of the frame drawn without its texts, NAME.ground.png, the one that stands
+  out most; without a ground picture, or where the guide's circle or hand lies over it, its glyphs'
+  colour that stands out most against the colour of most of the pixels on a ring around its box),
+  whatever moves or stands under it,
   unless an opaque box drawn later hides it or the scene's black mask still covers the frame ("fade"),
 - a figure with neither a caption, a unit nor an icon beside it ("no caption"); a window whose panel
   has room at its top for a title and shows none ("no title"); a title past the screen's edge or off
@@ -197,7 +200,7 @@ def shown_floating(doc):
     return out
 
 
-def check_floating(doc, image=None):
+def check_floating(doc, image=None, ground=None):
     """Texts floating over the fighters drawn over each other or over another fighter's life bar, and
     those not faded that read against their ground at under MIN_CONTRAST where no window's box lies
     over them."""
@@ -224,15 +227,15 @@ def check_floating(doc, image=None):
     for fighter, text, box, opacity in texts:
         if opacity < 255 or any(min(intersect(box, rect)) > 0 for rect in covers):
             continue
-        ratio = box_contrast(image, box)
+        ratio = box_contrast(image, box, ground=ground)
         if ratio is not None and ratio < MIN_CONTRAST:
             findings.append(("battle/fighter %s" % fighter, "low contrast: floating %r reads at %.2f:1" % (text, ratio)))
     return findings
 
 
-def check_tree(doc, image=None):
+def check_tree(doc, image=None, ground=None):
     """The findings of one shot's tree, as (path, what) pairs; with the shot's picture (a PIL image)
-    also the texts' contrast."""
+    also the texts' contrast, against the same frame drawn without its texts where GROUND is that."""
     findings = check_fight(doc)
     shown = []
     for window in doc.get("windows", ()):
@@ -281,8 +284,8 @@ def check_tree(doc, image=None):
     findings += meaning_findings(doc, shown)
     findings += over_fighters(doc, shown)
     if image is not None:
-        findings += contrast_findings(doc, shown, image)
-    findings += check_floating(doc, image)
+        findings += contrast_findings(doc, shown, image, ground)
+    findings += check_floating(doc, image, ground)
     return findings
 
 
@@ -729,12 +732,15 @@ def contrast(a, b):
 RING = 2
 
 
-def box_contrast(image, box, shade=0):
-    """The contrast of the text in a box (design points from the bottom left) against its ground:
-    the median colour of the pixels on a ring RING points around the box is the ground, the glyphs' colour the one of the pixels
-    that stands out most from it (the few most distant left out: a stray edge of a neighbour). A
-    black shade of that alpha over the box (the guide's) is taken out of the pixels first: the text
-    is read as the screen under the shade draws it."""
+def box_contrast(image, box, shade=0, ground=None):
+    """The contrast of the text in a box (design points from the bottom left) against its ground.
+    With GROUND, the same frame drawn without its texts: each pixel of the box that the glyphs
+    change against the ground's pixel behind it, the one that stands out most (the few most distant
+    left out), 1 where the glyphs change none (drawn in their ground's own colour). Without it, the
+    median colour of the pixels on a ring RING points around the box is the ground, the glyphs'
+    colour the one of the pixels that stands out most from it (the few most distant left out: a
+    stray edge of a neighbour). A black shade of that alpha over the box (the guide's) is taken out
+    of the pixels first: the text is read as the screen under the shade draws it."""
     w, h = image.size
     kx, ky = w / float(DESIGN[0]), h / float(DESIGN[1])
     left, right = int(round(box[0] * kx)), int(round((box[0] + box[2]) * kx))
@@ -744,6 +750,9 @@ def box_contrast(image, box, shade=0):
         return None
     rgb = image.convert("RGB") if image.mode != "RGB" else image
     pixels = list(rgb.crop((left, top, right, bottom)).getdata())
+    if ground is not None and ground.size == image.size:
+        behind = list((ground.convert("RGB") if ground.mode != "RGB" else ground).crop((left, top, right, bottom)).getdata())
+        return drawn_contrast(pixels, behind, shade)
     # The ground is read on a ring just outside the glyphs' box: bold glyphs in a tight box cover
     # half its pixels, and the box's median is then a blend of glyph and ground.
     ring = max(1, int(round(RING * kx)))
@@ -751,10 +760,7 @@ def box_contrast(image, box, shade=0):
     around = [p for i, p in enumerate(rgb.crop(outer).getdata())
               if not (left <= outer[0] + i % (outer[2] - outer[0]) < right and
                       top <= outer[1] + i // (outer[2] - outer[0]) < bottom)]
-    if 0 < shade < 255:
-        k = 255.0 / (255 - shade)
-        pixels = [tuple(min(255, int(v * k)) for v in p) for p in pixels]
-        around = [tuple(min(255, int(v * k)) for v in p) for p in around]
+    pixels, around = unshaded(pixels, shade), unshaded(around, shade)
     base = around or pixels
     ground = tuple(sorted(p[c] for p in base)[len(base) // 2] for c in range(3))
     lg = luminance(ground)
@@ -762,7 +768,30 @@ def box_contrast(image, box, shade=0):
     return ratios[max(0, int(len(ratios) * 0.99) - 1)]
 
 
-def contrast_findings(doc, shown, image):
+def unshaded(pixels, shade):
+    """The pixels as the screen under a black shade of that alpha draws them."""
+    if not 0 < shade < 255:
+        return pixels
+    k = 255.0 / (255 - shade)
+    return [tuple(min(255, int(v * k)) for v in p) for p in pixels]
+
+
+# A pixel whose channels differ from the ground's by no more is one the glyphs leave as it was.
+UNCHANGED = 2
+
+
+def drawn_contrast(pixels, behind, shade=0):
+    """The contrast of glyphs drawn over a ground, pixel by pixel: the one that stands out most of
+    those the glyphs change (the few most distant left out), 1 where they change none."""
+    pairs = [(p, g) for p, g in zip(unshaded(pixels, shade), unshaded(behind, shade))
+             if max(abs(a - b) for a, b in zip(p[:3], g[:3])) > UNCHANGED]
+    if not pairs:
+        return 1.0
+    ratios = sorted(contrast(luminance(p), luminance(g)) for p, g in pairs)
+    return ratios[max(0, int(len(ratios) * 0.99) - 1)]
+
+
+def contrast_findings(doc, shown, image, ground=None):
     """Texts whose glyphs read against the pixels drawn around them at less than MIN_CONTRAST, where
     they show: not under an opaque box of a later widget or window, nor under the platform's views,
     nor while the scene's black mask still covers the screen (a fade the frame caught part way)."""
@@ -781,10 +810,18 @@ def contrast_findings(doc, shown, image):
                     (a.clip is not None and not contains(a.clip, box)) or hidden_between(nodes, a, None, box) or \
                     not seen_under(shown, i, len(shown) - 1, box):
                 continue
-            ratio = box_contrast(image, box, guide_shade(shown, i, a))
+            # The guide's circle and hand stay in the frame drawn without texts: glyphs under
+            # their strokes would read as covered, so under the pointer the ring is read.
+            ratio = box_contrast(image, box, guide_shade(shown, i, a), None if under_pointer(doc, box) else ground)
             if ratio is not None and ratio < MIN_CONTRAST:
                 findings.append((a.path, "low contrast: %r reads at %.2f:1" % (text, ratio)))
     return findings
+
+
+def under_pointer(doc, box):
+    """Whether the box meets the guide's pointer: the circle around its target, or its hand."""
+    guide = doc.get("guide") or {}
+    return any(min(intersect(box, guide[key])) > 0 for key in ("target", "hand") if guide.get(key))
 
 
 def guide_shade(shown, i, node):
@@ -809,9 +846,10 @@ def shot_files(paths):
             yield path
 
 
-def shot_picture(path):
-    """The picture the shot's tree was written with, or None where there is none."""
-    picture = os.path.splitext(path)[0] + ".png"
+def shot_picture(path, suffix=".png"):
+    """The picture the shot's tree was written with (with SUFFIX ".ground.png": the same frame
+    drawn without its texts), or None where there is none."""
+    picture = os.path.splitext(path)[0] + suffix
     if not os.path.exists(picture):
         return None
     from PIL import Image
@@ -832,7 +870,8 @@ def check_files(paths):
         except (OSError, ValueError) as e:
             raise ValueError("%s: %s" % (path, e))
         name = os.path.splitext(os.path.basename(path))[0]
-        out += [(name, where, what) for where, what in check_tree(doc, shot_picture(path))]
+        out += [(name, where, what) for where, what in
+                check_tree(doc, shot_picture(path), shot_picture(path, ".ground.png"))]
     return out
 
 

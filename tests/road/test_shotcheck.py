@@ -301,9 +301,11 @@ class ShotCheckTest(unittest.TestCase):
                  widget("mask", rect=(0, 0, 960, 640), cover=0xC0)])], []),
         )
         for what, ground, ink, windows, want in cases:
-            with self.subTest(what):
-                image = picture(ground, ink, chat["textbox"])
-                self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image)])
+            # Read on the ring around the box, and against the same frame drawn without its texts.
+            for behind in (None, Image.new("RGB", (960, 640), ground)):
+                with self.subTest(what, ground_picture=behind is not None):
+                    image = picture(ground, ink, chat["textbox"])
+                    self.assertEqual(want, [w.split(":")[0] for _, w in shotcheck.check_tree(shot(*windows), image, behind)])
         # Bold glyphs in a tight box, smoothed at their edges, cover most of it: the ground is read
         # around the box, not as the box's median (a blend of glyph and ground, against which even
         # white on grass reads under 3:1).
@@ -339,6 +341,45 @@ class ShotCheckTest(unittest.TestCase):
             self.assertEqual([], shotcheck.check_files([folder]))
             picture((0x30, 0x24, 0x18), (0x77, 0x3F, 0x1C), chat["textbox"]).save(os.path.join(folder, "chat.png"))
             self.assertEqual(["low contrast"], [w.split(":")[0] for _, _, w in shotcheck.check_files([folder])])
+
+    def test_a_text_reads_against_the_frame_drawn_without_it(self):
+        # A real shot with its ground (the same frame drawn without its texts, as the client writes
+        # it): the award's name, orange on the panel's near black.
+        from PIL import Image
+        folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ground")
+        with open(os.path.join(folder, "guide_award.json"), encoding="utf-8") as f:
+            doc = json.load(f)
+        with Image.open(os.path.join(folder, "guide_award.png")) as f:
+            drawn = f.convert("RGB")
+        with Image.open(os.path.join(folder, "guide_award.ground.png")) as f:
+            ground = f.convert("RGB")
+        self.assertEqual([], shotcheck.check_tree(doc, drawn, ground))
+        self.assertEqual([], shotcheck.check_files([os.path.join(folder, "guide_award.json")]))
+        name = "TaskAwardWnd/TaskAwardFrame/Panel_Window_Frame/Panel_Window_Inner_Frame/NameBonus_2"
+
+        def own_colour(box):
+            """The picture and its ground with the ground inside BOX (design points) changed to
+            the colour of the text drawn there: glyphs in their ground's own colour."""
+            left, top = box[0], 640 - box[1] - box[3]
+            pixels = [(drawn.getpixel((x, y)), ground.getpixel((x, y)))
+                      for y in range(top, top + box[3]) for x in range(left, left + box[2])]
+            ink = max(pixels, key=lambda p: sum(abs(a - b) for a, b in zip(*p)))[0]
+            broken, behind = drawn.copy(), ground.copy()
+            for image in (broken, behind):
+                image.paste(ink, (left, top, left + box[2], top + box[3]))
+            return broken, behind
+        box = next(n.tree["textbox"] for window in doc["windows"] for n in shotcheck.shown_nodes(window) if n.path == name)
+        broken, behind = own_colour(box)
+        # The ring just outside the box still sees the panel: only the ground picture shows the
+        # text unreadable.
+        self.assertEqual([], shotcheck.check_tree(doc, broken))
+        self.assertEqual([(name, "low contrast")], [(p, w.split(":")[0]) for p, w in shotcheck.check_tree(doc, broken, behind)])
+        with tempfile.TemporaryDirectory() as copy:
+            broken.save(os.path.join(copy, "guide_award.png"))
+            behind.save(os.path.join(copy, "guide_award.ground.png"))
+            with open(os.path.join(copy, "guide_award.json"), "w", encoding="utf-8") as f:
+                json.dump(doc, f)
+            self.assertEqual(["low contrast"], [w.split(":")[0] for _, _, w in shotcheck.check_files([copy])])
 
     def test_broken_copies_of_kept_shots_are_caught(self):
         # Each case breaks one thing a player reads in a copy of a kept tree; the tree as kept passes.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "BWLog.h"
+#include "BWRichLabel.h"
 #include "BWRichLayout.h"
 #include "BWUIAnimation.h"
 #include "BWUIAtlasLabel.h"
@@ -30,12 +32,16 @@
 #include "BWUIWindow.h"
 #include "BaseScene.h"
 #include "EMActionManager.h"
+#include "EAGLView.h"
 #include "EMDirector.h"
+#include "EMGL.h"
 #include "EMLabelAtlas.h"
+#include "EMLabelBMFont.h"
 #include "EMResourceManager.h"
 #include "EMScreenshot.h"
 #include "EMSprite.h"
 #include "EMTextureCache.h"
+#include "mathkit.h"
 #include "GuideLayer.h"
 #include "MaskLayer.h"
 #include "RoadRunner.h"
@@ -517,11 +523,158 @@ std::string RoadShot::DescribeWindows()
     return out;
 }
 
+namespace {
+
+// The shown texts under NODE, hidden for the ground's one visit: a rich label or a font label,
+// whose children are its glyphs and pictures, hidden whole; a sprite's or an atlas's text (a
+// character's name, a fight's floating numbers and skill names), which may stand on a plate it
+// holds as a child (the plate is the text's ground), draws itself as nothing (a blend that keeps
+// what lies under it) while its children draw.
+struct HiddenTexts
+{
+    std::vector<EMNode*> hidden;
+    std::vector<std::pair<EMTextureProtocol*, emBlendPair>> blended;
+
+    void Collect(EMNode* node)
+    {
+        if (!node || !node->isVisible()) {
+            return;
+        }
+        if (dynamic_cast<BWRichLabel*>(node) || dynamic_cast<EMLabelBMFont*>(node)) {
+            hidden.push_back(node);
+            return;
+        }
+        EMTextureProtocol* blend = dynamic_cast<EMTextureProtocol*>(node);
+        if (blend && dynamic_cast<EMLabelProtocol*>(node)) {
+            blended.emplace_back(blend, blend->getBlendFunc());
+        }
+        if (EMArray* children = node->getNodeChildren()) {
+            for (uint32_t i = 0; i < children->count(); ++i) {
+                Collect(static_cast<EMNode*>(children->objectAtIndex(i)));
+            }
+        }
+    }
+    void Hide()
+    {
+        for (EMNode* n : hidden) {
+            n->setVisible(false);
+        }
+        for (auto& b : blended) {
+            b.first->setBlendFunc(emBlendPair{ GL_ZERO, GL_ONE });
+        }
+    }
+    void Show()
+    {
+        for (EMNode* n : hidden) {
+            n->setVisible(true);
+        }
+        for (auto& b : blended) {
+            b.first->setBlendFunc(b.second);
+        }
+    }
+};
+
+} // namespace
+
+bool RoadShot::WriteGround(const std::string& path)
+{
+    EMDirector* director = EMDirector::existingDirector();
+    EMScene* scene = director ? director->getRunningScene() : nullptr;
+    if (!scene) {
+        BW_LOG_ERROR("road shot %s: no running scene to draw", path.c_str());
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        w = view->getWidth();
+        h = view->getHeight();
+    } else {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        w = viewport[0] + viewport[2];
+        h = viewport[1] + viewport[3];
+    }
+    if (w <= 0 || h <= 0) {
+        BW_LOG_ERROR("road shot %s: no frame to draw", path.c_str());
+        return false;
+    }
+    // A framebuffer of its own: the frame's own picture stays as drawn for every other shot of this
+    // frame. Its colour is a BGRA texture where the driver takes one, and it has no depth or
+    // stencil, as the headless surface's own framebuffer: the software rasteriser then reuses the
+    // pipelines it built for the frame (another format costs it half a second to build them anew).
+    // No screen clips by stencil.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    GLuint buffer = 0;
+    GLuint colour = 0;
+    GLuint framebuffer = 0;
+    if (bgra) {
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    } else {
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (bgra) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+        BW_LOG_ERROR("road shot %s: no framebuffer for the ground (%dx%d)", path.c_str(), w, h);
+    } else {
+        // The same frame's scene as the director drew it, its texts hidden for this one visit: no
+        // scheduler pass, no scene switch, so the next frame is the one it would have been.
+        HiddenTexts texts;
+        texts.Collect(scene);
+        texts.Collect(director->getNotificationNode());
+        texts.Hide();
+        glClear(GL_COLOR_BUFFER_BIT);
+        mkGLPushMatrix();
+        scene->visit();
+        if (EMNode* notification = director->getNotificationNode()) {
+            notification->visit();
+        }
+        mkGLPopMatrix();
+        texts.Show();
+        ok = emSaveFrameBufferPNG(path.c_str(), true);
+        if (!ok) {
+            BW_LOG_ERROR("road shot %s: the ground could not be written", path.c_str());
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    if (buffer) {
+        glDeleteRenderbuffers(1, &buffer);
+    }
+    if (colour) {
+        glDeleteTextures(1, &colour);
+    }
+    return ok;
+}
+
 bool RoadShot::Write(const std::string& dir, const std::string& name)
 {
     const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
     if (!emSaveFrameBufferPNG((base + ".png").c_str())) {
         BW_LOG_ERROR("road shot %s: the picture could not be written", base.c_str());
+        return false;
+    }
+    if (!WriteGround(base + ".ground.png")) {
         return false;
     }
     std::ofstream json(base + ".json", std::ios::binary | std::ios::trunc);

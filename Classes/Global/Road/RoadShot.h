@@ -1,4 +1,5 @@
-// A road shot: the picture of the last drawn frame and the open windows as a tree. The tree is a
+// A road shot: the picture of the last drawn frame, the same frame drawn without its texts (the
+// ground the shot check reads each text's contrast against) and the open windows as a tree. The tree is a
 // JSON document {"size": [W, H], "windows": [...]}, windows bottom first in z order, each widget
 // with its name, kind, rectangle in design points (x, y from the bottom left, width, height, whole
 // points), visible flag, "moving" where an action runs on it or on a node above it (its geometry
@@ -65,6 +66,12 @@ public:
     // The text a label or a plain text field shows (a password field's is never given).
     static bool TextOf(ember::brightwork::BWUIWidget* widget, std::string* text);
     static const char* KindOf(ember::brightwork::BWUIWidget* widget);
-    // DIR/NAME.png and DIR/NAME.json; false, logged, when either cannot be written.
+    // DIR/NAME.png, DIR/NAME.ground.png (WriteGround's) and DIR/NAME.json; false, logged, when one
+    // cannot be written.
     static bool Write(const std::string& dir, const std::string& name);
+    // PATH: the last drawn frame drawn once more with its texts hidden (rich labels, buttons' titles,
+    // engine labels), what lies behind each text's glyphs, for the shot check's contrast; into a
+    // framebuffer of its own, the texts shown again after it, nothing stepped. False, logged, without
+    // a running scene or when it cannot be drawn or written.
+    static bool WriteGround(const std::string& path);
 };

@@ -1,7 +1,7 @@
 // The road runner on the message box's real layout: a wait for its window, taps and a swipe in
 // design points through the GL view (at the design size and at a wider one), text typed into the
-// focused overlay field, a shot's picture and tree (a password field gives only its mask), and
-// each failing step with its line.
+// focused overlay field, a shot's picture, its ground (the frame without its texts) and tree (a
+// password field gives only its mask), and each failing step with its line.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +12,9 @@
 #include "BWUIRichLabel.h"
 #include "BWUITextField.h"
 #include "../common/CommonFixture.h"
+#include "EMImage.h"
+#include "EMLabelTTF.h"
+#include "EMLayerColor.h"
 #include "EMRepeat.h"
 #include "EMRotateTo.h"
 #include "EMTouchDelegate.h"
@@ -49,6 +52,21 @@ std::string ReadFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A PNG's pixels, top row first; empty when it cannot be read.
+std::vector<unsigned char> ReadPicture(const std::string& path, int* width, int* height)
+{
+    const std::string png = ReadFile(path);
+    EMImage* image = new EMImage();
+    std::vector<unsigned char> out;
+    if (!png.empty() && image->initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()))) {
+        *width = image->getWidth();
+        *height = image->getHeight();
+        out.assign(image->getData(), image->getData() + image->getDataLength());
+    }
+    image->release();
+    return out;
 }
 
 class RoadRunnerTest : public commontest::CommonFixture, public testing::WithParamInterface<std::pair<int, int>>
@@ -394,6 +412,114 @@ TEST_P(RoadRunnerTest, AShotGivesWhereARichLabelsTextLiesInsideItsWidget)
     EXPECT_GE(text[1], rect[1] - 1);
     EXPECT_LE(text[0] + text[2], rect[0] + rect[2] + 1);
     EXPECT_LE(text[1] + text[3], rect[1] + rect[3] + 1);
+}
+
+TEST_P(RoadRunnerTest, AShotsGroundIsTheSameFrameWithoutItsTextsAndLeavesTheFrameAsItWas)
+{
+    box->Show("ground?", 1, MessageBoxCallback{ &listener, messagebox_selector(Listener::OnBox) }, "Take", nullptr,
+              nullptr, nullptr);
+    ASSERT_TRUE(runner.LoadText("wait MessageBoxWnd\n"));
+    Run(2000);
+    ASSERT_FALSE(runner.IsFailed()) << runner.GetError();
+    Settle();
+    // A turning panel: a frame stepped by the ground's drawing would show it turned further.
+    BWUIWidget* bg = Find("MessageBoxWnd/MessageBoxFrame/bg");
+    ASSERT_NE(bg, nullptr);
+    bg->runAction(EMRepeatForever::create(EMRotateBy::create(8.0f, 10.0f)));
+    // A fight's floating name on the dark plate it holds: the plate is the text's ground.
+    EMLabelTTF* name = EMLabelTTF::create("Bite", "Arial", 20);
+    ASSERT_NE(name, nullptr);
+    name->setColor(emRgb8{ 255, 0, 0 });
+    name->setAnchorPoint(EMCoord(0, 0));
+    name->setPosition(EMCoord(20, 20));
+    const EMExtent nameSize = name->getContentSize();
+    ASSERT_GT(nameSize.width, 10);
+    EMLayerColor* plate = EMLayerColor::create(emc4(20, 16, 12, 255), nameSize.width + 8, nameSize.height + 4);
+    plate->setPosition(EMCoord(-4, -2));
+    name->addChild(plate, -1);
+    scene->addChild(name, 300000);
+    const emBlendPair nameBlend = name->getBlendFunc();
+    Frame(1.0f / 60);
+    Draw();
+    const int w = GetParam().first;
+    const int h = GetParam().second;
+    const auto frame = [w, h] {
+        std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<unsigned char> drawn = frame();
+    const float turned = bg->getRotation();
+    const std::string dir = testing::TempDir();
+    const std::string shot = ShotName("road_runner_ground");
+    ASSERT_TRUE(RoadShot::Write(dir, shot));
+    // The frame's own picture is left as drawn, and the scene as it stood: drawn again without a
+    // step it is the same frame, every text shown.
+    EXPECT_TRUE(frame() == drawn);
+    EXPECT_EQ(bg->getRotation(), turned);
+    BWUIButton* take = dynamic_cast<BWUIButton*>(Find(kBtnY));
+    BWUIRichLabel* title = take ? take->PeekTitleLabel() : nullptr;
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->GetRichLabel(), nullptr);
+    EXPECT_TRUE(title->GetRichLabel()->isVisible());
+    EXPECT_EQ(name->getBlendFunc().src, nameBlend.src);
+    EXPECT_EQ(name->getBlendFunc().dst, nameBlend.dst);
+    Draw();
+    EXPECT_TRUE(frame() == drawn);
+    // The shot's picture and its ground, read back: the same but for the texts' glyphs, which the
+    // ground leaves out (the question and the buttons' titles, each inside its text box).
+    int sw = 0, sh = 0, gw = 0, gh = 0;
+    const std::vector<unsigned char> picture = ReadPicture(dir + shot + ".png", &sw, &sh);
+    const std::vector<unsigned char> ground = ReadPicture(dir + shot + ".ground.png", &gw, &gh);
+    ASSERT_EQ(sw, w);
+    ASSERT_EQ(sh, h);
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    ASSERT_EQ(picture.size(), ground.size());
+    const std::string tree = ReadFile(dir + shot + ".json");
+    std::vector<std::vector<int>> boxes;
+    for (const char* text : { "ground?", "Take", "Cancel" }) {
+        boxes.push_back(Box(tree, text, "textbox"));
+        ASSERT_EQ(boxes.back().size(), 4u) << text << tree;
+    }
+    BWUISystem* ui = BWUISystem::GetInstance();
+    const float k = ui->GetUIScale();
+    const float ox = ui->GetUIOrigin().x;
+    const float oy = ui->GetUIOrigin().y;
+    int inText = 0;
+    int inName = 0;
+    int outside = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t at = (size_t(y) * size_t(w) + size_t(x)) * 4;
+            if (std::equal(&picture[at], &picture[at] + 3, &ground[at])) {
+                continue;
+            }
+            // The floating name, GL rows from the bottom: its glyphs go, its plate stays.
+            const int gy = h - 1 - y;
+            if (x >= 20 && x < 20 + int(nameSize.width) && gy >= 20 && gy < 20 + int(nameSize.height)) {
+                ++inName;
+                EXPECT_TRUE(ground[at] == 20 && ground[at + 1] == 16 && ground[at + 2] == 12) << x << "," << gy;
+                continue;
+            }
+            // Design points from the bottom left, two points of rounding around each box.
+            const float dx = (float(x) - ox) / k;
+            const float dy = (float(h - 1 - y) - oy) / k;
+            bool text = false;
+            for (const std::vector<int>& b : boxes) {
+                text = text || (dx >= b[0] - 2 && dx <= b[0] + b[2] + 2 && dy >= b[1] - 2 && dy <= b[1] + b[3] + 2);
+            }
+            ++(text ? inText : outside);
+        }
+    }
+    EXPECT_GT(inText, 50);
+    EXPECT_GT(inName, 20);
+    EXPECT_EQ(outside, 0);
+    // The picture is the frame as drawn (GL rows run bottom up).
+    EXPECT_TRUE(std::equal(&picture[0], &picture[0] + 4 * size_t(w), &drawn[size_t(h - 1) * size_t(w) * 4]));
+    bg->stopAllActions();
+    name->removeFromParentAndCleanup(true);
 }
 
 TEST_P(RoadRunnerTest, AShotMarksEveryWidgetAnActionMovesAndTheWidgetsUnderIt)

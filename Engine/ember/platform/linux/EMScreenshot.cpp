@@ -14,7 +14,7 @@ NS_EM_BEGIN
 
 namespace {
 
-bool writePng(const char* path, int width, int height, const std::vector<unsigned char>& rgba)
+bool writePng(const char* path, int width, int height, const std::vector<unsigned char>& rgba, bool quick)
 {
     FILE* f = std::fopen(path, "wb");
     if (!f) {
@@ -32,6 +32,11 @@ bool writePng(const char* path, int width, int height, const std::vector<unsigne
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (quick) {
+        // zlib's quickest level, rows unfiltered: a third of the encoding time, for twice the bytes.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_write_info(png, info);
     // GL rows run bottom to top; PNG rows top to bottom.
     for (int y = height - 1; y >= 0; --y) {
@@ -48,7 +53,7 @@ bool writePng(const char* path, int width, int height, const std::vector<unsigne
 
 } // namespace
 
-bool emSaveFrameBufferPNG(const char* path)
+bool emSaveFrameBufferPNG(const char* path, bool quick)
 {
     if (!path || !*path) {
         EMLog("no file to save the frame to");
@@ -73,7 +78,7 @@ bool emSaveFrameBufferPNG(const char* path)
     std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return writePng(path, w, h, rgba);
+    return writePng(path, w, h, rgba, quick);
 }
 
 void emDisableIdleTimer()

@@ -8,8 +8,9 @@
 
 NS_EM_BEGIN
 
-// False, logged, without a view or when the file cannot be written.
-bool emSaveFrameBufferPNG(const char* path);
+// False, logged, without a view or when the file cannot be written. QUICK: the quickest encoding,
+// larger, for a picture a check reads once and nobody keeps.
+bool emSaveFrameBufferPNG(const char* path, bool quick = false);
 void emDisableIdleTimer();
 
 NS_EM_END
