@@ -38,6 +38,7 @@
 #include "EMLabelAtlas.h"
 #include "EMLabelBMFont.h"
 #include "EMResourceManager.h"
+#include "EMHeadlessGLSurface.h"
 #include "EMScreenshot.h"
 #include "EMSprite.h"
 #include "EMTextureCache.h"
@@ -586,53 +587,23 @@ bool RoadShot::WriteGround(const std::string& path)
     }
     int w = 0;
     int h = 0;
-    if (EAGLView* view = EAGLView::sharedEGLView()) {
-        w = view->getWidth();
-        h = view->getHeight();
-    } else {
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        w = viewport[0] + viewport[2];
-        h = viewport[1] + viewport[3];
-    }
-    if (w <= 0 || h <= 0) {
+    if (!emFrameSize(w, h)) {
         BW_LOG_ERROR("road shot %s: no frame to draw", path.c_str());
         return false;
     }
     // A framebuffer of its own: the frame's own picture stays as drawn for every other shot of this
-    // frame. Its colour is a BGRA texture where the driver takes one, and it has no depth or
-    // stencil, as the headless surface's own framebuffer: the software rasteriser then reuses the
-    // pipelines it built for the frame (another format costs it half a second to build them anew).
-    // No screen clips by stencil.
+    // frame. Its colour buffer is of the headless surface's own format and it has no depth or
+    // stencil, as the surface's framebuffer: the software rasteriser then reuses the pipelines it
+    // built for the frame (another format costs it half a second to build them anew). No screen
+    // clips by stencil.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
-    GLuint buffer = 0;
-    GLuint colour = 0;
+    EMColourBuffer colour;
+    colour.create(w, h);
     GLuint framebuffer = 0;
-    if (bgra) {
-        GLint texture = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-    } else {
-        glGenRenderbuffers(1, &buffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    }
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (bgra) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    } else {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
-    }
+    colour.attach();
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!ok) {
         BW_LOG_ERROR("road shot %s: no framebuffer for the ground (%dx%d)", path.c_str(), w, h);
@@ -658,12 +629,7 @@ bool RoadShot::WriteGround(const std::string& path)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     glDeleteFramebuffers(1, &framebuffer);
-    if (buffer) {
-        glDeleteRenderbuffers(1, &buffer);
-    }
-    if (colour) {
-        glDeleteTextures(1, &colour);
-    }
+    colour.release();
     return ok;
 }
 

@@ -104,57 +104,82 @@ bool EMHeadlessGLSurface::create(int width, int height)
     return true;
 }
 
-bool EMHeadlessGLSurface::createFramebuffers()
+void EMColourBuffer::create(int width, int height)
 {
-    // The colour buffer is a BGRA texture where the driver takes one: llvmpipe fills a rectangle
-    // tile by tile only into a B8G8R8A8 target (a full-window opaque picture at under half the
-    // cost), and it stores an RGBA8 renderbuffer as R8G8B8A8. The pixels read back are the same.
+    // A BGRA texture where the driver takes one: llvmpipe fills a rectangle tile by tile only into a
+    // B8G8R8A8 target (a full-window opaque picture at under half the cost), and it stores an RGBA8
+    // renderbuffer as R8G8B8A8. The pixels read back are the same.
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
-    GLuint colour = 0;
-    GLuint buffers[2] = { 0, 0 };
-    glGenRenderbuffers(2, buffers);
-    if (bgra) {
+    if (extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888")) {
         // The binding is put back: the engine's state cache knows the one before.
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        m_texture = texture;
     } else {
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
+        GLuint buffer = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_renderbuffer = buffer;
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+}
+
+void EMColourBuffer::attach() const
+{
+    if (m_texture) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffer);
+    }
+}
+
+void EMColourBuffer::release()
+{
+    if (m_texture) {
+        GLuint texture = m_texture;
+        glDeleteTextures(1, &texture);
+    }
+    if (m_renderbuffer) {
+        GLuint buffer = m_renderbuffer;
+        glDeleteRenderbuffers(1, &buffer);
+    }
+    m_texture = m_renderbuffer = 0;
+}
+
+bool EMHeadlessGLSurface::createFramebuffers()
+{
+    EMColourBuffer colour;
+    colour.create(m_width, m_height);
+    GLuint depthStencil = 0;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    const auto attachColour = [&] {
-        if (bgra) {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        } else {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        }
-    };
     GLuint framebuffers[2] = { 0, 0 };
     glGenFramebuffers(2, framebuffers);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
-    attachColour();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    colour.attach();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const GLenum stencilStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
-    attachColour();
+    colour.attach();
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE || stencilStatus != GL_FRAMEBUFFER_COMPLETE) {
         EMLog("EGL: %dx%d framebuffer incomplete (0x%04X, with stencil 0x%04X)", m_width, m_height, status,
               stencilStatus);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(2, framebuffers);
-        glDeleteRenderbuffers(2, buffers);
-        glDeleteTextures(1, &colour);
+        glDeleteRenderbuffers(1, &depthStencil);
+        colour.release();
         return false;
     }
     // The context and these buffers go together: destroying it frees them.

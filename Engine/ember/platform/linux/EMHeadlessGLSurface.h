@@ -15,6 +15,22 @@
 
 NS_EM_BEGIN
 
+// A colour buffer of the surface's format: an 8-bit BGRA texture where the driver takes one, else an
+// RGBA8 renderbuffer. A framebuffer of its own drawn with it reuses the frame's pipelines. Needs the
+// context current; nothing is freed but by `release` (or with the context).
+class EMColourBuffer
+{
+public:
+    void create(int width, int height);
+    // As the colour attachment of the bound framebuffer.
+    void attach() const;
+    void release();
+
+private:
+    unsigned int m_texture = 0;
+    unsigned int m_renderbuffer = 0;
+};
+
 class EMHeadlessGLSurface
 {
 public:

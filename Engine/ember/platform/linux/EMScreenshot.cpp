@@ -53,6 +53,20 @@ bool writePng(const char* path, int width, int height, const std::vector<unsigne
 
 } // namespace
 
+bool emFrameSize(int& width, int& height)
+{
+    if (EAGLView* view = EAGLView::sharedEGLView()) {
+        width = view->getWidth();
+        height = view->getHeight();
+    } else {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        width = viewport[0] + viewport[2];
+        height = viewport[1] + viewport[3];
+    }
+    return width > 0 && height > 0;
+}
+
 bool emSaveFrameBufferPNG(const char* path, bool quick)
 {
     if (!path || !*path) {
@@ -61,17 +75,7 @@ bool emSaveFrameBufferPNG(const char* path, bool quick)
     }
     int w = 0;
     int h = 0;
-    if (EAGLView* view = EAGLView::sharedEGLView()) {
-        w = view->getWidth();
-        h = view->getHeight();
-    } else {
-        // A surface the view does not own (the tests'): the drawn area.
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        w = viewport[2];
-        h = viewport[3];
-    }
-    if (w <= 0 || h <= 0) {
+    if (!emFrameSize(w, h)) {
         EMLog("no frame to save");
         return false;
     }

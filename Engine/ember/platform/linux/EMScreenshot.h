@@ -11,6 +11,9 @@ NS_EM_BEGIN
 // False, logged, without a view or when the file cannot be written. QUICK: the quickest encoding,
 // larger, for a picture a check reads once and nobody keeps.
 bool emSaveFrameBufferPNG(const char* path, bool quick = false);
+// The drawn frame's size: the GL view's, or on a surface the view does not own (the tests') the
+// viewport's far corner. False when there is none.
+bool emFrameSize(int& width, int& height);
 void emDisableIdleTimer();
 
 NS_EM_END
