@@ -60,6 +60,17 @@ def fitting_font(draw, text, size, width, bold=True):
     return f
 
 
+def digit_map(chars, colour, size=18, cell=(14, 22)):
+    """An atlas label's character map: each character centred in its cell, side by side. A cell too
+    narrow for a character at the size has it drawn smaller (centred_text), so a map whose digits
+    stand beside words needs cells wide enough to keep their size."""
+    img = Image.new("RGBA", (cell[0] * len(chars), cell[1]), (0, 0, 0, 0))
+    for i, c in enumerate(chars):
+        glyph = centred_text(Image.new("RGBA", cell, (0, 0, 0, 0)), c, size, colour=colour)
+        img.paste(glyph, (i * cell[0], 0), glyph)
+    return img
+
+
 def centred_text(img, text, size, colour=(255, 255, 255, 255), shadow=(0, 0, 0, 160), bold=True, dy=0):
     """The text centred on the picture; a text wider than the picture (less a small margin) is drawn
     smaller, never cut."""

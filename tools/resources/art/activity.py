@@ -17,14 +17,6 @@ def _word(size, text, colour=(255, 230, 170, 255)):
     return _draw.centred_text(Image.new("RGBA", size, (0, 0, 0, 0)), text, max(12, size[1] // 2), colour=colour)
 
 
-def _digits(chars, colour):
-    img = Image.new("RGBA", (14 * len(chars), 22), (0, 0, 0, 0))
-    for i, c in enumerate(chars):
-        cell = _draw.centred_text(Image.new("RGBA", (14, 22), (0, 0, 0, 0)), c, 18, colour=colour)
-        img.paste(cell, (i * 14, 0), cell)
-    return img
-
-
 def _mark(text, colour):
     return _draw.centred_text(_draw.panel((96, 36), colour + (230,), (255, 255, 255, 200), radius=10, width=2), text, 16)
 
@@ -65,6 +57,6 @@ def pictures():
         yield "act_word_%s.png" % name, _word((90, 24), text)
     yield "act_award_bg.png", _draw.panel((420, 300), (40, 32, 26, 250), (230, 190, 90, 255), radius=16, width=4)
     yield "act_time_bg.png", _draw.panel((60, 30), (20, 16, 12, 200), (150, 120, 70, 255), radius=8, width=2)
-    yield "act_digits.png", _digits("0123456789", (255, 240, 190, 255))
+    yield "act_digits.png", _draw.digit_map("0123456789", (255, 240, 190, 255))
     # The counts print as "/%d": the "/" is drawn as a times sign, so "/2" reads as two of the goods.
-    yield "act_count_digits.png", _digits("\u00d70123456789", (255, 255, 255, 255))
+    yield "act_count_digits.png", _draw.digit_map("\u00d70123456789", (255, 255, 255, 255))

@@ -17,15 +17,6 @@ HEADS = ["baihu", "bainiu", "chen", "chenmo", "difa", "dp", "fatiao", "feilong",
 RANK_TYPES = {101: "Level", 102: "Silver", 104: "Expedition"}
 
 
-def _digits(width, height, size, colour):
-    """'0' to '9' side by side, width x height each: an atlas label's character map."""
-    strip = Image.new("RGBA", (width * 10, height), (0, 0, 0, 0))
-    for d in range(10):
-        cell = _draw.centred_text(Image.new("RGBA", (width, height), (0, 0, 0, 0)), str(d), size, colour=colour)
-        strip.paste(cell, (d * width, 0), cell)
-    return strip
-
-
 _HAIRS = [(60, 40, 30, 255), (200, 170, 90, 255), (150, 60, 40, 255), (30, 30, 35, 255), (200, 200, 205, 255)]
 
 
@@ -101,9 +92,9 @@ def pictures():
     yield "arena_new_fail.png", _stamp("Lost", (150, 50, 40))
     yield "arena_new_up_arrow.png", _arrow(True, (60, 220, 80, 255))
     yield "arena_new_down_arrow.png", _arrow(False, (230, 60, 50, 255))
-    yield "arena_new_num.png", _digits(16, 24, 20, (255, 220, 120, 255))
-    yield "arena_new_small_num.png", _digits(12, 18, 15, (255, 240, 200, 255))
-    yield "rk_num.png", _digits(16, 24, 20, (255, 255, 255, 255))
+    yield "arena_new_num.png", _draw.digit_map("0123456789", (255, 220, 120, 255), 20, (16, 24))
+    yield "arena_new_small_num.png", _draw.digit_map("0123456789", (255, 240, 200, 255), 15, (12, 18))
+    yield "rk_num.png", _draw.digit_map("0123456789", (255, 255, 255, 255), 20, (16, 24))
     yield "rk_1st.png", _medal((240, 200, 60), 1)
     yield "rk_2nd.png", _medal((200, 200, 210), 2)
     yield "rk_3rd.png", _medal((200, 130, 70), 3)

@@ -58,8 +58,4 @@ def pictures():
         yield "activity_difficulty_%d.png" % difficulty, _pictogram.icon(72, colour, "skulls_%d" % difficulty,
                                                                             inset=0.08)
     # Digits '0' to '9' of the count-downs, 14 x 22 each.
-    digits = Image.new("RGBA", (140, 22), (0, 0, 0, 0))
-    for d in range(10):
-        cell = _draw.centred_text(Image.new("RGBA", (14, 22), (0, 0, 0, 0)), str(d), 18, colour=(255, 240, 180, 255))
-        digits.paste(cell, (d * 14, 0), cell)
-    yield "copy_digits.png", digits
+    yield "copy_digits.png", _draw.digit_map("0123456789", (255, 240, 180, 255))

@@ -27,14 +27,6 @@ def _words(size, placed, colour):
     return img
 
 
-def _digits(chars, colour, size=18, cell=(14, 22)):
-    img = Image.new("RGBA", (cell[0] * len(chars), cell[1]), (0, 0, 0, 0))
-    for i, c in enumerate(chars):
-        glyph = _draw.centred_text(Image.new("RGBA", cell, (0, 0, 0, 0)), c, size, colour=colour)
-        img.paste(glyph, (i * cell[0], 0), glyph)
-    return img
-
-
 def pictures():
     yield "daysign_window.png", _draw.panel((120, 120), (50, 40, 30, 250), (220, 180, 110, 255), radius=18, width=4)
     yield "daysign_title.png", _word((220, 44), "Daily Sign-in")
@@ -63,6 +55,6 @@ def pictures():
         mark = _draw.panel((40, 24), (200, 40, 40, 255), (255, 220, 120, 255), radius=6, width=2)
         yield "daysign_vip_double_%d.png" % level, _draw.centred_text(mark, "V%d" % level, 14)
     # The size of the words they stand beside (the year, the month, the signed days).
-    yield "daysign_digits.png", _digits("0123456789", (255, 240, 190, 255), WORDS_SIZE, DIGIT_CELL)
+    yield "daysign_digits.png", _draw.digit_map("0123456789", (255, 240, 190, 255), WORDS_SIZE, DIGIT_CELL)
     # The counts print as "/%d": the "/" is drawn as a times sign, so "/2" reads as two of the goods.
-    yield "daysign_count_digits.png", _digits("\u00d70123456789", (255, 255, 255, 255))
+    yield "daysign_count_digits.png", _draw.digit_map("\u00d70123456789", (255, 255, 255, 255))

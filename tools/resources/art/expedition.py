@@ -49,11 +49,8 @@ def pictures():
     yield "expedition_chest_open.png", _chest(240, True)
     yield "expedition_toolbar.png", _draw.panel((960, 84), (40, 32, 24, 235), (170, 140, 90, 255), radius=6)
     yield "expedition_score_word.png", _word((90, 30), "Score")
-    digits = Image.new("RGBA", (140, 22), (0, 0, 0, 0))
-    for d in range(10):
-        cell = _draw.centred_text(Image.new("RGBA", (14, 22), (0, 0, 0, 0)), str(d), 18, colour=(255, 230, 150, 255))
-        digits.paste(cell, (d * 14, 0), cell)
-    yield "expedition_digits.png", digits
+    # The size of the score's word beside them, in cells that keep a bold digit at that size.
+    yield "expedition_digits.png", _draw.digit_map("0123456789", (255, 230, 150, 255), 20, (18, 24))
     for name, colour, text in (("rule", (90, 110, 160), "Rules"), ("shop", (170, 120, 50), "Shop"),
                                ("rank", (140, 70, 150), "Rank"), ("ok", (60, 160, 80), "OK"),
                                ("open", (200, 150, 40), "Open"), ("exit", (120, 120, 120), "Leave"),
