@@ -307,14 +307,17 @@ def _even_level(cfg, star, klass, against, table, kept):
     return best
 
 
-def warden_party(ctx, owner, hero_ids=None, shift=0, count=3, kept=None):
+def warden_party(ctx, owner, hero_ids=None, shift=0, count=3, kept=None, least=1):
     """An expedition warden: matched_party's heroes replaced by heroes the party lacks, none of the
     party's own while the roster has others. Each place takes the lacking hero and the level at
-    which it holds out and strikes nearest to the party hero it stands for at its matched level
-    (_even_level, from the tables alone: the bonuses it takes are that hero's), every lacking hero
-    fielded once at least. A party of every hero meets itself. kept: _warden_fighter's, for the
-    wardens matched together to share."""
+    which it holds out and strikes nearest to the party hero it stands for at its matched level,
+    but at least `least` (_even_level, from the tables alone: the bonuses it takes are that hero's),
+    every lacking hero fielded once at least. A party of every hero meets itself. kept:
+    _warden_fighter's, for the wardens matched together to share. least keeps the stages apart
+    while the party is too low for its shift: a level-1 party's shifted levels all stop at 1."""
     mirrored = matched_party(ctx, owner, hero_ids, shift, count)
+    for p in mirrored:
+        p[3] = max(p[3], least)
     lacked = [c for c in _rival_heroes({p[0] for p in mirrored}, 0) if c not in {p[0] for p in mirrored}]
     if not lacked:
         return mirrored

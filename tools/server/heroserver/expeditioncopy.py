@@ -4,7 +4,8 @@ pays (19009 -> 19010), and buying its gold box for the gold the box quotes (1901
 (19013). Every fight node of "expedition_copy.xml" (node_class 1) has an opponent per difficulty 1 to
 3, a warden matched to the player's party (battle.warden_party): the heroes of the player's
 formation, or its strongest three before a fight, two levels below at the first node's first difficulty
-and one level more a difficulty and a fight node further on, each fielded as a hero the party lacks
+and one level more a difficulty and a fight node further on (but at least level 1 at the first and one
+more at each stage on, so a low party's stages do not all stop at level 1), each fielded as a hero the party lacks
 at the level where that hero's fight comes nearest to the one it stands for. An opponent not yet fought is matched
 anew at each login, so it keeps up with the party from one login to the next; the difficulty screen
 shows that match (19004) and asks nothing when it opens, so the fight meets the same party and is
@@ -53,10 +54,16 @@ def _fighter_ids(node_id, difficulty, count):
     return [((node_id << 8 | difficulty) << 32) | (i + 1) for i in range(count)]
 
 
+def _stage(node_id, difficulty):
+    """How far on an opponent stands: 0 at the first node's first difficulty, one more a
+    difficulty and a fight node further on."""
+    nodes = _fight_nodes()
+    return (nodes.index(node_id) if node_id in nodes else 0) + difficulty - 1
+
+
 def _shift(node_id, difficulty):
     """The levels an opponent stands above the party (below when negative)."""
-    nodes = _fight_nodes()
-    return (nodes.index(node_id) if node_id in nodes else 0) + difficulty - 3
+    return _stage(node_id, difficulty) - 2
 
 
 def _match(ctx, session, key, opponent, hero_ids=None, kept=None):
@@ -65,7 +72,8 @@ def _match(ctx, session, key, opponent, hero_ids=None, kept=None):
     node_id, difficulty = (int(v) for v in key.split("/"))
     if opponent["state"] != 0 and opponent.get("party"):
         return
-    party = battle.warden_party(ctx, session, hero_ids, _shift(node_id, difficulty), kept=kept)
+    party = battle.warden_party(ctx, session, hero_ids, _shift(node_id, difficulty), kept=kept,
+                               least=1 + _stage(node_id, difficulty))
     opponent["party"] = party
     opponent["heroes"] = [[fid, FULL, 0] for fid in _fighter_ids(node_id, difficulty, len(party))]
 

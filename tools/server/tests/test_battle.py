@@ -625,6 +625,17 @@ class BattleTest(unittest.TestCase):
             for levels in by_party.values():
                 self.assertEqual(levels, sorted(levels))
             self.assertLess(shown[1, 1][1], shown[5, 3][1])
+            # A harder difficulty is a stronger warden at every node, even for a party still at
+            # level 1, whose shifted levels would all stop there: a higher level and more power.
+            powers, at = {}, 12
+            for _ in range(len(shown)):
+                node, d, power = struct.unpack_from("<3I", bodies[19004], at)
+                powers[node, d] = power
+                at += 28 + 128 + 16 * struct.unpack_from("<I", bodies[19004], at + 24 + 128)[0]
+            for node in (1, 3, 5):
+                self.assertEqual([shown[node, d][1] for d in (1, 2, 3)], sorted({shown[node, d][1] for d in (1, 2, 3)}), node)
+                self.assertEqual([powers[node, d] for d in (1, 2, 3)], sorted({powers[node, d] for d in (1, 2, 3)}), node)
+            self.assertEqual(shown[1, 1][1], 4)
             # The fight meets the warden the difficulty screen showed, not one matched again to the
             # fight's two heroes, with the runes of the heroes it stands for; the store keeps the
             # party it fields as its fighters are sent.
