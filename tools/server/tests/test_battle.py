@@ -97,7 +97,7 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8011, 1, ENEMIES)), (8001, struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)  # the strength timer restarts behind the reply
             for i, (enemy, _wave) in enumerate(ENEMIES):
-                goods = [4002] if i == len(ENEMIES) - 1 else []
+                goods = [4002] if i == 0 else []
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
 
@@ -566,10 +566,10 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8020, 101, ENEMIES)),
                              (8001, struct.pack("<I", 1) + cooling + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
-            # The enemies' drops as a dungeon's: the last carries the node's goods, so the battle
-            # screen counts what the win pays.
+            # The enemies' drops as a dungeon's: the node's one good lies where the first wave's first
+            # enemy falls, so the battle screen counts what the win pays.
             for i, (enemy, _wave) in enumerate(ENEMIES):
-                goods = [4002] if i == len(ENEMIES) - 1 else []
+                goods = [4002] if i == 0 else []
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
             # The client's result upload: 50,012 bytes of body in one frame; not sooner than two
