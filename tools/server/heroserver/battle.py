@@ -400,12 +400,19 @@ def battle_start(code, own, foes, formation_type, hero_ids):
 
 
 def drops(enemies, row):
-    """One 8014 per enemy; the last carries the node's goods, which the won fight brings, and each
-    wave's first enemy one of the node's heal drops, so the party meets one in every wave."""
+    """One 8014 per enemy; the node's goods, which the won fight brings, go one by one to the enemies
+    that are not the last of their wave, so their chests lie on the field while the wave goes on and
+    the player can open them (the fight's one enemy when each is alone), and each wave's first enemy
+    carries one of the node's heal drops, so the party meets one in every wave."""
     pushes = []
     heals = heal_drops(row)
+    carriers = [i for i in range(len(enemies) - 1) if enemies[i + 1][2] == enemies[i][2]] or \
+        list(range(len(enemies)))[-1:]
+    goods = {}
+    for k, g in enumerate(node_items(row)):
+        goods.setdefault(carriers[k % len(carriers)], []).append(g)
     for i, (fid, _monster, wave) in enumerate(enemies):
-        items = node_items(row) if i == len(enemies) - 1 else []
+        items = goods.get(i, [])
         if heals and (i == 0 or enemies[i - 1][2] != wave):
             items = [heals[wave % len(heals)]] + items
         pushes.append((BATTLE_MESSAGE, struct.pack("<IQI", 8014, fid, len(items)) +

@@ -97,7 +97,7 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8011, 1, ENEMIES)), (8001, struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)  # the strength timer restarts behind the reply
             for i, (enemy, _wave) in enumerate(ENEMIES):
-                goods = [4002] if i == len(ENEMIES) - 1 else []
+                goods = [4002] if i == 0 else []
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
 
@@ -493,18 +493,35 @@ class BattleTest(unittest.TestCase):
 
     def test_heal_drops_lie_in_every_wave_and_are_never_paid(self):
         # The elite pack leader (the hard trial) lists the Healing Draught among its drops: the first
-        # enemy of each of its two waves lays one, the last enemy carries the goods the win pays, and
-        # neither the win nor a sweep pays the draught.
+        # enemy of each of its two waves (3 and 5 enemies) lays one, the goods the win pays go one by
+        # one to the enemies that are not their wave's last, so their chests lie on the field while
+        # the wave goes on, and neither the win nor a sweep pays the draught.
         row = battle._node(20112)
         enemies = battle.enemies_of(battle.u32(row, "start_wave"), battle.u32(row, "end_wave"))
         self.assertEqual((battle.node_items(row), battle.heal_drops(row)), ([4103, 4102], [4401]))
         firsts = {i for i, (_fid, _m, wave) in enumerate(enemies) if i == 0 or enemies[i - 1][2] != wave}
         self.assertEqual(firsts, {0, 3})
+        chests = {0: [(4103, 1)], 1: [(4102, 1)]}
         for i, (_t, body) in enumerate(battle.drops(enemies, row)):
             op, fid, count = struct.unpack_from("<IQI", body)
             goods = [struct.unpack_from("<II", body, 16 + 8 * k) for k in range(count)]
-            want = ([(4401, 1)] if i in firsts else []) + ([(4103, 1), (4102, 1)] if i == len(enemies) - 1 else [])
+            want = ([(4401, 1)] if i in firsts else []) + chests.get(i, [])
             self.assertEqual((op, fid, goods), (8014, enemies[i][0], want))
+        # More goods than carriers wrap round them; a fight of lone enemies gives its last all.
+        cases = [
+            ("three goods, two carriers", [(1, None, 0), (2, None, 0), (3, None, 0)], {1: [4102, 5003], 2: [4001]}),
+            ("one enemy a wave", [(1, None, 0), (2, None, 1)], {2: [4102, 4001, 5003]}),
+        ]
+        hollow = battle._node(10002)
+        self.assertEqual(battle.node_items(hollow), [4102, 4001, 5003])
+        for what, lone, want in cases:
+            with self.subTest(what):
+                got = {}
+                for _t, body in battle.drops(lone, hollow):
+                    _op, fid, count = struct.unpack_from("<IQI", body)
+                    if count:
+                        got[fid] = [struct.unpack_from("<I", body, 16 + 8 * k)[0] for k in range(count)]
+                self.assertEqual(got, want)
         # A node without a heal drop lays none.
         plain = battle._node(10002)
         self.assertEqual(battle.heal_drops(plain), [])
@@ -549,10 +566,10 @@ class BattleTest(unittest.TestCase):
             self.assertEqual((t, check_start(self, body, 8020, 101, ENEMIES)),
                              (8001, struct.pack("<I", 1) + cooling + struct.pack("<I", 54)))
             self.assertEqual(game.receive()[0], 10002)
-            # The enemies' drops as a dungeon's: the last carries the node's goods, so the battle
-            # screen counts what the win pays.
+            # The enemies' drops as a dungeon's: the node's one good lies where the first wave's first
+            # enemy falls, so the battle screen counts what the win pays.
             for i, (enemy, _wave) in enumerate(ENEMIES):
-                goods = [4002] if i == len(ENEMIES) - 1 else []
+                goods = [4002] if i == 0 else []
                 self.assertEqual(game.receive(), (8001, struct.pack("<IQI", 8014, enemy, len(goods)) +
                                                   b"".join(struct.pack("<II", g, 1) for g in goods)))
             # The client's result upload: 50,012 bytes of body in one frame; not sooner than two
