@@ -213,3 +213,68 @@ TEST_F(ViewWindowTest, AFigureMovingIntoTheWindowIsDrawnOnTheFrameItReachesIt)
     EXPECT_GE(drawnSteps, 8);
     EXPECT_GE(hiddenSteps, 6);
 }
+
+TEST_F(ViewWindowTest, AViewOnTheMapLayerDrawsAsItsVisitAfterEachChangeOfItsParts)
+{
+    AddPng("shadow.png", 24, 12, 0x4060A0C0);
+    AddFile("6_0_stand.ExportJson", "{}");
+    DefineArmature("6_0_stand", "6_0_stand", "stand_f.png", 0xFF3000FF, 0, 12, true, 16, 24);
+    MapInteractiveLayer* layer = MapInteractiveLayer::create();
+    ASSERT_NE(nullptr, layer);
+    CharacterView* view = CharacterManager::GetInstance()->CreateView(6);
+    ASSERT_NE(nullptr, view);
+    view->SetNameText("Ed", ember::emRgba8{ 238, 238, 238, 255 }, 0);
+    ASSERT_NE(nullptr, view->GetArmature());
+    view->GetArmature()->update(chartest::kFrame);
+    // Right of the window, figure, shadow and short name and all.
+    view->setPosition(ember::EMCoord(110, 20));
+    layer->addChild(view, 1);
+    ember::EMSprite* marker = ember::EMSprite::createFromTexture(ember::test::EMTestSolidTexture(8, 8, 0, 255, 0, 255));
+    ASSERT_NE(nullptr, marker);
+    marker->retain();
+
+    // Each change is made after a frame has drawn the view as it stood: what the layer keeps of its
+    // parts from that frame must not outlive the change.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Step steps[] = {
+        { "as it stands", [] {}, false },
+        { "a longer name reaching into the window",
+          [&] { view->SetNameText("Edgeworth Longbottom", ember::emRgba8{ 238, 238, 238, 255 }, 0); }, true },
+        { "its glyphs made", [] {}, true },
+        { "the short name again", [&] { view->SetNameText("Ed", ember::emRgba8{ 238, 238, 238, 255 }, 0); }, false },
+        { "a child reaching into the window",
+          [&] {
+              marker->setPosition(ember::EMCoord(-80, 8));
+              view->addChild(marker, 1);
+          },
+          true },
+        { "the child taken away", [&] { view->removeChild(marker, true); }, false },
+        { "moved into the window", [&] { view->setPosition(ember::EMCoord(32, 16)); }, true },
+        { "the shadow over the figure", [&] { view->reorderChild(view->GetShadow(), 10); }, true },
+        { "hidden", [&] { view->setVisible(false); }, false },
+        { "shown", [&] { view->setVisible(true); }, true },
+        { "the figure mirrored", [&] { view->GetArmature()->setScaleX(-1.0f); }, true },
+        // Its model still holds it: only the view's list lets it go.
+        { "the figure taken off the view", [&] { view->removeChild(view->GetArmature(), true); }, true },
+    };
+    for (const Step& step : steps) {
+        step.change();
+        unsigned queuedDraws = 0;
+        unsigned plainDraws = 0;
+        // The layer's own walk first: it meets a name whose glyphs are not made yet as a player's
+        // frame does.
+        const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
+        const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
+        EXPECT_TRUE(plain == queued) << step.what;
+        const bool anyLit = std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; });
+        EXPECT_EQ(step.drawn, anyLit) << step.what;
+        EXPECT_EQ(step.drawn, queuedDraws > 0) << step.what;
+    }
+    marker->release();
+    layer->removeAllChildrenWithCleanup(true);
+}

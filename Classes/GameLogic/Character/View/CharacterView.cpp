@@ -122,6 +122,15 @@ void CharacterView::PrefetchParts(int stage) const
     if (stage == 0) {
         node(this);
         ember::extension::emPrefetchSpan(&m_delegate, &m_model + 1);
+        ember::extension::emPrefetchSpan(&m_partsKept, &m_keptArmature + 1);
+        return;
+    }
+    if (m_partsKept) {
+        // Kept parts: the figure's box is all that is read beyond the view's own lines; a view in the
+        // window reads its parts then, as the queue takes them.
+        if (stage == 1 && m_keptArmature) {
+            m_keptArmature->prefetchDrawnBounds();
+        }
         return;
     }
     if (stage == 1) {
@@ -224,48 +233,134 @@ bool CharacterView::NameQuadsBox(ember::EMBounds* box, const void** picture)
     return true;
 }
 
+bool CharacterView::KeepParts()
+{
+    m_partsKept = false;
+    ember::EMArray* children = getChildren();
+    if (!children) {
+        return false;
+    }
+    sortAllChildren();
+    const uint32_t count = children->count();
+    if (count > kKeptParts) {
+        return false;
+    }
+    TargetedTouchArmature* armature = GetArmature();
+    float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
+    m_keptFigure = -1;
+    m_keptNamePending = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        KeptPart& kept = m_kept[i];
+        kept.node = static_cast<ember::EMNode*>(children->objectAtIndex(i));
+        kept.picture = nullptr;
+        if (armature && kept.node == armature) {
+            m_keptFigure = int8_t(i);
+            continue;
+        }
+        if (kept.node == m_nameLabel && !NameQuadsBox(&kept.box, &kept.picture)) {
+            m_keptNamePending = true;
+        }
+        if ((kept.node != m_nameLabel || m_keptNamePending) && !PartBox(kept.node, &kept.box, &kept.picture)) {
+            return false;
+        }
+        minX = std::min(minX, kept.box.getMinX());
+        minY = std::min(minY, kept.box.getMinY());
+        maxX = std::max(maxX, kept.box.getMaxX());
+        maxY = std::max(maxY, kept.box.getMaxY());
+    }
+    m_keptOthers = minX <= maxX ? ember::EMBounds(minX, minY, maxX - minX, maxY - minY) : ember::EMBounds(0, 0, -1, -1);
+    m_keptArmature = m_keptFigure >= 0 ? armature : nullptr;
+    m_keptCount = uint8_t(count);
+    m_partsKept = true;
+    return true;
+}
+
 bool CharacterView::QueueParts(ViewDrawQueue& queue)
 {
     if (!isVisible()) {
         return true;
     }
-    ember::EMArray* children = getChildren();
-    if (!children || getGrid() || getVertexZ() != 0.0f) {
+    if (getGrid() || getVertexZ() != 0.0f) {
         return false;
     }
-    sortAllChildren();
-    struct Queued
-    {
-        ember::EMNode* part;
-        ember::EMBounds box;
-        const void* picture;
-    };
-    Queued parts[4];
-    const uint32_t count = children->count();
-    if (count > 4) {
+    if (!m_partsKept && !KeepParts()) {
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        parts[i].part = static_cast<ember::EMNode*>(children->objectAtIndex(i));
-        if (!PartBox(parts[i].part, &parts[i].box, &parts[i].picture)) {
+    // The figure's box as its motion leaves it this frame.
+    ember::EMBounds figure;
+    const void* sheet = nullptr;
+    if (m_keptArmature) {
+        ember::EMTexture2D* texture = nullptr;
+        if (!m_keptArmature->getDrawnBounds(&figure, &texture)) {
             return false;
         }
+        sheet = texture;
     }
     // The matrix the visit would give the parts: the layer's, then the view's own transform.
     ember::mkMat4 modelView;
     ember::mkGLGetMatrix(ember::MK_GL_MODELVIEW, &modelView);
+    const ember::EMAffine2D toLayer = nodeToParentTransform();
+    ember::EMBounds all = m_keptOthers;
+    if (m_keptArmature && all.size.width < 0) {
+        all = figure;
+    } else if (m_keptArmature) {
+        const float minX = std::min(all.getMinX(), figure.getMinX());
+        const float minY = std::min(all.getMinY(), figure.getMinY());
+        all = ember::EMBounds(minX, minY, std::max(all.getMaxX(), figure.getMaxX()) - minX,
+                              std::max(all.getMaxY(), figure.getMaxY()) - minY);
+    }
+    if (all.size.width < 0 || queue.OutsideWindow(modelView, toLayer, all)) {
+        // Wholly off the window: no part's draw would change a pixel.
+        if (getOrderOfArrival() != 0) {
+            setOrderOfArrival(0);
+        }
+        return true;
+    }
+    if (m_keptNamePending && !KeepParts()) {
+        // In the window its name is made: its glyphs' box is kept once they are.
+        return false;
+    }
     ember::mkMat4 own;
-    ember::EMAffine2DToGL(nodeToParentTransform(), own.mat);
+    ember::EMAffine2DToGL(toLayer, own.mat);
     ember::mkMat4 placed;
     ember::mkMat4Multiply(&placed, &modelView, &own);
     if (!queue.Accepts(placed)) {
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        queue.Add(parts[i].part, placed, nodeToParentTransform(), parts[i].picture, parts[i].box);
+    for (uint32_t i = 0; i < m_keptCount; ++i) {
+        const KeptPart& kept = m_kept[i];
+        if (int(i) == m_keptFigure) {
+            queue.Add(kept.node, placed, toLayer, sheet, figure);
+        } else {
+            queue.Add(kept.node, placed, toLayer, kept.picture, kept.box);
+        }
     }
     setOrderOfArrival(0);
     return true;
+}
+
+void CharacterView::addChild(ember::EMNode* child, int zOrder, int tag)
+{
+    EMNode::addChild(child, zOrder, tag);
+    ForgetParts();
+}
+
+void CharacterView::removeChild(ember::EMNode* child, bool cleanup)
+{
+    EMNode::removeChild(child, cleanup);
+    ForgetParts();
+}
+
+void CharacterView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    EMNode::removeAllChildrenWithCleanup(cleanup);
+    ForgetParts();
+}
+
+void CharacterView::reorderChild(ember::EMNode* child, int zOrder)
+{
+    EMNode::reorderChild(child, zOrder);
+    ForgetParts();
 }
 
 bool CharacterView::IsOffWindow()
@@ -339,6 +434,7 @@ void CharacterView::PlaceLabel()
     const ember::EMBounds box = GetArmatureBox();
     if (box.size.width != 0 && box.size.height != 0) {
         m_nameLabel->setPosition(ember::EMCoord(0, box.size.height + 5));
+        ForgetParts();
     }
 }
 
@@ -442,6 +538,7 @@ void CharacterView::RebuildLabel()
     }
     m_nameLabel->SetFontColor(m_nameColour);
     m_nameLabel->SetText(ComposeNameMarkup(m_nameText.c_str(), m_vipLevel).c_str());
+    ForgetParts();
 }
 
 void CharacterView::SetNameText(const char* text, const ember::emRgba8& colour, uint32_t vip)

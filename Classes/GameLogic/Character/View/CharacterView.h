@@ -117,6 +117,14 @@ public:
     }
     void OnArmaturesReleased() {}
 
+    // A change of the children list or order forgets the parts QueueParts keeps.
+    using EMNode::addChild;
+    using EMNode::removeChild;
+    void addChild(ember::EMNode* child, int zOrder, int tag) override;
+    void removeChild(ember::EMNode* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void reorderChild(ember::EMNode* child, int zOrder) override;
+
     ember::brightwork::BWRichLabel* GetNameLabel() const { return m_nameLabel; }
     ember::EMSprite* GetShadow() const { return m_shadow; }
 
@@ -138,6 +146,10 @@ private:
     bool PartBox(ember::EMNode* child, ember::EMBounds* box, const void** picture);
     // The name's box from its glyph quads, once its pages are made; false before.
     bool NameQuadsBox(ember::EMBounds* box, const void** picture);
+    // Fills m_kept from the children as they stand; false (nothing kept) for a part it cannot bound.
+    bool KeepParts();
+    // The kept boxes are stale: the list, a part's place or the name's text changed.
+    void ForgetParts() { m_partsKept = false; }
     const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
     void ApplyMotion();
     void PlaceLabel();
@@ -174,6 +186,27 @@ private:
     // The motion is "stand" or "wait".
     bool m_idleMotion = false;
     uint32_t m_viewId = 0;
+
+    // What QueueParts reads of a view whose parts have not changed: its children in their drawn
+    // order with the shadow's and the name's boxes and pictures in the view's space (the figure's
+    // box is its armature's own, read each frame since its motion moves it), and the union of the
+    // boxes other than the figure's. A far view is then tested against the window from these lines
+    // and its figure's, without reading its shadow, its name or its children list.
+    struct KeptPart
+    {
+        ember::EMNode* node;
+        ember::EMBounds box;
+        const void* picture;
+    };
+    static constexpr uint32_t kKeptParts = 4;
+    bool m_partsKept = false;
+    // The name's box is its laid-out box with a margin until its glyphs are made.
+    bool m_keptNamePending = false;
+    uint8_t m_keptCount = 0;
+    int8_t m_keptFigure = -1;
+    ember::EMBounds m_keptOthers;
+    TargetedTouchArmature* m_keptArmature = nullptr;
+    KeptPart m_kept[kKeptParts];
 
     DirectionInfo m_facing;
     std::string m_nameText;

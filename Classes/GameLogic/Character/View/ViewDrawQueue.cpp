@@ -123,10 +123,46 @@ bool ViewDrawQueue::Accepts(const ember::mkMat4& modelView)
     return std::fabs(mvp.mat[3]) < 1e-6f && std::fabs(mvp.mat[7]) < 1e-6f && std::fabs(mvp.mat[15] - 1.0f) < 1e-3f;
 }
 
+bool ViewDrawQueue::OutsideWindow(const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer,
+                                  const ember::EMBounds& box)
+{
+    if (!m_cullKnown || std::memcmp(modelView.mat, m_cullModelView.mat, sizeof modelView.mat) != 0) {
+        ember::mkMat4 projection;
+        ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
+        ember::mkMat4Multiply(&m_cullMvp, &projection, &modelView);
+        m_cullModelView = modelView;
+        m_cullKnown = true;
+    }
+    const float* m = m_cullMvp.mat;
+    if (std::fabs(m[3]) > 1e-6f || std::fabs(m[7]) > 1e-6f || std::fabs(m[15] - 1.0f) > 1e-3f) {
+        return false;
+    }
+    // Clip space from the box's space in one step: the window's matrix after the part's.
+    const ember::EMAffine2D& t = toLayer;
+    const float a = m[0] * t.a + m[4] * t.b, b = m[1] * t.a + m[5] * t.b;
+    const float c = m[0] * t.c + m[4] * t.d, d = m[1] * t.c + m[5] * t.d;
+    const float tx = m[0] * t.tx + m[4] * t.ty + m[12], ty = m[1] * t.tx + m[5] * t.ty + m[13];
+    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
+    const float xs[2] = { box.getMinX(), box.getMaxX() };
+    const float ys[2] = { box.getMinY(), box.getMaxY() };
+    for (float x : xs) {
+        for (float y : ys) {
+            const float cx = a * x + c * y + tx;
+            const float cy = b * x + d * y + ty;
+            minX = std::min(minX, cx);
+            maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy);
+            maxY = std::max(maxY, cy);
+        }
+    }
+    return maxX <= -1.0f || minX >= 1.0f || maxY <= -1.0f || minY >= 1.0f;
+}
+
 void ViewDrawQueue::Flush()
 {
     // The projection may change before the next parts come.
     m_mvpKnown = false;
+    m_cullKnown = false;
     if (m_parts.empty()) {
         return;
     }

@@ -41,6 +41,9 @@ public:
              const ember::EMBounds& box);
     // True when parts under `modelView` can be placed in the window (the projection is affine there).
     static bool Accepts(const ember::mkMat4& modelView);
+    // True when `box`, in the space `toLayer` takes to the one `modelView` draws, lies wholly off the
+    // window by the test Add makes of each part; false when it may not (or the projection is not affine).
+    bool OutsideWindow(const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer, const ember::EMBounds& box);
     // Visits the queued parts in the order found and empties the queue; the matrices are left as found.
     void Flush();
     bool IsEmpty() const { return m_parts.empty(); }
@@ -96,6 +99,10 @@ private:
     ember::mkMat4 m_lastModelView;
     ember::mkMat4 m_lastMvp;
     bool m_mvpKnown = false;
+    // The same for the window test of whole views, which come under the layer's one matrix.
+    ember::mkMat4 m_cullModelView;
+    ember::mkMat4 m_cullMvp;
+    bool m_cullKnown = false;
     // The batch being gathered: its quads, program, blend and sampling.
     std::vector<ember::emVertexPCT_Quad> m_batchQuads;
     ember::EMNode* m_batchFirst = nullptr;
