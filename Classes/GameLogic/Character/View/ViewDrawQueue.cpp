@@ -34,14 +34,7 @@ bool ViewDrawQueue::Add(ember::EMNode* part, const ember::mkMat4& modelView, con
                         const void* key, const ember::EMBounds& box)
 {
     // A view's parts come one after another under one matrix: its product is kept for them.
-    if (!m_mvpKnown || std::memcmp(modelView.mat, m_lastModelView.mat, sizeof modelView.mat) != 0) {
-        ember::mkMat4 projection;
-        ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
-        ember::mkMat4Multiply(&m_lastMvp, &projection, &modelView);
-        m_lastModelView = modelView;
-        m_mvpKnown = true;
-    }
-    const float* m = m_lastMvp.mat;
+    const float* m = m_partMvp.Of(modelView).mat;
     float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
     const float xs[2] = { box.getMinX(), box.getMaxX() };
     const float ys[2] = { box.getMinY(), box.getMaxY() };
@@ -115,28 +108,36 @@ bool ViewDrawQueue::Add(ember::EMNode* part, const ember::mkMat4& modelView, con
 
 bool ViewDrawQueue::Accepts(const ember::mkMat4& modelView)
 {
-    ember::mkMat4 projection;
-    ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
-    ember::mkMat4 mvp;
-    ember::mkMat4Multiply(&mvp, &projection, &modelView);
-    // w = m3 x + m7 y + m15 is 1 everywhere only when it does not vary.
-    return std::fabs(mvp.mat[3]) < 1e-6f && std::fabs(mvp.mat[7]) < 1e-6f && std::fabs(mvp.mat[15] - 1.0f) < 1e-3f;
+    // The product is the one the parts' Add then reads.
+    return IsAffine(m_partMvp.Of(modelView));
+}
+
+bool ViewDrawQueue::IsAffine(const ember::mkMat4& mvp)
+{
+    const float* m = mvp.mat;
+    return std::fabs(m[3]) < 1e-6f && std::fabs(m[7]) < 1e-6f && std::fabs(m[15] - 1.0f) < 1e-3f;
+}
+
+const ember::mkMat4& ViewDrawQueue::KeptMvp::Of(const ember::mkMat4& matrix)
+{
+    if (!known || std::memcmp(matrix.mat, modelView.mat, sizeof matrix.mat) != 0) {
+        ember::mkMat4 projection;
+        ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
+        ember::mkMat4Multiply(&mvp, &projection, &matrix);
+        modelView = matrix;
+        known = true;
+    }
+    return mvp;
 }
 
 bool ViewDrawQueue::OutsideWindow(const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer,
                                   const ember::EMBounds& box)
 {
-    if (!m_cullKnown || std::memcmp(modelView.mat, m_cullModelView.mat, sizeof modelView.mat) != 0) {
-        ember::mkMat4 projection;
-        ember::mkGLGetMatrix(ember::MK_GL_PROJECTION, &projection);
-        ember::mkMat4Multiply(&m_cullMvp, &projection, &modelView);
-        m_cullModelView = modelView;
-        m_cullKnown = true;
-    }
-    const float* m = m_cullMvp.mat;
-    if (std::fabs(m[3]) > 1e-6f || std::fabs(m[7]) > 1e-6f || std::fabs(m[15] - 1.0f) > 1e-3f) {
+    const ember::mkMat4& mvp = m_layerMvp.Of(modelView);
+    if (!IsAffine(mvp)) {
         return false;
     }
+    const float* m = mvp.mat;
     // Clip space from the box's space in one step: the window's matrix after the part's.
     const ember::EMAffine2D& t = toLayer;
     const float a = m[0] * t.a + m[4] * t.b, b = m[1] * t.a + m[5] * t.b;
@@ -161,8 +162,8 @@ bool ViewDrawQueue::OutsideWindow(const ember::mkMat4& modelView, const ember::E
 void ViewDrawQueue::Flush()
 {
     // The projection may change before the next parts come.
-    m_mvpKnown = false;
-    m_cullKnown = false;
+    m_partMvp.known = false;
+    m_layerMvp.known = false;
     if (m_parts.empty()) {
         return;
     }

@@ -40,7 +40,9 @@ public:
     bool Add(ember::EMNode* part, const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer, const void* key,
              const ember::EMBounds& box);
     // True when parts under `modelView` can be placed in the window (the projection is affine there).
-    static bool Accepts(const ember::mkMat4& modelView);
+    bool Accepts(const ember::mkMat4& modelView);
+    // w = m3 x + m7 y + m15 is 1 everywhere only when it does not vary.
+    static bool IsAffine(const ember::mkMat4& mvp);
     // True when `box`, in the space `toLayer` takes to the one `modelView` draws, lies wholly off the
     // window by the test Add makes of each part; false when it may not (or the projection is not affine).
     bool OutsideWindow(const ember::mkMat4& modelView, const ember::EMAffine2D& toLayer, const ember::EMBounds& box);
@@ -95,14 +97,17 @@ private:
     // The layer's matrix the parts were queued under; parts queued under another are drawn alone.
     ember::mkMat4 m_base;
     bool m_oneBase = true;
-    // The last part's matrix and its product with the projection.
-    ember::mkMat4 m_lastModelView;
-    ember::mkMat4 m_lastMvp;
-    bool m_mvpKnown = false;
-    // The same for the window test of whole views, which come under the layer's one matrix.
-    ember::mkMat4 m_cullModelView;
-    ember::mkMat4 m_cullMvp;
-    bool m_cullKnown = false;
+    // A model-view matrix and its product with the projection, kept while the same one comes again.
+    struct KeptMvp
+    {
+        ember::mkMat4 modelView;
+        ember::mkMat4 mvp;
+        bool known = false;
+        const ember::mkMat4& Of(const ember::mkMat4& matrix);
+    };
+    // The last part's (a view's parts come under one), and the layer's for the test of whole views.
+    KeptMvp m_partMvp;
+    KeptMvp m_layerMvp;
     // The batch being gathered: its quads, program, blend and sampling.
     std::vector<ember::emVertexPCT_Quad> m_batchQuads;
     ember::EMNode* m_batchFirst = nullptr;
