@@ -35,6 +35,22 @@ protected:
         *draws = ember::test::EMTestGL::callCount("glDrawElements") + ember::test::EMTestGL::callCount("glDrawArrays");
         return gl.pixels();
     }
+
+    // The node's culling draw (`visit`) first, then the engine's, which draws every part whatever it
+    // covers: the same pixels, and draw calls exactly when the full draw lights a pixel. True when it
+    // lights one.
+    template <typename Node>
+    bool DrawsAsTheEnginesVisit(Node* node, const std::string& what)
+    {
+        unsigned culledDraws = 0;
+        unsigned fullDraws = 0;
+        const std::vector<uint8_t> culled = Drawn([&] { node->visit(); }, &culledDraws);
+        const std::vector<uint8_t> full = Drawn([&] { node->ember::EMNode::visit(); }, &fullDraws);
+        EXPECT_TRUE(culled == full) << what;
+        const bool anyLit = std::any_of(full.begin(), full.end(), [](uint8_t b) { return b != 0; });
+        EXPECT_EQ(anyLit, culledDraws > 0) << what;
+        return anyLit;
+    }
 };
 
 } // namespace
@@ -77,19 +93,7 @@ TEST_F(ViewWindowTest, AViewOffTheWindowDrawsNothingAndOneReachingIntoItDrawsAsA
         const bool mirrored = std::string(c.what).rfind("mirrored", 0) == 0;
         view->GetArmature()->setScaleX(mirrored ? -1.0f : 1.0f);
         view->setPosition(ember::EMCoord(c.x, c.y));
-        unsigned culledDraws = 0;
-        unsigned fullDraws = 0;
-        const std::vector<uint8_t> culled = Drawn([&] { view->visit(); }, &culledDraws);
-        // The engine's visit, which draws every part whatever it covers.
-        const std::vector<uint8_t> full = Drawn([&] { view->ember::EMNode::visit(); }, &fullDraws);
-        EXPECT_TRUE(culled == full) << c.what;
-        const bool anyLit = std::any_of(full.begin(), full.end(), [](uint8_t b) { return b != 0; });
-        EXPECT_EQ(c.drawn, anyLit) << c.what;
-        if (c.drawn) {
-            EXPECT_GT(culledDraws, 0u) << c.what;
-        } else {
-            EXPECT_EQ(0u, culledDraws) << c.what;
-        }
+        EXPECT_EQ(c.drawn, DrawsAsTheEnginesVisit(view, c.what)) << c.what;
     }
 }
 
@@ -200,13 +204,7 @@ TEST_F(ViewWindowTest, AFigureMovingIntoTheWindowIsDrawnOnTheFrameItReachesIt)
     int hiddenSteps = 0;
     for (size_t s = 0; s < steps.size(); ++s) {
         steps[s].move();
-        unsigned culledDraws = 0;
-        unsigned fullDraws = 0;
-        const std::vector<uint8_t> culled = Drawn([&] { view->visit(); }, &culledDraws);
-        const std::vector<uint8_t> full = Drawn([&] { view->ember::EMNode::visit(); }, &fullDraws);
-        EXPECT_TRUE(culled == full) << steps[s].what << ", step " << s;
-        const bool anyLit = std::any_of(full.begin(), full.end(), [](uint8_t b) { return b != 0; });
-        EXPECT_EQ(anyLit, culledDraws > 0) << steps[s].what << ", step " << s;
+        const bool anyLit = DrawsAsTheEnginesVisit(view, std::string(steps[s].what) + ", step " + std::to_string(s));
         (anyLit ? drawnSteps : hiddenSteps) += 1;
     }
     // Both moves start off the window and end in it.
@@ -264,16 +262,9 @@ TEST_F(ViewWindowTest, AViewOnTheMapLayerDrawsAsItsVisitAfterEachChangeOfItsPart
     };
     for (const Step& step : steps) {
         step.change();
-        unsigned queuedDraws = 0;
-        unsigned plainDraws = 0;
-        // The layer's own walk first: it meets a name whose glyphs are not made yet as a player's
-        // frame does.
-        const std::vector<uint8_t> queued = Drawn([&] { layer->visit(); }, &queuedDraws);
-        const std::vector<uint8_t> plain = Drawn([&] { layer->ember::EMNode::visit(); }, &plainDraws);
-        EXPECT_TRUE(plain == queued) << step.what;
-        const bool anyLit = std::any_of(plain.begin(), plain.end(), [](uint8_t b) { return b != 0; });
-        EXPECT_EQ(step.drawn, anyLit) << step.what;
-        EXPECT_EQ(step.drawn, queuedDraws > 0) << step.what;
+        // The layer's own walk comes first: it meets a name whose glyphs are not made yet as a
+        // player's frame does.
+        EXPECT_EQ(step.drawn, DrawsAsTheEnginesVisit(layer, step.what)) << step.what;
     }
     marker->release();
     layer->removeAllChildrenWithCleanup(true);
