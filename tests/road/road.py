@@ -113,7 +113,50 @@ class RoadError(Exception):
     pass
 
 
+# Ports a world's servers listen on come from below the kernel's ephemeral range: the outgoing
+# connections of every test beside a road take their local ports from that range, and one of them
+# could hold a port of a server that stops and starts again (its clients keep the port).
+LOW_PORT = 10000
+
+
+def ephemeral_start():
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range", encoding="ascii") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
 def free_ports(count):
+    """COUNT ports free now, below the ephemeral range, each tried by a bind; all held at once so
+    that they differ. Where a road starts its scan is its process's: roads beside it start apart."""
+    top = ephemeral_start()
+    if top - LOW_PORT < 10 * count:
+        return kernel_ports(count)
+    span = top - LOW_PORT
+    port = LOW_PORT + (os.getpid() * 7919) % span
+    socks = []
+    try:
+        for _ in range(span):
+            if len(socks) == count:
+                break
+            port = LOW_PORT + (port + 1 - LOW_PORT) % span
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                s.close()
+                continue
+            socks.append(s)
+        if len(socks) < count:
+            return kernel_ports(count)
+        return [s.getsockname()[1] for s in socks]
+    finally:
+        for s in socks:
+            s.close()
+
+
+def kernel_ports(count):
     # All bound at once, so the kernel gives different ones.
     socks = []
     try:

@@ -2,6 +2,7 @@
 in the played text, and the harness acts on the server only once the client has written that
 marker, in the lines' order; and where a "# no channel settings" line puts the channel's settings."""
 import os
+import socket
 import tempfile
 import unittest
 
@@ -98,6 +99,26 @@ class ChannelSettingsTest(unittest.TestCase):
             self.assertNotEqual(starts[0], starts[1])
             with open(harness.settings_path()) as f:
                 self.assertEqual(f.read(), str(starts[1]))
+
+
+class FreePortsTest(unittest.TestCase):
+    def test_a_worlds_ports_lie_below_the_ephemeral_range_apart_and_pass_over_held_ones(self):
+        # Below the range the outgoing connections of the tests beside a road take their ports from.
+        first = road.free_ports(5)
+        self.assertEqual(5, len(set(first)))
+        self.assertTrue(all(road.LOW_PORT <= p < road.ephemeral_start() for p in first), first)
+        held = []
+        try:
+            for port in first:
+                s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                held.append(s)
+                s.bind(("127.0.0.1", port))
+            again = road.free_ports(5)
+            self.assertEqual(5, len(set(again)))
+            self.assertFalse(set(again) & set(first))
+        finally:
+            for s in held:
+                s.close()
 
 
 class IncludeTest(unittest.TestCase):
