@@ -283,32 +283,16 @@ bool CharacterView::QueueParts(ViewDrawQueue& queue)
     if (getGrid() || getVertexZ() != 0.0f) {
         return false;
     }
-    if (!m_partsKept && !KeepParts()) {
-        return false;
-    }
-    // The figure's box as its motion leaves it this frame.
+    ember::EMBounds all;
     ember::EMBounds figure;
     const void* sheet = nullptr;
-    if (m_keptArmature) {
-        ember::EMTexture2D* texture = nullptr;
-        if (!m_keptArmature->getDrawnBounds(&figure, &texture)) {
-            return false;
-        }
-        sheet = texture;
+    if (!KeptBox(&all, &figure, &sheet)) {
+        return false;
     }
     // The matrix the visit would give the parts: the layer's, then the view's own transform.
     ember::mkMat4 modelView;
     ember::mkGLGetMatrix(ember::MK_GL_MODELVIEW, &modelView);
     const ember::EMAffine2D toLayer = nodeToParentTransform();
-    ember::EMBounds all = m_keptOthers;
-    if (m_keptArmature && all.size.width < 0) {
-        all = figure;
-    } else if (m_keptArmature) {
-        const float minX = std::min(all.getMinX(), figure.getMinX());
-        const float minY = std::min(all.getMinY(), figure.getMinY());
-        all = ember::EMBounds(minX, minY, std::max(all.getMaxX(), figure.getMaxX()) - minX,
-                              std::max(all.getMaxY(), figure.getMaxY()) - minY);
-    }
     if (all.size.width < 0 || queue.OutsideWindow(modelView, toLayer, all)) {
         // Wholly off the window: no part's draw would change a pixel.
         if (getOrderOfArrival() != 0) {
@@ -363,34 +347,48 @@ void CharacterView::reorderChild(ember::EMNode* child, int zOrder)
     ForgetParts();
 }
 
-bool CharacterView::IsOffWindow()
+bool CharacterView::KeptBox(ember::EMBounds* all, ember::EMBounds* figure, const void** sheet)
 {
-    ember::EMArray* children = getChildren();
-    if (!children || children->count() == 0 || getGrid() || getVertexZ() != 0.0f) {
+    if (!m_partsKept && !KeepParts()) {
         return false;
     }
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    for (uint32_t i = 0; i < children->count(); ++i) {
-        ember::EMNode* child = static_cast<ember::EMNode*>(children->objectAtIndex(i));
-        ember::EMBounds box;
-        const void* picture = nullptr;
-        if (!PartBox(child, &box, &picture)) {
+    // The figure's box as its motion leaves it this frame.
+    *sheet = nullptr;
+    if (m_keptArmature) {
+        ember::EMTexture2D* texture = nullptr;
+        if (!m_keptArmature->getDrawnBounds(figure, &texture)) {
             return false;
         }
-        if (i == 0) {
-            minX = box.getMinX();
-            minY = box.getMinY();
-            maxX = box.getMaxX();
-            maxY = box.getMaxY();
-        } else {
-            minX = std::min(minX, box.getMinX());
-            minY = std::min(minY, box.getMinY());
-            maxX = std::max(maxX, box.getMaxX());
-            maxY = std::max(maxY, box.getMaxY());
-        }
+        *sheet = texture;
     }
-    return ember::emBoundsOutsideViewport(ember::EMBounds(minX, minY, maxX - minX, maxY - minY),
-                                          nodeToParentTransform());
+    *all = m_keptOthers;
+    if (m_keptArmature && all->size.width < 0) {
+        *all = *figure;
+    } else if (m_keptArmature) {
+        const float minX = std::min(all->getMinX(), figure->getMinX());
+        const float minY = std::min(all->getMinY(), figure->getMinY());
+        *all = ember::EMBounds(minX, minY, std::max(all->getMaxX(), figure->getMaxX()) - minX,
+                               std::max(all->getMaxY(), figure->getMaxY()) - minY);
+    }
+    return true;
+}
+
+bool CharacterView::IsOffWindow()
+{
+    if (getGrid() || getVertexZ() != 0.0f) {
+        return false;
+    }
+    // A name made since it was kept is bounded by its glyphs again.
+    if (m_partsKept && m_keptNamePending) {
+        ForgetParts();
+    }
+    ember::EMBounds all;
+    ember::EMBounds figure;
+    const void* sheet = nullptr;
+    if (!KeptBox(&all, &figure, &sheet) || all.size.width < 0) {
+        return false;
+    }
+    return ember::emBoundsOutsideViewport(all, nodeToParentTransform());
 }
 
 bool CharacterView::HasExport(const char* motion) const

@@ -148,6 +148,9 @@ private:
     bool NameQuadsBox(ember::EMBounds* box, const void** picture);
     // Fills m_kept from the children as they stand; false (nothing kept) for a part it cannot bound.
     bool KeepParts();
+    // The union of the kept parts' boxes with the figure's this frame (`all`, of negative width when
+    // nothing is bounded), the figure's box and its picture; false for a part the view cannot bound.
+    bool KeptBox(ember::EMBounds* all, ember::EMBounds* figure, const void** sheet);
     // The kept boxes are stale: the list, a part's place or the name's text changed.
     void ForgetParts() { m_partsKept = false; }
     const char* IdleMotion() const { return HasExport("stand") ? "stand" : "wait"; }
