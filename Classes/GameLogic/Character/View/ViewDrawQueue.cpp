@@ -23,6 +23,36 @@ using ember::extension::EMArmature;
 using ember::extension::EMBone;
 using ember::extension::EMSkin;
 
+namespace {
+
+// The window in clip space is -1 .. 1 on both axes.
+struct ClipBox
+{
+    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
+    bool OffWindow() const { return maxX <= -1.0f || minX >= 1.0f || maxY <= -1.0f || minY >= 1.0f; }
+};
+
+// The box's corners in clip space under x' = a x + c y + tx, y' = b x + d y + ty.
+ClipBox ClipCorners(float a, float b, float c, float d, float tx, float ty, const ember::EMBounds& box)
+{
+    ClipBox clip;
+    const float xs[2] = { box.getMinX(), box.getMaxX() };
+    const float ys[2] = { box.getMinY(), box.getMaxY() };
+    for (float x : xs) {
+        for (float y : ys) {
+            const float cx = a * x + c * y + tx;
+            const float cy = b * x + d * y + ty;
+            clip.minX = std::min(clip.minX, cx);
+            clip.maxX = std::max(clip.maxX, cx);
+            clip.minY = std::min(clip.minY, cy);
+            clip.maxY = std::max(clip.maxY, cy);
+        }
+    }
+    return clip;
+}
+
+} // namespace
+
 ViewDrawQueue::~ViewDrawQueue()
 {
     if (m_batch) {
@@ -35,24 +65,15 @@ bool ViewDrawQueue::Add(ember::EMNode* part, const ember::mkMat4& modelView, con
 {
     // A view's parts come one after another under one matrix: its product is kept for them.
     const float* m = m_partMvp.Of(modelView).mat;
-    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
-    const float xs[2] = { box.getMinX(), box.getMaxX() };
-    const float ys[2] = { box.getMinY(), box.getMaxY() };
-    for (float x : xs) {
-        for (float y : ys) {
-            const float w = m[3] * x + m[7] * y + m[15];
-            if (std::fabs(w - 1.0f) > 1e-3f) {
+    for (float x : { box.getMinX(), box.getMaxX() }) {
+        for (float y : { box.getMinY(), box.getMaxY() }) {
+            if (std::fabs(m[3] * x + m[7] * y + m[15] - 1.0f) > 1e-3f) {
                 return false;
             }
-            const float cx = m[0] * x + m[4] * y + m[12];
-            const float cy = m[1] * x + m[5] * y + m[13];
-            minX = std::min(minX, cx);
-            maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy);
-            maxY = std::max(maxY, cy);
         }
     }
-    if (maxX <= -1.0f || minX >= 1.0f || maxY <= -1.0f || minY >= 1.0f) {
+    const ClipBox clip = ClipCorners(m[0], m[1], m[4], m[5], m[12], m[13], box);
+    if (clip.OffWindow()) {
         // Wholly off the window: its draw would change no pixel.
         return true;
     }
@@ -61,7 +82,7 @@ bool ViewDrawQueue::Add(ember::EMNode* part, const ember::mkMat4& modelView, con
     }
     // Cells a little wider than the box on each side: a pixel the box only touches is counted in.
     auto cell = [](float clip) { return std::clamp(int(std::floor((clip + 1.0f) * 0.5f * kCells)), 0, kCells - 1); };
-    const int x0 = cell(minX), x1 = cell(maxX), y0 = cell(minY), y1 = cell(maxY);
+    const int x0 = cell(clip.minX), x1 = cell(clip.maxX), y0 = cell(clip.minY), y1 = cell(clip.maxY);
     int32_t after = -1;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
@@ -143,20 +164,7 @@ bool ViewDrawQueue::OutsideWindow(const ember::mkMat4& modelView, const ember::E
     const float a = m[0] * t.a + m[4] * t.b, b = m[1] * t.a + m[5] * t.b;
     const float c = m[0] * t.c + m[4] * t.d, d = m[1] * t.c + m[5] * t.d;
     const float tx = m[0] * t.tx + m[4] * t.ty + m[12], ty = m[1] * t.tx + m[5] * t.ty + m[13];
-    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
-    const float xs[2] = { box.getMinX(), box.getMaxX() };
-    const float ys[2] = { box.getMinY(), box.getMaxY() };
-    for (float x : xs) {
-        for (float y : ys) {
-            const float cx = a * x + c * y + tx;
-            const float cy = b * x + d * y + ty;
-            minX = std::min(minX, cx);
-            maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy);
-            maxY = std::max(maxY, cy);
-        }
-    }
-    return maxX <= -1.0f || minX >= 1.0f || maxY <= -1.0f || minY >= 1.0f;
+    return ClipCorners(a, b, c, d, tx, ty, box).OffWindow();
 }
 
 void ViewDrawQueue::Flush()
